@@ -188,7 +188,10 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         violations.push_back(error + ": " + hex(message));
         return {};
     }
-    m_served.emplace_back(r.group, r.service);
+    {
+        std::lock_guard<std::mutex> lock(m_servedLock);
+        m_served.emplace_back(r.group, r.service);
+    }
     auto it = m_scripts.find({r.group, r.service});
     if (it != m_scripts.end())
         return it->second(r);

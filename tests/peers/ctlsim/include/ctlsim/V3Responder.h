@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -241,7 +242,12 @@ public:
     // The reply to a request; empty with a violation for a malformed one.
     Bytes handle(const Bytes &message, std::vector<std::string> &violations);
     std::uint32_t session() const { return m_session; }
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> served() const { return m_served; }
+    // Read by the test while the node's thread serves: a copy under the lock.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> served() const
+    {
+        std::lock_guard<std::mutex> lock(m_servedLock);
+        return m_served;
+    }
 
 private:
     Bytes identification(const V3Request &r);
@@ -295,6 +301,7 @@ private:
 
     std::map<std::pair<std::uint16_t, std::uint16_t>, Script> m_scripts;
     std::uint32_t m_session = 0;
+    mutable std::mutex m_servedLock;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> m_served;
     std::shared_ptr<void> m_key;  // EVP_PKEY
     std::map<std::uint32_t, VarList> m_lists;
