@@ -222,7 +222,7 @@ void applyHeaderLayout(QHeaderView* header, const HeaderLayout& layout)
 {
     const int columns = header->count();
     const int n = layout.sections.size();
-    // The last section would stretch into each size set below.
+    // From no stretched section: its size to come back to is set below.
     header->setStretchLastSection(false);
     for (int logical = 0; logical < columns; ++logical)
         header->setSectionHidden(logical, false);
@@ -240,6 +240,9 @@ void applyHeaderLayout(QHeaderView* header, const HeaderLayout& layout)
     header->setDefaultSectionSize(layout.defaultSize);
     if (layout.hasCustomDefault && !layout.customDefault)
         header->resetDefaultSectionSize();
+    // Stretching, the header keeps the sizes of the sections it hides, as it did when
+    // it wrote the layout.
+    header->setStretchLastSection(layout.stretchLast);
     for (int visual = 0; visual < columns; ++visual) {
         const int logical = header->logicalIndex(visual);
         if (visual >= n) {
@@ -261,14 +264,14 @@ void applyHeaderLayout(QHeaderView* header, const HeaderLayout& layout)
         header->setResizeContentsPrecision(layout.precision);
     header->setSortIndicatorShown(layout.sortShown);
     header->setSortIndicator(layout.sortSection, Qt::SortOrder(layout.sortOrder));
-    if (layout.stretchLast) {
-        // The stretched section comes back to its own size once it stops stretching.
+    if (layout.stretchLast && layout.lastSectionSize > 0) {
+        // The size the stretched section comes back to once it stops stretching; it
+        // stretches again when the header next lays out its sections.
         int last = columns - 1;
         while (last >= 0 && header->isSectionHidden(header->logicalIndex(last)))
             --last;
-        if (last >= 0 && layout.lastSectionSize > 0)
+        if (last >= 0)
             header->resizeSection(header->logicalIndex(last), layout.lastSectionSize);
-        header->setStretchLastSection(true);
     }
 }
 

@@ -25,6 +25,7 @@
 #include <uabase/uastring.h>
 
 #include "qveladdressspacemodel.h"
+#include "qvelcolumns.h"
 #include "qvelcertificatemanagerdialog.h"
 #include "qvelconfiguration.h"
 #include "qveldirector.h"
@@ -314,8 +315,9 @@ void QvelQuenvale::restoreWindowState()
         if (!right.isEmpty())
             resizeDocks(right, widths, Qt::Horizontal);
     }
+    // A layout that does not fit the log leaves its columns as they are.
     if (settings.contains(QStringLiteral("logview")))
-        d->logView->header()->restoreState(settings.value(QStringLiteral("logview")).toByteArray());
+        qvelRestoreHeaderState(d->logView->header(), settings.value(QStringLiteral("logview")).toByteArray());
 }
 
 void QvelQuenvale::saveWindowState()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
@@ -167,4 +168,51 @@ TEST_F(WindowCommands, HelpAndSettingsCommandsRunTheirDialogs)
     state()->actionHelpWhatsThis->trigger();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
+}
+
+// The log's column layout comes back from the settings as the window left it; a
+// stored layout that Qt's own restore would take and write past the log's sections
+// with (two hidden bits, no sections: what the fuzzer found in a project) leaves the
+// log's columns as they are.
+TEST_F(WindowCommands, LogColumnLayoutComesBackAndAForgedOneIsRefused)
+{
+    QHeaderView* header = state()->logView->header();
+    const int columns = header->count();
+    ASSERT_GT(columns, 2);
+    header->moveSection(2, 0);
+    header->resizeSection(0, 123);
+    header->hideSection(header->logicalIndex(columns - 1));
+    window.reset();
+    const QByteArray written = QSettings().value("QvelQuenvale/logview").toByteArray();
+    ASSERT_FALSE(written.isEmpty());
+    open();
+    // The log's last column stretches to the width the log has now: once laid out, the
+    // log is as Qt's own restore of the same bytes leaves a list of the same width.
+    QTreeView* log = state()->logView;
+    window->show();
+    QTreeView oracle;
+    oracle.setModel(window->logModel());
+    oracle.resize(log->size());
+    ASSERT_TRUE(oracle.header()->restoreState(written));
+    oracle.show();
+    QApplication::processEvents();
+    ASSERT_EQ(oracle.viewport()->width(), log->viewport()->width());
+    EXPECT_EQ(log->header()->saveState().toHex().toStdString(), oracle.header()->saveState().toHex().toStdString());
+    EXPECT_TRUE(log->header()->isSectionHidden(log->header()->logicalIndex(columns - 1)));
+    EXPECT_EQ(log->header()->sectionSize(0), 123);
+
+    const QByteArray found = QByteArray::fromHex(
+        "000000ff000000000000000000000000000000000000000000000000000000000200000000000000000000000000000000000000"
+        "00000000000000000000000000000040000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000000000000000000000000000000300000007453657474696e6773656164657253746174653d404279746541727261"
+        "7928000000ff00000000000a67040068000000000000636f6e737420000010ffffffffffffff00011700000000ff00fc00002100"
+        "000000");
+    window.reset();
+    QSettings().setValue("QvelQuenvale/logview", found);
+    open();
+    header = state()->logView->header();
+    EXPECT_EQ(header->orientation(), Qt::Horizontal);
+    EXPECT_EQ(header->count(), columns);
+    for (int logical = 0; logical < columns; ++logical)
+        EXPECT_FALSE(header->isSectionHidden(logical)) << logical;
 }
