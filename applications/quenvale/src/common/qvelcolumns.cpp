@@ -46,7 +46,7 @@ struct HeaderLayout
     int alignment = 0;
     int globalMode = QHeaderView::Interactive;
     QVector<Section> sections; // in visual order
-    // Written by later versions only.
+    // Written by newer Qt versions only: each may be missing.
     bool hasPrecision = false;
     int precision = 0;
     bool hasCustomDefault = false;
