@@ -1,9 +1,10 @@
 // Column and window layouts from a settings or project file: the first byte picks a
-// table's header, a list's header (its last column stretching) or a main window with
-// tool bars and docks; the rest is the stored layout. Whatever the checks let through
+// table's header, a list's header (its last column stretching), a main window with
+// tool bars and docks or a dialog's geometry; the rest is the stored layout. Whatever the checks let through
 // is restored and laid out, so Qt never reads or writes outside its sections, areas
 // or stack, nor loops over counts the bytes do not hold.
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const QByteArray layout(reinterpret_cast<const char*>(data) + 1, int(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         QTableView view;
         header(view, view.horizontalHeader(), layout);
@@ -80,9 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         header(view, view.header(), layout);
         break;
     }
-    default:
+    case 2:
         window(layout);
         break;
+    default: {
+        // Qt's own reader places the dialog within a screen.
+        QDialog dialog;
+        dialog.restoreGeometry(layout);
+        dialog.show();
+        QCoreApplication::sendPostedEvents();
+        (void)dialog.saveGeometry();
+        break;
+    }
     }
     return 0;
 }
