@@ -2,9 +2,12 @@
 // application interface: configuration keys, counts and spans, per-row item
 // settings, removal in runs, the header layout and the view's project settings.
 #include <QAction>
+#include <QBitArray>
 #include <QCheckBox>
+#include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,7 +21,9 @@
 #include <qvtest/fakeapplication.h>
 #include <uabase/uaplatformsetup.h>
 
+#include <functional>
 #include <memory>
+#include <numeric>
 
 #include "prompttesting.h"
 #include "qvelconfiguration.h"
@@ -585,6 +590,246 @@ TEST_F(DaView, ForgedColumnLayoutCountsAreRefused)
         for (int column = 0; column < columns; ++column)
             EXPECT_FALSE(fresh->isColumnHidden(column)) << column;
         QSettings().remove(QStringLiteral("QvelDaDocument"));
+    }
+}
+
+// A column layout in the stream a header's saveState writes, one field after the other,
+// so that a test can forge any one of them.
+struct ForgedLayout
+{
+    struct Section
+    {
+        int size;
+        int span;
+        int mode;
+    };
+    int orientation = Qt::Horizontal;
+    int sortOrder = Qt::DescendingOrder;
+    int sortSection = 0;
+    QVector<int> visual;
+    QVector<int> logical;
+    QBitArray hidden;
+    QHash<int, int> hiddenSizes;
+    int defaultSize = 100;
+    int minimumSize = 30;
+    int globalMode = QHeaderView::Interactive;
+    QVector<Section> sections;
+
+    explicit ForgedLayout(int columns) : sections(columns, Section{100, 1, QHeaderView::Interactive}) {}
+    static QVector<int> identity(int n)
+    {
+        QVector<int> indices(n);
+        std::iota(indices.begin(), indices.end(), 0);
+        return indices;
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out;
+        QDataStream stream(&out, QIODevice::WriteOnly);
+        int length = 0;
+        for (const Section& section : sections)
+            length += section.size;
+        stream << 0xff << 0 << orientation << sortOrder << sortSection << false << visual << logical << hidden
+               << hiddenSizes << length << int(sections.size()) << true << false << false << false << false << 0
+               << 0 << defaultSize << minimumSize << int(Qt::AlignCenter) << globalMode << quint32(sections.size());
+        for (const Section& section : sections)
+            stream << section.size << section.span << section.mode;
+        stream << 0 << false << -1;
+        return out;
+    }
+};
+
+// Column layouts of a project whose counts fit their bytes but whose fields Qt's own
+// restore trusts: another orientation, hidden bits past the sections (Qt wrote past
+// its section list: the fuzzer's project below ended the program), indices that are
+// no permutation, more sections than the view has, spans, modes and sizes out of their
+// range. The view keeps its columns as they were, says so, and reads its items on.
+TEST_F(DaView, ForgedColumnLayoutFieldsAreRefused)
+{
+    int columns = 0;
+    {
+        auto view = newView();
+        columns = view->horizontalHeader()->count();
+    }
+    ASSERT_GT(columns, 3);
+    const auto forged = [columns](const std::function<void(ForgedLayout&)>& change) {
+        ForgedLayout layout(columns);
+        change(layout);
+        return layout.bytes();
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray state;
+        // For a layout taken, what the header shows of it; none for one refused.
+        std::function<void(QHeaderView&)> taken;
+    } cases[] = {
+        {"as written", forged([](ForgedLayout&) {}),
+         [](QHeaderView& h) {
+             for (int logical = 0; logical < h.count(); ++logical) {
+                 EXPECT_EQ(h.visualIndex(logical), logical);
+                 EXPECT_EQ(h.sectionSize(logical), 100);
+                 EXPECT_FALSE(h.isSectionHidden(logical));
+             }
+         }},
+        {"moved and hidden", forged([](ForgedLayout& l) {
+             l.visual = ForgedLayout::identity(l.sections.size());
+             l.logical = l.visual;
+             std::swap(l.visual[0], l.visual[2]);
+             std::swap(l.logical[0], l.logical[2]);
+             l.hidden.resize(l.sections.size());
+             l.hidden.setBit(1);
+             l.hiddenSizes.insert(l.logical[1], 80);
+             l.sections[1].size = 0;
+         }),
+         [](QHeaderView& h) {
+             EXPECT_EQ(h.logicalIndex(0), 2);
+             EXPECT_EQ(h.logicalIndex(2), 0);
+             EXPECT_TRUE(h.isSectionHidden(1));
+             h.showSection(1);
+             EXPECT_EQ(h.sectionSize(1), 80);
+         }},
+        // An older file of fewer columns: the new one gets the default size at the end.
+        {"fewer sections than columns", forged([](ForgedLayout& l) {
+             l.sections.removeLast();
+             l.sections[0].size = 60;
+             l.defaultSize = 70;
+         }),
+         [](QHeaderView& h) {
+             const int last = h.count() - 1;
+             EXPECT_EQ(h.visualIndex(last), last);
+             EXPECT_FALSE(h.isSectionHidden(last));
+             EXPECT_EQ(h.sectionSize(last), 70);
+             EXPECT_EQ(h.sectionSize(0), 60);
+         }},
+        {"vertical", forged([](ForgedLayout& l) { l.orientation = Qt::Vertical; }), nullptr},
+        {"orientation 7", forged([](ForgedLayout& l) { l.orientation = 7; }), nullptr},
+        {"sort order 5", forged([](ForgedLayout& l) { l.sortOrder = 5; }), nullptr},
+        {"sorted by a section past the columns", forged([](ForgedLayout& l) { l.sortSection = 0x7fffffff; }), nullptr},
+        {"a repeated visual index", forged([](ForgedLayout& l) {
+             l.visual = ForgedLayout::identity(l.sections.size());
+             l.logical = l.visual;
+             l.visual[1] = 0;
+         }),
+         nullptr},
+        {"visual and logical indices disagree", forged([](ForgedLayout& l) {
+             l.visual = ForgedLayout::identity(l.sections.size());
+             l.logical = l.visual;
+             std::swap(l.logical[0], l.logical[1]);
+         }),
+         nullptr},
+        {"indices for fewer sections", forged([](ForgedLayout& l) {
+             l.visual = ForgedLayout::identity(l.sections.size() - 1);
+             l.logical = l.visual;
+         }),
+         nullptr},
+        {"visual indices only", forged([](ForgedLayout& l) { l.visual = ForgedLayout::identity(l.sections.size()); }),
+         nullptr},
+        {"a logical index past the sections", forged([](ForgedLayout& l) {
+             l.visual = ForgedLayout::identity(l.sections.size());
+             l.logical = l.visual;
+             l.logical.last() = 1000;
+         }),
+         nullptr},
+        {"more sections than columns", forged([](ForgedLayout& l) { l.sections.append(l.sections.last()); }), nullptr},
+        {"a section spanning 1000", forged([](ForgedLayout& l) { l.sections[0] = {100000, 1000, 0}; }), nullptr},
+        {"resize mode 9", forged([](ForgedLayout& l) { l.sections[2].mode = 9; }), nullptr},
+        {"global resize mode -1", forged([](ForgedLayout& l) { l.globalMode = -1; }), nullptr},
+        {"default size -50", forged([](ForgedLayout& l) { l.defaultSize = -50; }), nullptr},
+        {"hidden size -3", forged([](ForgedLayout& l) {
+             l.hidden.resize(l.sections.size());
+             l.hidden.setBit(1);
+             l.hiddenSizes.insert(1, -3);
+             l.sections[1].size = 0;
+         }),
+         nullptr},
+        {"hidden bits past the sections", forged([](ForgedLayout& l) {
+             l.hidden.resize(l.sections.size() + 4000);
+             l.hidden.setBit(l.hidden.size() - 1);
+         }),
+         nullptr},
+        // The layout of the project the fuzzer found: no sections, two hidden bits.
+        {"found by the fuzzer",
+         QByteArray::fromHex("000000ff00000000000000000000000000000000000000000000000000000000020000000000000000000000"
+                             "0000000000000000000000000000000000000000000000400000000000000000000000000000000000000000"
+                             "0000000000000000000000000000000000000000000000000000000000000000000000300000007453657474"
+                             "696e6773656164657253746174653d4042797465417272617928000000ff00000000000a6704006800000000"
+                             "0000636f6e737420000010ffffffffffffff00011700000000ff00fc00002100000000"),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QSettings project(dir.filePath(QStringLiteral("project.uap")), QSettings::IniFormat);
+        project.setValue(QStringLiteral("headerState"), c.state);
+        project.setValue(QStringLiteral("Items/001/000/NodeId"), QStringLiteral("ns=2;i=5"));
+        const int before = logged(QStringLiteral("column layout"));
+        auto view = newView();
+        QHeaderView* header = view->horizontalHeader();
+        const QByteArray untouched = header->saveState();
+        view->restoreSettings(&project, ServerIdMap{{1, 1}});
+        EXPECT_EQ(header->orientation(), Qt::Horizontal);
+        EXPECT_EQ(header->count(), columns);
+        EXPECT_EQ(logged(QStringLiteral("column layout")), before + (c.taken ? 0 : 1));
+        EXPECT_EQ(modelOf(*view)->rowCount(), 1);
+        if (c.taken)
+            c.taken(*header);
+        else
+            EXPECT_EQ(header->saveState(), untouched);
+    }
+}
+
+// Layouts the view writes come back byte for byte, from a project and as the saved
+// default: untouched, and with columns moved, hidden (one after a resize), resized and
+// a sort indicator shown.
+TEST_F(DaView, ColumnLayoutsTheViewWroteComeBackAsTheyWere)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(QvelDaDocument&)> change;
+    } cases[] = {
+        {"untouched", [](QvelDaDocument&) {}},
+        {"changed",
+         [](QvelDaDocument& view) {
+             QHeaderView* h = view.horizontalHeader();
+             h->moveSection(h->visualIndex(3), 0);
+             h->moveSection(h->visualIndex(1), h->count() - 1);
+             h->resizeSection(4, 173);
+             h->resizeSection(0, 61);
+             h->resizeSection(2, 90);
+             view.columnsMenu()->actions().at(2)->trigger(); // hidden by the user
+             view.setColumnHidden(5, true);
+             h->setSortIndicatorShown(true);
+             h->setSortIndicator(4, Qt::AscendingOrder);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QSettings project(dir.filePath(QStringLiteral("project.uap")), QSettings::IniFormat);
+        QByteArray written, writtenAsDefault;
+        {
+            auto view = newView();
+            c.change(*view);
+            written = view->horizontalHeader()->saveState();
+            view->saveSettings(&project);
+            view->headerMenu()->actions().at(1)->trigger(); // Save as default
+            // A new view fits its first column to its contents after the default.
+            view->resizeColumnToContents(0);
+            writtenAsDefault = view->horizontalHeader()->saveState();
+        }
+        auto fromDefault = newView();
+        EXPECT_EQ(fromDefault->horizontalHeader()->saveState().toHex().toStdString(),
+                  writtenAsDefault.toHex().toStdString());
+        QSettings().remove(QStringLiteral("QvelDaDocument"));
+
+        auto fromProject = newView();
+        fromProject->restoreSettings(&project, ServerIdMap());
+        EXPECT_EQ(fromProject->horizontalHeader()->saveState().toHex().toStdString(), written.toHex().toStdString());
+        EXPECT_EQ(logged(QStringLiteral("column layout")), 0);
+        for (QAction* column : fromProject->columnsMenu()->actions())
+            EXPECT_EQ(column->isChecked(), !fromProject->isColumnHidden(column->data().toInt()));
     }
 }
 

@@ -17,9 +17,10 @@ void qvelFitColumns(QAbstractItemView* view);
 // height is that of its first row, or of a line of its text while it has none.
 void qvelKeepRowsShown(QAbstractItemView* view, int rows);
 
-// Restores a layout QHeaderView::saveState wrote, after checking that each list in
-// it holds as many entries as it declares: Qt reserves room for the declared count
-// before reading, so a forged count in a project or settings file would ask for
-// gigabytes. Returns false, leaving the header as it is, for such a state and for
-// one Qt refuses.
+// Restores a layout QHeaderView::saveState wrote, from a project or settings file:
+// it is read here field by field and applied through the header's own calls, never
+// handed to QHeaderView::restoreState, whose reader trusts the stream's counts,
+// indices and hidden bits and writes past its sections for a forged one. Returns
+// false, leaving the header as it is, for a layout of another orientation or of more
+// sections than the header has, and for one with any field out of its range.
 bool qvelRestoreHeaderState(QHeaderView* header, const QByteArray& state);

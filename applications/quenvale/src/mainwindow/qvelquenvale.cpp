@@ -25,6 +25,7 @@
 #include <uabase/uastring.h>
 
 #include "qveladdressspacemodel.h"
+#include "qvelcolumns.h"
 #include "qvelcertificatemanagerdialog.h"
 #include "qvelconfiguration.h"
 #include "qveldirector.h"
@@ -35,6 +36,7 @@
 #include "qvelprompt.h"
 #include "qvelsettingsmodel.h"
 #include "qvelstatustext.h"
+#include "qvelwindowlayout.h"
 
 Q_DECLARE_METATYPE(UaNodeId)
 Q_DECLARE_METATYPE(NamespaceMap)
@@ -297,9 +299,11 @@ void QvelQuenvale::restoreWindowState()
 {
     QSettings settings;
     settings.beginGroup(QStringLiteral("QvelQuenvale"));
-    if (settings.contains(QStringLiteral("geometry")) && settings.contains(QStringLiteral("windowState"))) {
+    // A stored layout that does not fit leaves the window as a first start does.
+    const QByteArray layout = settings.value(QStringLiteral("windowState")).toByteArray();
+    if (settings.contains(QStringLiteral("geometry")) && qvelWindowLayoutFits(layout, 0)) {
         restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
-        restoreState(settings.value(QStringLiteral("windowState")).toByteArray(), 0);
+        restoreState(layout, 0);
     } else {
         // Docks first take their preferred widths; the text tool rows of the right-hand
         // docks would leave the documents a sliver, so they start with half the window.
@@ -314,8 +318,9 @@ void QvelQuenvale::restoreWindowState()
         if (!right.isEmpty())
             resizeDocks(right, widths, Qt::Horizontal);
     }
+    // A layout that does not fit the log leaves its columns as they are.
     if (settings.contains(QStringLiteral("logview")))
-        d->logView->header()->restoreState(settings.value(QStringLiteral("logview")).toByteArray());
+        qvelRestoreHeaderState(d->logView->header(), settings.value(QStringLiteral("logview")).toByteArray());
 }
 
 void QvelQuenvale::saveWindowState()

@@ -3,16 +3,19 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 #include <memory>
+#include <qvtest/waitfor.h>
 
 #include "prompttesting.h"
 #include "qvellogmodel.h"
@@ -167,4 +170,114 @@ TEST_F(WindowCommands, HelpAndSettingsCommandsRunTheirDialogs)
     state()->actionHelpWhatsThis->trigger();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
+}
+
+// The log's column layout comes back from the settings as the window left it; a
+// stored layout that Qt's own restore would take and write past the log's sections
+// with (two hidden bits, no sections: what the fuzzer found in a project) leaves the
+// log's columns as they are.
+TEST_F(WindowCommands, LogColumnLayoutComesBackAndAForgedOneIsRefused)
+{
+    QHeaderView* header = state()->logView->header();
+    const int columns = header->count();
+    ASSERT_GT(columns, 2);
+    header->moveSection(2, 0);
+    header->resizeSection(0, 123);
+    header->hideSection(header->logicalIndex(columns - 1));
+    window.reset();
+    const QByteArray written = QSettings().value("QvelQuenvale/logview").toByteArray();
+    ASSERT_FALSE(written.isEmpty());
+    open();
+    // The log's last column stretches to the width the log has now: once laid out, the
+    // log is as Qt's own restore of the same bytes leaves a list of the same width.
+    QTreeView* log = state()->logView;
+    window->show();
+    QTreeView oracle;
+    oracle.setModel(window->logModel());
+    ASSERT_TRUE(oracle.header()->restoreState(written));
+    oracle.show();
+    // Both stretch once their layouts have settled at the same width.
+    qvtest::waitFor(
+        [&] {
+            if (oracle.size() != log->size())
+                oracle.resize(log->size());
+            return oracle.viewport()->width() == log->viewport()->width()
+                   && log->header()->saveState() == oracle.header()->saveState();
+        },
+        5000);
+    EXPECT_EQ(log->header()->saveState().toHex().toStdString(), oracle.header()->saveState().toHex().toStdString());
+    EXPECT_TRUE(log->header()->isSectionHidden(log->header()->logicalIndex(columns - 1)));
+    EXPECT_EQ(log->header()->sectionSize(0), 123);
+
+    const QByteArray found = QByteArray::fromHex(
+        "000000ff000000000000000000000000000000000000000000000000000000000200000000000000000000000000000000000000"
+        "00000000000000000000000000000040000000000000000000000000000000000000000000000000000000000000000000000000"
+        "00000000000000000000000000000000000000300000007453657474696e6773656164657253746174653d404279746541727261"
+        "7928000000ff00000000000a67040068000000000000636f6e737420000010ffffffffffffff00011700000000ff00fc00002100"
+        "000000");
+    window.reset();
+    QSettings().setValue("QvelQuenvale/logview", found);
+    open();
+    header = state()->logView->header();
+    EXPECT_EQ(header->orientation(), Qt::Horizontal);
+    EXPECT_EQ(header->count(), columns);
+    for (int logical = 0; logical < columns; ++logical)
+        EXPECT_FALSE(header->isSectionHidden(logical)) << logical;
+}
+
+// Tool bar and dock layouts of the settings that Qt's own restore would take on trust:
+// a dock area past its four (it wrote past them and ended the program), tool bar
+// counts of 2^31 - 1 over a few bytes (it read on for minutes), splits nested 50000
+// deep (it ran out of stack). The window starts as it does without a stored layout;
+// a layout it wrote itself comes back.
+TEST_F(WindowCommands, ForgedWindowLayoutsAreRefused)
+{
+    // A layout of the window's own: the log docked on the right, a tool bar hidden.
+    window->addDockWidget(Qt::RightDockWidgetArea, state()->logDockWidget);
+    QToolBar* bar = window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    ASSERT_TRUE(bar);
+    const QString barName = bar->objectName();
+    bar->hide();
+    window.reset();
+    const QByteArray geometry = QSettings().value("QvelQuenvale/geometry").toByteArray();
+    const QByteArray written = QSettings().value("QvelQuenvale/windowState").toByteArray();
+    ASSERT_FALSE(written.isEmpty());
+    QSettings().remove("QvelQuenvale");
+    open();
+    const QByteArray fresh = window->saveState(0);
+
+    QByteArray deep = QByteArray::fromHex("000000ff00000000fd00000001000000000000000000000000");
+    for (int level = 0; level < 50000; ++level)
+        deep += QByteArray::fromHex("fc0100000001fc00000000000000000000000000000000");
+    deep += QByteArray::fromHex("fc0100000000000000000000000000000001000000020000000400000008");
+    const struct
+    {
+        const char* what;
+        QByteArray state;
+    } forged[] = {
+        {"a dock area past the four",
+         QByteArray::fromHex("000000ff00000000fd00000001100000000000000000000000fc0100000000")},
+        {"2^31 - 1 tool bars in a line", QByteArray::fromHex("000000ff00000000fc00000001000000007fffffff")},
+        {"2^31 - 1 tool bar lines", QByteArray::fromHex("000000ff00000000fc7fffffff")},
+        {"a dock orientation of 7",
+         QByteArray::fromHex("000000ff00000000fd00000001000000000000000000000000fc0700000000"
+                             "000000000000000000000001000000020000000400000008")},
+        {"splits nested 50000 deep", deep},
+    };
+    for (const auto& c : forged) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        QSettings().setValue("QvelQuenvale/geometry", geometry);
+        QSettings().setValue("QvelQuenvale/windowState", c.state);
+        open();
+        EXPECT_EQ(window->saveState(0).toHex().toStdString(), fresh.toHex().toStdString());
+    }
+
+    window.reset();
+    QSettings().setValue("QvelQuenvale/geometry", geometry);
+    QSettings().setValue("QvelQuenvale/windowState", written);
+    open();
+    EXPECT_EQ(window->dockWidgetArea(state()->logDockWidget), Qt::RightDockWidgetArea);
+    ASSERT_TRUE(window->findChild<QToolBar*>(barName));
+    EXPECT_FALSE(window->findChild<QToolBar*>(barName)->isVisibleTo(window.get()));
 }
