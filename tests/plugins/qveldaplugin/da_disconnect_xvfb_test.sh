@@ -42,7 +42,6 @@ wait_live() {
 }
 
 start_program "Tarrowind Quenvale - The OPC Unified Architecture Client - quiet" "$program" "$project"
-wait_ready
 wait_live 1
 window_picture "$screenshot"
 
