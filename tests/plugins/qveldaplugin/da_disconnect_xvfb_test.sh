@@ -5,7 +5,7 @@
 # Server > Connect, File > Quit ends the process within two seconds.
 # Usage: da_disconnect_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE   (under xvfb-run -a)
 set -euo pipefail
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+. "$(dirname "$0")/../../support/xvfb_program.sh"
 open_view_test "$@"
 trace="$home/trace.log"
 printf 'General.SuppressSaveOnExit=true\nTrace.SDKTraceEnabled=true\nTrace.SDKTraceLevel=ProgramFlow\nTrace.Filename=%s\n' \
@@ -29,29 +29,23 @@ project="$home/quiet.uap"
 # Milliseconds of the day of a trace line (HH:MM:SS.mmm|...).
 ms_of() { awk -F'[:.|]' '{ print (($1 * 60 + $2) * 60 + $3) * 1000 + $4 }' <<< "$1"; }
 # Waits up to 30 s until the trace holds at least N lines with TEXT.
-wait_trace() {
-    for _ in $(seq 1 150); do
-        [ "$(grep -cF -- "$2" "$trace" 2>/dev/null || true)" -ge "$1" ] && return 0
-        kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
-        sleep 0.2
-    done
-    echo "trace has fewer than $1 lines with '$2'" >&2
-    return 1
-}
-# Waits until the view's values came and further Publish requests wait at the server.
+trace_has() { [ "$(grep -cF -- "$2" "$trace" 2>/dev/null || true)" -ge "$1" ]; }
+wait_trace() { wait_until 30 "$1 lines with '$2' in the trace" trace_has "$1" "$2"; }
+# Waits until the view's values came and further Publish requests wait at the server:
+# the last response is followed by a request.
+received="Received PublishResponse"
+sent="CALL OpcUa_ClientApi_BeginPublish"
+publish_sent() { grep -F -e "$received" -e "$sent" "$trace" | tail -n 1 | grep -qF -- "$sent"; }
 wait_live() {
-    wait_trace "$1" "Received PublishResponse"
-    sleep 1
+    wait_trace "$1" "$received"
+    wait_until 30 "a Publish request after the last response" publish_sent
 }
-# A menu of the menu bar opened by a click (Server and Settings share Alt+S), then
-# the item of its mnemonic.
-menu() { click "$1" 10 0.5; xdotool key "$2"; }
 
 start_program "Tarrowind Quenvale - The OPC Unified Architecture Client - quiet" "$program" "$project"
 wait_live 1
 window_picture "$screenshot"
 
-menu 67 d
+menu 67 10 d
 wait_trace 1 "<-- UaSession::disconnect"
 from="$(ms_of "$(grep -F -- "--> UaSession::disconnect" "$trace" | head -n 1)")"
 to="$(ms_of "$(grep -F -- "<-- UaSession::disconnect" "$trace" | head -n 1)")"
@@ -59,14 +53,14 @@ took=$(( to - from ))
 [ "$took" -lt 1000 ] || { echo "disconnect took $took ms" >&2; exit 1; }
 
 responses="$(grep -cF "Received PublishResponse" "$trace")"
-menu 67 c
+menu 67 10 c
 wait_live $(( responses + 1 ))
+settle
+xdotool mousemove 20 10 click 1
+wait_window_type POPUP_MENU
 start="$(date +%s%N)"
-menu 20 q
-for _ in $(seq 1 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
+xdotool key q
+wait_ended 10 || true
 ended=$(( ($(date +%s%N) - start) / 1000000 ))
 kill -0 "$pid" 2>/dev/null && { echo "program still running $ended ms after Quit" >&2; exit 1; }
 pid=""

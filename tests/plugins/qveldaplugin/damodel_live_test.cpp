@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <qvtest/modeltester.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
@@ -269,30 +270,6 @@ NamespaceMap mapOf(const UaStringArray& before, const UaStringArray& after)
     return map;
 }
 
-// Counts the model tester's complaints while it lives.
-class ModelTesterFailures
-{
-public:
-    ModelTesterFailures()
-    {
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&ModelTesterFailures::handle);
-    }
-    ~ModelTesterFailures() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
-            ++s_count;
-        else if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_count = 0;
-};
-
 // Rows of nodes in the two extra namespaces; the server restarts on the same port
 // with those namespaces registered the other way round. Without the remap each row
 // would monitor the other namespace's node and show the other tag.
@@ -306,7 +283,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     ASSERT_EQ(before.length(), 4u);
     EXPECT_EQ(UaString(&before[2]), UaString("urn:quenvale:test:fixture-a"));
 
-    ModelTesterFailures failures;
+    qvtest::ModelTesterFailures failures;
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     model->addItems(1, nodes({QStringLiteral("Marker.Tag")}, 2) + nodes({QStringLiteral("Marker.Tag")}, 3) +
                            nodes({QStringLiteral("Demo.Counter")}, 1));

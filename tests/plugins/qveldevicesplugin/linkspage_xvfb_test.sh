@@ -7,31 +7,24 @@
 # Usage: linkspage_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+. "$(dirname "$0")/../../support/xvfb_program.sh"
 open_view_test "$@"
 servicelog="$5"
 
 start_program "$title" "$program" "$url"
-sleep 6
-
-# Document > Add..., "Devices View", Add.
-click 137 10
-click 160 34 2
-click 500 209
-click 388 260
-click 541 501 3
+wait_ready
+add_document "Devices View"
 # The gateway chosen and expanded, then its link folder chosen.
-click 287 160 2
-click 224 160 2
-click 296 293 3
-xdotool mousemove 700 600
-sleep 2
+click 287 160
+click 224 160
+click 296 293
+wait_lines 20 0 '"name":"TranslateBrowsePathsToNodeIdsRequest".*"startingNode":"ns=1;s=Devices.Gateway.Links".*"startingNode":"ns=1;s=Devices.Gateway.Links".*"startingNode":"ns=1;s=Devices.Gateway.Links"' \
+    "$servicelog" || { echo "the page did not look for the folder's sets" >&2; exit 1; }
+wait_lines 20 0 '"name":"CreateMonitoredItemsRequest".*"nodeId":"ns=1;s=Links.MasterStatus"' "$servicelog" \
+    || { echo "the page did not monitor the master status" >&2; exit 1; }
+mouse_away 700 600
 
 window_picture "$screenshot"
-grep -q '"name":"TranslateBrowsePathsToNodeIdsRequest".*"startingNode":"ns=1;s=Devices.Gateway.Links".*"startingNode":"ns=1;s=Devices.Gateway.Links".*"startingNode":"ns=1;s=Devices.Gateway.Links"' \
-    "$servicelog" || { echo "the page did not look for the folder's sets" >&2; exit 1; }
-grep -q '"name":"CreateMonitoredItemsRequest".*"nodeId":"ns=1;s=Links.MasterStatus"' "$servicelog" \
-    || { echo "the page did not monitor the master status" >&2; exit 1; }
-colours="$(convert "$screenshot" -format '%k' info:)"
+colours="$(colours "$screenshot")"
 [ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
 echo "ok: link folder page shown and monitored, picture in $screenshot"

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <qvtest/modeltester.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <uabase/uabytestring.h>
@@ -891,32 +892,6 @@ TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
     EXPECT_EQ(modified.count(), 0);
 }
 
-namespace {
-// Messages of Qt's model tester, counted instead of printed.
-class ModelTesterMessages
-{
-public:
-    ModelTesterMessages()
-    {
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&ModelTesterMessages::handle);
-    }
-    ~ModelTesterMessages() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
-            ++s_count;
-        else if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_count = 0;
-};
-} // namespace
-
 // Restoring while connected: the rows a server refuses items for stay in the view
 // and the project, and the next Connected tries again; every restore keeps Qt's
 // model contract.
@@ -946,7 +921,7 @@ TEST_F(EventModelFake, ARefusedRestoreKeepsItsNotifiersForTheNextConnect)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         model.reset(new QvelMonitoredItemModel(&app));
-        ModelTesterMessages messages;
+        qvtest::ModelTesterFailures messages;
         QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
         uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, c.refuse);
         file.beginGroup(QStringLiteral("Document"));

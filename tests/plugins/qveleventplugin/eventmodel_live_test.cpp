@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
+#include <qvtest/modeltester.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
@@ -70,29 +71,6 @@ public:
 };
 
 using qvtest::waitFor;
-
-class ModelTesterFailures
-{
-public:
-    ModelTesterFailures()
-    {
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&ModelTesterFailures::handle);
-    }
-    ~ModelTesterFailures() { qInstallMessageHandler(s_previous); }
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (context.category && qstrcmp(context.category, "qt.modeltest") == 0)
-            ++s_count;
-        else if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline int s_count = 0;
-};
 
 class EventModelLive : public ::testing::Test
 {
@@ -215,7 +193,7 @@ protected:
 TEST_F(EventModelLive, TemplateAndCheckStates)
 {
     connect("events-template");
-    ModelTesterFailures failures;
+    qvtest::ModelTesterFailures failures;
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
     ASSERT_EQ(model->rowCount(), 1);

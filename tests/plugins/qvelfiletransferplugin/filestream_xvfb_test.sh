@@ -10,33 +10,18 @@
 # Usage: filestream_xvfb_test.sh PROGRAM PICTUREDIR TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-program="$1"
+. "$(dirname "$0")/../../support/xvfb_program.sh"
+open_view_test "$@"
 pictures="$2"
-testpki="$3"
-url="$(sed 's/127\.0\.0\.1/localhost/' "$4")"
 servicelog="$5"
 whole="${QV_FILESTREAM_WHOLE:-0}"
 # Bytes read before Cancel, and the growth of the resident memory allowed meanwhile
 # (the sanitizers' quarantine keeps freed chunks for a while).
 cancel_after=$(( 400 * 1024 * 1024 ))
 growth_limit_kib=$(( 700 * 1024 ))
-title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject\\*"
-
-home="$(mktemp -d)"
-pid=""
-cleanup() {
-    if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
-        for _ in $(seq 1 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-        kill -9 "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$home"
-}
-trap cleanup EXIT
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
 mkdir -p "$pictures"
 
-count() { grep -c "\"methodId\":\"ns=0;i=$1\"" "$servicelog" || true; }
+count() { lines "\"methodId\":\"ns=0;i=$1\"" "$servicelog"; }
 rss_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$pid/status" 2>/dev/null || echo 0; }
 # The target lives alone in its folder, so anything else there is a working file.
 folder="$home/target"
@@ -53,28 +38,33 @@ working_bytes() {
 closes="$(count 11583)"
 
 start_program "$title" "$program" "$url"
-sleep 6
+main="$window"
+wait_ready
 
 # Objects/Files opened (Endless, Failing, ReadOnly, Stream, Sub, Writable); Stream's
 # context menu, "Read to local file...".
-click 31 419 2
-click 90 466 2
+click 31 419
+click 90 466
 xdotool click 3
-sleep 1
+wait_window_type POPUP_MENU
+settle
 import -window root "$pictures/filestream_menu.png"
-click 178 503 2
+tap 178 503
 wait_window "Save File" "$pid"
-sleep 2
+wait_focus "$window"
+settle
 # On a busy machine the first keys may come before the name field has the focus:
 # the name is typed again over all of the field.
 xdotool type --delay 20 "$target"
-sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 20 "$target"
-sleep 0.5
 xdotool key Return
 # The existing target: the replacement is confirmed (a second "Save File" window).
-sleep 1.5
+two_save_windows() { [ "$(xdotool search --onlyvisible --name '^Save File$' 2>/dev/null | wc -l)" -ge 2 ]; }
+wait_until 15 "the question whether to replace the target" two_save_windows
+question="$(xdotool search --onlyvisible --name '^Save File$' | tail -n 1)"
+wait_focus "$question" || true
+settle
 import -window root "$pictures/filestream_replace.png"
 xdotool key alt+y
 before_kib="$(rss_kib)"
@@ -83,6 +73,7 @@ started="$(date +%s.%N)"
 
 wait_window "File Transfer" "$pid"
 dialog="$window"
+window="$main"
 import -window root "$pictures/filestream_progress.png"
 reached=""
 for _ in $(seq 1 600); do
@@ -120,14 +111,13 @@ fi
 # The Cancel button, at the dialog's lower right.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 import -window root "$pictures/filestream_dialog.png"
-click $(( X + WIDTH - 45 )) $(( Y + HEIGHT - 22 )) 1
-for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name '^File Transfer$' >/dev/null 2>&1 || break
-    sleep 0.2
-done
-xdotool search --onlyvisible --name '^File Transfer$' >/dev/null 2>&1 && { echo "the progress dialog stayed open" >&2; exit 1; }
-for _ in $(seq 1 100); do [ "$(count 11583)" -gt "$closes" ] && break; sleep 0.2; done
-[ "$(count 11583)" -gt "$closes" ] || { echo "the object was not closed after Cancel" >&2; exit 1; }
+tap $(( X + WIDTH - 45 )) $(( Y + HEIGHT - 22 ))
+wait_no_window "File Transfer" 20 || { echo "the progress dialog stayed open" >&2; exit 1; }
+more_closes() { [ "$(count 11583)" -gt "$closes" ]; }
+wait_until 20 "the object's Close" more_closes || { echo "the object was not closed after Cancel" >&2; exit 1; }
+no_working_file() { [ -z "$(others)" ]; }
+wait_until 20 "the working file to go" no_working_file || true
+settle
 import -window root "$pictures/filestream_cancelled.png"
 kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
 cmp "$home/before.bin" "$target" || { echo "the target changed" >&2; exit 1; }

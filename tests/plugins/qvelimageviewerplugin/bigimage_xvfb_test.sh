@@ -7,32 +7,33 @@
 # Usage: bigimage_xvfb_test.sh PROGRAM PICTUREDIR TESTPKI SERVERJS
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+. "$(dirname "$0")/../../support/xvfb_program.sh"
 pictures="$2"
 testpki="$3"
 serverjs="$4"
 work="$(mktemp -d)"
-server=""
-node "$serverjs" --port 0 --parent-pid $$ --pki-dir "$work/pki" --big-image 16384 \
+node "$serverjs" --port 0 --parent-pid $$ --pki-dir "$work/pki" --big-image 16384 --service-log "$work/services" \
     --certificate "$testpki/server/server.pem" --private-key "$testpki/server/server.key" > "$work/server.log" 2>&1 &
 server=$!
-for _ in $(seq 1 150); do grep -q '^READY ' "$work/server.log" && break; sleep 0.2; done
+at_exit 'kill "$server" 2>/dev/null || true; rm -rf "$work"'
+wait_until 30 "the test server to listen" grep -q '^READY ' "$work/server.log" || { cat "$work/server.log" >&2; exit 1; }
 sed -n 's/^READY //p' "$work/server.log" | head -n 1 > "$work/url"
-[ -s "$work/url" ] || { cat "$work/server.log" >&2; exit 1; }
 open_view_test "$1" "$pictures/bigimage.png" "$testpki" "$work/url"
-trap 'close_view_test; kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+servicelog="$work/services"
 mkdir -p "$pictures"
 
 start_program "$title" "$program" "$url"
-sleep 6
+wait_ready
 # Document > Add..., "Image Viewer", Add; Objects/BigImage (second under Objects) dropped.
-click 137 10
-click 146 34 2
-click 500 209
-click 390 360
-click 541 501 3
+add_document "Image Viewer"
+items="$(lines '"name":"CreateMonitoredItemsRequest".*BigImage' "$servicelog")"
+# The frame rate the view shows changes as frames come.
+moving_area 562x432+155+90
 drag 98 409 430 250
-sleep 4
+wait_lines 20 "$items" '"name":"CreateMonitoredItemsRequest".*BigImage' "$servicelog"
+# Frames that come are refused: the view counts them.
+publishes="$(lines '"name":"PublishRequest"' "$servicelog")"
+wait_lines 20 $(( publishes + 3 )) '"name":"PublishRequest"' "$servicelog"
 window_picture "$pictures/bigimage.png"
 # The Document menu, asked for while frames come, shows within a second.
 before="$(convert "$pictures/bigimage.png" -crop 200x120+120+20 +repage -format '%#' info:)"

@@ -8,63 +8,67 @@
 # Usage: performanceview_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE SERVICELOG
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
+. "$(dirname "$0")/../../support/xvfb_program.sh"
 open_view_test "$@"
 servicelog="$5"
 shots="$(dirname "$screenshot")"
 
+creates='"name":"CreateMonitoredItemsRequest"'
 start_program "$title" "$program" "$url"
-sleep 6
-# Document > Add..., the type chosen by its name in the open list, Add.
-click 137 10
-click 160 34 2
-click 500 209
-xdotool type --delay 50 "Performance"
-sleep 0.5
-xdotool key Return
-sleep 1
-click 541 501 3
+wait_ready
+add_document "Performance"
 # Two counters through "Add custom node..." of the node list's menu.
 add_counter() {
     xdotool mousemove 440 385 click 3
-    sleep 1
+    wait_window_type POPUP_MENU
     xdotool key Down Down Return
-    sleep 2
+    wait_window "Add Custom Node" "$pid"
+    local dialog="$window"
+    wait_focus "$dialog"
+    settle
     xdotool mousemove 505 432 click --repeat 2 1 key ctrl+a type 1
-    click 583 432
+    tap 583 432
+    wait_window_type COMBO
     xdotool type S
     xdotool key Return
-    sleep 0.5
-    xdotool mousemove 698 432 click 1 key ctrl+a
+    wait_no_window_type COMBO
+    tap 698 432
+    xdotool key ctrl+a
     xdotool type --delay 30 "Counters.$1"
-    click 643 464 2
+    tap 643 464
+    wait_no_window "Add Custom Node"
+    window="$main"
+    settle
 }
+main="$window"
 add_counter 0
 add_counter 1
 # Read and Create / Delete Monitored Items over 1 and 2 nodes, 20 cycles each.
-click 113 158 0.3
-click 252 158 0.3
-xdotool mousemove 690 163 click 1 key ctrl+a type "1,2"
-xdotool mousemove 685 199 click 1 key ctrl+a type "20"
-sleep 0.5
-before="$(grep -c '"name":"CreateMonitoredItemsRequest"' "$servicelog" || true)"
-click 661 282 5
+click 113 158
+click 252 158
+tap 690 163
+xdotool key ctrl+a type "1,2"
+tap 685 199
+xdotool key ctrl+a type "20"
+before="$(lines "$creates" "$servicelog")"
+deletes="$(lines '"name":"DeleteSubscriptionsRequest"' "$servicelog")"
+click 661 282
+wait_lines 60 $(( before + 39 )) "$creates" "$servicelog" || { echo "the test made too few creates of monitored items" >&2; exit 1; }
+wait_lines 30 "$deletes" '"name":"DeleteSubscriptionsRequest"' "$servicelog" \
+    || { echo "the subscription was not deleted" >&2; exit 1; }
 # The results: the set-up and node pages folded away.
-click 785 111 1
-click 785 140 1
-xdotool mousemove 450 250
-sleep 1
+click 785 111
+click 785 140
+mouse_away 450 250
 
 window_picture "$screenshot"
-after="$(grep -c '"name":"CreateMonitoredItemsRequest"' "$servicelog" || true)"
+after="$(lines "$creates" "$servicelog")"
 [ "$((after - before))" -eq 40 ] || { echo "$((after - before)) creates of monitored items, not 40" >&2; exit 1; }
-grep -q '"name":"DeleteSubscriptionsRequest"' "$servicelog" || { echo "the subscription was not deleted" >&2; exit 1; }
 # The cumulative plot's canvas, below the tab bar and above the legend.
 plot="$shots/performanceview_xvfb_plot.png"
 convert "$screenshot" -crop 600x225+170+238 +repage "$plot"
-blue="$(convert "$plot" -fill black +opaque 'rgb(0,0,255)' -fill white -opaque 'rgb(0,0,255)' \
-    -format '%[fx:round(mean*w*h)]' info:)"
+blue="$(colour_pixels "$plot" 'rgb(0,0,255)')"
 [ "$blue" -gt 20 ] || { echo "no blue Read line in the plot ($blue pixels)" >&2; exit 1; }
-colours="$(convert "$plot" -format '%k' info:)"
+colours="$(colours "$plot")"
 [ "$colours" -gt 5 ] || { echo "a flat plot area ($colours colours)" >&2; exit 1; }
 echo "ok: test run and plotted, $blue blue pixels and $colours colours in the plot area, picture in $screenshot"

@@ -7,38 +7,33 @@
 #        (under xvfb-run -a -s "-screen 0 1280x900x24"); the sessions picture goes
 #        next to SCREENSHOT with "-sessions" before its extension.
 set -euo pipefail
-. "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
-. "$(dirname "$0")/diagnostics_xvfb.sh"
+. "$(dirname "$0")/../../support/xvfb_program.sh"
 open_view_test "$@"
 servicelog="$5"
 sessions="${screenshot%.png}-sessions.png"
 
-finds="$(grep -c '"name":"FindServersRequest"' "$servicelog" || true)"
+finds="$(lines '"name":"FindServersRequest"' "$servicelog")"
 start_program "$title" "$program" "$url"
-sleep 6
-
-add_diagnostics_view
+wait_ready
+add_document "Server Diag"
 # "Endpoints", the first application row chosen: its description below.
-click 317 146 2
-click 400 200 2
-xdotool mousemove 700 450
-sleep 1
+click 317 146
+wait_lines 20 "$finds" '"name":"FindServersRequest"' "$servicelog" || { echo "the view asked no FindServers" >&2; exit 1; }
+click 400 200
+mouse_away 700 450
 window_picture "$screenshot"
-[ "$(grep -c '"name":"FindServersRequest"' "$servicelog" || true)" -gt "$finds" ] \
-    || { echo "the view asked no FindServers" >&2; exit 1; }
 
-# "Session Diagnostics", the first session chosen.
-before="$(grep -c '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog" || true)"
-click 545 146 2
-click 400 200 3
-xdotool mousemove 700 450
-sleep 1
+# "Session Diagnostics", the first session chosen: the two detail trees resolve
+# their fields, 43 and 9 paths.
+translates='"name":"TranslateBrowsePathsToNodeIdsRequest".*"SessionSecurityDiagnostics"'
+before="$(lines "$translates" "$servicelog")"
+click 545 146
+click 400 200
+wait_lines 20 "$before" "$translates" "$servicelog" || { echo "no session details were resolved" >&2; exit 1; }
+mouse_away 700 450
 window_picture "$sessions"
-# The two detail trees resolved their fields, 43 and 9 paths.
-tail -n +"$((before + 1))" <(grep '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog") \
-    | grep -q '"SessionSecurityDiagnostics"' || { echo "no session details were resolved" >&2; exit 1; }
 for picture in "$screenshot" "$sessions"; do
-    colours="$(convert "$picture" -format '%k' info:)"
+    colours="$(colours "$picture")"
     [ "$colours" -gt 50 ] || { echo "a flat picture $picture ($colours colours)" >&2; exit 1; }
 done
 echo "ok: endpoints and session details shown, pictures in $screenshot and $sessions"

@@ -7,9 +7,9 @@
 set -euo pipefail
 tree="$1" cc="$2" cflags="$3" example="$4" symbols="$5" testpki="$6" screenshot="$7"
 
+. "$(dirname "$0")/../../../support/xvfb_program.sh"
 work="$(mktemp -d)"
-pid=""
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+at_exit 'rm -rf "$work"'
 stage="$work/stage"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -50,33 +50,35 @@ export PKG_CONFIG_LIBDIR="$libdir/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$stage"
 LD_LIBRARY_PATH="$libdir" "$work/tavrin_example" "$symbols" || fail "the example failed"
 
 # The installed program on the virtual X server, from a fresh profile.
-. "$(dirname "$0")/../mainwindow/xvfb_profile.sh"
 seed_profile "$work/home" "$testpki"
 (cd "$work" && exec "$usr/bin/quenvale") &
 pid=$!
 wait_window "Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject" "$pid"
 main="$window"
-sleep 3.5  # past the splash
+wait_ready
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key --window "$main" alt+h
-sleep 0.5
+wait_window_type POPUP_MENU
 xdotool key q
 wait_window "Quenvale Help" "$pid"
-sleep 1
+settle
 import -window root "$screenshot"
 # The help engine holds the installed collection open.
-found=""
-for fd in /proc/"$pid"/fd/*; do
-    [ "$(readlink "$fd" 2>/dev/null)" = "$appdir/quenvale.qhc" ] && found=yes
-done
-[ -n "$found" ] || fail "the installed program does not read $appdir/quenvale.qhc"
+reads_collection() {
+    local fd
+    for fd in /proc/"$pid"/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "$appdir/quenvale.qhc" ] && return 0
+    done
+    return 1
+}
+wait_until 10 "the help engine to open $appdir/quenvale.qhc" reads_collection \
+    || fail "the installed program does not read $appdir/quenvale.qhc"
 
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key --window "$main" alt+f
-sleep 0.5
+wait_window_type POPUP_MENU
 xdotool key q
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$pid" 2>/dev/null && fail "the installed program still runs after Alt+F, Q"
+wait_ended 10 || fail "the installed program still runs after Alt+F, Q"
 rc=0; wait "$pid" || rc=$?; pid=""
 [ "$rc" -eq 0 ] || fail "the installed program ended with $rc"
 echo "ok: installed, example built and run, program started with its help; screenshot in $screenshot"

@@ -8,11 +8,8 @@ testpki="$2"
 main_title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject"
 question="Automatic Update Settings"
 
-home="$(mktemp -d)"
-pid=""
-trap '[ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-. "$(dirname "$0")/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
+. "$(dirname "$0")/../../../support/xvfb_program.sh"
+new_profile "$testpki"
 # A first start: no answer stored yet.
 : > "$config/quenvale.ini"
 
@@ -21,13 +18,15 @@ pid=$!
 wait_window "$question" "$pid"
 # Return on the dialog (its default button) until it is gone: a window can be found a
 # moment before it takes keys.
-for _ in $(seq 1 25); do
-    window="$(xdotool search --onlyvisible --name "^${question}\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] || break
+wait_focus "$window"
+answer() {
+    window="$(visible_window "$question")"
+    [ -n "$window" ] || return 0
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --window "$window" Return 2>/dev/null || true
-    sleep 0.4
-done
+    wait_until 2 "the question to close" qv_no_window "$question" 2>/dev/null
+}
+wait_until 10 "the question to take its answer" answer
 wait_window "$main_title" "$pid"
 # No clean exit: the process is killed.
 kill -9 "$pid"
@@ -40,12 +39,10 @@ grep -q '^AutomaticUpdate.CheckForUpdates=' "$config/quenvale.ini" \
 pid=$!
 wait_window "$main_title" "$pid"
 # Past the splash, the time the question took to show at the first start.
-sleep 3
+wait_ready
 if xdotool search --onlyvisible --name "^${question}\$" >/dev/null 2>&1; then
     echo "asked again after a killed first run" >&2
     exit 1
 fi
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=""
+stop_program
 echo "ok: answer stored at once, not asked again"

@@ -10,45 +10,24 @@ screenshot="$2"
 testpki="$3"
 title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject"
 
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-. "$(dirname "$0")/xvfb_profile.sh"
-seed_profile "$home" "$testpki"
+. "$(dirname "$0")/../../../support/xvfb_program.sh"
+new_profile "$testpki"
 seeded="$(sha256sum < "$pki/own/certs/quenvale.der")"
 
-"$program" &
-pid=$!
-
-window=""
-for _ in $(seq 1 100); do
-    window="$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || { echo "program ended before its window showed" >&2; exit 1; }
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "no window titled '$title'" >&2; kill "$pid"; exit 1; }
-
-# Past the splash's three seconds, so the picture shows the main window alone.
-sleep 3.5
+start_program "$title" "$program"
+# Past the splash, so the picture shows the main window alone.
+wait_ready
 import -window root "$screenshot"
 
 # Quit has no shortcut: through the menu.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key --window "$window" alt+f
-sleep 0.5
+wait_window_type POPUP_MENU
 xdotool key q
-
+wait_ended 10 || { echo "program still running after Alt+F, Q" >&2; exit 1; }
 rc=0
-for _ in $(seq 1 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "program still running after Alt+F, Q" >&2
-    kill "$pid"
-    exit 1
-fi
 wait "$pid" || rc=$?
+pid=""
 [ "$rc" -eq 0 ] || { echo "exit code $rc" >&2; exit 1; }
 
 for folder in PKI/own/certs PKI/own/private PKI/trusted/crl PKI/trusted/certs PKI/issuers/crl \
