@@ -49,6 +49,18 @@ int threadCount()
     return n;
 }
 
+// Polls the condition until it holds or ms have passed.
+bool eventually(const std::function<bool()> &done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 int stressSeconds()
 {
     const char *psz = std::getenv("QV_STRESS_SECONDS");
@@ -79,6 +91,9 @@ public:
         m_pid = -1;
     }
     unsigned port() const { return m_port.load(); }
+    // Stopped, not killed: its connections stay open and nothing answers on them.
+    void pause() { ::kill(m_pid, SIGSTOP); }
+    void resume() { ::kill(m_pid, SIGCONT); }
 
 private:
     bool startOnce(const std::string &script)
@@ -296,6 +311,52 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     for (int waited = 0; waited < 10000 && threadCount() > threadsBefore; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(threadCount(), threadsBefore);
+}
+
+// The controller stops answering (its process stopped, its connection still open) and the
+// reconnect thread that the lost read starts waits on it in its exchange: Disconnect cuts that
+// exchange short, ends the thread and disconnects as always, and no thread of the connection
+// is left.
+TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
+{
+    Watchdog watchdog("the disconnect from a silent controller", 120);
+    Simulator sim;
+    ASSERT_TRUE(sim.start(scripts[0]));
+    Records records(sim.port());
+    SetSettingsFileName(settings.c_str());
+    const std::string logFile = dir.file("silent.log");
+    const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logFile.c_str());
+    ASSERT_NE(h, 0u);
+    // The first connection loads the block drivers, whose threads stay with the runtime.
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    ASSERT_EQ(DIVAdizoreDisconnect(h), 0);
+    const int threadsIdle = threadCount();
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+
+    sim.pause();
+    char a[] = "App.a";
+    char *names[] = {a};
+    PlcVarValueStruct **pp = nullptr;
+    RTS_UI32 n = 0;
+    HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 1, &pp, &n);
+    if (hRead != nullptr)
+        DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
+    ASSERT_TRUE(eventually([&] { return log.contains("STATE_PLC_NOT_CONNECTED: tries to open channel"); }, 20000))
+        << "the lost read started no reconnect";
+    // Inside the open now, which waits far longer than Disconnect waits for the thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 15000);
+    EXPECT_TRUE(log.contains("ReconnectThread() ends with STATE_DISCONNECT"));
+    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }, 2000))
+        << threadCount() << " threads, " << threadsIdle << " before";
+
+    sim.resume();
+    EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
 }
 
 } // namespace
