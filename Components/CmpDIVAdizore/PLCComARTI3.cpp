@@ -339,8 +339,10 @@ long CPLCComARTI3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     if (pwszNodeName == nullptr)
         return kInvalidParameter;
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
-           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
+           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         Sleep(100);
+    if (ExchangesAborted())
+        return kFailed;
     if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1)
         AddLogEntry(LOG_ERROR, 1,
                     "CPLCComARTI3: ResolveNodename(): The last call of ResolveNodename was abnormally aborted because "
