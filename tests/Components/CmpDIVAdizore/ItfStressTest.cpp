@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -205,6 +206,16 @@ protected:
             std::chrono::milliseconds(std::uniform_int_distribution<int>(fromMs, toMs)(random)));
     }
 
+    // The handler's last log lines on stderr, which ctest keeps with a failure's output.
+    void showLogTail(size_t n = 300)
+    {
+        const std::vector<rtstest::LogLine> lines = log.lines();
+        std::fprintf(stderr, "--- the last %zu of %zu log lines ---\n", std::min(n, lines.size()), lines.size());
+        for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); i++)
+            std::fprintf(stderr, "%s\n", lines[i].text.c_str());
+        std::fflush(stderr);
+    }
+
     std::string scripts[2];
     std::chrono::steady_clock::time_point deadline;
 };
@@ -212,7 +223,7 @@ protected:
 TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
 {
     const int seconds = stressSeconds();
-    Watchdog watchdog("the stress run", seconds + 120);
+    Watchdog watchdog("the stress run", seconds + 120, [this] { showLogTail(); });
     const int threadsBefore = threadCount();
 
     Simulator sim;
@@ -311,6 +322,8 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     for (int waited = 0; waited < 10000 && threadCount() > threadsBefore; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(threadCount(), threadsBefore);
+    if (HasFailure())
+        showLogTail();
 }
 
 // The controller stops answering (its process stopped, its connection still open) and the
