@@ -247,11 +247,20 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
             return;
         ADD_FAILURE() << "the simulator did not start again";
     }));
+    // A shortcut carries no credentials, so the controller refuses its login (55), and an
+    // asynchronous connect does not try again after that; a synchronous one does, as a client
+    // told so would, once the configuration with the credentials is back.
+    std::atomic<long> lastConnect{0};
     threads.push_back(worker(2, [&](std::mt19937 &random) {
-        switch (random() % 4) {
-        case 0: DIVAdizoreDisconnect(h); break;
-        case 1: DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
-        default: DIVAdizoreConnect(h, 0, 0, 1); break;
+        const long last = lastConnect.load();
+        if (last == 55 || last == 57) {
+            lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
+        } else {
+            switch (random() % 4) {
+            case 0: DIVAdizoreDisconnect(h); break;
+            case 1: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
+            default: lastConnect = DIVAdizoreConnect(h, 0, 0, 1); break;
+            }
         }
         pause(random, 50, 400);
     }));
@@ -262,7 +271,7 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     }));
     threads.push_back(worker(4, [&](std::mt19937 &random) {
         if (random() % 3 == 0)
-            DIVAdizoreConnectTcpipViaArti3(h, "127.0.0.1", sim.port(), 1, 0xFFFFFFFEu);
+            lastConnect = DIVAdizoreConnectTcpipViaArti3(h, "127.0.0.1", sim.port(), 1, 0xFFFFFFFEu);
         else
             DIVAdizoreSetConfig(h, &records.config, &records.device);
         pause(random, 100, 600);
