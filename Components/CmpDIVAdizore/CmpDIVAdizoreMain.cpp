@@ -1,6 +1,7 @@
 /* CmpDIVAdizoreMain.cpp: start-up and shut-down of the embedded runtime for all handlers of
  * the process, its static component list, the idle task and the loader hooks. */
 #include "CmpDIVAdizore.h"
+#include "CmpDIVAdizoreInternal.h"
 
 #include <CMUtils.h>
 #include <SysCpuHandling.h>
@@ -189,6 +190,8 @@ extern "C" RTS_RESULT ExitComponents(int bFinalShutDown)
             int n = 0;
             const RTS_ID_TO_NAME *rows = CMGetHookEntries(CH_EXIT_COMM, CH_EXIT3, &n);
             result = CMExitSequence(rows, n);
+            /* The name service has dropped its requests and the drivers have stopped. */
+            PLCHFreeDetachedScans();
         }
         s_szSettingsFile[0] = '\0';
     }
@@ -203,7 +206,9 @@ extern "C" RTS_RESULT ExitComponentsFinal(void)
         return ERR_OK;
     s_bInit2OnlyOnce = 1;
     s_bLeftRunning = 0;
-    return CMExit();
+    const RTS_RESULT result = CMExit();
+    PLCHFreeDetachedScans();
+    return result;
 }
 
 extern "C" RTS_RESULT SetSettingsFileName(const char *pszSettingsFile)

@@ -319,9 +319,33 @@ CDIVAdizore::~CDIVAdizore()
         ExitComponents(s_bFinalShutDown);
 }
 
+namespace {
+
+std::mutex s_detachedScansLock;
+std::vector<CPLCComBase *> s_detachedScans;
+
+} // namespace
+
+void PLCHKeepDetachedScan(CPLCComBase *pScan)
+{
+    std::lock_guard<std::mutex> lock(s_detachedScansLock);
+    s_detachedScans.push_back(pScan);
+}
+
+void PLCHFreeDetachedScans()
+{
+    std::vector<CPLCComBase *> scans;
+    {
+        std::lock_guard<std::mutex> lock(s_detachedScansLock);
+        scans.swap(s_detachedScans);
+    }
+    for (CPLCComBase *pScan : scans)
+        delete pScan;
+}
+
 /* A running network scan gets its own time-out and 5 s more to report its end; after that the
-   handler lets go of it, and the scan frees itself when it ends and reports to nobody. A scan
-   that has ended leaves its object, which goes here. */
+   handler lets go of it: the scan reports to nobody and writes to no log, and it goes with the
+   runtime that may still call it. A scan that has ended leaves its object, which goes here. */
 void CDIVAdizore::WaitForScan()
 {
     if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) == nullptr &&
@@ -338,11 +362,14 @@ void CDIVAdizore::WaitForScan()
     if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr) {
         AddLogEntry(LOG_ERROR, ERR_TIMEOUT, "CDIVAdizore: scan did not finish, detached");
         __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
-        /* Its late reports must not reach this handler any more; the object stays, as the name
-           service may still call it. */
+        /* Its late reports must not reach this handler any more, nor its log, which goes with
+           the handler; the object stays, as the name service may still call it. */
         CPLCComBase *pScan = __atomic_exchange_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_ACQ_REL);
-        if (pScan != nullptr)
+        if (pScan != nullptr) {
             pScan->ScanNetwork(0, nullptr);
+            pScan->SetLogger(RTS_INVALID_HANDLE);
+            PLCHKeepDetachedScan(pScan);
+        }
         return;
     }
     ReapScan();

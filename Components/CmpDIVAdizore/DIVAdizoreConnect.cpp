@@ -53,6 +53,8 @@ constexpr uint32_t kPollStepMs = 10;
 constexpr uint32_t kShortSleepMs = 10;
 /* Joining a task whose function has returned. */
 constexpr RTS_UI32 kJoinEndedMs = 5000;
+/* A worker whose exchange was cut short ends within this. */
+constexpr uint32_t kAbortedEndMs = 5000;
 
 /* ---- creators ---- */
 
@@ -984,9 +986,31 @@ uint32_t CDIVAdizore::ExchangeTime()
 bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrphaned, uint32_t ulTimeoutMs)
 {
     SysTaskSetExit(hTask);
-    const uint32_t ulStart = SysTimeGetMs();
-    while (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulTimeoutMs)
-        SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+    auto waitWhileRunning = [pbRunning](uint32_t ulMs) {
+        const uint32_t ulStart = SysTimeGetMs();
+        while (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulMs)
+            SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+    };
+    waitWhileRunning(ulTimeoutMs);
+    if (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE)) {
+        /* Still inside an exchange with a controller that does not answer: the exchange is cut
+           short, so the thread sees its exit request. The object cannot go meanwhile, as one of
+           its workers runs. Left aborted when the thread does not end even so: its last worker
+           then closes the connection without waiting on the controller again. */
+        SysSemEnter(m_hsemComOwner);
+        CPLCComBase *pCom = __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE);
+        if (pCom != nullptr)
+            pCom->AbortExchanges();
+        SysSemLeave(m_hsemComOwner);
+        if (pCom != nullptr) {
+            AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: exchanges aborted to end a worker thread");
+            waitWhileRunning(kAbortedEndMs);
+            SysSemEnter(m_hsemComOwner);
+            if (!__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE) == pCom)
+                pCom->ResumeExchanges();
+            SysSemLeave(m_hsemComOwner);
+        }
+    }
     SysSemEnter(m_hsemComOwner);
     const bool bRunning = __atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) != 0;
     if (bRunning)

@@ -131,6 +131,7 @@ CPLCComARTI3::CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(hLogger)));
     m_tSendService3Async.hEvent = RTS_INVALID_HANDLE;
     m_tSendService3Async.pLock = &m_lock;
+    SetExchangeWake(WakeExchange);
     if (m_Status != PLCCOMSTATUS_NOT_INITIALIZED) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: Previous initialization failed, Status= %d",
                     static_cast<int>(m_Status));
@@ -188,6 +189,14 @@ CPLCComARTI3::~CPLCComARTI3()
     delete[] m_pulSendBuffer;
 }
 
+void CPLCComARTI3::WakeExchange(CPLCComBase *pCom)
+{
+    CPLCComARTI3 *pThis = static_cast<CPLCComARTI3 *>(pCom);
+    std::lock_guard<std::mutex> lock(pThis->m_lock);
+    if (!RTS_HANDLE_IS_BAD(pThis->m_tSendService3Async.hEvent))
+        SysEventSet(pThis->m_tSendService3Async.hEvent);
+}
+
 void CPLCComARTI3::SetAddress(const NODEADDRESS &addr)
 {
     delete[] m_PlcAddress.pAddress;
@@ -231,7 +240,8 @@ void CPLCComARTI3::ResolveIpAddressCallback(RTS_RESULT nResult, NODEADDRESS addr
 
 bool CPLCComARTI3::AwaitAddressCallback(uint32_t ulStart, uint32_t ulLimitMs)
 {
-    while (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulLimitMs)
+    while (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulLimitMs &&
+           !ExchangesAborted())
         Sleep(100);
     if (__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE))
         return true;
@@ -329,8 +339,10 @@ long CPLCComARTI3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     if (pwszNodeName == nullptr)
         return kInvalidParameter;
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
-           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
+           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         Sleep(100);
+    if (ExchangesAborted())
+        return kFailed;
     if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1)
         AddLogEntry(LOG_ERROR, 1,
                     "CPLCComARTI3: ResolveNodename(): The last call of ResolveNodename was abnormally aborted because "
@@ -347,8 +359,16 @@ long CPLCComARTI3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     m_ulResolveNodenameStarttime = SysTimeGetMs();
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
            __atomic_load_n(&m_iNumNodesAnswered, __ATOMIC_ACQUIRE) == 0 &&
-           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
+           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         Sleep(100);
+    if (ExchangesAborted() && __atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1) {
+        /* Ended at the name service, whose final call comes within its next cycles. */
+        NSAdjustResolveTimeout(0, this);
+        const uint32_t ulEnding = SysTimeGetMs();
+        while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
+               SysTimeGetMs() - ulEnding < kResolveWaitMs)
+            Sleep(10);
+    }
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_iNumNodesAnswered > 0 && m_bResolvedHasAddress) {
         SetAddress(m_nodeResolved);
@@ -375,7 +395,10 @@ long CPLCComARTI3::OpenChannelOnce(RTS_RESULT *pResult)
     RTS_UI16 usChannel = 0;
     RTS_UI32 ulSize = m_ulBufferSize;
     RTS_BOOL bBigEndian = 0;
-    while ((result = NetClientOpenChannelResult(ulRequest, &usChannel, &ulSize, &bBigEndian)) == kPending)
+    /* An open given up while pending is the channel client's to discard: it closes a channel
+       that opens for a request nobody collects. */
+    while ((result = NetClientOpenChannelResult(ulRequest, &usChannel, &ulSize, &bBigEndian)) == kPending &&
+           !ExchangesAborted())
         Sleep(50);
     *pResult = result;
     if (result != ERR_OK)
@@ -401,6 +424,10 @@ long CPLCComARTI3::Open()
     __atomic_store_n(&m_DetectAddressState, 0, __ATOMIC_RELEASE);
     if (m_usChannel != 0)
         Close();
+    if (ExchangesAborted()) {
+        AddLogEntry(LOG_COM, 1, "CPLCComARTI3: <-Open() exchanges are aborted");
+        return kFailed;
+    }
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_bChannelBroken = 0;
@@ -485,9 +512,11 @@ long CPLCComARTI3::Open()
 
     if (RTS_HANDLE_IS_BAD(m_tSendService3Async.hEvent)) {
         RTS_RESULT eventResult = ERR_FAILED;
-        m_tSendService3Async.hEvent = SysEventCreate(nullptr, &eventResult);
+        RTS_HANDLE hEvent = SysEventCreate(nullptr, &eventResult);
         if (eventResult != ERR_OK)
-            m_tSendService3Async.hEvent = RTS_INVALID_HANDLE;
+            hEvent = RTS_INVALID_HANDLE;
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_tSendService3Async.hEvent = hEvent;
     }
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -577,10 +606,14 @@ long CPLCComARTI3::Close()
             std::vector<uint8_t>().swap(m_wireRetired);
         }
     }
-    if (!RTS_HANDLE_IS_BAD(m_tSendService3Async.hEvent)) {
-        SysEventDelete(m_tSendService3Async.hEvent);
-        m_tSendService3Async.hEvent = RTS_INVALID_HANDLE;
+    RTS_HANDLE hEvent = RTS_INVALID_HANDLE;
+    {
+        /* Taken under the lock: a thread aborting the exchanges may set it meanwhile. */
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::swap(hEvent, m_tSendService3Async.hEvent);
     }
+    if (!RTS_HANDLE_IS_BAD(hEvent))
+        SysEventDelete(hEvent);
     delete[] m_pulSendBuffer;
     m_pulSendBuffer = nullptr;
     m_SendPdu.pData = nullptr;
@@ -630,7 +663,7 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
         return kFailed;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_bChannelBroken || m_bWireHeld || m_usChannel == 0) {
+        if (m_bChannelBroken || m_bWireHeld || m_usChannel == 0 || ExchangesAborted()) {
             AddLogEntry(LOG_COM, 1, "CPLCComARTI3: <-SendService3() failed, the channel is broken, Channel = %ld",
                         static_cast<long>(m_usChannel));
             ppduRecv->ulCount = 0;
@@ -692,6 +725,11 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
                 m_tSendService3Async.messages.pop_front();
                 bMessage = true;
             }
+        }
+        if (!bMessage && ExchangesAborted()) {
+            AddLogEntry(LOG_COM, 1, "CPLCComARTI3: SendService3() aborted, Channel = %ld",
+                        static_cast<long>(m_usChannel));
+            break;  // as a time-out: the reply may still come
         }
         if (!bMessage) {
             const uint64_t ullPassed = static_cast<uint32_t>(SysTimeGetMs() - ulStart);

@@ -264,7 +264,7 @@ CPLCComBase::CPLCComBase(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE 
     : m_pszProject(nullptr), m_pszSymbolFilePath(nullptr), m_pszDllDirectory(nullptr),
       m_pHashTableVarTypes(nullptr), m_ulSymbols(0), m_pSymbols(nullptr), m_pPrjInfo(nullptr), m_pAppInfo(nullptr),
       m_pszPlcName(nullptr), m_DeviceInfo3(), m_pszUser(nullptr), m_pszPassword(nullptr), m_pszUserBackup(nullptr),
-      m_pszPasswordBackup(nullptr)
+      m_pszPasswordBackup(nullptr), m_bExchangesAborted(0), m_pfExchangeWake(nullptr)
 {
     Init(hLogger);
     if (pConfig != nullptr) {
@@ -366,6 +366,35 @@ long CPLCComBase::ScanNetwork(RTS_UINTPTR, PFSCANNETWORKCALLBACK)
 long CPLCComBase::GetConfigInteractive(PlcConfig *, PlcDeviceDesc *)
 {
     return kNotSupported;
+}
+
+/* ---- CPLCComBase: aborting exchanges ---- */
+
+/* Counted: two owners' threads may each cut a thread short and let go in any order. */
+void CPLCComBase::AbortExchanges()
+{
+    __atomic_add_fetch(&m_bExchangesAborted, 1, __ATOMIC_ACQ_REL);
+    PFEXCHANGEWAKE pfWake = __atomic_load_n(&m_pfExchangeWake, __ATOMIC_ACQUIRE);
+    if (pfWake != nullptr)
+        pfWake(this);
+}
+
+void CPLCComBase::ResumeExchanges()
+{
+    int32_t n = __atomic_load_n(&m_bExchangesAborted, __ATOMIC_ACQUIRE);
+    while (n > 0 && !__atomic_compare_exchange_n(&m_bExchangesAborted, &n, n - 1, false, __ATOMIC_ACQ_REL,
+                                                 __ATOMIC_ACQUIRE)) {
+    }
+}
+
+bool CPLCComBase::ExchangesAborted() const
+{
+    return __atomic_load_n(&m_bExchangesAborted, __ATOMIC_ACQUIRE) > 0;
+}
+
+void CPLCComBase::SetExchangeWake(PFEXCHANGEWAKE pfWake)
+{
+    __atomic_store_n(&m_pfExchangeWake, pfWake, __ATOMIC_RELEASE);
 }
 
 void CPLCComBase::SetLogger(RTS_HANDLE hLogger)

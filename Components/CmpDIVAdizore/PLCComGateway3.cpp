@@ -867,13 +867,14 @@ long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNI
 
 void CPLCComGateway3::ReportScanEnd(long lResult)
 {
-    if (m_pfScanNetworkCallback == nullptr)
+    PFSCANNETWORKCALLBACK pfCallback = __atomic_load_n(&m_pfScanNetworkCallback, __ATOMIC_ACQUIRE);
+    if (pfCallback == nullptr)
         return;
     NodeInfoTag2 info;
     std::memset(&info, 0, sizeof(info));
     info.lResult = static_cast<int32_t>(lResult);
     info.bComplete = 1;
-    m_pfScanNetworkCallback(m_ulScanNetworkUserData, &info);
+    pfCallback(__atomic_load_n(&m_ulScanNetworkUserData, __ATOMIC_ACQUIRE), &info);
 }
 
 RTS_RESULT CPLCComGateway3::BeginScan()
@@ -892,8 +893,23 @@ RTS_RESULT CPLCComGateway3::BeginScan()
 long CPLCComGateway3::ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK pfCallback)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->ScanNetwork()");
-    m_pfScanNetworkCallback = pfCallback;
-    m_ulScanNetworkUserData = ulUserData;
+    __atomic_store_n(&m_ulScanNetworkUserData, ulUserData, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_pfScanNetworkCallback, pfCallback, __ATOMIC_RELEASE);
+    if (pfCallback == nullptr) {
+        /* A detached scan: its requests end now, while the gateway client can still complete
+           them, so nothing is left pending for the destructor, which may run after the runtime
+           has stopped. */
+        m_bEnding.store(true);
+        RTS_HANDLE hGateway;
+        {
+            std::lock_guard<std::mutex> lock(m_gatewayLock);
+            hGateway = m_hGateway;
+            m_hGateway = RTS_INVALID_HANDLE;
+        }
+        if (!RTS_HANDLE_IS_BAD(hGateway))
+            m_pApi->pfDisconnectFromGateway(hGateway);
+        return 0;
+    }
     if (!m_Gw3CommInfo.bDriverIsAvailable) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: <-ScanNetwork() No matching CommDriver available");
         return kFailed;
@@ -975,7 +991,9 @@ void CPLCComGateway3::ResolveAllCallback(RTS_UINTPTR dwUser, NODEADDRESS_OLD add
                                          RTS_UI32 dwOemDataLength)
 {
     CPLCComGateway3 *pThis = reinterpret_cast<CPLCComGateway3 *>(dwUser);
-    if (pThis == nullptr || pThis->m_pfScanNetworkCallback == nullptr || pInfo == nullptr)
+    PFSCANNETWORKCALLBACK pfCallback =
+        pThis != nullptr ? __atomic_load_n(&pThis->m_pfScanNetworkCallback, __ATOMIC_ACQUIRE) : nullptr;
+    if (pfCallback == nullptr || pInfo == nullptr)
         return;
     char szNode[76] = {};
     char szParent[76] = {};
@@ -1009,7 +1027,7 @@ void CPLCComGateway3::ResolveAllCallback(RTS_UINTPTR dwUser, NODEADDRESS_OLD add
     info.wGwBlkDrvType = pInfo->wGwBlkDrvType;
     info.wGwRtsNsVersion = pInfo->wGwRtsNsVersion;
     info.ulZaDezezuGwVersion = pInfo->dwZaDezezuGwVersion;
-    pThis->m_pfScanNetworkCallback(pThis->m_ulScanNetworkUserData, &info);
+    pfCallback(__atomic_load_n(&pThis->m_ulScanNetworkUserData, __ATOMIC_ACQUIRE), &info);
 }
 
 void CPLCComGateway3::ResolveAllAsyncResultCallback(ASYNCRESULT *pAsyncRes)

@@ -87,6 +87,8 @@ protected:
     /* The node address text: "%04X." groups, the last dot removed. */
     void AddressText(char *pszText, size_t size) const;
     void SetAddress(const NODEADDRESS &addr);
+    /* Sets the exchange's event, from the thread that aborts exchanges. */
+    static void WakeExchange(CPLCComBase *pCom);
 
     PFSCANNETWORKCALLBACK m_pfScanNetworkCallback;
     RTS_UINTPTR m_ulScanNetworkUserData;

@@ -483,7 +483,19 @@ public:
     void DeletePrjInfo();
     void DeleteAppInfo();
 
+    /* From any thread, without the owner's online access: the exchange that runs now and every
+       one that starts until the matching ResumeExchanges fail at once, their waits woken. The owner ends so
+       a thread of its own that it cannot wait for while that thread waits on the controller.
+       An exchange ended so leaves its channel as a time-out would (its reply may still come). */
+    void AbortExchanges();
+    void ResumeExchanges();
+    bool ExchangesAborted() const;
+
 protected:
+    /* What wakes a waiting exchange of the kind; AbortExchanges calls it from its own thread. */
+    typedef void (*PFEXCHANGEWAKE)(CPLCComBase *pCom);
+    void SetExchangeWake(PFEXCHANGEWAKE pfWake);
+
     uint32_t m_ulId;
     char *m_pszProject;
     char *m_pszSymbolFilePath;  /* with a trailing separator */
@@ -514,6 +526,8 @@ protected:
     char *m_pszPassword;
     char *m_pszUserBackup;      /* null: no backup */
     char *m_pszPasswordBackup;
+    int32_t m_bExchangesAborted;  /* AbortExchanges calls not yet resumed */
+    PFEXCHANGEWAKE m_pfExchangeWake;
 };
 
 /* ---- the exported layout ---- */

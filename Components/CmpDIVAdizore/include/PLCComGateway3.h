@@ -80,6 +80,7 @@ public:
                     void *pRequestCredentialsUserData, RTS_HANDLE hLogger);
     ~CPLCComGateway3() override;
 
+    /* A null callback stops the reports of a running scan and ends its gateway requests. */
     long ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK pfCallback) override;
     long Open() override;
     long Close() override;

@@ -558,13 +558,15 @@ TEST_F(HandlerConnect, DisconnectWhileOpenBlocksKillsNothing)
     auto deleted = com->deleted;
     auto h = scripted(com);
     EXPECT_EQ(h->Connect(0xFFFFFFFEu, nullptr, 0), 0);
-    // The reconnect thread waits in Open, holding the online access.
+    // The reconnect thread waits in Open, holding the online access; this Open does not heed
+    // the abort of the exchanges either, which gives it 5000 ms more.
     ASSERT_TRUE(eventually([&] { return com->calls("OpenEntered") == 1; }));
     EXPECT_EQ(h->EnterOnlineAccess(0), 13);
     long result = 0;
-    const uint64_t moved = whileClockMoves(clock, 100, 5000, [&] { result = h->Disconnect(); });
+    const uint64_t moved = whileClockMoves(clock, 100, 10000, [&] { result = h->Disconnect(); });
     EXPECT_EQ(result, 7);
-    EXPECT_LT(moved, 6000u);
+    EXPECT_LT(moved, 11000u);
+    EXPECT_TRUE(com->ExchangesAborted()) << "left aborted for the thread's own end";
     EXPECT_TRUE(log.contains("Exit ReconnectThread failed"));
     EXPECT_FALSE(deleted->load());
     // Once Open returns the thread ends, and the object goes with it.

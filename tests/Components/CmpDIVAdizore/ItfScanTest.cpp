@@ -57,4 +57,38 @@ TEST_F(Itf, ScansOneAtATimeAndExitWaitsForTheRunningOne)
     EXPECT_EQ(s_complete.load(), 1);
 }
 
+// A scan that outlasts the handler's wait at its exit is let go; it is freed with the runtime
+// that could still have called it, not left behind (LeakSanitizer sees it otherwise), and it
+// writes no more to the handler's log once the handler has gone.
+TEST_F(Itf, AScanDetachedAtExitGoesWithTheRuntime)
+{
+    settings = rtstest::IniWriter()
+                   .section("SysCrypto")
+                   .section("SysFile")
+                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                   .section("CmpNameServiceClient")
+                   .key("ScanTimeSeconds", "100")
+                   .writeTo(dir, "DIVAdizore.ini");
+    SetSettingsFileName(settings.c_str());
+    PlcConfig config;
+    config.pszName = UtlStrDup("Scanner");
+    config.it = IT_ARTI3;
+    config.ulTimeout = 100;  // the exit waits this and 5 s more
+    config.bLogToFile = 1;
+    config.ulLogFilter = 0xFFFFFFFFu;
+    const std::string logFile = dir.file("scan.log");
+    for (int round = 0; round < 2; round++) {
+        RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, logFile.c_str());
+        ASSERT_NE(h, 0u);
+        s_found = s_complete = 0;
+        ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
+        const uint32_t start = SysTimeGetMs();
+        EXPECT_EQ(DIVAdizoreExit(h), 0);
+        EXPECT_LT(SysTimeGetMs() - start, 100u + 5000u + 2000u);
+        EXPECT_EQ(s_complete.load(), 0) << "the scan was not detached";
+        EXPECT_TRUE(log.contains("scan did not finish, detached"));
+        ExitComponentsFinal();
+    }
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -47,6 +48,18 @@ int threadCount()
         n += e->d_name[0] != '.' ? 1 : 0;
     closedir(d);
     return n;
+}
+
+// Polls the condition until it holds or ms have passed.
+bool eventually(const std::function<bool()> &done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 int stressSeconds()
@@ -79,6 +92,9 @@ public:
         m_pid = -1;
     }
     unsigned port() const { return m_port.load(); }
+    // Stopped, not killed: its connections stay open and nothing answers on them.
+    void pause() { ::kill(m_pid, SIGSTOP); }
+    void resume() { ::kill(m_pid, SIGCONT); }
 
 private:
     bool startOnce(const std::string &script)
@@ -190,6 +206,16 @@ protected:
             std::chrono::milliseconds(std::uniform_int_distribution<int>(fromMs, toMs)(random)));
     }
 
+    // The handler's last log lines on stderr, which ctest keeps with a failure's output.
+    void showLogTail(size_t n = 300)
+    {
+        const std::vector<rtstest::LogLine> lines = log.lines();
+        std::fprintf(stderr, "--- the last %zu of %zu log lines ---\n", std::min(n, lines.size()), lines.size());
+        for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); i++)
+            std::fprintf(stderr, "%s\n", lines[i].text.c_str());
+        std::fflush(stderr);
+    }
+
     std::string scripts[2];
     std::chrono::steady_clock::time_point deadline;
 };
@@ -197,7 +223,7 @@ protected:
 TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
 {
     const int seconds = stressSeconds();
-    Watchdog watchdog("the stress run", seconds + 120);
+    Watchdog watchdog("the stress run", seconds + 120, [this] { showLogTail(); });
     const int threadsBefore = threadCount();
 
     Simulator sim;
@@ -221,11 +247,20 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
             return;
         ADD_FAILURE() << "the simulator did not start again";
     }));
+    // A shortcut carries no credentials, so the controller refuses its login (55), and an
+    // asynchronous connect does not try again after that; a synchronous one does, as a client
+    // told so would, once the configuration with the credentials is back.
+    std::atomic<long> lastConnect{0};
     threads.push_back(worker(2, [&](std::mt19937 &random) {
-        switch (random() % 4) {
-        case 0: DIVAdizoreDisconnect(h); break;
-        case 1: DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
-        default: DIVAdizoreConnect(h, 0, 0, 1); break;
+        const long last = lastConnect.load();
+        if (last == 55 || last == 57) {
+            lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
+        } else {
+            switch (random() % 4) {
+            case 0: DIVAdizoreDisconnect(h); break;
+            case 1: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
+            default: lastConnect = DIVAdizoreConnect(h, 0, 0, 1); break;
+            }
         }
         pause(random, 50, 400);
     }));
@@ -236,7 +271,7 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     }));
     threads.push_back(worker(4, [&](std::mt19937 &random) {
         if (random() % 3 == 0)
-            DIVAdizoreConnectTcpipViaArti3(h, "127.0.0.1", sim.port(), 1, 0xFFFFFFFEu);
+            lastConnect = DIVAdizoreConnectTcpipViaArti3(h, "127.0.0.1", sim.port(), 1, 0xFFFFFFFEu);
         else
             DIVAdizoreSetConfig(h, &records.config, &records.device);
         pause(random, 100, 600);
@@ -296,6 +331,54 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     for (int waited = 0; waited < 10000 && threadCount() > threadsBefore; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(threadCount(), threadsBefore);
+    if (HasFailure())
+        showLogTail();
+}
+
+// The controller stops answering (its process stopped, its connection still open) and the
+// reconnect thread that the lost read starts waits on it in its exchange: Disconnect cuts that
+// exchange short, ends the thread and disconnects as always, and no thread of the connection
+// is left.
+TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
+{
+    Watchdog watchdog("the disconnect from a silent controller", 120);
+    Simulator sim;
+    ASSERT_TRUE(sim.start(scripts[0]));
+    Records records(sim.port());
+    SetSettingsFileName(settings.c_str());
+    const std::string logFile = dir.file("silent.log");
+    const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logFile.c_str());
+    ASSERT_NE(h, 0u);
+    // The first connection loads the block drivers, whose threads stay with the runtime.
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    ASSERT_EQ(DIVAdizoreDisconnect(h), 0);
+    const int threadsIdle = threadCount();
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+
+    sim.pause();
+    char a[] = "App.a";
+    char *names[] = {a};
+    PlcVarValueStruct **pp = nullptr;
+    RTS_UI32 n = 0;
+    HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 1, &pp, &n);
+    if (hRead != nullptr)
+        DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
+    ASSERT_TRUE(eventually([&] { return log.contains("STATE_PLC_NOT_CONNECTED: tries to open channel"); }, 20000))
+        << "the lost read started no reconnect";
+    // Inside the open now, which waits far longer than Disconnect waits for the thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 15000);
+    EXPECT_TRUE(log.contains("ReconnectThread() ends with STATE_DISCONNECT"));
+    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }, 2000))
+        << threadCount() << " threads, " << threadsIdle << " before";
+
+    sim.resume();
+    EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
 }
 
 } // namespace

@@ -6,18 +6,23 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 class Watchdog
 {
 public:
-    Watchdog(const char *what, int seconds) : m_what(what)
+    // onTimeout, when given, tells more before the end (what the threads last logged).
+    Watchdog(const char *what, int seconds, std::function<void()> onTimeout = nullptr) : m_what(what)
     {
-        m_thread = std::thread([this, seconds] {
+        m_thread = std::thread([this, seconds, onTimeout] {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (!m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
                 std::fprintf(stderr, "deadlock: %s did not finish in %d s\n", m_what, seconds);
+                std::fflush(stderr);
+                if (onTimeout)
+                    onTimeout();
                 std::abort();
             }
         });
