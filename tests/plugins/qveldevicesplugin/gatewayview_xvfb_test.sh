@@ -14,6 +14,8 @@ set -euo pipefail
 . "$(dirname "$0")/../../applications/quenvale/mainwindow/xvfb_profile.sh"
 open_view_test "$@"
 servicelog="$5"
+# The server outlives this run: only what it logs from here on counts.
+log_from="$(wc -l < "$servicelog")"
 
 start_program "$title" "$program" "$url"
 main="$window"
@@ -28,11 +30,11 @@ click 541 501 3
 # The gateway expanded, then its folder UaServersEx chosen.
 click 303 160 3
 click 320 350 3
+wait_log "$servicelog" '"name":"BrowseRequest".*"nodeId":"ns=1;s=Devices.Gateway.UaServersEx","browseDirection":0,"referenceTypeId":"ns=0;i=47","includeSubtypes":true,"nodeClassMask":1' \
+    || { echo "the list page did not browse its folder" >&2; exit 1; }
 xdotool mousemove 700 450
 sleep 1
 window_picture "$screenshot"
-grep -q '"name":"BrowseRequest".*"nodeId":"ns=1;s=Devices.Gateway.UaServersEx","browseDirection":0,"referenceTypeId":"ns=0;i=47","includeSubtypes":true,"nodeClassMask":1' \
-    "$servicelog" || { echo "the list page did not browse its folder" >&2; exit 1; }
 
 # Add Server...: the dialog, filled in and closed by Add && Close.
 click 400 495 3
@@ -47,13 +49,14 @@ click 380 151
 xdotool key Down Return
 sleep 1
 click 720 600 3
+wait_log "$servicelog" '"name":"CallRequest".*"methodId":"ns=1;s=Gateway.UaServersEx.AddServerEx"' \
+    || { echo "AddServerEx was not called" >&2; exit 1; }
 window="$main"
 xdotool mousemove 700 450
 sleep 1
 added="${screenshot%.png}-added.png"
 window_picture "$added"
-call="$(grep '"name":"CallRequest".*"methodId":"ns=1;s=Gateway.UaServersEx.AddServerEx"' "$servicelog" | tail -n 1)"
-[ -n "$call" ] || { echo "AddServerEx was not called" >&2; exit 1; }
+call="$(tail -n +"$((log_from + 1))" "$servicelog" | grep '"name":"CallRequest".*"methodId":"ns=1;s=Gateway.UaServersEx.AddServerEx"' | tail -n 1)"
 count="$(printf '%s' "$call" | grep -o '"dataType":' | wc -l)"
 [ "$count" -eq 12 ] || { echo "AddServerEx got $count arguments" >&2; exit 1; }
 printf '%s' "$call" | grep -q '"value":"Added"' || { echo "the name did not arrive" >&2; exit 1; }
@@ -65,23 +68,23 @@ colours="$(convert "$added" -format '%k' info:)"
 # A double-click on Beta's row edits it: the document selects its object and shows
 # its connection page (name-connection.png), which reads its 25 paths.
 xdotool mousemove 360 216 click --repeat 2 --delay 80 1
-sleep 3
+wait_log "$servicelog" '"name":"TranslateBrowsePathsToNodeIdsRequest"' '"startingNode":"ns=1;s=Gateway.UaServersEx.Beta"' \
+    || { echo "the connection page did not read Beta" >&2; exit 1; }
+sleep 1
 xdotool mousemove 700 450
 sleep 1
 connection="${screenshot%.png}-connection.png"
 window_picture "$connection"
-grep '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog" | grep -q '"startingNode":"ns=1;s=Gateway.UaServersEx.Beta"' \
-    || { echo "the connection page did not read Beta" >&2; exit 1; }
 
 # The COM DA folder, then a double-click on its first server: its COM connection page
 # (name-com.png) reads the ten paths of a DA connection.
 click 229 236 3
 xdotool mousemove 330 199 click --repeat 2 --delay 80 1
-sleep 3
+wait_log "$servicelog" '"name":"TranslateBrowsePathsToNodeIdsRequest"' '"startingNode":"ns=1;s=Gateway.ComDaServers.Alpha"' \
+    'DisableWrite' || { echo "the COM connection page did not read Alpha" >&2; exit 1; }
+sleep 1
 xdotool mousemove 700 450
 sleep 1
 com="${screenshot%.png}-com.png"
 window_picture "$com"
-grep '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog" | grep '"startingNode":"ns=1;s=Gateway.ComDaServers.Alpha"' \
-    | grep -q 'DisableWrite' || { echo "the COM connection page did not read Alpha" >&2; exit 1; }
 echo "ok: server list shown, a server added and one edited, pictures in $screenshot, $dialog, $added, $connection and $com"

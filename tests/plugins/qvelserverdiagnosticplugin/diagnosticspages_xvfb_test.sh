@@ -35,8 +35,10 @@ xdotool mousemove 700 450
 sleep 1
 window_picture "$sessions"
 # The two detail trees resolved their fields, 43 and 9 paths.
+# The last grep reads to the end: with -q it would leave the writer a broken pipe, a
+# failure to pipefail.
 tail -n +"$((before + 1))" <(grep '"name":"TranslateBrowsePathsToNodeIdsRequest"' "$servicelog") \
-    | grep -q '"SessionSecurityDiagnostics"' || { echo "no session details were resolved" >&2; exit 1; }
+    | grep '"SessionSecurityDiagnostics"' >/dev/null || { echo "no session details were resolved" >&2; exit 1; }
 for picture in "$screenshot" "$sessions"; do
     colours="$(convert "$picture" -format '%k' info:)"
     [ "$colours" -gt 50 ] || { echo "a flat picture $picture ($colours colours)" >&2; exit 1; }

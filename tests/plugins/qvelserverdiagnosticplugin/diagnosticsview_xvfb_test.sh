@@ -27,8 +27,10 @@ grep -q '"requestedPublishingInterval":100,"requestedLifetimeCount":12000,"reque
     "$servicelog" || { echo "no diagnostic subscription of 100 ms / 12000 / 50" >&2; exit 1; }
 after="$(grep -c '"requestedPublishingInterval":100,' "$servicelog" || true)"
 [ "$after" -gt "$before" ] || { echo "the view made no subscription" >&2; exit 1; }
+# The last grep reads to the end: with -q it would leave the writer a broken pipe, a
+# failure to pipefail.
 grep '"name":"CreateMonitoredItemsRequest"' "$servicelog" | grep '"nodeId":"ns=0;i=2277"' \
-    | grep -q '"nodeId":"ns=0;i=2285"' || { echo "the count items were not monitored" >&2; exit 1; }
+    | grep '"nodeId":"ns=0;i=2285"' >/dev/null || { echo "the count items were not monitored" >&2; exit 1; }
 colours="$(convert "$screenshot" -format '%k' info:)"
 [ "$colours" -gt 50 ] || { echo "a flat picture ($colours colours)" >&2; exit 1; }
 echo "ok: diagnostics view shown and subscribed, picture in $screenshot"

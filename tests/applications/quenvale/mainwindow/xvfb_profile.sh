@@ -32,6 +32,26 @@ wait_window() {
     return 1
 }
 
+# Waits up to 30 s for a line of FILE (a test server's service log) after its first
+# log_from lines (default 0) that matches each extended pattern in turn, while process pid
+# runs; a program under load answers a click later than a fixed pause allows.
+# Usage: wait_log FILE PATTERN [PATTERN...]
+wait_log() {
+    local file="$1"
+    shift
+    for _ in $(seq 1 150); do
+        local lines
+        lines="$(tail -n +"$(( ${log_from:-0} + 1 ))" "$file" 2>/dev/null || true)"
+        for pattern in "$@"; do
+            lines="$(printf '%s\n' "$lines" | grep -E -- "$pattern" || true)"
+        done
+        [ -n "$lines" ] && return 0
+        kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+        sleep 0.2
+    done
+    return 1
+}
+
 # A left click at x y, then a pause (default 1 s).
 click() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 
