@@ -938,17 +938,21 @@ void QvelDataLoggerDocument::takeOutcome(const QvelDataLoggerWriter::Outcome& ou
                 item->setData(column, Qt::DisplayRole, item->data(column, Qt::DisplayRole).toInt() + int(added[column - 1]));
         }
     }
-    if (outcome.good && m_bError)
+    // Values taken just before a Stop arrive after it: they are counted and logged, but
+    // the status of the values no longer marks the run, which Stop has reset.
+    if (outcome.good && m_bError && m_running)
         emit sigSetErrorStatus(false);
     for (const auto& bad : outcome.badValues)
         log(QvelLogLevel::Error, tr("Received bad status for item %1 (%2)").arg(bad.first).arg(statusText(bad.second)));
-    if (outcome.bad)
+    if (outcome.bad && m_running)
         emit sigSetErrorStatus(true);
-    if (outcome.failure.kind != QvelDataLoggerFailure::None && m_running) {
+    if (outcome.failure.kind != QvelDataLoggerFailure::None) {
         // The writer stopped at once; the stop of the run happens here, on the GUI
-        // thread, where the subscription may be deleted.
+        // thread, where the subscription may be deleted. A write that failed is said
+        // even when the user stopped meanwhile.
         logFailure(outcome.failure);
-        stopLogging();
+        if (m_running)
+            stopLogging();
         emit sigSetErrorStatus(true);
     }
 }

@@ -742,6 +742,43 @@ TEST_F(DataLoggerTest, ARepeatedBadStatusIsLoggedOncePerRun)
     document->stopLogging();
 }
 
+// A callback taken just before Stop reaches the window after it: its values are counted,
+// but the stopped run's status stays as Stop left it, unless its write failed.
+TEST_F(DataLoggerTest, ABadValueTakenBeforeStopDoesNotMarkTheStoppedRun)
+{
+    QvelDataLoggerDocument* document = logger({1}, 1000);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    UaMonitoredItemNotifications list;
+    list.create(1);
+    list[0].ClientHandle = 1;
+    number(1).copyTo(&list[0].Value.Value);
+    list[0].Value.StatusCode = OpcUa_UncertainLastUsableValue;
+    document->dataChange(document->subscriptionHandle(), list, UaDiagnosticInfos());
+    document->stopLogging();
+    settle();
+    EXPECT_EQ(counter(document, 0, 2), 1); // "# Bad Status"
+    EXPECT_FALSE(document->errorStatus());
+    EXPECT_FALSE(document->isRunning());
+
+    // A write that failed before Stop is still said, and marks the run.
+    FailingOps failing;
+    document->setFileOps(&failing);
+    document->startLogging();
+    ASSERT_TRUE(document->isRunning());
+    failing.failWrite = true;
+    list[0].Value.StatusCode = OpcUa_Good;
+    document->dataChange(document->subscriptionHandle(), list, UaDiagnosticInfos());
+    document->stopLogging();
+    settle();
+    EXPECT_EQ(logged(QStringLiteral("File '%1' could not be written (%2)")
+                         .arg(out.filePath(QStringLiteral("DataLogger.csv")), QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                     100),
+              1);
+    EXPECT_TRUE(document->errorStatus());
+    document->setFileOps(nullptr);
+}
+
 TEST_F(DataLoggerTest, RenameFailingAtRotationStopsTheRun)
 {
     FailingOps failing;
