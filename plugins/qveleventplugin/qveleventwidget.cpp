@@ -271,6 +271,8 @@ QvelEventWidget::QvelEventWidget(QvelApplicationInterface* appInterface, bool sh
 
     m_detailsModel = new QvelDetailsModel(m_app, m_showDate, this);
     m_ui.tvDetails->setModel(m_detailsModel);
+    // An event's fields too, below the pages: a few rows showed a field or two of its dozens.
+    qvelKeepRowsShown(m_ui.tvDetails, 8);
 
     // The selected row looks the same whether or not its list has the focus.
     QPalette lists = palette();

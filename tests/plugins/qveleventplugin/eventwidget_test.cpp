@@ -5,6 +5,7 @@
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -255,6 +256,13 @@ TEST_F(EventWidget, EachListShowsEightRowsInTheFirstWindowsRoom)
         // With its header above them, not rows scrolled into view without it.
         EXPECT_EQ(list->visibleRegion().boundingRect().top(), 0);
     }
+    // The selected event's fields below the pages, once the tool box is scrolled to them.
+    QTreeView* details = widget->form().tvDetails;
+    auto* area = widget->findChild<QScrollArea*>();
+    ASSERT_TRUE(area);
+    area->ensureWidgetVisible(details, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_GE(details->viewport()->visibleRegion().boundingRect().height(), 8 * (details->fontMetrics().height() + 2));
 }
 
 TEST_F(EventWidget, ClearEmptiesOnlyTheEventList)
