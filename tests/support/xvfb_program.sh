@@ -310,6 +310,21 @@ stop_program() {
     pid=""
 }
 
+# File > Quit (it has no shortcut) in WINDOW (default: window), then up to 10 s for the
+# program to end with exit code 0; says what went wrong and returns 1 otherwise.
+# Usage: quit_by_menu [WINDOW]
+quit_by_menu() {
+    local win="${1:-$window}" rc=0
+    xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+    xdotool key --window "$win" alt+f
+    wait_window_type POPUP_MENU
+    xdotool key q
+    wait_ended 10 || { echo "program still running after Alt+F, Q" >&2; return 1; }
+    wait "$pid" || rc=$?
+    pid=""
+    [ "$rc" -eq 0 ] || { echo "exit code $rc" >&2; return 1; }
+}
+
 # Starts the program with the given arguments in the background and waits up to 30 s
 # for its visible window titled TITLE (a pattern of xdotool). Sets pid and window.
 # With servicelog set, marks the test server's browses of Objects for wait_ready.

@@ -106,6 +106,14 @@ protected:
         app.settings.insert(QStringLiteral("PerformancePlugin.EnableSubscribeTest"), subscribe);
         view.reset(new QvelPerformanceDocument(&app));
     }
+    // Shown in the room a document gets in the program's first window (1024 x 768 with its docks).
+    void showInFirstWindowsRoom()
+    {
+        makeView();
+        view->resize(700, 430);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
     void addNodes(int count)
     {
         QList<UaNodeId> ids;
@@ -232,10 +240,7 @@ TEST_F(PerformanceView, TheFormStartsWithItsDefaultsAndRanges)
 TEST_F(PerformanceView, NodeListAndAxisTitlesShowWholeInTheFirstWindowsRoom)
 {
     const qvtest::DesktopFont font;
-    makeView();
-    view->resize(700, 430);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_NO_FATAL_FAILURE(showInFirstWindowsRoom());
     auto* list = child<QTreeView>("m_pTreeView_Nodes");
     auto* area = view->findChild<QScrollArea*>();
     ASSERT_TRUE(list && area);
@@ -266,10 +271,7 @@ TEST_F(PerformanceView, NodeListAndAxisTitlesShowWholeInTheFirstWindowsRoom)
 TEST_F(PerformanceView, NodeListColumnsShowTheirHeadersAndFirstNodesWhole)
 {
     const qvtest::DesktopFont font;
-    makeView();
-    view->resize(700, 430);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_NO_FATAL_FAILURE(showInFirstWindowsRoom());
     auto* list = child<QTreeView>("m_pTreeView_Nodes");
     ASSERT_TRUE(list);
     QHeaderView* header = list->header();

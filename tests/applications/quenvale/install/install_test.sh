@@ -74,11 +74,5 @@ reads_collection() {
 wait_until 10 "the help engine to open $appdir/quenvale.qhc" reads_collection \
     || fail "the installed program does not read $appdir/quenvale.qhc"
 
-xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key --window "$main" alt+f
-wait_window_type POPUP_MENU
-xdotool key q
-wait_ended 10 || fail "the installed program still runs after Alt+F, Q"
-rc=0; wait "$pid" || rc=$?; pid=""
-[ "$rc" -eq 0 ] || fail "the installed program ended with $rc"
+quit_by_menu "$main" || fail "the installed program did not end cleanly after File > Quit"
 echo "ok: installed, example built and run, program started with its help; screenshot in $screenshot"

@@ -17,8 +17,9 @@ session="urn:quenvale:test:client"
 . "$(dirname "$0")/../../../support/xvfb_program.sh"
 new_profile "$testpki"
 
-# File > Quit by the keyboard; waits up to 10 s for the program to end.
-quit_by_menu() {
+# File > Quit by the keyboard; waits up to 10 s for the program to end and leaves its
+# exit code to the caller (the hostile project's run judges only how it ended).
+request_quit() {
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --window "$window" alt+f
     wait_window_type POPUP_MENU
@@ -37,7 +38,7 @@ stop_program
 project="$home/given.uap"
 printf '[Servers]\n' > "$project"
 start_program "${base} - given" "$program" "$project"
-quit_by_menu
+request_quit
 kill -0 "$pid" 2>/dev/null && { echo "program still running after Alt+F, Q" >&2; exit 1; }
 pid=""
 grep -q "^RecentFiles=${project}" "$config/quenvale.ini" || { echo "project not first in the recent list" >&2; exit 1; }
@@ -55,7 +56,7 @@ xdotool key Escape
 wait_no_window_type POPUP_MENU
 kill -0 "$pid" 2>/dev/null || { echo "program ended on the hostile project" >&2; exit 1; }
 [ -n "${QV_XVFB_SHOT:-}" ] && import -window root "$QV_XVFB_SHOT"
-quit_by_menu
+request_quit
 rc=0
 wait "$pid" || rc=$?
 pid=""

@@ -27,15 +27,7 @@ start_program "$title" "$program"
 wait_ready
 import -window root "$screenshot"
 
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key --window "$window" alt+f
-wait_window_type POPUP_MENU
-xdotool key q
-wait_ended 10 || { echo "program still running after Alt+F, Q" >&2; exit 1; }
-rc=0
-wait "$pid" || rc=$?
-pid=""
-[ "$rc" -eq 0 ] || { echo "exit code $rc" >&2; exit 1; }
+quit_by_menu || exit 1
 
 for key in windowState logview; do
     line="$(grep "^$key=" "$ini")" || { echo "no $key in $ini" >&2; exit 1; }
