@@ -56,6 +56,7 @@ const PLCHGw3ClientApi kLinkedClient = {
     ZADezezuBeginCloseChannel,
     ZADezezuBeginSendRequest,
     ZADezezuEndSendRequest,
+    ZADezezuCancelRequest,
 };
 
 std::atomic<const PLCHGw3ClientApi *> s_pApi{&kLinkedClient};
@@ -200,8 +201,9 @@ CPLCComGateway3::CPLCComGateway3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFV
       m_pfScanNetworkCallback(nullptr), m_ulScanNetworkUserData(0), m_Gw3CommInfo(),
       m_hSecureChannel(RTS_INVALID_HANDLE), m_AsyncResult(), m_ulPlainChannelSize(0), m_pduProtocolData(),
       m_pduPlainTextData(), m_bPlainTextAvailable(0), m_pApi(s_pApi.load()), m_ConnectAsync(), m_ResolveAllAsync(),
-      m_ResolveNameAsync(), m_nPendingCallbacks(0), m_bEnding(false)
+      m_ResolveNameAsync(), m_nPendingCallbacks(0), m_bEnding(false), m_Waiting(), m_bWaiting(false)
 {
+    SetExchangeWake(WakeExchange);
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->::CPLCComGateway3(PlcConfig=0x%p, PlcDeviceDesc=0x%p, hLogger=0x%x)",
                 static_cast<void *>(pConfig), static_cast<void *>(pDevice),
                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(hLogger)));
@@ -348,6 +350,46 @@ void CPLCComGateway3::EndPending()
     }
 }
 
+/* ---- waits another thread can end ---- */
+
+void CPLCComGateway3::WaitOn(const ASYNCRESULT &rec)
+{
+    bool bAborted = false;
+    {
+        /* Published before the abort is looked at: an abort either sees the request or is seen here. */
+        std::lock_guard<std::mutex> lock(m_waitLock);
+        m_Waiting = rec;
+        m_bWaiting = true;
+        bAborted = ExchangesAborted();
+    }
+    if (bAborted && m_pApi->pfCancelRequest != nullptr) {
+        ASYNCRESULT copy = rec;
+        m_pApi->pfCancelRequest(&copy);
+    }
+}
+
+void CPLCComGateway3::WaitDone()
+{
+    std::lock_guard<std::mutex> lock(m_waitLock);
+    m_bWaiting = false;
+}
+
+void CPLCComGateway3::WakeExchange(CPLCComBase *pCom)
+{
+    CPLCComGateway3 *pThis = static_cast<CPLCComGateway3 *>(pCom);
+    ASYNCRESULT rec{};
+    bool bWaiting = false;
+    {
+        std::lock_guard<std::mutex> lock(pThis->m_waitLock);
+        rec = pThis->m_Waiting;
+        bWaiting = pThis->m_bWaiting;
+    }
+    /* Outside the lock, as the gateway client may call back. A request ended meanwhile is no
+       longer registered; ids are not used twice, so no later request is hit. */
+    if (bWaiting && pThis->m_pApi->pfCancelRequest != nullptr)
+        pThis->m_pApi->pfCancelRequest(&rec);
+}
+
 void CPLCComGateway3::ClearGw3CommInfo()
 {
     COMMDRVINFO &info = m_Gw3CommInfo.ComDrvInfo;
@@ -481,8 +523,11 @@ long CPLCComGateway3::ResolveIpAddress()
     ASYNCRESULT local{};
     if (m_pApi->pfBeginResolveBlockDriverAddress3(1, 0, 48, abyAddress, m_hGateway, 0,
                                                   reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
-                                                  &local) == kPending)
+                                                  &local) == kPending) {
+        WaitOn(local);
         m_pApi->pfEndResolveBlockDriverAddress(&local);
+        WaitDone();
+    }
     if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) || PlcAddressEmpty()) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: No node found with ip address %s, port %d", m_pszTcpIpAddress,
                     int(m_usTcpPort));
@@ -496,8 +541,10 @@ long CPLCComGateway3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     if (pwszNodeName == nullptr)
         return kInvalidParameter;
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
-           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
+           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollMs);
+    if (ExchangesAborted())
+        return kFailed;
     if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1) {
         AddLogEntry(LOG_ERROR, 1,
                     "CPLCComGateway3: ResolveNodename(): The last call of ResolveNodename was abnormally aborted "
@@ -533,7 +580,7 @@ long CPLCComGateway3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     m_ulResolveNodenameStarttime = SysTimeGetMs();
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
            __atomic_load_n(&m_iNumNodesAnswered, __ATOMIC_ACQUIRE) == 0 &&
-           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
+           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollMs);
     std::lock_guard<std::mutex> lock(m_addressLock);
     if (__atomic_load_n(&m_iNumNodesAnswered, __ATOMIC_ACQUIRE) == 0) {
@@ -566,7 +613,8 @@ RTS_RESULT CPLCComGateway3::ReleaseGateway(bool *pbConnected)
         *pbConnected = !RTS_HANDLE_IS_BAD(hGateway);
     if (RTS_HANDLE_IS_BAD(hGateway))
         return ERR_OK;
-    if (!RTS_HANDLE_IS_BAD(hChannel))
+    /* With the exchanges aborted the gateway is not waited on: the disconnect ends the channel. */
+    if (!RTS_HANDLE_IS_BAD(hChannel) && !ExchangesAborted())
         m_pApi->pfBeginCloseChannel(hGateway, hChannel, nullptr);
     return m_pApi->pfDisconnectFromGateway(hGateway);
 }
@@ -590,12 +638,24 @@ long CPLCComGateway3::Open()
         AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: <-Open() No matching CommDriver available");
         return kFailed;
     }
+    if (ExchangesAborted()) {
+        AddLogEntry(LOG_COM, 1, "CPLCComGateway3: <-Open() exchanges are aborted");
+        return kFailed;
+    }
     PARAMETER *pParams = BuildParameters();
     RTS_HANDLE hGateway = RTS_INVALID_HANDLE;
+    /* Our own record, so that an abort can end the wait for the gateway's answer. */
+    ASYNCRESULT connect{};
     RTS_RESULT r = m_pApi->pfBeginConnectToGateway2(m_Gw3CommInfo.ComDrvInfo.hDriver,
                                                     m_Gw3CommInfo.ComDrvInfo.params.nNumParams, pParams,
-                                                    m_ulTries * m_ulTimeout, &hGateway, nullptr);
+                                                    m_ulTries * m_ulTimeout, &hGateway, &connect);
     delete[] pParams;
+    if (r == kPending) {
+        WaitOn(connect);
+        hGateway = RTS_INVALID_HANDLE;
+        r = m_pApi->pfEndConnectToGateway(&connect, &hGateway);
+        WaitDone();
+    }
     {
         std::lock_guard<std::mutex> lock(m_gatewayLock);
         m_hGateway = r == 0 ? hGateway : RTS_INVALID_HANDLE;
@@ -615,8 +675,11 @@ long CPLCComGateway3::Open()
         ASYNCRESULT local{};
         if (m_pApi->pfBeginResolveBlockDriverAddress3(0, 2, 0, nullptr, m_hGateway, 0,
                                                       reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
-                                                      &local) == kPending)
+                                                      &local) == kPending) {
+            WaitOn(local);
             m_pApi->pfEndResolveBlockDriverAddress(&local);
+            WaitDone();
+        }
         if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) || PlcAddressEmpty()) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: No node found with ip address %s, port %d",
                         m_pszTcpIpAddress != nullptr ? m_pszTcpIpAddress : "", int(m_usTcpPort));
@@ -785,7 +848,8 @@ void CPLCComGateway3::CollectOversizedReply(uint32_t ulNeeded)
 long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->SendService3()");
-    if (RTS_HANDLE_IS_BAD(m_hGateway) || RTS_HANDLE_IS_BAD(m_hChannel) || m_pduProtocolData.pData == nullptr) {
+    if (RTS_HANDLE_IS_BAD(m_hGateway) || RTS_HANDLE_IS_BAD(m_hChannel) || m_pduProtocolData.pData == nullptr ||
+        ExchangesAborted()) {
         if (ppduRecv != nullptr) {
             ppduRecv->pData = nullptr;
             ppduRecv->ulCount = 0;
@@ -811,7 +875,9 @@ long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNI
     long lResult = 0;
     while (!m_bPlainTextAvailable) {
         m_pduProtocolData.ulCount = m_ulPlainChannelSize;
+        WaitOn(m_AsyncResult);
         r = m_pApi->pfEndSendRequest(&m_AsyncResult, &m_pduProtocolData);
+        WaitDone();
         if (r != ERR_OK) {
             if (r == kBufferTooSmall) {
                 AddLogEntry(LOG_COM, 1,
@@ -832,7 +898,9 @@ long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNI
             if (r != ERR_OK) {
                 PROTOCOL_DATA_UNIT drain = m_pduProtocolData;
                 drain.ulCount = m_ulPlainChannelSize;
+                WaitOn(m_AsyncResult);
                 m_pApi->pfEndSendRequest(&m_AsyncResult, &drain);
+                WaitDone();
                 lResult = r;
                 break;
             }

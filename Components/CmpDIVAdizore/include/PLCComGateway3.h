@@ -47,6 +47,8 @@ struct PLCHGw3ClientApi
     RTS_RESULT (*pfBeginSendRequest)(RTS_HANDLE hGateway, RTS_HANDLE hChannel, PROTOCOL_DATA_UNIT pduReq,
                                      PROTOCOL_DATA_UNIT *ppduResp, ASYNCRESULT *pAsyncRes);
     RTS_RESULT (*pfEndSendRequest)(ASYNCRESULT *pAsyncRes, PROTOCOL_DATA_UNIT *ppduResp);
+    /* From another thread: the request's End returns at once with a failure. */
+    RTS_RESULT (*pfCancelRequest)(ASYNCRESULT *pAsyncRes);
 };
 
 /* The table objects made from now on use (null: the linked client's); answers the one before.
@@ -123,6 +125,12 @@ protected:
     /* A reply the gateway client kept because it was larger than the buffer. */
     void CollectOversizedReply(uint32_t ulNeeded);
     void EndPending();
+    /* The request this object's exchanging thread waits on from now until WaitDone; one begun
+       after the exchanges were aborted is ended at once. */
+    void WaitOn(const ASYNCRESULT &rec);
+    void WaitDone();
+    /* Ends the request waited on, from the thread that aborts the exchanges. */
+    static void WakeExchange(CPLCComBase *pCom);
 
     PFSCANNETWORKCALLBACK m_pfScanNetworkCallback;
     RTS_UINTPTR m_ulScanNetworkUserData;
@@ -146,4 +154,8 @@ protected:
     /* m_PlcAddress and, for the scan, m_hGateway, between callers and callbacks. */
     std::mutex m_addressLock;
     std::mutex m_gatewayLock;
+    /* m_Waiting and m_bWaiting, between the exchanging thread and one aborting its exchanges. */
+    std::mutex m_waitLock;
+    ASYNCRESULT m_Waiting;
+    bool m_bWaiting;
 };

@@ -28,7 +28,7 @@ const PLCHGw3ClientApi FakeGwClient::kApi = {
     GetInterfaceVersion, EnumCommDrivers2, BeginConnectToGateway2, EndConnectToGateway, DisconnectFromGateway,
     BeginResolveBlockDriverAddress3, EndResolve, BeginIncrementalResolveName3, EndResolve,
     BeginIncrementalResolveAllNodes3, EndResolve, BeginOpenChannel2, BeginCloseChannel, BeginSendRequest,
-    EndSendRequest,
+    EndSendRequest, CancelRequest,
 };
 
 FakeGwClient::Driver FakeGwClient::tcpDriver()
@@ -124,7 +124,7 @@ void FakeGwClient::finish(RTS_UI32 id, RTS_RESULT result, ASYNCRESULT *pAsync)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_requests.find(id);
-        if (it != m_requests.end()) {
+        if (it != m_requests.end() && !it->second.done) {  // a cancelled one keeps its result
             it->second.done = true;
             it->second.result = result;
         }
@@ -393,6 +393,25 @@ RTS_RESULT FakeGwClient::BeginSendRequest(RTS_HANDLE hGateway, RTS_HANDLE, PROTO
         f->finish(id, ERR_OK, pAsync);
     });
     return 10;
+}
+
+// Done at once with 5, as the real client's expiry; the answer that comes later is not taken.
+RTS_RESULT FakeGwClient::CancelRequest(ASYNCRESULT *pAsync)
+{
+    FakeGwClient *f = s_current;
+    f->note("CancelRequest");
+    {
+        std::lock_guard<std::mutex> lock(f->m_mutex);
+        auto it = f->m_requests.find(pAsync->ulRequestId);
+        if (it == f->m_requests.end())
+            return ERR_PARAMETER;
+        if (it->second.done)
+            return ERR_OK;
+        it->second.done = true;
+        it->second.result = ERR_TIMEOUT;
+    }
+    f->m_changed.notify_all();
+    return ERR_OK;
 }
 
 RTS_RESULT FakeGwClient::EndSendRequest(ASYNCRESULT *pAsync, PROTOCOL_DATA_UNIT *ppduResp)

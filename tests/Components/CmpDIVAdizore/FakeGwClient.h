@@ -122,6 +122,7 @@ private:
     static RTS_RESULT BeginSendRequest(RTS_HANDLE hGateway, RTS_HANDLE hChannel, PROTOCOL_DATA_UNIT pduReq,
                                        PROTOCOL_DATA_UNIT *ppduResp, ASYNCRESULT *pAsync);
     static RTS_RESULT EndSendRequest(ASYNCRESULT *pAsync, PROTOCOL_DATA_UNIT *ppduResp);
+    static RTS_RESULT CancelRequest(ASYNCRESULT *pAsync);
 
     const PLCHGw3ClientApi *m_previous;
     mutable std::mutex m_mutex;
