@@ -100,6 +100,19 @@ function(qv_add_test name)
     endif()
 endfunction()
 
+# qv_host_lock(NAME LOCK)
+# The test NAME (its executable of the same name) uses something of the host's that two
+# tests cannot share, such as fixed ports: one at a time within a run (RESOURCE_LOCK LOCK)
+# and across runs on the machine, the process holding a lock file named after LOCK under
+# /tmp while it runs (tests/support/hostlock.c).
+function(qv_host_lock name lock)
+    set(source ${CMAKE_SOURCE_DIR}/tests/support/hostlock.c)
+    target_sources(${name} PRIVATE ${source})
+    set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    target_compile_definitions(${name} PRIVATE $<$<COMPILE_LANGUAGE:C>:QV_HOST_LOCK="${lock}">)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK ${lock})
+endfunction()
+
 # Precompiled headers for the test executables. Parsing GoogleTest and Qt's headers
 # was more than half of each test file's compile, and most tests are one or two files,
 # so every test reuses one of two shared header sets (REUSE_FROM): one for tests that

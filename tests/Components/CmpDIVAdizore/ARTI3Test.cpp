@@ -345,7 +345,14 @@ void IgnoreAnswer(RTS_RESULT, NODEADDRESS, NODEINFOPACKED3 *, RTS_UI16, RTS_UI8,
 std::atomic<int> s_scanReports{0};
 void CountScan(RTS_UINTPTR, NodeInfoTag2 *) { s_scanReports++; }
 
-TEST_F(Arti3, AScanIsRefusedWhileTheNameServiceTableIsFull)
+// A scan ends by the name service's own time-out: one second here, not ten.
+class Arti3QuickScan : public Arti3
+{
+protected:
+    Arti3QuickScan() { nsScanSeconds = 1; }
+};
+
+TEST_F(Arti3QuickScan, AScanIsRefusedWhileTheNameServiceTableIsFull)
 {
     auto o = object({});
     int taken = 0;
@@ -354,9 +361,11 @@ TEST_F(Arti3, AScanIsRefusedWhileTheNameServiceTableIsFull)
     EXPECT_EQ(o->ScanNetwork(0, CountScan), -203);
     EXPECT_TRUE(logged("CPLCComARTI3: <-ScanNetwork(): NSResolveAll3 returned 11"));
     // The requests end by their time-out; then a scan is taken and reports its end.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     s_scanReports = 0;
-    EXPECT_EQ(o->ScanNetwork(0, CountScan), 0);
+    long scan = -203;
+    for (int i = 0; i < 250 && (scan = o->ScanNetwork(0, CountScan)) == -203; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(scan, 0);
     for (int i = 0; i < 150 && s_scanReports == 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_GT(s_scanReports.load(), 0);

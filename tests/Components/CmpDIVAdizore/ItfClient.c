@@ -230,6 +230,16 @@ int main(int argc, char **argv)
     g_sim = argv[1];
     g_pki = argv[2];
     g_work = argv[3];
+    /* The library reads DIVAdizore.ini in the working folder, as a user sets it up: its
+       name service gives up on an address after two seconds, not ten, so the cycles
+       while the controller is away and each direct open are short. */
+    if (chdir(g_work) != 0)
+        return 2;
+    FILE *ini = fopen("DIVAdizore.ini", "w");
+    if (ini == NULL)
+        return 2;
+    fputs("[CmpNameServiceClient]\nScanTimeSeconds=2\n", ini);
+    fclose(ini);
     char script[1024], logFile[1024], serverPem[1024], otherPem[1024];
     snprintf(script, sizeof script, "%s/sim.txt", g_work);
     snprintf(logFile, sizeof logFile, "%s/client.log", g_work);

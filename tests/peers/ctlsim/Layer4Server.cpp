@@ -165,6 +165,7 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
                 v.push_back("close request for an unknown channel: " + hex(c));
             } else {
                 m_secure.erase(it->first);
+                m_closed[it->first] = it->second.peer;
                 m_channels.erase(it);
             }
             return {};
@@ -178,6 +179,9 @@ std::vector<RouterPackage> Layer4Server::handle(const RouterPackage &p, std::uin
     }
     auto it = m_channels.find(le16(c, 2));
     if (it == m_channels.end() || it->second.peer != p.sender) {
+        auto closed = m_closed.find(le16(c, 2));
+        if ((c[0] == kL4Ack || c[0] == kL4Keepalive) && closed != m_closed.end() && closed->second == p.sender)
+            return {};  // crossed its own close: dropped, as a controller does
         v.push_back("package for an unknown channel: " + hex(c));
         return {};
     }
@@ -243,8 +247,10 @@ std::vector<RouterPackage> Layer4Server::onOpen(const RouterPackage &p, std::uin
         r[4] ^= 0xFF;
     }
     RouterPackage out = to(ch, r);
-    if (m_script.openResult == 0)
+    if (m_script.openResult == 0) {
         m_channels[id] = ch;
+        m_closed.erase(id);
+    }
     return {out};
 }
 

@@ -188,10 +188,7 @@ Bytes V3Responder::handle(const Bytes &message, std::vector<std::string> &violat
         violations.push_back(error + ": " + hex(message));
         return {};
     }
-    {
-        std::lock_guard<std::mutex> lock(m_servedLock);
-        m_served.emplace_back(r.group, r.service);
-    }
+    m_served.add(r.group, r.service);
     auto it = m_scripts.find({r.group, r.service});
     if (it != m_scripts.end())
         return it->second(r);

@@ -619,15 +619,17 @@ TEST_F(LinksPageLive, RefusedMasterStatusNeverTakesALinksValue)
 {
     show();
     ASSERT_TRUE(control("DropMasterStatus").isGood());
+    // Handle 0 is link A's LinkStatus, not the master status. The server's first value of
+    // it reaches the cell before the one given here, or it would overwrite that one.
+    int firstValues = 0;
+    QObject::connect(page->linksModel(), &QAbstractItemModel::dataChanged, page.get(),
+                     [&](const QModelIndex& from, const QModelIndex&) {
+                         firstValues += !from.parent().isValid() && from.row() == 0 && from.column() == 4;
+                     });
     page->setActive(true, false);
     EXPECT_FALSE(page->hasMasterStatusItem());
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems on NodeId NS1|String|Links.MasterStatus failed")), 1);
-    // Handle 0 is link A's LinkStatus, not the master status. The server's first values
-    // come before the one given here.
-    // (The next Publish goes out once the first answer, which carries them, came.)
-    const int before = requests(QStringLiteral("PublishRequest")).size();
-    ASSERT_TRUE(waitFor([&] { return requests(QStringLiteral("PublishRequest")).size() >= before + 2; }, 15000));
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 300);
+    ASSERT_TRUE(waitFor([&] { return firstValues > 0; }, 15000));
     UaVariant number;
     number.setUInt32(7);
     notify(0, number);

@@ -15,6 +15,7 @@
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelprompt.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 
 #include "diagnosticview.h"
@@ -884,6 +885,8 @@ TEST_F(ServerDiagnosticFaults, DiscoveryAnswersAreServerInput)
     });
     DiagnosticView* v = show();
     QTreeWidget* discovery = v->part("treeWidget_discovery");
+    // The discovery services answer on the view's worker; the rows come in one go.
+    ASSERT_TRUE(qvtest::waitFor([&] { return discovery->topLevelItemCount() > 0; }));
     EXPECT_EQ(listing(discovery), QStringList({" (opc.tcp):  - Invalid ()", "Bad (no url at all): ", "Bad (): ",
                                                "Lost (opc.tcp):  - Invalid ()"}));
     // Only a URL that parses is retried with the session's host.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -22,23 +23,38 @@ RTS_UI16 portOf(RTS_HANDLE h)
     return SysSockNtohs(a.sin_port);
 }
 
+// A UDP port no socket of the host's holds now, for a test that binds it on all addresses
+// (a fixed one would meet the UDP driver's tests or another test run).
+RTS_UI16 freeUdpPort()
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    socklen_t len = sizeof a;
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len), 0);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
 TEST(Udp, ReceiveSocketIsBoundToAllAddressesOnItsPortAndMayBroadcast)
 {
     RTS_RESULT r = 99;
-    RTS_HANDLE h = SysSockCreateUdp(0, 1740, &r);
+    const RTS_UI16 port = freeUdpPort();
+    RTS_HANDLE h = SysSockCreateUdp(0, port, &r);
     ASSERT_EQ(r, (RTS_RESULT)ERR_OK);
     SOCKADDRESS a{};
     int len = sizeof a;
     ASSERT_EQ(SysSockGetSockName(h, &a, &len), (RTS_RESULT)ERR_OK);
     EXPECT_EQ(a.sin_addr.S_un.S_addr, 0u);
-    EXPECT_EQ(SysSockNtohs(a.sin_port), 1740);
+    EXPECT_EQ(SysSockNtohs(a.sin_port), port);
     int on = 0;
     socklen_t olen = sizeof on;
     getsockopt(fdOf(h), SOL_SOCKET, SO_BROADCAST, &on, &olen);
     EXPECT_EQ(on, 1);
     EXPECT_EQ(SysSockGetOSHandle(h), h);
 
-    RTS_HANDLE again = SysSockCreateUdp(0, 1740, &r);
+    RTS_HANDLE again = SysSockCreateUdp(0, port, &r);
     EXPECT_EQ(again, RTS_INVALID_HANDLE) << "port taken";
     EXPECT_EQ(r, (RTS_RESULT)ERR_FAILED);
     EXPECT_EQ(SysSockCloseUdp(h), (RTS_RESULT)ERR_OK);

@@ -62,7 +62,10 @@ TEST(SimProcess, TlsInstanceAnswersAClientHelloInTheSecureFraming)
     auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
     Bytes node = ctlsim::tcpNodeAddress(port);
     FrameClient client(port, node);
-    client.send(ctlsim::encodeOpenRequest(5, 0x10000, 8));
+    // The instance outlives this process and takes an open from the same address with the
+    // same request id for a repeat of a lost one, handing back that channel as it was: each
+    // run asks with an id of its own.
+    client.send(ctlsim::encodeOpenRequest(static_cast<std::uint32_t>(::getpid()), 0x10000, 8));
     auto opened = client.receive(1);
     ASSERT_EQ(opened.size(), 1u);
     ASSERT_EQ(opened[0][0], ctlsim::kL4OpenResponse);

@@ -113,6 +113,9 @@ private:
     Script m_script;
     MessageHandler m_handler;
     std::map<std::uint16_t, Channel> m_channels;
+    // Closed channels and their peers: the client's receive thread may acknowledge a last
+    // block while another of its threads closes, so that ack can follow the close.
+    std::map<std::uint16_t, Bytes> m_closed;
     std::uint16_t m_nextChannelId = 1;
     std::vector<Bytes> m_messages;
     std::map<std::uint16_t, std::unique_ptr<SecureChannelServer>> m_secure;

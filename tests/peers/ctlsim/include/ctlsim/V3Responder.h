@@ -243,11 +243,7 @@ public:
     Bytes handle(const Bytes &message, std::vector<std::string> &violations);
     std::uint32_t session() const { return m_session; }
     // Read by the test while the node's thread serves: a copy under the lock.
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> served() const
-    {
-        std::lock_guard<std::mutex> lock(m_servedLock);
-        return m_served;
-    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> served() const { return m_served.copy(); }
 
 private:
     Bytes identification(const V3Request &r);
@@ -301,8 +297,37 @@ private:
 
     std::map<std::pair<std::uint16_t, std::uint16_t>, Script> m_scripts;
     std::uint32_t m_session = 0;
-    mutable std::mutex m_servedLock;
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> m_served;
+    // The services served, in order; appended by the node's thread, read by the test's.
+    // Copies of a responder (tests set one up and copy it) copy the list, not the lock.
+    class ServedLog
+    {
+    public:
+        using List = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
+        ServedLog() = default;
+        ServedLog(const ServedLog &o) : m_list(o.copy()) {}
+        ServedLog &operator=(const ServedLog &o)
+        {
+            List list = o.copy();
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_list = std::move(list);
+            return *this;
+        }
+        void add(std::uint16_t group, std::uint16_t service)
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_list.emplace_back(group, service);
+        }
+        List copy() const
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            return m_list;
+        }
+
+    private:
+        mutable std::mutex m_lock;
+        List m_list;
+    };
+    ServedLog m_served;
     std::shared_ptr<void> m_key;  // EVP_PKEY
     std::map<std::uint32_t, VarList> m_lists;
     std::uint32_t m_nextList = 0x100;
