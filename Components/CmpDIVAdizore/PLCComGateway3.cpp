@@ -57,6 +57,8 @@ const PLCHGw3ClientApi kLinkedClient = {
     ZADezezuBeginSendRequest,
     ZADezezuEndSendRequest,
     ZADezezuCancelRequest,
+    ZADezezuEndOpenChannel,
+    ZADezezuEndCloseChannel,
 };
 
 std::atomic<const PLCHGw3ClientApi *> s_pApi{&kLinkedClient};
@@ -201,7 +203,7 @@ CPLCComGateway3::CPLCComGateway3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFV
       m_pfScanNetworkCallback(nullptr), m_ulScanNetworkUserData(0), m_Gw3CommInfo(),
       m_hSecureChannel(RTS_INVALID_HANDLE), m_AsyncResult(), m_ulPlainChannelSize(0), m_pduProtocolData(),
       m_pduPlainTextData(), m_bPlainTextAvailable(0), m_pApi(s_pApi.load()), m_ConnectAsync(), m_ResolveAllAsync(),
-      m_ResolveNameAsync(), m_nPendingCallbacks(0), m_bEnding(false), m_Waiting(), m_bWaiting(false)
+      m_ResolveNameAsync(), m_nPendingCallbacks(0), m_bEnding(false), m_waiting()
 {
     SetExchangeWake(WakeExchange);
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->::CPLCComGateway3(PlcConfig=0x%p, PlcDeviceDesc=0x%p, hLogger=0x%x)",
@@ -358,8 +360,7 @@ void CPLCComGateway3::WaitOn(const ASYNCRESULT &rec)
     {
         /* Published before the abort is looked at: an abort either sees the request or is seen here. */
         std::lock_guard<std::mutex> lock(m_waitLock);
-        m_Waiting = rec;
-        m_bWaiting = true;
+        m_waiting.push_back(rec.ulRequestId);
         bAborted = ExchangesAborted();
     }
     if (bAborted && m_pApi->pfCancelRequest != nullptr) {
@@ -368,26 +369,42 @@ void CPLCComGateway3::WaitOn(const ASYNCRESULT &rec)
     }
 }
 
-void CPLCComGateway3::WaitDone()
+void CPLCComGateway3::WaitDone(const ASYNCRESULT &rec)
 {
     std::lock_guard<std::mutex> lock(m_waitLock);
-    m_bWaiting = false;
+    auto it = std::find(m_waiting.begin(), m_waiting.end(), rec.ulRequestId);
+    if (it != m_waiting.end())
+        m_waiting.erase(it);
+}
+
+RTS_RESULT CPLCComGateway3::Await(RTS_RESULT rBegin, const ASYNCRESULT &rec, const std::function<RTS_RESULT()> &end)
+{
+    if (rBegin != kPending)
+        return rBegin;
+    WaitOn(rec);
+    const RTS_RESULT r = end();
+    WaitDone(rec);
+    return r;
 }
 
 void CPLCComGateway3::WakeExchange(CPLCComBase *pCom)
 {
     CPLCComGateway3 *pThis = static_cast<CPLCComGateway3 *>(pCom);
-    ASYNCRESULT rec{};
-    bool bWaiting = false;
+    if (pThis->m_pApi->pfCancelRequest == nullptr)
+        return;
+    std::vector<RTS_UI32> ids;
     {
         std::lock_guard<std::mutex> lock(pThis->m_waitLock);
-        rec = pThis->m_Waiting;
-        bWaiting = pThis->m_bWaiting;
+        ids = pThis->m_waiting;
     }
-    /* Outside the lock, as the gateway client may call back. A request ended meanwhile is no
-       longer registered; ids are not used twice, so no later request is hit. */
-    if (bWaiting && pThis->m_pApi->pfCancelRequest != nullptr)
+    /* Outside the lock, as the gateway client calls back from the cancel. The client looks the
+       id up under its own lock: one that ended meanwhile is no longer there, and as ids are not
+       given twice, no later request is hit. */
+    for (RTS_UI32 id : ids) {
+        ASYNCRESULT rec{};
+        rec.ulRequestId = id;
         pThis->m_pApi->pfCancelRequest(&rec);
+    }
 }
 
 void CPLCComGateway3::ClearGw3CommInfo()
@@ -521,13 +538,10 @@ long CPLCComGateway3::ResolveIpAddress()
     std::memcpy(abyAddress + 2, &ulAddr, 4);
     __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
     ASYNCRESULT local{};
-    if (m_pApi->pfBeginResolveBlockDriverAddress3(1, 0, 48, abyAddress, m_hGateway, 0,
-                                                  reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
-                                                  &local) == kPending) {
-        WaitOn(local);
-        m_pApi->pfEndResolveBlockDriverAddress(&local);
-        WaitDone();
-    }
+    Await(m_pApi->pfBeginResolveBlockDriverAddress3(1, 0, 48, abyAddress, m_hGateway, 0,
+                                                    reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
+                                                    &local),
+          local, [&] { return m_pApi->pfEndResolveBlockDriverAddress(&local); });
     if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) || PlcAddressEmpty()) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: No node found with ip address %s, port %d", m_pszTcpIpAddress,
                     int(m_usTcpPort));
@@ -578,10 +592,16 @@ long CPLCComGateway3::ResolveNodename(RTS_WCHAR *pwszNodeName)
         return kFailed;
     }
     m_ulResolveNodenameStarttime = SysTimeGetMs();
+    /* Ended by an abort as well, so that the next Open does not find it still running. */
+    const ASYNCRESULT resolving = m_ResolveNameAsync;
+    if (r == kPending)
+        WaitOn(resolving);
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
            __atomic_load_n(&m_iNumNodesAnswered, __ATOMIC_ACQUIRE) == 0 &&
            SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollMs);
+    if (r == kPending)
+        WaitDone(resolving);
     std::lock_guard<std::mutex> lock(m_addressLock);
     if (__atomic_load_n(&m_iNumNodesAnswered, __ATOMIC_ACQUIRE) == 0) {
         char szName[256];
@@ -614,8 +634,15 @@ RTS_RESULT CPLCComGateway3::ReleaseGateway(bool *pbConnected)
     if (RTS_HANDLE_IS_BAD(hGateway))
         return ERR_OK;
     /* With the exchanges aborted the gateway is not waited on: the disconnect ends the channel. */
-    if (!RTS_HANDLE_IS_BAD(hChannel) && !ExchangesAborted())
-        m_pApi->pfBeginCloseChannel(hGateway, hChannel, nullptr);
+    if (!RTS_HANDLE_IS_BAD(hChannel) && !ExchangesAborted()) {
+        if (m_pApi->pfEndCloseChannel != nullptr) {
+            ASYNCRESULT close{};
+            Await(m_pApi->pfBeginCloseChannel(hGateway, hChannel, &close), close,
+                  [&] { return m_pApi->pfEndCloseChannel(&close); });
+        } else {
+            m_pApi->pfBeginCloseChannel(hGateway, hChannel, nullptr);
+        }
+    }
     return m_pApi->pfDisconnectFromGateway(hGateway);
 }
 
@@ -650,12 +677,10 @@ long CPLCComGateway3::Open()
                                                     m_Gw3CommInfo.ComDrvInfo.params.nNumParams, pParams,
                                                     m_ulTries * m_ulTimeout, &hGateway, &connect);
     delete[] pParams;
-    if (r == kPending) {
-        WaitOn(connect);
+    r = Await(r, connect, [&] {
         hGateway = RTS_INVALID_HANDLE;
-        r = m_pApi->pfEndConnectToGateway(&connect, &hGateway);
-        WaitDone();
-    }
+        return m_pApi->pfEndConnectToGateway(&connect, &hGateway);
+    });
     {
         std::lock_guard<std::mutex> lock(m_gatewayLock);
         m_hGateway = r == 0 ? hGateway : RTS_INVALID_HANDLE;
@@ -673,13 +698,10 @@ long CPLCComGateway3::Open()
     if (m_bConnectToSelf) {
         __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
         ASYNCRESULT local{};
-        if (m_pApi->pfBeginResolveBlockDriverAddress3(0, 2, 0, nullptr, m_hGateway, 0,
-                                                      reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
-                                                      &local) == kPending) {
-            WaitOn(local);
-            m_pApi->pfEndResolveBlockDriverAddress(&local);
-            WaitDone();
-        }
+        Await(m_pApi->pfBeginResolveBlockDriverAddress3(0, 2, 0, nullptr, m_hGateway, 0,
+                                                        reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
+                                                        &local),
+              local, [&] { return m_pApi->pfEndResolveBlockDriverAddress(&local); });
         if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) || PlcAddressEmpty()) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: No node found with ip address %s, port %d",
                         m_pszTcpIpAddress != nullptr ? m_pszTcpIpAddress : "", int(m_usTcpPort));
@@ -718,8 +740,15 @@ long CPLCComGateway3::Open()
         }
         hChannel = RTS_INVALID_HANDLE;
         RTS_UI32 ulGranted = m_ulBufferSize;
-        RTS_RESULT rOpen = m_pApi->pfBeginOpenChannel2(m_hGateway, addr, qos, &hChannel, &ulGranted, &byBigEndian,
-                                                       nullptr);
+        RTS_RESULT rOpen;
+        if (m_pApi->pfEndOpenChannel != nullptr) {
+            ASYNCRESULT open{};
+            rOpen = Await(
+                m_pApi->pfBeginOpenChannel2(m_hGateway, addr, qos, &hChannel, &ulGranted, &byBigEndian, &open), open,
+                [&] { return m_pApi->pfEndOpenChannel(&open, &hChannel, &ulGranted, &byBigEndian); });
+        } else {
+            rOpen = m_pApi->pfBeginOpenChannel2(m_hGateway, addr, qos, &hChannel, &ulGranted, &byBigEndian, nullptr);
+        }
         if (rOpen == 0 && !RTS_HANDLE_IS_BAD(hChannel)) {
             m_hChannel = hChannel;
             m_ulBufferSize = ulGranted;
@@ -875,9 +904,7 @@ long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNI
     long lResult = 0;
     while (!m_bPlainTextAvailable) {
         m_pduProtocolData.ulCount = m_ulPlainChannelSize;
-        WaitOn(m_AsyncResult);
-        r = m_pApi->pfEndSendRequest(&m_AsyncResult, &m_pduProtocolData);
-        WaitDone();
+        r = Await(kPending, m_AsyncResult, [&] { return m_pApi->pfEndSendRequest(&m_AsyncResult, &m_pduProtocolData); });
         if (r != ERR_OK) {
             if (r == kBufferTooSmall) {
                 AddLogEntry(LOG_COM, 1,
@@ -898,9 +925,7 @@ long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNI
             if (r != ERR_OK) {
                 PROTOCOL_DATA_UNIT drain = m_pduProtocolData;
                 drain.ulCount = m_ulPlainChannelSize;
-                WaitOn(m_AsyncResult);
-                m_pApi->pfEndSendRequest(&m_AsyncResult, &drain);
-                WaitDone();
+                Await(kPending, m_AsyncResult, [&] { return m_pApi->pfEndSendRequest(&m_AsyncResult, &drain); });
                 lResult = r;
                 break;
             }
