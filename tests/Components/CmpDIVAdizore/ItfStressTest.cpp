@@ -397,9 +397,9 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
 }
 
 // The same through the gateway: the gateway stops answering while the connection to it stays,
-// and the reconnect thread waits inside the gateway client, first for the channel's close, then
-// for the new gateway connection's answer, each as long as the gateway's own time-out. Disconnect
-// ends those waits, so the thread ends once Disconnect stops waiting for it to end by itself.
+// and the reconnect thread waits inside the gateway client for the new gateway connection's
+// answer. Disconnect ends that wait if the thread is still in it once Disconnect stops waiting
+// for it to end by itself.
 TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentGateway)
 {
     Watchdog watchdog("the disconnect from a silent gateway", 120);
@@ -421,6 +421,8 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentGateway)
     const int threadsIdle = threadCount();
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
 
+    // The connect's own reconnect thread logged one already.
+    const size_t connectsBefore = log.count("STATE_PLC_NOT_CONNECTED: tries to open channel");
     sim.pause();
     char a[] = "App.a";
     char *names[] = {a};
@@ -429,9 +431,10 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentGateway)
     HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 1, &pp, &n);
     if (hRead != nullptr)
         DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
-    ASSERT_TRUE(eventually([&] { return log.contains("STATE_PLC_NOT_CONNECTED: tries to open channel"); }, 30000))
+    // From here on the thread is in its Open, and an abort ends it wherever it waits there.
+    ASSERT_TRUE(eventually(
+        [&] { return log.count("STATE_PLC_NOT_CONNECTED: tries to open channel") > connectsBefore; }, 30000))
         << "the lost read started no reconnect";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
