@@ -252,15 +252,15 @@ RTS_RESULT FakeGwClient::BeginConnectToGateway2(RTS_HANDLE, RTS_I32, PARAMETER *
                                                 ASYNCRESULT *pAsync)
 {
     FakeGwClient *f = s_current;
-    f->note("connect");
-    if (f->connect == Connect::Refused)
-        return ERR_FAILED;
-    if (pAsync == nullptr && f->connect != Connect::AtOnce) {
+    if (pAsync == nullptr && f->connect != Connect::AtOnce && f->connect != Connect::Refused) {
         // The synchronous form waits for the answer, as the real client's does.
         ASYNCRESULT local{};
         const RTS_RESULT r = BeginConnectToGateway2(nullptr, 0, nullptr, 0, phGateway, &local);
         return r == 10 ? EndConnectToGateway(&local, phGateway) : r;
     }
+    f->note("connect");
+    if (f->connect == Connect::Refused)
+        return ERR_FAILED;
     if (f->connect == Connect::AtOnce) {
         std::lock_guard<std::mutex> lock(f->m_mutex);
         const RTS_UI32 h = f->m_nextHandle++;
