@@ -421,8 +421,11 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentGateway)
     const int threadsIdle = threadCount();
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
 
-    // The connect's own reconnect thread logged one already.
-    const size_t connectsBefore = log.count("STATE_PLC_NOT_CONNECTED: tries to open channel");
+    // Counted, as the connects and the disconnect before logged the same.
+    const char *const kOpening = "STATE_PLC_NOT_CONNECTED: tries to open channel";
+    const char *const kEnded = "ReconnectThread() ends with STATE_DISCONNECT";
+    const size_t openingBefore = log.count(kOpening);
+    const size_t endedBefore = log.count(kEnded);
     sim.pause();
     char a[] = "App.a";
     char *names[] = {a};
@@ -432,8 +435,7 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentGateway)
     if (hRead != nullptr)
         DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
     // From here on the thread is in its Open, and an abort ends it wherever it waits there.
-    ASSERT_TRUE(eventually(
-        [&] { return log.count("STATE_PLC_NOT_CONNECTED: tries to open channel") > connectsBefore; }, 30000))
+    ASSERT_TRUE(eventually([&] { return log.count(kOpening) > openingBefore; }, 30000))
         << "the lost read started no reconnect";
 
     const auto start = std::chrono::steady_clock::now();
@@ -441,7 +443,7 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentGateway)
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     // The wait for the thread to end by itself, and a little: not the second one.
     EXPECT_LT(took.count(), static_cast<long>(kGatewayTimeoutMs) + 3000);
-    EXPECT_TRUE(log.contains("ReconnectThread() ends with STATE_DISCONNECT"));
+    EXPECT_GT(log.count(kEnded), endedBefore);
     EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }, 2000))
         << threadCount() << " threads, " << threadsIdle << " before";
 
