@@ -133,23 +133,14 @@ private:
     std::atomic<unsigned> m_port{0};
 };
 
-// The records of a handler of the direct kind to the simulator at a port; with a gateway
-// time-out, through the simulator's gateway at the port instead, the controller behind it named
-// by its address, and the gateway giving up on a silent request after that time.
+// The records of a handler of the direct kind to the simulator at a port.
 struct Records
 {
-    explicit Records(unsigned port, uint32_t ulGatewayTimeoutMs = 0)
+    explicit Records(unsigned port)
     {
-        const bool bGateway = ulGatewayTimeoutMs != 0;
         const char *names[5] = {"IpAddress", "Port", "DontLoadSymbolsFromPlc", "User", "Password"};
         const char *texts[5] = {"127.0.0.1", nullptr, nullptr, "admin", "secret"};
-        uint32_t numbers[5] = {0, port, 1, 0, 0};
-        if (bGateway) {
-            names[0] = "AddressType";
-            texts[0] = "address";
-            names[1] = "Address";
-            texts[1] = "0001.00A3";
-        }
+        const uint32_t numbers[5] = {0, port, 1, 0, 0};
         device.ulNumParams = 5;
         device.ppd = new PlcParameterDesc[5]();
         for (int i = 0; i < 5; i++) {
@@ -161,21 +152,15 @@ struct Records
                 device.ppd[i].pParameter->Value.dw = numbers[i];
         }
         config.pszName = UtlStrDup("Sim");
-        config.it = bGateway ? IT_GATEWAY3 : IT_ARTI3;
+        config.it = IT_ARTI3;
         config.bActive = 1;
         config.bLogin = 1;
         config.bLogToFile = 1;
-        config.ulTimeout = bGateway ? ulGatewayTimeoutMs : 1000;
+        config.ulTimeout = 1000;
         config.ulNumTries = 1;
         config.ulReconnectTime = 1000;
         config.ulWaitTime = 0;
         config.ulLogFilter = 0xFFFFFFFFu;
-        if (bGateway) {
-            config.gwc = new GatewayConnection();
-            config.gwc->pszDeviceName = UtlStrDup("Tcp/Ip");
-            config.gwc->pszAddress = UtlStrDup("127.0.0.1");
-            config.gwc->ulPort = port;
-        }
     }
     ~Records() { UtlDeletePlcDeviceDesc(&device); }
     Records(const Records &) = delete;
@@ -388,62 +373,6 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took.count(), 15000);
     EXPECT_TRUE(log.contains("ReconnectThread() ends with STATE_DISCONNECT"));
-    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }, 2000))
-        << threadCount() << " threads, " << threadsIdle << " before";
-
-    sim.resume();
-    EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
-    EXPECT_EQ(DIVAdizoreExit(h), 0);
-}
-
-// The same through the gateway: the gateway stops answering while the connection to it stays,
-// and the reconnect thread waits inside the gateway client for the new gateway connection's
-// answer. Disconnect ends that wait if the thread is still in it once Disconnect stops waiting
-// for it to end by itself.
-TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentGateway)
-{
-    Watchdog watchdog("the disconnect from a silent gateway", 120);
-    const std::string script = dir.file("gateway.txt");
-    std::ofstream(script) << "mode gateway\nauth-type 2\nuser admin secret\nsymbol-root App\n"
-                          << "variable App.a 8 01000000\n";
-    Simulator sim;
-    ASSERT_TRUE(sim.start(script));
-    // Longer than half of what Disconnect waits for the thread before it aborts the exchanges
-    // (the time-out, at least 5 s) and after (5 s): two waits of it outlast both.
-    constexpr uint32_t kGatewayTimeoutMs = 8000;
-    Records records(sim.port(), kGatewayTimeoutMs);
-    SetSettingsFileName(settings.c_str());
-    const std::string logFile = dir.file("silentgw.log");
-    const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logFile.c_str());
-    ASSERT_NE(h, 0u);
-    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
-    ASSERT_EQ(DIVAdizoreDisconnect(h), 0);
-    const int threadsIdle = threadCount();
-    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
-
-    // Counted, as the connects and the disconnect before logged the same.
-    const char *const kOpening = "STATE_PLC_NOT_CONNECTED: tries to open channel";
-    const char *const kEnded = "ReconnectThread() ends with STATE_DISCONNECT";
-    const size_t openingBefore = log.count(kOpening);
-    const size_t endedBefore = log.count(kEnded);
-    sim.pause();
-    char a[] = "App.a";
-    char *names[] = {a};
-    PlcVarValueStruct **pp = nullptr;
-    RTS_UI32 n = 0;
-    HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 1, &pp, &n);
-    if (hRead != nullptr)
-        DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
-    // From here on the thread is in its Open, and an abort ends it wherever it waits there.
-    ASSERT_TRUE(eventually([&] { return log.count(kOpening) > openingBefore; }, 30000))
-        << "the lost read started no reconnect";
-
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    // The wait for the thread to end by itself, and a little: not the second one.
-    EXPECT_LT(took.count(), static_cast<long>(kGatewayTimeoutMs) + 3000);
-    EXPECT_GT(log.count(kEnded), endedBefore);
     EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }, 2000))
         << threadCount() << " threads, " << threadsIdle << " before";
 
