@@ -56,6 +56,9 @@ const PLCHGw3ClientApi kLinkedClient = {
     ZADezezuBeginCloseChannel,
     ZADezezuBeginSendRequest,
     ZADezezuEndSendRequest,
+    ZADezezuCancelRequest,
+    ZADezezuEndOpenChannel,
+    ZADezezuEndCloseChannel,
 };
 
 std::atomic<const PLCHGw3ClientApi *> s_pApi{&kLinkedClient};
@@ -200,8 +203,9 @@ CPLCComGateway3::CPLCComGateway3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFV
       m_pfScanNetworkCallback(nullptr), m_ulScanNetworkUserData(0), m_Gw3CommInfo(),
       m_hSecureChannel(RTS_INVALID_HANDLE), m_AsyncResult(), m_ulPlainChannelSize(0), m_pduProtocolData(),
       m_pduPlainTextData(), m_bPlainTextAvailable(0), m_pApi(s_pApi.load()), m_ConnectAsync(), m_ResolveAllAsync(),
-      m_ResolveNameAsync(), m_nPendingCallbacks(0), m_bEnding(false)
+      m_ResolveNameAsync(), m_nPendingCallbacks(0), m_bEnding(false), m_waiting()
 {
+    SetExchangeWake(WakeExchange);
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->::CPLCComGateway3(PlcConfig=0x%p, PlcDeviceDesc=0x%p, hLogger=0x%x)",
                 static_cast<void *>(pConfig), static_cast<void *>(pDevice),
                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(hLogger)));
@@ -348,6 +352,61 @@ void CPLCComGateway3::EndPending()
     }
 }
 
+/* ---- waits another thread can end ---- */
+
+void CPLCComGateway3::WaitOn(const ASYNCRESULT &rec)
+{
+    bool bAborted = false;
+    {
+        /* Published before the abort is looked at: an abort either sees the request or is seen here. */
+        std::lock_guard<std::mutex> lock(m_waitLock);
+        m_waiting.push_back(rec.ulRequestId);
+        bAborted = ExchangesAborted();
+    }
+    if (bAborted && m_pApi->pfCancelRequest != nullptr) {
+        ASYNCRESULT copy = rec;
+        m_pApi->pfCancelRequest(&copy);
+    }
+}
+
+void CPLCComGateway3::WaitDone(const ASYNCRESULT &rec)
+{
+    std::lock_guard<std::mutex> lock(m_waitLock);
+    auto it = std::find(m_waiting.begin(), m_waiting.end(), rec.ulRequestId);
+    if (it != m_waiting.end())
+        m_waiting.erase(it);
+}
+
+RTS_RESULT CPLCComGateway3::Await(RTS_RESULT rBegin, const ASYNCRESULT &rec, const std::function<RTS_RESULT()> &end)
+{
+    if (rBegin != kPending)
+        return rBegin;
+    WaitOn(rec);
+    const RTS_RESULT r = end();
+    WaitDone(rec);
+    return r;
+}
+
+void CPLCComGateway3::WakeExchange(CPLCComBase *pCom)
+{
+    CPLCComGateway3 *pThis = static_cast<CPLCComGateway3 *>(pCom);
+    if (pThis->m_pApi->pfCancelRequest == nullptr)
+        return;
+    std::vector<RTS_UI32> ids;
+    {
+        std::lock_guard<std::mutex> lock(pThis->m_waitLock);
+        ids = pThis->m_waiting;
+    }
+    /* Outside the lock, as the gateway client calls back from the cancel. The client looks the
+       id up under its own lock: one that ended meanwhile is no longer there, and as ids are not
+       given twice, no later request is hit. */
+    for (RTS_UI32 id : ids) {
+        ASYNCRESULT rec{};
+        rec.ulRequestId = id;
+        pThis->m_pApi->pfCancelRequest(&rec);
+    }
+}
+
 void CPLCComGateway3::ClearGw3CommInfo()
 {
     COMMDRVINFO &info = m_Gw3CommInfo.ComDrvInfo;
@@ -479,10 +538,10 @@ long CPLCComGateway3::ResolveIpAddress()
     std::memcpy(abyAddress + 2, &ulAddr, 4);
     __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
     ASYNCRESULT local{};
-    if (m_pApi->pfBeginResolveBlockDriverAddress3(1, 0, 48, abyAddress, m_hGateway, 0,
-                                                  reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
-                                                  &local) == kPending)
-        m_pApi->pfEndResolveBlockDriverAddress(&local);
+    Await(m_pApi->pfBeginResolveBlockDriverAddress3(1, 0, 48, abyAddress, m_hGateway, 0,
+                                                    reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
+                                                    &local),
+          local, [&] { return m_pApi->pfEndResolveBlockDriverAddress(&local); });
     if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) || PlcAddressEmpty()) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: No node found with ip address %s, port %d", m_pszTcpIpAddress,
                     int(m_usTcpPort));
@@ -496,8 +555,10 @@ long CPLCComGateway3::ResolveNodename(RTS_WCHAR *pwszNodeName)
     if (pwszNodeName == nullptr)
         return kInvalidParameter;
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
-           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
+           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollMs);
+    if (ExchangesAborted())
+        return kFailed;
     if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1) {
         AddLogEntry(LOG_ERROR, 1,
                     "CPLCComGateway3: ResolveNodename(): The last call of ResolveNodename was abnormally aborted "
@@ -531,10 +592,16 @@ long CPLCComGateway3::ResolveNodename(RTS_WCHAR *pwszNodeName)
         return kFailed;
     }
     m_ulResolveNodenameStarttime = SysTimeGetMs();
+    /* Ended by an abort as well, so that the next Open does not find it still running. */
+    const ASYNCRESULT resolving = m_ResolveNameAsync;
+    if (r == kPending)
+        WaitOn(resolving);
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
            __atomic_load_n(&m_iNumNodesAnswered, __ATOMIC_ACQUIRE) == 0 &&
-           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs)
+           SysTimeGetMs() - m_ulResolveNodenameStarttime <= kResolveWaitMs && !ExchangesAborted())
         SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollMs);
+    if (r == kPending)
+        WaitDone(resolving);
     std::lock_guard<std::mutex> lock(m_addressLock);
     if (__atomic_load_n(&m_iNumNodesAnswered, __ATOMIC_ACQUIRE) == 0) {
         char szName[256];
@@ -566,8 +633,16 @@ RTS_RESULT CPLCComGateway3::ReleaseGateway(bool *pbConnected)
         *pbConnected = !RTS_HANDLE_IS_BAD(hGateway);
     if (RTS_HANDLE_IS_BAD(hGateway))
         return ERR_OK;
-    if (!RTS_HANDLE_IS_BAD(hChannel))
-        m_pApi->pfBeginCloseChannel(hGateway, hChannel, nullptr);
+    /* With the exchanges aborted the gateway is not waited on: the disconnect ends the channel. */
+    if (!RTS_HANDLE_IS_BAD(hChannel) && !ExchangesAborted()) {
+        if (m_pApi->pfEndCloseChannel != nullptr) {
+            ASYNCRESULT close{};
+            Await(m_pApi->pfBeginCloseChannel(hGateway, hChannel, &close), close,
+                  [&] { return m_pApi->pfEndCloseChannel(&close); });
+        } else {
+            m_pApi->pfBeginCloseChannel(hGateway, hChannel, nullptr);
+        }
+    }
     return m_pApi->pfDisconnectFromGateway(hGateway);
 }
 
@@ -590,12 +665,22 @@ long CPLCComGateway3::Open()
         AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: <-Open() No matching CommDriver available");
         return kFailed;
     }
+    if (ExchangesAborted()) {
+        AddLogEntry(LOG_COM, 1, "CPLCComGateway3: <-Open() exchanges are aborted");
+        return kFailed;
+    }
     PARAMETER *pParams = BuildParameters();
     RTS_HANDLE hGateway = RTS_INVALID_HANDLE;
+    /* Our own record, so that an abort can end the wait for the gateway's answer. */
+    ASYNCRESULT connect{};
     RTS_RESULT r = m_pApi->pfBeginConnectToGateway2(m_Gw3CommInfo.ComDrvInfo.hDriver,
                                                     m_Gw3CommInfo.ComDrvInfo.params.nNumParams, pParams,
-                                                    m_ulTries * m_ulTimeout, &hGateway, nullptr);
+                                                    m_ulTries * m_ulTimeout, &hGateway, &connect);
     delete[] pParams;
+    r = Await(r, connect, [&] {
+        hGateway = RTS_INVALID_HANDLE;
+        return m_pApi->pfEndConnectToGateway(&connect, &hGateway);
+    });
     {
         std::lock_guard<std::mutex> lock(m_gatewayLock);
         m_hGateway = r == 0 ? hGateway : RTS_INVALID_HANDLE;
@@ -613,10 +698,10 @@ long CPLCComGateway3::Open()
     if (m_bConnectToSelf) {
         __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
         ASYNCRESULT local{};
-        if (m_pApi->pfBeginResolveBlockDriverAddress3(0, 2, 0, nullptr, m_hGateway, 0,
-                                                      reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
-                                                      &local) == kPending)
-            m_pApi->pfEndResolveBlockDriverAddress(&local);
+        Await(m_pApi->pfBeginResolveBlockDriverAddress3(0, 2, 0, nullptr, m_hGateway, 0,
+                                                        reinterpret_cast<RTS_UINTPTR>(this), ResolveIpAddressCallback,
+                                                        &local),
+              local, [&] { return m_pApi->pfEndResolveBlockDriverAddress(&local); });
         if (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) || PlcAddressEmpty()) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComGateway3: No node found with ip address %s, port %d",
                         m_pszTcpIpAddress != nullptr ? m_pszTcpIpAddress : "", int(m_usTcpPort));
@@ -655,8 +740,15 @@ long CPLCComGateway3::Open()
         }
         hChannel = RTS_INVALID_HANDLE;
         RTS_UI32 ulGranted = m_ulBufferSize;
-        RTS_RESULT rOpen = m_pApi->pfBeginOpenChannel2(m_hGateway, addr, qos, &hChannel, &ulGranted, &byBigEndian,
-                                                       nullptr);
+        RTS_RESULT rOpen;
+        if (m_pApi->pfEndOpenChannel != nullptr) {
+            ASYNCRESULT open{};
+            rOpen = Await(
+                m_pApi->pfBeginOpenChannel2(m_hGateway, addr, qos, &hChannel, &ulGranted, &byBigEndian, &open), open,
+                [&] { return m_pApi->pfEndOpenChannel(&open, &hChannel, &ulGranted, &byBigEndian); });
+        } else {
+            rOpen = m_pApi->pfBeginOpenChannel2(m_hGateway, addr, qos, &hChannel, &ulGranted, &byBigEndian, nullptr);
+        }
         if (rOpen == 0 && !RTS_HANDLE_IS_BAD(hChannel)) {
             m_hChannel = hChannel;
             m_ulBufferSize = ulGranted;
@@ -785,7 +877,8 @@ void CPLCComGateway3::CollectOversizedReply(uint32_t ulNeeded)
 long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->SendService3()");
-    if (RTS_HANDLE_IS_BAD(m_hGateway) || RTS_HANDLE_IS_BAD(m_hChannel) || m_pduProtocolData.pData == nullptr) {
+    if (RTS_HANDLE_IS_BAD(m_hGateway) || RTS_HANDLE_IS_BAD(m_hChannel) || m_pduProtocolData.pData == nullptr ||
+        ExchangesAborted()) {
         if (ppduRecv != nullptr) {
             ppduRecv->pData = nullptr;
             ppduRecv->ulCount = 0;
@@ -811,7 +904,7 @@ long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNI
     long lResult = 0;
     while (!m_bPlainTextAvailable) {
         m_pduProtocolData.ulCount = m_ulPlainChannelSize;
-        r = m_pApi->pfEndSendRequest(&m_AsyncResult, &m_pduProtocolData);
+        r = Await(kPending, m_AsyncResult, [&] { return m_pApi->pfEndSendRequest(&m_AsyncResult, &m_pduProtocolData); });
         if (r != ERR_OK) {
             if (r == kBufferTooSmall) {
                 AddLogEntry(LOG_COM, 1,
@@ -832,7 +925,7 @@ long CPLCComGateway3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNI
             if (r != ERR_OK) {
                 PROTOCOL_DATA_UNIT drain = m_pduProtocolData;
                 drain.ulCount = m_ulPlainChannelSize;
-                m_pApi->pfEndSendRequest(&m_AsyncResult, &drain);
+                Await(kPending, m_AsyncResult, [&] { return m_pApi->pfEndSendRequest(&m_AsyncResult, &drain); });
                 lResult = r;
                 break;
             }

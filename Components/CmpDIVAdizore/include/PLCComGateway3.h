@@ -16,7 +16,9 @@
 #include <CmpZaDezezu.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 /* The gateway client's functions this object calls. */
 struct PLCHGw3ClientApi
@@ -47,6 +49,14 @@ struct PLCHGw3ClientApi
     RTS_RESULT (*pfBeginSendRequest)(RTS_HANDLE hGateway, RTS_HANDLE hChannel, PROTOCOL_DATA_UNIT pduReq,
                                      PROTOCOL_DATA_UNIT *ppduResp, ASYNCRESULT *pAsyncRes);
     RTS_RESULT (*pfEndSendRequest)(ASYNCRESULT *pAsyncRes, PROTOCOL_DATA_UNIT *ppduResp);
+    /* Added later, so a table may end before them (null): without the cancel an abort does not
+       wake a wait in the gateway client; without the channel Ends the channel is opened and
+       closed through the Begins' synchronous form. */
+    /* From another thread: the request's End returns at once with a failure. */
+    RTS_RESULT (*pfCancelRequest)(ASYNCRESULT *pAsyncRes);
+    RTS_RESULT (*pfEndOpenChannel)(ASYNCRESULT *pAsyncRes, RTS_HANDLE *phChannel, RTS_UI32 *pdwCommBufferSize,
+                                   RTS_UI8 *pbBigEndianTarget);
+    RTS_RESULT (*pfEndCloseChannel)(ASYNCRESULT *pAsyncRes);
 };
 
 /* The table objects made from now on use (null: the linked client's); answers the one before.
@@ -123,6 +133,14 @@ protected:
     /* A reply the gateway client kept because it was larger than the buffer. */
     void CollectOversizedReply(uint32_t ulNeeded);
     void EndPending();
+    /* A request a thread of this object waits on from now until WaitDone; one begun after the
+       exchanges were aborted is ended at once. */
+    void WaitOn(const ASYNCRESULT &rec);
+    void WaitDone(const ASYNCRESULT &rec);
+    /* Begin's result, or, when it is pending, End's, in a wait an abort ends. */
+    RTS_RESULT Await(RTS_RESULT rBegin, const ASYNCRESULT &rec, const std::function<RTS_RESULT()> &end);
+    /* Ends the requests waited on, from the thread that aborts the exchanges. */
+    static void WakeExchange(CPLCComBase *pCom);
 
     PFSCANNETWORKCALLBACK m_pfScanNetworkCallback;
     RTS_UINTPTR m_ulScanNetworkUserData;
@@ -146,4 +164,8 @@ protected:
     /* m_PlcAddress and, for the scan, m_hGateway, between callers and callbacks. */
     std::mutex m_addressLock;
     std::mutex m_gatewayLock;
+    /* The ids of the requests waited on, between the waiting threads and one aborting their
+       exchanges. */
+    std::mutex m_waitLock;
+    std::vector<RTS_UI32> m_waiting;
 };

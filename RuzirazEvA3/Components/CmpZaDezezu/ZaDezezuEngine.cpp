@@ -695,6 +695,33 @@ extern "C" RTS_RESULT ZADezezuGetRequestStatus(ASYNCRESULT *pAsyncRes, RTS_UI16 
     });
 }
 
+extern "C" RTS_RESULT ZADezezuCancelRequest(ASYNCRESULT *pAsyncRes)
+{
+    if (pAsyncRes == nullptr)
+        return ERR_PARAMETER;
+    if (RTS_HANDLE_IS_BAD(s_Semaphore))
+        return ERR_NOTINITIALIZED;
+    ASYNCRESULT copy;
+    bool signal = false;
+    RTS_RESULT r = ApiGuard(__FILE__, __LINE__, [&] {
+        cLock lock;
+        cRequest *pReq = s_RequestList.GetRequest(pAsyncRes->ulRequestId);
+        // An adjust request has no End to wake; it goes with its reply or its gateway.
+        if (pReq == nullptr || pReq->GetType() == cRequest::T_NSADJUSTRESOLVETIMEOUT)
+            return (RTS_RESULT)ERR_PARAMETER;
+        if (!pReq->IsComplete()) {
+            // Its End frees it; a reply for its id then finds no request and is dropped.
+            pReq->Complete(ERR_TIMEOUT);
+            copy = *pReq->GetAsyncResult();
+            signal = true;
+        }
+        return (RTS_RESULT)ERR_OK;
+    });
+    if (signal)
+        SignalAsyncComplete(copy);
+    return r;
+}
+
 // ---- the Begin/End halves ----
 
 RTS_RESULT BeginRequestChecked(cRequest *pReq, ASYNCRESULT *pAsyncRes, bool bDropOnMessageFailure)

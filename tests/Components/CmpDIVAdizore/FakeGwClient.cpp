@@ -28,7 +28,14 @@ const PLCHGw3ClientApi FakeGwClient::kApi = {
     GetInterfaceVersion, EnumCommDrivers2, BeginConnectToGateway2, EndConnectToGateway, DisconnectFromGateway,
     BeginResolveBlockDriverAddress3, EndResolve, BeginIncrementalResolveName3, EndResolve,
     BeginIncrementalResolveAllNodes3, EndResolve, BeginOpenChannel2, BeginCloseChannel, BeginSendRequest,
-    EndSendRequest,
+    EndSendRequest, CancelRequest, EndOpenChannel, EndCloseChannel,
+};
+
+const PLCHGw3ClientApi FakeGwClient::kEarlierApi = {
+    GetInterfaceVersion, EnumCommDrivers2, BeginConnectToGateway2, EndConnectToGateway, DisconnectFromGateway,
+    BeginResolveBlockDriverAddress3, EndResolve, BeginIncrementalResolveName3, EndResolve,
+    BeginIncrementalResolveAllNodes3, EndResolve, BeginOpenChannel2, BeginCloseChannel, BeginSendRequest,
+    EndSendRequest, nullptr, nullptr, nullptr,
 };
 
 FakeGwClient::Driver FakeGwClient::tcpDriver()
@@ -49,10 +56,10 @@ RTS_UI16 FakeGwClient::component(RTS_UI16 value)
     return c;
 }
 
-FakeGwClient::FakeGwClient()
+FakeGwClient::FakeGwClient(bool bLaterEntries)
 {
     s_current = this;
-    m_previous = PLCHGw3SetClientApi(&kApi);
+    m_previous = PLCHGw3SetClientApi(bLaterEntries ? &kApi : &kEarlierApi);
     m_cycle = std::thread([this] { runCycle(); });
 }
 
@@ -72,7 +79,7 @@ void FakeGwClient::runCycle()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        m_changed.wait(lock, [this] { return m_stop || (!m_jobs.empty() && !m_holdAnswers); });
         if (m_jobs.empty())
             return;
         std::function<void()> job = std::move(m_jobs.front());
@@ -88,6 +95,15 @@ void FakeGwClient::holdNameResolutions(bool bHold)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_holdNames = bHold;
+    }
+    m_changed.notify_all();
+}
+
+void FakeGwClient::holdAnswers(bool bHold)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdAnswers = bHold;
     }
     m_changed.notify_all();
 }
@@ -111,27 +127,39 @@ RTS_UI32 FakeGwClient::newRequest(ASYNCRESULT *pAsync)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const RTS_UI32 id = m_nextId++;
-    m_requests[id] = Request{};
+    Request &req = m_requests[id];
+    req.pRecord = pAsync;
+    req.pfCallback = pAsync->pfCallback;
     pAsync->ulRequestId = id;
     return id;
 }
 
-// Marks the request done and calls the record's callback, on the cycle.
-void FakeGwClient::finish(RTS_UI32 id, RTS_RESULT result, ASYNCRESULT *pAsync)
+// Marks the request done and calls the record's callback, on the cycle; nothing for one that
+// was cancelled, as its record may be gone with its End.
+void FakeGwClient::finish(RTS_UI32 id, RTS_RESULT result)
 {
-    // A record without callback may be gone as soon as its End has seen the request done.
-    const PFASYNCCALLBACK pfCallback = pAsync->pfCallback;
+    PFASYNCCALLBACK pfCallback = nullptr;
+    ASYNCRESULT *pRecord = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_requests.find(id);
-        if (it != m_requests.end()) {
-            it->second.done = true;
-            it->second.result = result;
-        }
+        if (it == m_requests.end() || it->second.done)
+            return;
+        it->second.done = true;
+        it->second.result = result;
+        pfCallback = it->second.pfCallback;
+        pRecord = it->second.pRecord;
     }
     m_changed.notify_all();
     if (pfCallback != nullptr)
-        pfCallback(pAsync);
+        pfCallback(pRecord);
+}
+
+bool FakeGwClient::pending(RTS_UI32 id) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_requests.find(id);
+    return it != m_requests.end() && !it->second.done;
 }
 
 RTS_RESULT FakeGwClient::wait(ASYNCRESULT *pAsync, Request *pOut, bool erase)
@@ -179,9 +207,11 @@ RTS_RESULT FakeGwClient::resolveLater(const std::vector<Node> &nodes, RTS_RESULT
                                       PFNODEINFOCALLBACK3 pf, ASYNCRESULT *pAsync)
 {
     const RTS_UI32 id = newRequest(pAsync);
-    post([this, id, nodes, result, dwUser, pf, pAsync] {
+    post([this, id, nodes, result, dwUser, pf] {
+        if (!pending(id))
+            return;  // cancelled: its nodes are not reported either
         deliverNodes(nodes, dwUser, pf);
-        finish(id, result, pAsync);
+        finish(id, result);
     });
     return 10;
 }
@@ -222,12 +252,16 @@ RTS_RESULT FakeGwClient::BeginConnectToGateway2(RTS_HANDLE, RTS_I32, PARAMETER *
                                                 ASYNCRESULT *pAsync)
 {
     FakeGwClient *f = s_current;
+    if (pAsync == nullptr && f->connect != Connect::AtOnce && f->connect != Connect::Refused) {
+        // The synchronous form waits for the answer, as the real client's does.
+        ASYNCRESULT local{};
+        const RTS_RESULT r = BeginConnectToGateway2(nullptr, 0, nullptr, 0, phGateway, &local);
+        return r == 10 ? EndConnectToGateway(&local, phGateway) : r;
+    }
     f->note("connect");
     if (f->connect == Connect::Refused)
         return ERR_FAILED;
-    if (pAsync == nullptr || f->connect == Connect::AtOnce) {
-        if (f->connect != Connect::AtOnce)
-            return ERR_FAILED;
+    if (f->connect == Connect::AtOnce) {
         std::lock_guard<std::mutex> lock(f->m_mutex);
         const RTS_UI32 h = f->m_nextHandle++;
         f->m_gateways.insert(h);
@@ -236,7 +270,7 @@ RTS_RESULT FakeGwClient::BeginConnectToGateway2(RTS_HANDLE, RTS_I32, PARAMETER *
     }
     const RTS_UI32 id = f->newRequest(pAsync);
     const bool bFails = f->connect == Connect::PendingFails;
-    f->post([f, id, bFails, pAsync] { f->finish(id, bFails ? ERR_FAILED : ERR_OK, pAsync); });
+    f->post([f, id, bFails] { f->finish(id, bFails ? ERR_FAILED : ERR_OK); });
     return 10;
 }
 
@@ -337,39 +371,84 @@ RTS_RESULT FakeGwClient::BeginIncrementalResolveAllNodes3(RTS_HANDLE hGateway, R
     return f->resolveLater(nodes, result, dwUser, pf, pAsync);
 }
 
+// With a record the answer comes from the cycle and the channel with the End.
 RTS_RESULT FakeGwClient::BeginOpenChannel2(RTS_HANDLE hGateway, PEERADDRESS addrTo, CHANNELQOS qos,
-                                           RTS_HANDLE *phChannel, RTS_UI32 *pdwSize, RTS_UI8 *pbBig, ASYNCRESULT *)
+                                           RTS_HANDLE *phChannel, RTS_UI32 *pdwSize, RTS_UI8 *pbBig,
+                                           ASYNCRESULT *pAsync)
 {
     FakeGwClient *f = s_current;
     f->note("open channel");
-    std::lock_guard<std::mutex> lock(f->m_mutex);
-    f->m_askedBuffers.push_back(qos.dwCommBuffer);
-    const RTS_UI16 *p = reinterpret_cast<const RTS_UI16 *>(addrTo.pAddress);
-    f->m_openAddresses.emplace_back(p, p + addrTo.nLength);
-    if (f->m_gateways.count(fromHandle(hGateway)) == 0)
-        return ERR_ZADEZEZU_UNKNOWN_GATEWAY;
     RTS_RESULT r = ERR_OK;
-    if (!f->openAnswers.empty()) {
-        r = f->openAnswers.front();
-        f->openAnswers.pop_front();
+    RTS_UI32 ulSize = 0;
+    {
+        std::lock_guard<std::mutex> lock(f->m_mutex);
+        f->m_askedBuffers.push_back(qos.dwCommBuffer);
+        const RTS_UI16 *p = reinterpret_cast<const RTS_UI16 *>(addrTo.pAddress);
+        f->m_openAddresses.emplace_back(p, p + addrTo.nLength);
+        if (f->m_gateways.count(fromHandle(hGateway)) == 0)
+            return ERR_ZADEZEZU_UNKNOWN_GATEWAY;
+        if (!f->openAnswers.empty()) {
+            r = f->openAnswers.front();
+            f->openAnswers.pop_front();
+        }
+        ulSize = f->grant != 0 ? f->grant : qos.dwCommBuffer;
     }
-    if (r != ERR_OK)
-        return r;
-    const RTS_UI32 h = f->m_nextHandle++;
-    f->m_channels.insert(h);
-    *phChannel = asHandle(h);
-    *pdwSize = f->grant != 0 ? f->grant : qos.dwCommBuffer;
-    *pbBig = f->bigEndian ? 1 : 0;
-    return ERR_OK;
+    if (pAsync == nullptr) {
+        // The synchronous form waits for the answer, as the real client's does.
+        ASYNCRESULT local{};
+        const RTS_UI32 id = f->newRequest(&local);
+        {
+            std::lock_guard<std::mutex> lock(f->m_mutex);
+            f->m_requests[id].ulSize = ulSize;
+            f->m_requests[id].byBig = f->bigEndian ? 1 : 0;
+        }
+        f->post([f, id, r] { f->finish(id, r); });
+        return EndOpenChannel(&local, phChannel, pdwSize, pbBig);
+    }
+    const RTS_UI32 id = f->newRequest(pAsync);
+    {
+        std::lock_guard<std::mutex> lock(f->m_mutex);
+        f->m_requests[id].ulSize = ulSize;
+        f->m_requests[id].byBig = f->bigEndian ? 1 : 0;
+    }
+    f->post([f, id, r] { f->finish(id, r); });
+    return 10;
 }
 
-RTS_RESULT FakeGwClient::BeginCloseChannel(RTS_HANDLE, RTS_HANDLE hChannel, ASYNCRESULT *)
+RTS_RESULT FakeGwClient::EndOpenChannel(ASYNCRESULT *pAsync, RTS_HANDLE *phChannel, RTS_UI32 *pdwSize, RTS_UI8 *pbBig)
+{
+    FakeGwClient *f = s_current;
+    Request req;
+    const RTS_RESULT r = f->wait(pAsync, &req, true);
+    if (r == ERR_OK) {
+        std::lock_guard<std::mutex> lock(f->m_mutex);
+        const RTS_UI32 h = f->m_nextHandle++;
+        f->m_channels.insert(h);
+        *phChannel = asHandle(h);
+        *pdwSize = req.ulSize;
+        *pbBig = req.byBig;
+    }
+    return r;
+}
+
+RTS_RESULT FakeGwClient::BeginCloseChannel(RTS_HANDLE, RTS_HANDLE hChannel, ASYNCRESULT *pAsync)
 {
     FakeGwClient *f = s_current;
     f->note("close channel");
-    std::lock_guard<std::mutex> lock(f->m_mutex);
-    f->m_channels.erase(fromHandle(hChannel));
-    return ERR_OK;
+    {
+        std::lock_guard<std::mutex> lock(f->m_mutex);
+        f->m_channels.erase(fromHandle(hChannel));
+    }
+    ASYNCRESULT local{};
+    const RTS_UI32 id = f->newRequest(pAsync != nullptr ? pAsync : &local);
+    f->post([f, id] { f->finish(id, ERR_OK); });
+    // The synchronous form waits for the answer, as the real client's does.
+    return pAsync != nullptr ? 10 : EndCloseChannel(&local);
+}
+
+RTS_RESULT FakeGwClient::EndCloseChannel(ASYNCRESULT *pAsync)
+{
+    return s_current->wait(pAsync, nullptr, true);
 }
 
 RTS_RESULT FakeGwClient::BeginSendRequest(RTS_HANDLE hGateway, RTS_HANDLE, PROTOCOL_DATA_UNIT pduReq,
@@ -384,15 +463,45 @@ RTS_RESULT FakeGwClient::BeginSendRequest(RTS_HANDLE hGateway, RTS_HANDLE, PROTO
         std::lock_guard<std::mutex> lock(f->m_mutex);
         f->m_requests[id].hGateway = hGateway;
     }
-    f->post([f, id, request, pAsync] {
+    f->post([f, id, request] {
+        if (!f->pending(id))
+            return;
         std::vector<RTS_UI8> answer = f->reply ? f->reply(request) : std::vector<RTS_UI8>{};
         {
             std::lock_guard<std::mutex> lock(f->m_mutex);
-            f->m_requests[id].replyBytes = std::move(answer);
+            auto it = f->m_requests.find(id);
+            if (it != f->m_requests.end())
+                it->second.replyBytes = std::move(answer);
         }
-        f->finish(id, ERR_OK, pAsync);
+        f->finish(id, ERR_OK);
     });
     return 10;
+}
+
+// Done at once with 5 and its callback called, as the real client's expiry; the answer that
+// comes later is not taken.
+RTS_RESULT FakeGwClient::CancelRequest(ASYNCRESULT *pAsync)
+{
+    FakeGwClient *f = s_current;
+    f->note("cancel");
+    PFASYNCCALLBACK pfCallback = nullptr;
+    ASYNCRESULT *pRecord = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(f->m_mutex);
+        auto it = f->m_requests.find(pAsync->ulRequestId);
+        if (it == f->m_requests.end())
+            return ERR_PARAMETER;
+        if (it->second.done)
+            return ERR_OK;
+        it->second.done = true;
+        it->second.result = ERR_TIMEOUT;
+        pfCallback = it->second.pfCallback;
+        pRecord = it->second.pRecord;
+    }
+    f->m_changed.notify_all();
+    if (pfCallback != nullptr)
+        pfCallback(pRecord);
+    return ERR_OK;
 }
 
 RTS_RESULT FakeGwClient::EndSendRequest(ASYNCRESULT *pAsync, PROTOCOL_DATA_UNIT *ppduResp)

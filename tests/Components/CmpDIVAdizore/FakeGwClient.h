@@ -37,7 +37,9 @@ public:
     };
     enum class Connect { AtOnce, Pending, PendingFails, Refused };
 
-    FakeGwClient();
+    // bLaterEntries false: a table that ends before the cancel and the channel Ends, as one made
+    // before they were added.
+    explicit FakeGwClient(bool bLaterEntries = true);
     ~FakeGwClient();
     FakeGwClient(const FakeGwClient &) = delete;
     FakeGwClient &operator=(const FakeGwClient &) = delete;
@@ -60,6 +62,8 @@ public:
     bool oldGateway = false;
     // Name resolutions stay pending (their answers and end held in the cycle) until released.
     void holdNameResolutions(bool bHold);
+    // Every answer still to come waits in the cycle until released: a gateway that is silent.
+    void holdAnswers(bool bHold);
     std::vector<Node> all;
     RTS_RESULT scanResult = 0;
     // Each channel open takes the next answer (0 when they run out).
@@ -86,15 +90,24 @@ private:
         std::vector<RTS_UI8> replyBytes;
         RTS_HANDLE hGateway = RTS_INVALID_HANDLE;
         bool kept = false;
+        // The record and its callback as the Begin had them: one with a callback lives until it is called.
+        ASYNCRESULT *pRecord = nullptr;
+        PFASYNCCALLBACK pfCallback = nullptr;
+        // A channel open's outputs, given by its End.
+        RTS_UI32 ulSize = 0;
+        RTS_UI8 byBig = 0;
     };
     bool m_holdNames = false;
+    bool m_holdAnswers = false;
     static FakeGwClient *s_current;
     static const PLCHGw3ClientApi kApi;
+    static const PLCHGw3ClientApi kEarlierApi;
 
     void note(const std::string &call);
     RTS_UI32 newRequest(ASYNCRESULT *pAsync);
     void post(std::function<void()> job);
-    void finish(RTS_UI32 id, RTS_RESULT result, ASYNCRESULT *pAsync);
+    void finish(RTS_UI32 id, RTS_RESULT result);
+    bool pending(RTS_UI32 id) const;
     RTS_RESULT wait(ASYNCRESULT *pAsync, Request *pOut, bool erase);
     RTS_RESULT resolveLater(const std::vector<Node> &nodes, RTS_RESULT result, RTS_UINTPTR dwUser,
                             PFNODEINFOCALLBACK3 pf, ASYNCRESULT *pAsync);
@@ -118,10 +131,13 @@ private:
                                                        PFNODEINFOCALLBACK3 pf, ASYNCRESULT *pAsync);
     static RTS_RESULT BeginOpenChannel2(RTS_HANDLE hGateway, PEERADDRESS addrTo, CHANNELQOS qos,
                                         RTS_HANDLE *phChannel, RTS_UI32 *pdwSize, RTS_UI8 *pbBig, ASYNCRESULT *pAsync);
+    static RTS_RESULT EndOpenChannel(ASYNCRESULT *pAsync, RTS_HANDLE *phChannel, RTS_UI32 *pdwSize, RTS_UI8 *pbBig);
     static RTS_RESULT BeginCloseChannel(RTS_HANDLE hGateway, RTS_HANDLE hChannel, ASYNCRESULT *pAsync);
+    static RTS_RESULT EndCloseChannel(ASYNCRESULT *pAsync);
     static RTS_RESULT BeginSendRequest(RTS_HANDLE hGateway, RTS_HANDLE hChannel, PROTOCOL_DATA_UNIT pduReq,
                                        PROTOCOL_DATA_UNIT *ppduResp, ASYNCRESULT *pAsync);
     static RTS_RESULT EndSendRequest(ASYNCRESULT *pAsync, PROTOCOL_DATA_UNIT *ppduResp);
+    static RTS_RESULT CancelRequest(ASYNCRESULT *pAsync);
 
     const PLCHGw3ClientApi *m_previous;
     mutable std::mutex m_mutex;

@@ -643,4 +643,112 @@ TEST_F(Gateway3, HandlerScanWithUnregisteredDriver)
     EXPECT_EQ(client.count(), 0u);
 }
 
+
+// ---- an abort ----
+
+// Where a thread of the object waits on a gateway that has stopped answering.
+struct AbortCase
+{
+    const char *name;
+    FakeGwClient::Connect connect;
+    bool bOpenFirst;   // the wait is in an exchange or in the close, not in Open
+    const char *call;  // the gateway client's call the wait follows
+    long result;       // what the ended wait gives
+};
+
+class Gateway3Abort : public Gateway3, public ::testing::WithParamInterface<AbortCase>
+{
+};
+
+// An abort from another thread ends the wait at once; nothing stays open on the gateway, and
+// after the resume the object opens and exchanges again.
+TEST_P(Gateway3Abort, EndsTheWaitAndTheNextOpenWorks)
+{
+    const AbortCase &c = GetParam();
+    fake->connect = c.connect;
+    fake->reply = [](const std::vector<RTS_UI8> &) { return std::vector<RTS_UI8>{1, 2}; };
+    GwSetup s;
+    s.params = {{"Address", "0001.00A3"}, {"AddressType", "address"}};
+    Probe &p = make(s);
+    if (c.bOpenFirst) {
+        ASSERT_EQ(p.Open(), 0);
+    }
+    RTS_UI8 request[4] = {9};
+    PROTOCOL_DATA_UNIT send{request, sizeof(request)};
+    PROTOCOL_DATA_UNIT recv{};
+    const std::string call = c.call;
+    const int before = fake->count(call);
+    fake->holdAnswers(true);
+    std::atomic<bool> done{false};
+    long result = 0;
+    std::thread waiter([&] {
+        if (call == "connect" || call == "open channel")
+            result = p.Open();
+        else if (call == "close channel")
+            result = p.Close();
+        else
+            result = p.SendService3(send, &recv, 0);
+        done = true;
+    });
+    const bool bWaiting = eventually([&] {
+        return call == "send" ? fake->pendingRequests() > 0 : fake->count(call) > before;
+    });
+    p.AbortExchanges();
+    const bool bEnded = eventually([&] { return done.load(); });
+    fake->holdAnswers(false);
+    waiter.join();
+    ASSERT_TRUE(bWaiting);
+    EXPECT_TRUE(bEnded) << "the abort did not end the wait";
+    EXPECT_EQ(result, c.result);
+
+    p.ResumeExchanges();
+    EXPECT_EQ(p.Close(), 0);
+    expectNothingOpen();
+    ASSERT_EQ(p.Open(), 0);
+    ASSERT_EQ(p.SendService3(send, &recv, 0), 0);
+    EXPECT_EQ(recv.ulCount, 2u);
+    EXPECT_EQ(p.Close(), 0);
+    expectNothingOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Gateway3Abort,
+    ::testing::Values(AbortCase{"connect", FakeGwClient::Connect::Pending, false, "connect", -1},
+                      AbortCase{"open_channel", FakeGwClient::Connect::AtOnce, false, "open channel", -1},
+                      AbortCase{"send", FakeGwClient::Connect::Pending, true, "send", -1},
+                      AbortCase{"close_channel", FakeGwClient::Connect::AtOnce, true, "close channel", 0}),
+    [](const ::testing::TestParamInfo<AbortCase> &i) { return std::string(i.param.name); });
+
+// A table made before the cancel and the channel Ends: the channel opens and closes through
+// the Begins' synchronous form, and an abort, which cannot wake the exchange, leaves it to end
+// with its answer.
+TEST_F(Gateway3, TableWithoutTheLaterEntries)
+{
+    fake.reset();
+    fake = std::make_unique<FakeGwClient>(false);
+    fake->drivers = {FakeGwClient::tcpDriver()};
+    fake->reply = [](const std::vector<RTS_UI8> &) { return std::vector<RTS_UI8>{3}; };
+    GwSetup s;
+    s.params = {{"Address", "0001.00A3"}, {"AddressType", "address"}};
+    Probe &p = make(s);
+    ASSERT_EQ(p.Open(), 0);
+    EXPECT_EQ(fake->channels().size(), 1u);
+    RTS_UI8 request[4] = {9};
+    PROTOCOL_DATA_UNIT send{request, sizeof(request)};
+    PROTOCOL_DATA_UNIT recv{};
+    fake->holdAnswers(true);
+    long result = -2;
+    std::thread waiter([&] { result = p.SendService3(send, &recv, 0); });
+    const bool bWaiting = eventually([&] { return fake->pendingRequests() > 0; });
+    p.AbortExchanges();
+    fake->holdAnswers(false);
+    waiter.join();
+    ASSERT_TRUE(bWaiting);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(recv.ulCount, 1u);
+    p.ResumeExchanges();
+    EXPECT_EQ(p.Close(), 0);
+    expectNothingOpen();
+}
+
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 namespace zdtest {
@@ -465,6 +467,41 @@ TEST_F(Engine, DisconnectCompletesPendingRequestsWith456)
     EXPECT_EQ(endTest(&call.rec), 456u);
     PendingCall late;
     EXPECT_EQ(beginTest(h, late), 456u) << "nothing registers on a gone gateway";
+    EXPECT_EQ(s_RequestList.pFirst, nullptr);
+}
+
+// A cancel from another thread ends the End's wait as an expiry would, calls the callback once,
+// and a reply that still comes for the request is dropped; one already complete keeps its
+// result, and an id no longer registered answers 2.
+TEST_F(Engine, CancelEndsAWaitingEndFromAnotherThread)
+{
+    RTS_HANDLE h = connected();
+    RTS_HANDLE conn = drv.lastConnection();
+    PendingCall call;
+    ASSERT_EQ(beginTest(h, call), ERR_PENDING);
+    ASYNCRESULT rec = call.rec;
+    std::future<RTS_RESULT> end = std::async(std::launch::async, [&rec] { return endTest(&rec); });
+    ASYNCRESULT byId{};
+    byId.ulRequestId = call.rec.ulRequestId;
+    EXPECT_EQ(ZADezezuCancelRequest(&byId), ERR_OK);
+    ASSERT_EQ(end.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the End still waits";
+    EXPECT_EQ(end.get(), ERR_TIMEOUT);
+    EXPECT_EQ(call.done.load(), 1);
+    log.clear();
+    drv.inject(conn, reply(call.rec.ulRequestId, GW_REPLY_FINAL));
+    commCycle();
+    EXPECT_EQ(log.count("Received reply for unknown request id"), 1u);
+    EXPECT_NE(gateway(h), nullptr);
+    EXPECT_EQ(ZADezezuCancelRequest(&byId), ERR_PARAMETER);
+
+    PendingCall answered;
+    ASSERT_EQ(beginTest(h, answered), ERR_PENDING);
+    drv.inject(conn, reply(answered.rec.ulRequestId, GW_REPLY_FINAL));
+    commCycle();
+    ASSERT_EQ(answered.done.load(), 1);
+    EXPECT_EQ(ZADezezuCancelRequest(&answered.rec), ERR_OK);
+    EXPECT_EQ(answered.done.load(), 1);
+    EXPECT_EQ(endTest(&answered.rec), ERR_FAILED) << "its own result, not the cancel's";
     EXPECT_EQ(s_RequestList.pFirst, nullptr);
 }
 

@@ -264,6 +264,10 @@ RTS_RESULT ZADezezuAdjustResolveBlockDriverAddressTimeout(RTS_UI32 dwRemainingTi
    scaling untouched). Items times 2^scaling are bytes. */
 RTS_RESULT ZADezezuGetRequestStatus(ASYNCRESULT *pAsyncRes, RTS_UI16 *pwStatus, RTS_UI8 *pbyScaling,
                                     RTS_I32 *pnItemsComplete, RTS_I32 *pnTotalItems);
+/* Ends a pending request from any thread as its expiry would: its End returns 5 at once and
+   its callback is called; a reply that still comes for it is dropped. 0, also for a request that
+   is complete already; 2 for an id not registered. */
+RTS_RESULT ZADezezuCancelRequest(ASYNCRESULT *pAsyncRes);
 /* Called by a comm driver from its own thread when a connection can take data or has data;
    always 0. */
 RTS_RESULT ZADezezuConnectionReady(RTS_HANDLE hDriverHandle, RTS_HANDLE hConnHandle, RTS_I32 nAction);
