@@ -325,9 +325,7 @@ CPLCComGateway3::~CPLCComGateway3()
     FreeAligned(m_SendPdu);
 }
 
-/* No callback may reach this object once it is gone: the gateway connection ends (its pending
-   requests complete), then the callbacks still running are waited for. */
-void CPLCComGateway3::EndPending()
+void CPLCComGateway3::EndGatewayRequests()
 {
     m_bEnding.store(true);
     RTS_HANDLE hGateway;
@@ -338,6 +336,13 @@ void CPLCComGateway3::EndPending()
     }
     if (!RTS_HANDLE_IS_BAD(hGateway))
         m_pApi->pfDisconnectFromGateway(hGateway);
+}
+
+/* No callback may reach this object once it is gone: the gateway connection ends (its pending
+   requests complete), then the callbacks still running are waited for. */
+void CPLCComGateway3::EndPending()
+{
+    EndGatewayRequests();
     /* The disconnect ends every request, so their callbacks come; one that takes longer than
        the bound is reported and still waited for, as it would reach freed memory. */
     const uint32_t ulBound = std::max(kPendingWaitMs, m_ulTries * m_ulTimeout);
@@ -992,15 +997,7 @@ long CPLCComGateway3::ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK 
         /* A detached scan: its requests end now, while the gateway client can still complete
            them, so nothing is left pending for the destructor, which may run after the runtime
            has stopped. */
-        m_bEnding.store(true);
-        RTS_HANDLE hGateway;
-        {
-            std::lock_guard<std::mutex> lock(m_gatewayLock);
-            hGateway = m_hGateway;
-            m_hGateway = RTS_INVALID_HANDLE;
-        }
-        if (!RTS_HANDLE_IS_BAD(hGateway))
-            m_pApi->pfDisconnectFromGateway(hGateway);
+        EndGatewayRequests();
         return 0;
     }
     if (!m_Gw3CommInfo.bDriverIsAvailable) {

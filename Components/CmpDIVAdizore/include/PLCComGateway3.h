@@ -132,6 +132,8 @@ protected:
     RTS_RESULT ReleaseGateway(bool *pbConnected);
     /* A reply the gateway client kept because it was larger than the buffer. */
     void CollectOversizedReply(uint32_t ulNeeded);
+    /* No new callback is taken; the gateway connection ends, and with it its pending requests. */
+    void EndGatewayRequests();
     void EndPending();
     /* A request a thread of this object waits on from now until WaitDone; one begun after the
        exchanges were aborted is ended at once. */
