@@ -355,6 +355,11 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
     const int threadsIdle = threadCount();
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
 
+    // Counted: the connects and the disconnect before logged the same lines.
+    const char *const kOpening = "STATE_PLC_NOT_CONNECTED: tries to open channel";
+    const char *const kEnded = "ReconnectThread() ends with STATE_DISCONNECT";
+    const size_t openingBefore = log.count(kOpening);
+    const size_t endedBefore = log.count(kEnded);
     sim.pause();
     char a[] = "App.a";
     char *names[] = {a};
@@ -363,16 +368,16 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
     HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 1, &pp, &n);
     if (hRead != nullptr)
         DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
-    ASSERT_TRUE(eventually([&] { return log.contains("STATE_PLC_NOT_CONNECTED: tries to open channel"); }, 20000))
+    // From here on the thread is in its open, which waits far longer than Disconnect waits for
+    // the thread; an abort ends it wherever it waits there.
+    ASSERT_TRUE(eventually([&] { return log.count(kOpening) > openingBefore; }, 20000))
         << "the lost read started no reconnect";
-    // Inside the open now, which waits far longer than Disconnect waits for the thread.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took.count(), 15000);
-    EXPECT_TRUE(log.contains("ReconnectThread() ends with STATE_DISCONNECT"));
+    EXPECT_GT(log.count(kEnded), endedBefore);
     EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }, 2000))
         << threadCount() << " threads, " << threadsIdle << " before";
 
