@@ -295,7 +295,8 @@ TEST_F(HandlerCyc, ConnectionLossAndReconnect)
     ASSERT_TRUE(waitLogged("set inactive, not deleted at disconnect", 2));
     EXPECT_NE(p.GetState(), STATE_RUNNING);
     EXPECT_TRUE(p.CycIsValidList(hKept));
-    EXPECT_FALSE(p.CycIsValidList(hPlain));
+    // The lost connection goes through the lists in turn: the plain one may go just after the kept ones logged.
+    EXPECT_TRUE(eventually([&] { return !p.CycIsValidList(hPlain); }));
     EXPECT_EQ(p.CycEnableList(hPlain), 3);
     PlcVarValue **pp = nullptr;
     uint32_t n = 0;
