@@ -526,8 +526,6 @@ bool QvelDataLoggerWriter::openLocked(QvelDataLoggerFailure* failure)
     const int error = m_file.begin(UaString(name.c_str()), UaAtomicFile::Readable);
     if (error != 0)
         return openFailed(error);
-    m_open = true;
-    m_pending = true;
     const std::string header = qvelDataLoggerHeader(m_settings.separator);
     m_lineCount = 0;
     errno = 0;
@@ -540,7 +538,7 @@ bool QvelDataLoggerWriter::openLocked(QvelDataLoggerFailure* failure)
 
 bool QvelDataLoggerWriter::commitPendingLocked(QvelDataLoggerFailure* failure)
 {
-    if (!m_pending)
+    if (!m_file.hasWorkingFile())
         return true;
     const int error = m_file.publish();
     if (error != 0) {
@@ -552,7 +550,6 @@ bool QvelDataLoggerWriter::commitPendingLocked(QvelDataLoggerFailure* failure)
         closeLocked();
         return false;
     }
-    m_pending = false;
     return true;
 }
 
@@ -570,8 +567,6 @@ void QvelDataLoggerWriter::closeLocked()
 {
     // A file that never took the log file's name is nobody's: the writer removes it.
     m_file.abort();
-    m_open = false;
-    m_pending = false;
 }
 
 unsigned QvelDataLoggerWriter::start(const Settings& settings, QvelDataLoggerFailure* failure)
@@ -592,7 +587,7 @@ unsigned QvelDataLoggerWriter::start(const Settings& settings, QvelDataLoggerFai
 bool QvelDataLoggerWriter::commit(QvelDataLoggerFailure* failure)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
-    if (m_stopped || !m_open)
+    if (m_stopped || !m_file.isOpen())
         return false;
     if (!qvelRotateFiles(*m_ops, m_settings.directory, kLogBase, kLogSuffix, m_settings.maxFiles, failure) ||
         !commitPendingLocked(failure)) {
@@ -621,7 +616,7 @@ QvelDataLoggerWriter::Outcome QvelDataLoggerWriter::dataChange(OpcUa_UInt32 clie
 {
     Outcome outcome;
     std::lock_guard<std::mutex> hold(m_mutex);
-    if (m_stopped || !m_open || m_handle == 0 || clientSubscriptionHandle != m_handle)
+    if (m_stopped || !m_file.isOpen() || m_handle == 0 || clientSubscriptionHandle != m_handle)
         return outcome;
     outcome.accepted = true;
     outcome.run = m_run;
@@ -681,7 +676,7 @@ bool QvelDataLoggerWriter::writeLinesLocked(QvelDataLoggerFailure* failure)
 {
     bool written = true;
     errno = 0;
-    if (m_open && !m_line.empty() && !m_ops->write(m_file, m_line.data(), m_line.size())) {
+    if (m_file.isOpen() && !m_line.empty() && !m_ops->write(m_file, m_line.data(), m_line.size())) {
         writeFailedLocked(failure);
         written = false;
     }
@@ -712,5 +707,5 @@ QvelDataLoggerFileOps& QvelDataLoggerWriter::fileOps()
 bool QvelDataLoggerWriter::isOpen() const
 {
     std::lock_guard<std::mutex> hold(m_mutex);
-    return m_open;
+    return m_file.isOpen();
 }

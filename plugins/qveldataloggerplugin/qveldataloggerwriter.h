@@ -148,9 +148,7 @@ private:
     mutable std::mutex m_mutex;
     // All below guarded by m_mutex.
     Settings m_settings;
-    UaAtomicFile::Writer m_file; // the log file, while m_open
-    bool m_open = false;
-    bool m_pending = false; // the open file has not yet taken the log file's name
+    UaAtomicFile::Writer m_file; // the log file while open; until it takes its name, a working file
     bool m_committed = false;
     int m_lineCount = 0;
     // Per row the status of its last value in this run, Good at the start.

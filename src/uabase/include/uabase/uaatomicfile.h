@@ -47,6 +47,9 @@ public:
         // For a file that goes on growing in place, a log. A failure ends the writer.
         int publish();
         void abort();
+        bool isOpen() const { return m_fd >= 0; }
+        // Begun and not yet given the target's name.
+        bool hasWorkingFile() const { return !m_temporary.empty(); }
 
     private:
         int renameOverTarget();
