@@ -31,7 +31,7 @@ private:
 // secrets and the caller needs the endpoints to decide whom to trust.
 OpcUa_StatusCode UaDiscoveryInternalHelper_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Void*,
                                                                           OpcUa_Channel_Event eEvent, OpcUa_StatusCode,
-                                                                          OpcUa_Void*)
+                                                                          const OpcUa_Channel_EventArgument*)
 {
     return eEvent == OpcUa_Channel_Event_VerifyCertificate ? OpcUa_BadContinue : OpcUa_Good;
 }
@@ -49,7 +49,7 @@ void fillHeader(UaDiscoveryInternalHelper& helper, const ServiceSettings& servic
 
 OpcUa_StatusCode UaDiscoveryPrivate_ChannelConnectionStateChanged(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
                                                                  OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
-                                                                 OpcUa_Void*)
+                                                                 const OpcUa_Channel_EventArgument*)
 {
     return static_cast<UaDiscoveryPrivate*>(pCallbackData)->channelEvent(hChannel, eEvent, uStatus);
 }

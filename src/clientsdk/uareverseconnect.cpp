@@ -49,7 +49,7 @@ OpcUa_StatusCode UaReverseEndpoint_ReverseHello(OpcUa_Channel hChannel, OpcUa_Vo
 
 OpcUa_StatusCode UaReverseEndpoint_ChannelConnectionStateChanged(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
                                                                  OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
-                                                                 OpcUa_Void*)
+                                                                 const OpcUa_Channel_EventArgument*)
 {
     static const char* const kEvents[] = {"Event_Invalid", "Event_Connected", "Event_Disconnected", "Event_Renewed",
                                           "Event_VerifyCertificate"};

@@ -193,7 +193,7 @@ private:
 // The channel's connection-state callback; the callback data is the session private.
 OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
                                                          OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
-                                                         OpcUa_Void* pArgument);
+                                                         const OpcUa_Channel_EventArgument* pArgument);
 // The host of a URL (IPv6 in full form when normalised); empty without "://".
 UaString getHostFromUrl(const UaString& url, bool normalizeIpv6);
 // The port of a URL; 4840 when it names none.

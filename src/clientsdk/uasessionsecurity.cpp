@@ -105,7 +105,7 @@ UaStatus UaSessionPrivate::connectChannel()
 
 OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Void* pCallbackData,
                                                          OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
-                                                         OpcUa_Void* pArgument)
+                                                         const OpcUa_Channel_EventArgument* pArgument)
 {
     LibT::traceProgramFlow("--> UaSession_ChannelConnectionStateChanged uStatus=0x%lx event=%u",
                            static_cast<unsigned long>(uStatus), static_cast<unsigned>(eEvent));
@@ -137,8 +137,8 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
             LibT::traceInterfaceCall("CALL SessionCallback::sslCertificateValidationFailed [Status=0x%08x, Session=%u]",
                                      static_cast<unsigned>(uStatus), sessionNumber);
             UaByteString certificate;
-            if (pArgument != nullptr)
-                certificate = *static_cast<const OpcUa_ByteString*>(pArgument);
+            if (pArgument != nullptr && pArgument->pCertificate != nullptr)
+                certificate = *pArgument->pCertificate;
             const bool accept = callback->sslCertificateValidationFailed(clientConnectionId, uStatus, certificate);
             LibT::traceInterfaceCall("DONE SessionCallback::sslCertificateValidationFailed");
             if (accept)
@@ -149,7 +149,7 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
     default: { // connected or renewed
         if (eEvent == OpcUa_Channel_Event_Connected)
             d->reverseChannelConnected(uStatus);
-        const auto* token = static_cast<const OpcUa_Channel_SecurityToken*>(pArgument);
+        const OpcUa_Channel_SecurityToken* token = pArgument != nullptr ? pArgument->pSecurityToken : nullptr;
         if (OpcUa_IsGood(uStatus) && token != nullptr && token->eTokenType == 1 && token->pToken != nullptr) {
             UaMutexGuard guard(&d->mutex());
             d->settings().secureChannelLifetime =

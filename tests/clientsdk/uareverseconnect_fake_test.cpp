@@ -375,7 +375,7 @@ TEST_F(ReverseFakeTest, UnwantedChannelIsClosedAndDeleted)
     };
     static std::atomic<int> events{0};
     auto event = [](OpcUa_Channel, OpcUa_Void*, OpcUa_Channel_Event, OpcUa_StatusCode,
-                    OpcUa_Void*) -> OpcUa_StatusCode {
+                    const OpcUa_Channel_EventArgument*) -> OpcUa_StatusCode {
         ++events;
         return OpcUa_Good;
     };

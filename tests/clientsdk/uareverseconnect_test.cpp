@@ -62,7 +62,7 @@ public:
         return OpcUa_Good;
     }
     static OpcUa_StatusCode event(OpcUa_Channel, OpcUa_Void* data, OpcUa_Channel_Event e, OpcUa_StatusCode status,
-                                  OpcUa_Void*)
+                                  const OpcUa_Channel_EventArgument*)
     {
         auto* self = static_cast<Receiver*>(data);
         std::lock_guard<std::mutex> lock(self->m_mutex);

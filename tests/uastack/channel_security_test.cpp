@@ -177,6 +177,21 @@ TEST_F(RenewingSecureChannel, RenewsWithNewKeysAndKeepsWorking)
     }
     EXPECT_GE(events.count(OpcUa_Channel_Event_Renewed), 2);
     EXPECT_EQ(events.count(OpcUa_Channel_Event_Disconnected), 0);
+    {
+        // Each renewal hands over its token in the record Connect gives: type 1, the
+        // channel's id, a new token id and the granted lifetime.
+        std::lock_guard<std::mutex> lock(events.mutex);
+        EXPECT_EQ(events.malformedArguments, 0);
+        ASSERT_GE(events.tokens.size(), 2u);
+        for (std::size_t i = 0; i < events.tokens.size(); ++i) {
+            EXPECT_NE(events.tokens[i].ChannelId, 0u);
+            EXPECT_GT(events.tokens[i].RevisedLifetime, 0u);
+            if (i > 0) {
+                EXPECT_EQ(events.tokens[i].ChannelId, events.tokens[0].ChannelId);
+                EXPECT_GT(events.tokens[i].TokenId, events.tokens[i - 1].TokenId);
+            }
+        }
+    }
     OpcUa_DataValue value;
     EXPECT_EQ(readValue(numeric(OpcUaId_Server_ServerStatus_CurrentTime), &value), OpcUa_Good);
     OpcUa_DataValue_Clear(&value);

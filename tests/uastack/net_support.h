@@ -35,13 +35,24 @@ struct EventLog
     std::mutex mutex;
     std::condition_variable cv;
     std::vector<std::pair<OpcUa_Channel_Event, OpcUa_StatusCode>> events;
+    // The tokens that events carried in a record of type 1, in order.
+    std::vector<OpcUa_ChannelSecurityToken> tokens;
+    int malformedArguments = 0;   // NULL, or a token record of another type
 
     static OpcUa_StatusCode callback(OpcUa_Channel, OpcUa_Void* data, OpcUa_Channel_Event ev, OpcUa_StatusCode status,
-                                     OpcUa_Void*)
+                                     const OpcUa_Channel_EventArgument* argument)
     {
         auto* log = static_cast<EventLog*>(data);
         std::lock_guard<std::mutex> lock(log->mutex);
         log->events.emplace_back(ev, status);
+        if (argument == nullptr) {
+            ++log->malformedArguments;
+        } else if (argument->pSecurityToken != nullptr) {
+            if (argument->pSecurityToken->eTokenType != 1 || argument->pSecurityToken->pToken == nullptr)
+                ++log->malformedArguments;
+            else
+                log->tokens.push_back(*static_cast<const OpcUa_ChannelSecurityToken*>(argument->pSecurityToken->pToken));
+        }
         log->cv.notify_all();
         return OpcUa_Good;
     }

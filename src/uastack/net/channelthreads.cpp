@@ -218,7 +218,10 @@ void Channel::deliver(Item& item)
         return;
     }
     if (item.event) {
-        item.stateCb(toHandle(this), item.cbData, item.ev, item.status, item.hasToken ? &item.token : nullptr);
+        // The token goes out in its record, as Connect hands it back.
+        const OpcUa_Channel_SecurityToken record{1, &item.token};
+        const OpcUa_Channel_EventArgument argument{item.hasToken ? &record : nullptr, nullptr};
+        item.stateCb(toHandle(this), item.cbData, item.ev, item.status, &argument);
         return;
     }
     item.cb(toHandle(this), item.response, item.type, item.cbData, item.status);

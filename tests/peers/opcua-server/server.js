@@ -116,6 +116,9 @@ const OPTIONS = [
     ["--endpoints-file", "endpointsFile", "text", "FILE: write the endpoints offered, one a line"],
     ["--counters", "counters", "int", "N: s=Counters.0 .. s=Counters.<N-1>, counting up together"],
     ["--counter-period", "counterPeriod", "int", "MS: the counters' period (default 100)"],
+    ["--token-lifetime", "tokenLifetime", "int", "MS: the longest security token granted (at least 2500)"],
+    ["--renewed-token-lifetime", "renewedTokenLifetime", "int",
+        "MS: after the first CreateSession, tokens are granted at least this lifetime (tells a renewal apart)"],
     ["--directory", "directory", "flag", "a directory object whose QueryServers answers scripted records"],
     ["--di", "di", "flag", "load the device-integration model"],
     ["--attribute-values", "attributeValues", "flag", "an enumeration, a Byte matrix and structures with a dictionary"],
@@ -2607,11 +2610,20 @@ async function main() {
         ...(opts.privateKey ? { privateKeyFile: opts.privateKey } : {}),
         serverCertificateManager, userCertificateManager, userManager,
         serverCapabilities, maxConnectionsPerEndpoint: 1000,
+        ...(opts.tokenLifetime ? { defaultSecureTokenLifetime: opts.tokenLifetime } : {}),
         buildInfo: { productName: "quenvale test server" },
         ...(applicationUriOf(opts) ? { serverInfo: { applicationUri: applicationUriOf(opts) } } : {}),
     });
 
     watchParent(opts.parentPid, stopOnSignals(() => server.shutdown(0)));
+    if (opts.renewedTokenLifetime) {
+        // The layer's floor is read at every grant: raised once a session exists on an
+        // open channel, the renewals get another lifetime than the first token had.
+        const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
+        server.on("create_session", () => {
+            ServerSecureChannelLayer.g_MinimumSecureTokenLifetime = opts.renewedTokenLifetime;
+        });
+    }
 
     await server.initialize();
     addDemo(server, opts);

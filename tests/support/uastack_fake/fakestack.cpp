@@ -52,6 +52,9 @@ struct Answer::Data
 
 namespace {
 
+// What an event without a token or certificate carries.
+const OpcUa_Channel_EventArgument kNoArgument{nullptr, nullptr};
+
 using Clock = std::chrono::steady_clock;
 using uafake::Answer;
 
@@ -549,7 +552,7 @@ void loseConnection(OpcUa_Channel handle, OpcUa_StatusCode cause)
     void* data = channel->eventCallbackData;
     if (callback != nullptr)
         channel->queue.push_back([channel, callback, data, cause]() {
-            callback(channel, data, OpcUa_Channel_Event_Disconnected, cause, nullptr);
+            callback(channel, data, OpcUa_Channel_Event_Disconnected, cause, &kNoArgument);
         });
     s.changed.notify_all();
 }
@@ -570,8 +573,9 @@ void renew(OpcUa_Channel handle, OpcUa_UInt32 revisedLifetime)
     void* data = channel->eventCallbackData;
     channel->queue.push_back([channel, callback, data, token]() {
         OpcUa_ChannelSecurityToken copy = token;
-        OpcUa_Channel_SecurityToken record{1, &copy};
-        callback(channel, data, OpcUa_Channel_Event_Renewed, OpcUa_Good, &record);
+        const OpcUa_Channel_SecurityToken record{1, &copy};
+        const OpcUa_Channel_EventArgument argument{&record, nullptr};
+        callback(channel, data, OpcUa_Channel_Event_Renewed, OpcUa_Good, &argument);
     });
     s.changed.notify_all();
 }
@@ -639,12 +643,13 @@ void deliverReverseHello(OpcUa_Channel handle, const char* serverUri, const char
         if (callback == nullptr)
             return;
         if (taken && !OpcUa_IsGood(opened)) {
-            callback(channel, data, OpcUa_Channel_Event_Connected, opened, nullptr);
+            callback(channel, data, OpcUa_Channel_Event_Connected, opened, &kNoArgument);
         } else if (taken) {
-            OpcUa_Channel_SecurityToken record{1, &token};
-            callback(channel, data, OpcUa_Channel_Event_Connected, OpcUa_Good, &record);
+            const OpcUa_Channel_SecurityToken record{1, &token};
+            const OpcUa_Channel_EventArgument argument{&record, nullptr};
+            callback(channel, data, OpcUa_Channel_Event_Connected, OpcUa_Good, &argument);
         } else {
-            callback(channel, data, OpcUa_Channel_Event_Disconnected, answer, nullptr);
+            callback(channel, data, OpcUa_Channel_Event_Disconnected, answer, &kNoArgument);
         }
     });
     s.changed.notify_all();
@@ -662,7 +667,7 @@ void expireAccept(OpcUa_Channel handle)
     void* data = channel->eventCallbackData;
     if (callback != nullptr)
         channel->queue.push_back([channel, callback, data]() {
-            callback(channel, data, OpcUa_Channel_Event_Disconnected, OpcUa_BadTimeout, nullptr);
+            callback(channel, data, OpcUa_Channel_Event_Disconnected, OpcUa_BadTimeout, &kNoArgument);
         });
     s.changed.notify_all();
 }
@@ -817,8 +822,9 @@ OpcUa_StatusCode OpcUa_Channel_Connect(OpcUa_Channel hChannel, const OpcUa_CharA
                     OpcUa_ByteString der;
                     der.Length = static_cast<OpcUa_Int32>(certificate->size());
                     der.Data = certificate->empty() ? nullptr : certificate->data();
+                    const OpcUa_Channel_EventArgument argument{nullptr, &der};
                     const OpcUa_StatusCode a = pfCallback(channel, pCallbackData, OpcUa_Channel_Event_VerifyCertificate,
-                                                          verifyStatus, &der);
+                                                          verifyStatus, &argument);
                     std::lock_guard<std::mutex> inner(state().mutex);
                     *result = std::make_pair(true, a);
                     state().changed.notify_all();

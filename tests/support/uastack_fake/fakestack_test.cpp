@@ -82,7 +82,7 @@ protected:
     }
 
     static OpcUa_StatusCode onEvent(OpcUa_Channel, OpcUa_Void* data, OpcUa_Channel_Event event,
-                                    OpcUa_StatusCode status, OpcUa_Void*)
+                                    OpcUa_StatusCode status, const OpcUa_Channel_EventArgument*)
     {
         auto* self = static_cast<FakeStackTest*>(data);
         std::lock_guard<std::mutex> lock(self->m_events.mutex);
@@ -321,12 +321,12 @@ OpcUa_StatusCode onReverseHello(OpcUa_Channel, OpcUa_Void* data, const OpcUa_Str
 }
 
 OpcUa_StatusCode onReverseEvent(OpcUa_Channel, OpcUa_Void* data, OpcUa_Channel_Event event, OpcUa_StatusCode status,
-                                OpcUa_Void* arg)
+                                const OpcUa_Channel_EventArgument* arg)
 {
     auto* r = static_cast<ReverseEvents*>(data);
     std::lock_guard<std::mutex> lock(r->mutex);
     r->seen.emplace_back(static_cast<OpcUa_UInt32>(event), status);
-    r->tokenGiven = arg != nullptr;
+    r->tokenGiven = arg != nullptr && arg->pSecurityToken != nullptr;
     return OpcUa_Good;
 }
 

@@ -26,7 +26,7 @@ struct Loss
     bool lost = false;
 
     static OpcUa_StatusCode event(OpcUa_Channel, OpcUa_Void* data, OpcUa_Channel_Event ev, OpcUa_StatusCode,
-                                  OpcUa_Void*)
+                                  const OpcUa_Channel_EventArgument*)
     {
         auto* l = static_cast<Loss*>(data);
         if (ev == OpcUa_Channel_Event_Disconnected) {

@@ -45,10 +45,19 @@ typedef struct _OpcUa_CertificateStoreConfiguration OpcUa_CertificateStoreConfig
 #define OpcUa_TransportProfile_HttpsBinary "http://opcfoundation.org/UA-Profile/Transport/https-uabinary"
 #define OpcUa_SecurityPolicy_None "http://opcfoundation.org/UA/SecurityPolicy#None"
 
-/* Runs on the channel's dispatcher thread; arg depends on the event (token, or NULL). */
+/* What a connection-state event carries, valid during the callback. Connected with
+ * Good and Renewed: pSecurityToken, the record of type 1 with the channel's token.
+ * VerifyCertificate: pCertificate, the DER certificate in question. Everything else
+ * is NULL. Typed, so that a producer and a consumer cannot disagree on what it is. */
+typedef struct _OpcUa_Channel_EventArgument {
+    const OpcUa_Channel_SecurityToken* pSecurityToken;
+    const OpcUa_ByteString* pCertificate;
+} OpcUa_Channel_EventArgument;
+
+/* Runs on the channel's dispatcher thread; pArgument is never NULL. */
 typedef OpcUa_StatusCode (*OpcUa_Channel_PfnConnectionStateChanged)(OpcUa_Channel hChannel, OpcUa_Void* pCallbackData,
                                                                    OpcUa_Channel_Event eEvent, OpcUa_StatusCode uStatus,
-                                                                   OpcUa_Void* pArg);
+                                                                   const OpcUa_Channel_EventArgument* pArgument);
 
 /* Completion of a Begin call, on the dispatcher thread. response and responseType are
  * NULL with a Bad status on time-out, disconnect or loss; the callback owns response
