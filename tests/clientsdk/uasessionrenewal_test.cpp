@@ -14,7 +14,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -122,6 +127,71 @@ TEST_F(TokenRenewal, ASubscriptionRunsOnAcrossTwoRenewalsAndTheSessionKnowsTheRe
         EXPECT_EQ(status, UaClient::Connected) << "the session dropped";
     const std::size_t before = m_recorder.values();
     EXPECT_TRUE(m_recorder.waitForMoreThan(before));
+    EXPECT_EQ(m_session.deleteSubscription(settings, &subscription, 0), OpcUa_Good);
+}
+
+std::size_t entriesOf(const char* folder)
+{
+    std::size_t n = 0;
+    if (DIR* d = ::opendir(folder)) {
+        while (const dirent* e = ::readdir(d))
+            n += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    return n;
+}
+
+std::string residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return line.substr(6);
+    return "?";
+}
+
+// A soak run by hand, not in CI: QV_SOAK_SECONDS long, QV_SOAK_ITEMS counters (the
+// server's --counters) at 50 ms, printing the values, resident memory, threads and
+// descriptors once a minute. Start the server with --token-lifetime for renewals.
+TEST_F(TokenRenewal, Soak)
+{
+    const char* seconds = std::getenv("QV_SOAK_SECONDS");
+    if (seconds == nullptr)
+        GTEST_SKIP() << "QV_SOAK_SECONDS not set";
+    const char* itemsText = std::getenv("QV_SOAK_ITEMS");
+    const OpcUa_UInt32 items = itemsText != nullptr ? OpcUa_UInt32(std::atoi(itemsText)) : 1000;
+    SessionConnectInfo info;
+    SessionSecurityInfo security;
+    ASSERT_EQ(m_session.connect(qvtest::peerUrl("QV_PEER_RENEWAL_URL_FILE").c_str(), info, security, &m_recorder),
+              OpcUa_Good);
+    SubscriptionSettings requested{};
+    requested.publishingInterval = 50;
+    requested.lifetimeCount = 600;
+    requested.maxKeepAliveCount = 10;
+    ServiceSettings settings;
+    UaSubscription* subscription = nullptr;
+    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, &subscription), OpcUa_Good);
+    UaMonitoredItemCreateResults created;
+    ASSERT_EQ(subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both,
+                                                 qvtest::counterItems(items, 1, OpcUa_True), created),
+              OpcUa_Good);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::seconds(std::atoi(seconds));
+    for (int minute = 0; Clock::now() < end; ++minute) {
+        std::printf("soak minute %d: values %zu rss%s threads %zu fds %zu lifetime %u status %d\n", minute,
+                    m_recorder.values(), residentKiB().c_str(), entriesOf("/proc/self/task"),
+                    entriesOf("/proc/self/fd"), m_session.revisedSecureChannelLifetime(),
+                    int(m_session.serverStatus()));
+        std::fflush(stdout);
+        const Clock::time_point next = std::min(end, start + std::chrono::minutes(minute + 1));
+        while (Clock::now() < next) {
+            const std::size_t before = m_recorder.values();
+            ASSERT_TRUE(m_recorder.waitForMoreThan(before)) << "no values for 5 s";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    for (UaClient::ServerStatus status : m_recorder.statuses())
+        EXPECT_EQ(status, UaClient::Connected) << "the session dropped";
     EXPECT_EQ(m_session.deleteSubscription(settings, &subscription, 0), OpcUa_Good);
 }
 
