@@ -100,6 +100,14 @@ TEST_F(ReverseChannel, OpensUnderNoneAndServesRequests)
     ASSERT_EQ(status, OpcUa_Good);
     EXPECT_EQ(hello.calls, 1);
     EXPECT_EQ(hello.serverUri, "urn:quenvale:test:server");
+    {
+        // The event hands over the new channel's token in its type-1 record.
+        std::lock_guard<std::mutex> lock(hello.EventLog::mutex);
+        EXPECT_EQ(hello.malformedArguments, 0);
+        ASSERT_EQ(hello.tokens.size(), 1u);
+        EXPECT_NE(hello.tokens[0].ChannelId, 0u);
+        EXPECT_GT(hello.tokens[0].RevisedLifetime, 0u);
+    }
     ASSERT_NO_FATAL_FAILURE(openSession(server));
     OpcUa_DataValue value;
     ASSERT_EQ(readValue(numeric(OpcUaId_Server_ServerStatus_CurrentTime), &value), OpcUa_Good);
