@@ -1410,6 +1410,7 @@ function addAttributeValues(server) {
 //     s=Broken.Access holds 5 (Read and Exec).
 //   s=BrokenTypes.Tools: a subtype of OptionSet with its own encoding s=BrokenTypes.Tools.Binary
 //     and the bits Cut, Drill, Mill; s=Broken.Tools holds Value 0x05, ValidBits 0x07.
+//   s=Broken.LongArray: 70,000 Int32, more elements than a client's decoder takes.
 //   s=Broken.Counter: an Int32 counting up every 100 ms, the row that must go on.
 function addBrokenValues(server) {
     const { StructureDefinition, StructureField, EnumDefinition, EnumField } = require("node-opcua-types");
@@ -1503,6 +1504,12 @@ function addBrokenValues(server) {
             minimumSamplingInterval: 100, value: { get: () => value },
         });
     }
+    ns.addVariable({
+        componentOf: folder, browseName: "LongArray", nodeId: "s=Broken.LongArray", dataType: "Int32", valueRank: 1,
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.Int32, arrayType: VariantArrayType.Array,
+            value: new Int32Array(70000) }),
+    });
     const counting = ns.addVariable({
         componentOf: folder, browseName: "Counter", nodeId: "s=Broken.Counter", dataType: "Int32",
         accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",

@@ -183,3 +183,19 @@ TEST_F(BrokenValues, OptionSetsShowOneRowPerBit)
     EXPECT_TRUE(joined(dock).contains(QStringLiteral("[0] Read=true"))) << joined(dock).toStdString();
     EXPECT_TRUE(joined(dock).contains(QStringLiteral("[2] Exec=true"))) << joined(dock).toStdString();
 }
+
+// A value whose answer the decoder refuses as a whole (more elements than it takes) no
+// longer hides the node: every other attribute shows, the Value with its status.
+TEST_F(BrokenValues, AnAnswerThatDoesNotDecodeStillShowsTheOtherAttributes)
+{
+    ASSERT_NE(attributes(), nullptr);
+    const QStringList shown = attributeRows("Broken.LongArray");
+    const QString text = joined(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("BrowseName=1, \"LongArray\""))) << text.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ValueRank=1 (OneDimension)"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("StatusCode=")) && text.contains(QStringLiteral("0x80080000")))
+        << text.toStdString();
+    EXPECT_EQ(logCount(QStringLiteral("Read attributes of node 'NS1|String|Broken.LongArray' succeeded")), 1)
+        << joined(log()).toStdString();
+    EXPECT_EQ(node->state(), QvelConnectionStatus::Connected);
+}
