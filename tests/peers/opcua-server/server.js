@@ -11,7 +11,8 @@
 // --request-log FILE records discovery requests, index-range reads and channels;
 // --service-log FILE records every request as one JSON line; --attribute-values adds an
 // enumeration variable, a Byte matrix, and a structure with an optional field, a union and
-// an option set whose types attribute-types.xml serves with a dictionary. --lds runs a local
+// an option set whose types attribute-types.xml serves with a dictionary; --broken-values
+// adds structure bodies that do not decode and option sets of both kinds (addBrokenValues). --lds runs a local
 // discovery server instead; --register-at FILE registers with the discovery server
 // whose URL that file holds (READY follows the registration); --hostname NAME puts
 // NAME into the endpoint URLs (the server still listens on 127.0.0.1);
