@@ -7,6 +7,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelrawbody.h>
 #include <quenvale/qveltypecacheinterface.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uaextensionobject.h>
@@ -1008,21 +1009,23 @@ QvelAttributeItem* QvelAttributeModel::addExtensionObjectItem(const QString& nam
         return new QvelAttributeItem(name, utf8(optionSet.name()), parent);
     const UaStructureDefinition structure = dict ? dict->structureDefinition(typeId) : UaStructureDefinition();
     const OpcUa_ByteString& body = value->Body.Binary;
-    // A body that does not decode still shows what arrived.
-    const auto addBody = [&body](QvelAttributeItem* row) {
+    // A body that does not decode still shows what arrived, and why it stopped.
+    const auto addBody = [&body](QvelAttributeItem* row, const QString& reason) {
+        new QvelAttributeItem(tr("Reason"), reason, row);
         new QvelAttributeItem(tr("Length"), QString::number(body.Length), row);
         new QvelAttributeItem(tr("Data"), tr("0x") + hex(body.Data, body.Length), row);
         return row;
     };
     if (structure.isNull())
-        return addBody(new QvelAttributeItem(name, tr("Unknown ExtensionObject"), parent));
+        return addBody(new QvelAttributeItem(name, tr("Unknown ExtensionObject"), parent),
+                       QvelRawBody::unknownEncoding(typeId));
     auto* row = new QvelAttributeItem(name, utf8(structure.name()), parent);
     const UaExtensionObject eo(*value);
     UaStatus status;
     if (structure.isUnion()) {
         const UaGenericUnionValue u(eo, structure, &status);
         if (status.isBad())
-            return addBody(row);
+            return addBody(row, QvelRawBody::failure(body, structure));
         const int sw = u.switchValue();
         const UaStructureField field = sw > 0 ? structure.child(sw - 1) : UaStructureField();
         new QvelAttributeItem(tr("Switch Field"),
@@ -1038,7 +1041,7 @@ QvelAttributeItem* QvelAttributeModel::addExtensionObjectItem(const QString& nam
     }
     const UaGenericStructureValue s(eo, structure, &status);
     if (status.isBad())
-        return addBody(row);
+        return addBody(row, QvelRawBody::failure(body, structure));
     for (int i = 0; i < structure.childrenCount(); ++i) {
         const UaStructureField field = structure.child(i);
         const UaVariant fieldValue = s.value(i);

@@ -108,8 +108,30 @@ void QvelReadJob::run()
     }
     std::unique_ptr<QvelReadResultSlot::Result> result(new QvelReadResultSlot::Result);
     UaDiagnosticInfos diagnostics;
-    const UaStatus status =
+    UaStatus status =
         m_session->read(settings, m_maxAge, OpcUa_TimestampsToReturn_Both, toRead, result->values, diagnostics);
+    // An answer that does not decode (one value over a limit) hides every attribute with it:
+    // read them one by one, so those that arrive show and the failing one carries its status.
+    const OpcUa_StatusCode whole = status.statusCode();
+    if (whole == OpcUa_BadDecodingError || whole == OpcUa_BadEncodingLimitsExceeded ||
+        whole == OpcUa_BadResponseTooLarge) {
+        result->values.create(toRead.length());
+        for (OpcUa_UInt32 i = 0; i < toRead.length(); ++i) {
+            UaReadValueIds one;
+            one.create(1);
+            OpcUa_ReadValueId_CopyTo(&toRead[i], &one[0]);
+            UaDataValues value;
+            const UaStatus single =
+                m_session->read(settings, m_maxAge, OpcUa_TimestampsToReturn_Both, one, value, diagnostics);
+            if (single.isGood() && value.length() == 1) {
+                // Taken over: the single answer gives up its content.
+                result->values[i] = value[0];
+                OpcUa_DataValue_Initialize(&value[0]);
+            } else
+                result->values[i].StatusCode = single.isBad() ? single.statusCode() : OpcUa_BadUnexpectedError;
+        }
+        status = OpcUa_Good;
+    }
     const QString nodeText = QString::fromUtf8(m_nodeId.toFullString().toUtf8());
     const OpcUa_StatusCode code = status.statusCode();
     const bool failed = (code & 0xC0000000u) != 0;

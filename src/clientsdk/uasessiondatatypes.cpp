@@ -20,6 +20,7 @@ const OpcUa_UInt32 kDataTypeDefinitionAttribute = 23;
 const OpcUa_UInt32 kReferences = 31;
 const OpcUa_UInt32 kHasEncoding = 38;
 const OpcUa_UInt32 kHasSubtype = 45;
+const OpcUa_UInt32 kBrowseNameMask = 8;
 const OpcUa_UInt32 kNodeClassDataType = 64;
 const OpcUa_UInt32 kStructureDefinitionType = 99;
 const OpcUa_UInt32 kEnumDefinitionType = 100;
@@ -72,6 +73,32 @@ UaStatus browseOneInverse(UaSession& session, const UaNodeId& node, OpcUa_UInt32
         session.browseNext(settings, OpcUa_True, continuationPoint, ignored);
     }
     return status;
+}
+
+// The "Default Binary" encoding node of a data type; null when it has none.
+UaNodeId defaultBinaryEncoding(UaSession& session, const UaNodeId& dataTypeId)
+{
+    ServiceSettings settings;
+    BrowseRequestSettings browseContext;
+    browseContext.browseDirection = OpcUa_BrowseDirection_Forward;
+    browseContext.referenceTypeId = UaNodeId(kHasEncoding, 0);
+    browseContext.includeSubtype = OpcUa_False;
+    browseContext.resultMask = kBrowseNameMask;
+    browseContext.maxReferencesToReturn = 0;
+    UaByteString continuationPoint;
+    UaReferenceDescriptions references;
+    if (!session.browse(settings, dataTypeId, browseContext, continuationPoint, references).isGood())
+        return UaNodeId();
+    if (continuationPoint.length() > 0) {
+        UaReferenceDescriptions ignored;
+        session.browseNext(settings, OpcUa_True, continuationPoint, ignored);
+    }
+    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+        const OpcUa_QualifiedName& name = references[i].BrowseName;
+        if (name.NamespaceIndex == 0 && UaString(&name.Name) == UaString("Default Binary"))
+            return UaNodeId(references[i].NodeId.NodeId);
+    }
+    return UaNodeId();
 }
 
 bool isNamespaceZeroNumeric(const UaNodeId& id)
@@ -257,9 +284,12 @@ int UaSessionPrivate::readDataTypeDefinition(const UaNodeId& id)
     UaOptionSetDefinition optionSet(raw, dataTypeId);
     optionSet.setName(name);
     optionSet.setBaseType(baseType);
+    // The structure form travels under its encoding id: without it no value reads or writes.
+    if (baseType == 4)
+        optionSet.setBinaryEncodingId(isEncoding ? id : defaultBinaryEncoding(session, dataTypeId));
     Locker lock(m_mutex);
-    if (isEncoding)
-        m_types.optionSetDefinitions[id] = optionSet;
+    if (!optionSet.binaryEncodingId().isNull())
+        m_types.optionSetDefinitions[optionSet.binaryEncodingId()] = optionSet;
     m_types.optionSetDefinitions[dataTypeId] = optionSet;
     return 3;
 }

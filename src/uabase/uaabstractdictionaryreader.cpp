@@ -777,6 +777,26 @@ UaStatus UaAbstractDictionaryReader::addOptionSets(UaOptionSetDefinitionMap& opt
             UaTrace::traceError("Reading values of OptionSetProperties failed with error 0x%08X.", read.statusCode());
         }
     }
+    // The structure form travels under its "Default Binary" encoding: without that id its
+    // values neither read nor write. A dictionary that describes the type gives the same id
+    // later; one that does not (the definition is in the type's attribute only) gives none.
+    UaNodeIdArray structureForms;
+    for (const auto& entry : optionSets) {
+        if (entry.second.hasValidBits())
+            append(structureForms, entry.first);
+    }
+    UaBrowsePathResults encodings;
+    if (structureForms.length() > 0 &&
+        translateBrowsePaths(structureForms, kHasEncoding, UaQualifiedName("Default Binary", 0), encodings).isGood() &&
+        encodings.length() == structureForms.length()) {
+        for (OpcUa_UInt32 i = 0; i < encodings.length(); ++i) {
+            if (!UaStatus(encodings[i].StatusCode).isGood() || encodings[i].NoOfTargets < 1 || !encodings[i].Targets)
+                continue;
+            UaOptionSetDefinition& set = optionSets[nodeAt(structureForms, i)];
+            set.setBinaryEncodingId(UaNodeId(encodings[i].Targets[0].TargetId.NodeId));
+            optionSets[set.binaryEncodingId()] = set;
+        }
+    }
     if (UaTrace::getTraceLevel() >= UaTrace::Data) {
         UaTrace::traceData("%i OptionSet DataTypes found in address space.", static_cast<int>(optionSets.size()));
         for (const auto& entry : optionSets) {

@@ -11,6 +11,7 @@
 
 #include <qvtest/peer.h>
 #include <uabase/uaextensionobject.h>
+#include <uabase/uagenericoptionsetvalue.h>
 #include <uabase/uagenericstructurevalue.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -166,6 +167,37 @@ TEST_F(SessionTypesServerTest, ModeOffFindsTheStructuresThroughTheirDefinition)
     EXPECT_TRUE(holdsStructure(UaNodeId(kParameterResult, m_di)));
     EXPECT_EQ(m_session->structureDefinition(UaNodeId(kTransferResultDataBinary, m_di)).name(), byType.name());
     expectTransferResultDecodes();
+}
+
+// An option set in the OptionSet structure, known from its DataTypeDefinition alone, is
+// found with its Default Binary encoding, by its type and by that encoding, and its value
+// decodes with it.
+TEST_F(SessionTypesServerTest, ModeOffGivesAStructureOptionSetItsEncoding)
+{
+    ASSERT_EQ(connect("QV_PEER_BROKEN_URL_FILE", Off), OpcUa_Good);
+    const UaNodeId tools(UaString("BrokenTypes.Tools"), 1);
+    const UaNodeId binary(UaString("BrokenTypes.Tools.Binary"), 1);
+    EXPECT_EQ(m_session->definitionType(tools), 3);
+    const UaOptionSetDefinition byType = m_session->optionSetDefinition(tools);
+    ASSERT_FALSE(byType.isNull());
+    EXPECT_EQ(byType.baseType(), 4);
+    EXPECT_EQ(byType.binaryEncodingId(), binary);
+    EXPECT_EQ(m_session->optionSetDefinition(binary).binaryEncodingId(), binary);
+
+    UaReadValueIds ids;
+    ids.create(1);
+    UaNodeId(UaString("Broken.Tools"), 1).copyTo(&ids[0].NodeId);
+    ids[0].AttributeId = 13; // Value
+    ServiceSettings settings;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    ASSERT_EQ(m_session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics), OpcUa_Good);
+    ASSERT_EQ(values.length(), 1u);
+    UaGenericOptionSetValue value;
+    ASSERT_EQ(value.setFromVariant(UaVariant(values[0].Value), byType), OpcUa_Good);
+    EXPECT_TRUE(value.value(0));
+    EXPECT_FALSE(value.value(1));
+    EXPECT_TRUE(value.value(2));
 }
 
 TEST_F(SessionTypesServerTest, ModeConnectReadsTheDictionaryInTwoPieces)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using namespace codectest;
@@ -73,8 +74,6 @@ const BadInput kBadInputs[] = {
     {"matrix_dimension_over_limit", "Variant", "c600000000" "02000000" "00001000" "00000000", OpcUa_BadDecodingError},
     {"extensionobject_length_overruns_input", "ExtensionObject", "00010110000000ffff", OpcUa_BadDecodingError},
     {"extensionobject_encoding_3", "ExtensionObject", "000003", OpcUa_BadDecodingError},
-    {"extensionobject_known_body_over_limit", "ExtensionObject",
-     "0100790301" "10000000" "0c000000" "687474703a2f2f782f792f7a", OpcUa_BadEncodingLimitsExceeded, 8},
     {"allocation_over_limit", "Variant", "862c010000" + std::string(2400, '0'), OpcUa_BadEncodingLimitsExceeded, 0,
      1000},
     {"datavalue_truncated_timestamp", "DataValue", "04000000", OpcUa_BadDecodingError},
@@ -160,6 +159,46 @@ TEST(ExtensionObjects, AKnownBodyThatDoesNotDecodeStaysBinary)
     ASSERT_EQ(e->Body.Binary.Length, 5);
     EXPECT_EQ(e->Body.Binary.Data[4], 0x41);
     EXPECT_EQ(e->TypeId.NodeId.Identifier.Numeric, 889u);
+}
+
+// A limit inside a known body is bounded by the body's length: the body stays bytes and
+// what follows it still decodes; so do a length beyond every limit and a nesting too deep.
+TEST(ExtensionObjects, AKnownBodyOverALimitStaysBinary)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        OpcUa_UInt32 maxStringLength;
+    };
+    const Case cases[] = {
+        // EUInformation whose 12-byte NamespaceUri is over a limit of 8.
+        {"string_over_limit", "0c000000" "687474703a2f2f782f792f7a", 8},
+        // EUInformation whose NamespaceUri claims 0x7ffffff0 bytes.
+        {"string_length_beyond_every_limit", "f0ffff7f" "6162", 0},
+    };
+    const Kind k = kindByName("DataValue");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpcUa_MessageContext ctx;
+        OpcUa_MessageContext_Initialize(&ctx);
+        if (c.maxStringLength)
+            ctx.MaxStringLength = c.maxStringLength;
+        char length[9];
+        std::snprintf(length, sizeof length, "%02x000000", unsigned(c.body.size() / 2));
+        // A DataValue with an ExtensionObject value and, after it, a status code.
+        Value value(k);
+        const Decoded d = decode(k, fromHex("03" "16" "0100790301" + std::string(length) + c.body + "00003480"),
+                                 value.get(), &ctx);
+        ASSERT_EQ(d.status, OpcUa_Good);
+        const auto* dv = value.as<OpcUa_DataValue>();
+        EXPECT_EQ(dv->StatusCode, 0x80340000u);
+        ASSERT_NE(dv->Value.Value.ExtensionObject, nullptr);
+        const OpcUa_ExtensionObject* e = dv->Value.Value.ExtensionObject;
+        EXPECT_EQ(e->Encoding, OpcUa_ExtensionObjectEncoding_Binary);
+        EXPECT_EQ(e->TypeId.NodeId.Identifier.Numeric, 889u);
+        EXPECT_EQ(size_t(e->Body.Binary.Length), c.body.size() / 2);
+    }
 }
 
 TEST(ExtensionObjects, TrailingBytesOfAKnownBodyAreSkipped)

@@ -28,11 +28,6 @@ bool isBlittable(OpcUa_Byte kind)
     return kind != OpcUa_Types_Boolean && fixedWireSize(kind) != 0;
 }
 
-inline bool isLimit(OpcUa_StatusCode s)
-{
-    return s == OpcUa_BadEncodingLimitsExceeded || s == OpcUa_BadOutOfMemory;
-}
-
 // Elements of a matrix: every dimension in [0, max], the product in 64 bits and
 // at most max. Encoder and decoder share the rule so that what decodes encodes.
 bool matrixElements(const OpcUa_Int32* dims, OpcUa_Int32 n, OpcUa_UInt32 max, OpcUa_UInt64* out)
@@ -791,7 +786,10 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
         }
         uastack::clearStruct(type, object);
         OpcUa_Memory_Free(object);
-        if (isLimit(m_status))
+        // Out of memory ends the message. A length or nesting over a limit inside the body
+        // is bounded by the body's own length: like any other failure it stays bytes (which
+        // the message's allocation budget still covers) and the rest of the message decodes.
+        if (m_status == OpcUa_BadOutOfMemory)
             return;
         // Any other failure keeps the body as bytes for the caller to inspect.
         OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING, "Body of %s (binary id %u) does not decode (0x%08X); kept as bytes\n", type->TypeName,

@@ -11,7 +11,8 @@
 // --request-log FILE records discovery requests, index-range reads and channels;
 // --service-log FILE records every request as one JSON line; --attribute-values adds an
 // enumeration variable, a Byte matrix, and a structure with an optional field, a union and
-// an option set whose types attribute-types.xml serves with a dictionary. --lds runs a local
+// an option set whose types attribute-types.xml serves with a dictionary; --broken-values
+// adds structure bodies that do not decode and option sets of both kinds (addBrokenValues). --lds runs a local
 // discovery server instead; --register-at FILE registers with the discovery server
 // whose URL that file holds (READY follows the registration); --hostname NAME puts
 // NAME into the endpoint URLs (the server still listens on 127.0.0.1);
@@ -122,6 +123,7 @@ const OPTIONS = [
     ["--directory", "directory", "flag", "a directory object whose QueryServers answers scripted records"],
     ["--di", "di", "flag", "load the device-integration model"],
     ["--attribute-values", "attributeValues", "flag", "an enumeration, a Byte matrix and structures with a dictionary"],
+    ["--broken-values", "brokenValues", "flag", "s=Broken: structure bodies that do not decode and both kinds of option set"],
     ["--max-bytestring-length", "maxByteStringLength", "int", "N: publish MaxByteStringLength N"],
     ["--request-log", "requestLog", "text", "FILE: record discovery requests, index-range reads and channels"],
     ["--service-log", "serviceLog", "text", "FILE: record every request as one JSON line"],
@@ -1395,6 +1397,136 @@ function addAttributeValues(server) {
     });
 }
 
+// --broken-values: the folder s=Broken with values whose bodies do not decode, and option
+// sets of both kinds. The types carry no codec in this server: each DataType answers its
+// DataTypeDefinition read itself, and every value is sent as the bytes given here.
+//   s=BrokenTypes.Sample (Count Int32, Values Int32[], Name String), encoding
+//     s=BrokenTypes.Sample.Binary; s=Broken.Good holds Count 7, Values [1, 2], Name "ok";
+//     s=Broken.Long the same and 4 bytes more; s=Broken.Short its first 10 bytes;
+//     s=Broken.Nowhere the good body under the encoding id s=Broken.NoSuchEncoding;
+//     s=Broken.HugeArray a Values length of 0x7fffffff; s=Broken.HugeString a Name length
+//     of 0x7ffffff0.
+//   s=BrokenTypes.Loop (Depth Int32, Inner Loop: a type that contains itself); s=Broken.Loop
+//     holds 1024 bytes of 0x01.
+//   s=Broken.Known: a body of the standard's EUInformation (binary i=889) whose NamespaceUri
+//     claims 0x7ffffff0 bytes.
+//   s=BrokenTypes.Access: a UInt32 option set with OptionSetValues Read, Write, Exec;
+//     s=Broken.Access holds 5 (Read and Exec).
+//   s=BrokenTypes.Tools: a subtype of OptionSet with its own encoding s=BrokenTypes.Tools.Binary
+//     and the bits Cut, Drill, Mill; s=Broken.Tools holds Value 0x05, ValidBits 0x07.
+//   s=Broken.LongArray: 70,000 Int32, more elements than a client's decoder takes.
+//   s=Broken.Counter: an Int32 counting up every 100 ms, the row that must go on.
+function addBrokenValues(server) {
+    const { StructureDefinition, StructureField, EnumDefinition, EnumField } = require("node-opcua-types");
+    const { OpaqueStructure } = require("node-opcua-extension-object");
+    const { AttributeIds } = require("node-opcua");
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.getOwnNamespace();
+    const id = (text) => coerceNodeId(`ns=${ns.index};s=${text}`);
+    const folder = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Broken", nodeId: "s=Broken" });
+    const answerDefinition = (dataType, definition) => {
+        const read = dataType.readAttribute.bind(dataType);
+        dataType.readAttribute = (context, attributeId, ...rest) => attributeId === AttributeIds.DataTypeDefinition
+            ? new DataValue({ statusCode: StatusCodes.Good,
+                value: { dataType: DataType.ExtensionObject, value: definition } })
+            : read(context, attributeId, ...rest);
+    };
+    const addType = (name, subtypeOf, withEncoding) => {
+        const dataType = ns.createDataType({
+            browseName: name, nodeId: `s=BrokenTypes.${name}`, isAbstract: false, subtypeOf,
+        });
+        if (withEncoding) {
+            const encoding = ns.addObject({
+                browseName: { name: "Default Binary", namespaceIndex: 0 }, nodeId: `s=BrokenTypes.${name}.Binary`,
+                typeDefinition: "i=76",
+            });
+            dataType.addReference({ referenceType: "HasEncoding", nodeId: encoding.nodeId });
+        }
+        return dataType;
+    };
+    const field = (name, dataType, valueRank = -1) => new StructureField({ name, dataType, valueRank, isOptional: false });
+    const sample = addType("Sample", "Structure", true);
+    answerDefinition(sample, new StructureDefinition({
+        defaultEncodingId: id("BrokenTypes.Sample.Binary"), baseDataType: coerceNodeId("i=22"), structureType: 0,
+        fields: [field("Count", coerceNodeId("i=6")), field("Values", coerceNodeId("i=6"), 1),
+            field("Name", coerceNodeId("i=12"))],
+    }));
+    const loop = addType("Loop", "Structure", true);
+    answerDefinition(loop, new StructureDefinition({
+        defaultEncodingId: id("BrokenTypes.Loop.Binary"), baseDataType: coerceNodeId("i=22"), structureType: 0,
+        fields: [field("Depth", coerceNodeId("i=6")), field("Inner", loop.nodeId)],
+    }));
+    const optionSet = (name, subtypeOf, withEncoding, bits) => {
+        const dataType = addType(name, subtypeOf, withEncoding);
+        answerDefinition(dataType, new EnumDefinition({
+            fields: bits.map((bit, value) => new EnumField({ name: bit, value, displayName: bit })),
+        }));
+        ns.addVariable({
+            propertyOf: dataType, browseName: { name: "OptionSetValues", namespaceIndex: 0 },
+            nodeId: `s=BrokenTypes.${name}.OptionSetValues`, dataType: "LocalizedText", valueRank: 1,
+            value: new Variant({ dataType: DataType.LocalizedText, arrayType: VariantArrayType.Array,
+                value: bits.map((text) => new LocalizedText({ text })) }),
+        });
+        return dataType;
+    };
+    const access = optionSet("Access", "UInt32", false, ["Read", "Write", "Exec"]);
+    const tools = optionSet("Tools", coerceNodeId("i=12755"), true, ["Cut", "Drill", "Mill"]);
+
+    const int32 = (v) => { const b = Buffer.alloc(4); b.writeInt32LE(v); return b; };
+    const uint32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v); return b; };
+    const text = (t) => Buffer.concat([int32(Buffer.byteLength(t)), Buffer.from(t)]);
+    const good = Buffer.concat([int32(7), int32(2), int32(1), int32(2), text("ok")]);
+    // Variants copy their ExtensionObject through its constructor: this one takes a copy too.
+    class RawBody extends OpaqueStructure {
+        constructor(encoding, body) {
+            super(encoding instanceof OpaqueStructure ? encoding.nodeId : encoding,
+                encoding instanceof OpaqueStructure ? encoding.buffer : body);
+        }
+    }
+    const raw = (encoding, body) => new Variant({ dataType: DataType.ExtensionObject,
+        value: new RawBody(encoding, body) });
+    const sampleEncoding = id("BrokenTypes.Sample.Binary");
+    const values = [
+        ["Good", sample, raw(sampleEncoding, good)],
+        ["Long", sample, raw(sampleEncoding, Buffer.concat([good, Buffer.from([0xde, 0xad, 0xbe, 0xef])]))],
+        ["Short", sample, raw(sampleEncoding, good.subarray(0, 10))],
+        ["Nowhere", sample, raw(id("Broken.NoSuchEncoding"), good)],
+        ["HugeArray", sample, raw(sampleEncoding, Buffer.concat([int32(7), uint32(0x7fffffff)]))],
+        ["HugeString", sample, raw(sampleEncoding, Buffer.concat([int32(7), int32(0), uint32(0x7ffffff0),
+            Buffer.from("ab")]))],
+        ["Loop", loop, raw(id("BrokenTypes.Loop.Binary"), Buffer.alloc(1024, 1))],
+        ["Known", coerceNodeId("i=887"), raw(coerceNodeId("i=889"), Buffer.concat([uint32(0x7ffffff0),
+            Buffer.from("ab")]))],
+        ["Access", access, new Variant({ dataType: DataType.UInt32, value: 5 })],
+        ["Tools", tools, raw(id("BrokenTypes.Tools.Binary"), Buffer.concat([int32(1), Buffer.from([5]),
+            int32(1), Buffer.from([7])]))],
+    ];
+    for (const [name, dataType, value] of values) {
+        ns.addVariable({
+            componentOf: folder, browseName: name, nodeId: `s=Broken.${name}`, dataType,
+            accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+            minimumSamplingInterval: 100, value: { get: () => value },
+        });
+    }
+    ns.addVariable({
+        componentOf: folder, browseName: "LongArray", nodeId: "s=Broken.LongArray", dataType: "Int32", valueRank: 1,
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.Int32, arrayType: VariantArrayType.Array,
+            value: new Int32Array(70000) }),
+    });
+    const counting = ns.addVariable({
+        componentOf: folder, browseName: "Counter", nodeId: "s=Broken.Counter", dataType: "Int32",
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.Int32, value: 0 }),
+    });
+    let counter = 0;
+    const timer = setInterval(() => {
+        counter = (counter + 1) | 0;
+        counting.setValueFromSource(new Variant({ dataType: DataType.Int32, value: counter }));
+    }, 100);
+    timer.unref();
+}
+
 // --methods: under the object s=Methods, Multiply(Int32 a, Int32 b) -> Int32 product,
 // Echo(DateTime) -> DateTime, Fail() answering BadInvalidArgument, Mismatch() declaring
 // a String output and answering a Boolean, and AllTypes with
@@ -2639,6 +2771,7 @@ async function main() {
     if (opts.devicePage) addDevicePage(server);
     if (opts.gateway) addGateway(server, opts.gatewayConnections);
     if (opts.attributeValues) addAttributeValues(server);
+    if (opts.brokenValues) addBrokenValues(server);
     if (opts.exportModel) addExportModel(server, opts.exportMatrices);
     if (opts.insertNamespace) server.engine.addressSpace.registerNamespace(opts.insertNamespace);
     if (opts.events) addEvents(server);

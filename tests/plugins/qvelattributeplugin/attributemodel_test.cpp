@@ -431,9 +431,10 @@ TEST_F(AttributeModelTest, UnknownStructuresAndEmptyValues)
     deliver({{13, structure}});
     const QModelIndex row = child(top(QStringLiteral("Value")), 5);
     EXPECT_EQ(text(row), QStringLiteral("Unknown ExtensionObject"));
-    ASSERT_EQ(model->rowCount(row), 2);
-    EXPECT_EQ(text(child(row, 0)), QStringLiteral("2"));
-    EXPECT_EQ(text(child(row, 1)), QStringLiteral("0x01ab"));
+    ASSERT_EQ(model->rowCount(row), 3);
+    EXPECT_EQ(text(child(row, 0)), QStringLiteral("No data type is known for the encoding ns=2;i=5000"));
+    EXPECT_EQ(text(child(row, 1)), QStringLiteral("2"));
+    EXPECT_EQ(text(child(row, 2)), QStringLiteral("0x01ab"));
 
     // An empty value reads Null, unless its type is DiagnosticInfo.
     deliver({{13, UaVariant()}, {14, nodeIdValue(UaNodeId(25, 0))}});
@@ -486,17 +487,18 @@ TEST_F(AttributeModelTest, ExtensionObjectRows)
         {"unknown structure",
          decoded<OpcUa_EUInformation>(OpcUa_EUInformation_EncodeableType,
                                       [](OpcUa_EUInformation& e) { e.UnitId = 0x01020304; }),
-         "Value=Unknown ExtensionObject{Length=10; Data=0xffffffff040302010000}"},
+         "Value=Unknown ExtensionObject{Reason=No data type is known for the encoding i=889; Length=10; "
+         "Data=0xffffffff040302010000}"},
         {"option set", decoded<OpcUa_OptionSet>(OpcUa_OptionSet_EncodeableType, [](OpcUa_OptionSet&) {}),
          "Value=OptionSet"},
         {"short structure", binaryBody(UaNodeId(886, 0), QByteArray::fromHex("000000")),
-         "Value=Range{Length=3; Data=0x000000}"},
+         "Value=Range{Reason=The body ends before the structure does or does not match it; Length=3; Data=0x000000}"},
         {"union without field", binaryBody(UaNodeId(3201, 2), QByteArray::fromHex("00000000")),
          "Value=Choice{Switch Field=0 (Null)}"},
         {"union", binaryBody(UaNodeId(3201, 2), QByteArray::fromHex("0100000005000000")),
          "Value=Choice{Switch Field=1 (Number); Number=5}"},
         {"short union", binaryBody(UaNodeId(3201, 2), QByteArray::fromHex("0100")),
-         "Value=Choice{Length=2; Data=0x0100}"},
+         "Value=Choice{Reason=The body ends before the structure does or does not match it; Length=2; Data=0x0100}"},
     };
     for (const auto& c : cases) {
         UaVariant value;

@@ -75,6 +75,8 @@ private:
     int builtInTypeOf(const UaNodeId& dataType) const;
     void buildOptionSet(const UaVariant& value, const UaOptionSetDefinition& definition);
     void buildStructured(const UaVariant& value, const UaNodeId& dataType);
+    // A scalar binary body that built no tree: its bytes and why it does not decode.
+    void buildRaw(const UaVariant& value);
 
     QvelVariantNodeValue m_root;
     bool m_readOnly = false;

@@ -207,7 +207,9 @@ enum QvelValueKind {
     KindUnion = 6,
     KindUnionArray = 7,
     KindOptionSet = 8,
-    KindOptionSetArray = 9
+    KindOptionSetArray = 9,
+    // A structure whose body does not decode: shown as its bytes, given back as it came.
+    KindRaw = 10
 };
 
 class QvelVariantNodeArray;
@@ -248,6 +250,8 @@ public:
     void addUnionField(int switchValue, const UaGenericUnionValue& value);
     void setOptionSetValue(const UaGenericOptionSetValue& value);
     void setOptionSetArray(const UaGenericOptionSetArray& value);
+    // Rows Reason, Length and Data, none editable; value() gives back value unchanged.
+    void setRawValue(const UaVariant& value, const QString& typeName, const QString& reason);
     // The structured value the subtree holds, for the kinds that hold one.
     UaGenericStructureValue structureValue() const;
     UaGenericUnionValue unionValue() const;
@@ -287,6 +291,23 @@ private:
     // What the tree was built from: fields it has no rows for keep their content.
     UaGenericStructureValue m_builtStructure;
     UaGenericUnionValue m_builtUnion;
+    // KindRaw: what came and the name of its type.
+    UaVariant m_raw;
+    QString m_rawName;
+};
+
+// A row of text alone, without a value: the parts of an undecodable body.
+class QvelVariantNodeText : public QvelVariantNode
+{
+public:
+    QvelVariantNodeText(const QString& name, const QString& text, QvelVariantNode* parent,
+                        QAbstractItemModel* model = nullptr);
+    QString valueText() const override { return m_text; }
+    UaVariant value() const override { return UaVariant(); }
+    UaNodeId dataTypeId() const override { return UaNodeId(); }
+
+private:
+    QString m_text;
 };
 
 // The "Switch Field" row of a union: which field is chosen.

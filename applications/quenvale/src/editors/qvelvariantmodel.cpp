@@ -2,6 +2,8 @@
 
 #include <uabase/uaextensionobject.h>
 
+#include "qvelrawbody.h"
+
 namespace {
 
 enum ArrayKind { ScalarKind = 0, ArrayKindValue = 1, MatrixKind = 2 };
@@ -52,6 +54,36 @@ QvelVariantModel::QvelVariantModel(const UaVariant& value, const UaNodeId& dataT
     } else {
         m_root.setValue(value, enumDefinition);
     }
+    if (structured && !value.isArray() && m_root.childCount() == 0)
+        buildRaw(value);
+}
+
+void QvelVariantModel::buildRaw(const UaVariant& value)
+{
+    UaExtensionObject object;
+    value.toExtensionObject(object);
+    const OpcUa_ByteString* body = object.binaryBody();
+    if (!body)
+        return;
+    const UaNodeId typeId = object.encodingTypeId();
+    const int kind = m_typeCache ? m_typeCache->definitionType(typeId) : 0;
+    QString name = tr("Unknown ExtensionObject");
+    QString reason;
+    if (kind == 1) {
+        const UaStructureDefinition definition = m_typeCache->structureDefinition(typeId);
+        name = QString::fromUtf8(definition.name().toUtf8());
+        reason = QvelRawBody::failure(*body, definition);
+    } else if (kind == 3) {
+        const UaOptionSetDefinition definition = m_typeCache->optionSetDefinition(typeId);
+        name = QString::fromUtf8(definition.name().toUtf8());
+        reason = QvelRawBody::failure(*body, definition.structureDefinition());
+    } else {
+        reason = QvelRawBody::unknownEncoding(typeId);
+    }
+    // The body decodes and yet built nothing: its type is not one the tree shows.
+    if (reason.isEmpty())
+        reason = tr("The value's type cannot be shown as a tree");
+    m_root.setRawValue(value, name, reason);
 }
 
 void QvelVariantModel::buildOptionSet(const UaVariant& value, const UaOptionSetDefinition& definition)

@@ -1,12 +1,14 @@
 #include "qvelvariantnode.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QVariant>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <uastack/opcua_memory.h>
 
+#include "qvelrawbody.h"
 #include "qvelvariantmodel.h"
 
 namespace {
@@ -1109,6 +1111,7 @@ QString QvelVariantNodeValue::valueText() const
     case KindUnion:
     case KindOptionSet:
         return dataTypeName(m_builtInType, m_structureDefinition, m_enumDefinition, m_optionSetDefinition);
+    case KindRaw: return m_rawName;
     default:
         break;
     }
@@ -1129,6 +1132,7 @@ UaVariant QvelVariantNodeValue::value() const
     case KindStructure: structureValue().toVariant(result); break;
     case KindUnion: unionValue().toVariant(result); break;
     case KindOptionSet: optionSetValue().toVariant(result); break;
+    case KindRaw: return m_raw;
     case KindStructureArray:
         elementsOf<UaGenericStructureArray>(m_structureDefinition, child(0), [](const QvelVariantNodeValue* n) {
             return n->structureValue();
@@ -1513,6 +1517,37 @@ void QvelVariantNodeValue::setOptionSetArray(const UaGenericOptionSetArray& valu
 }
 
 // ---------------------------------------------------------------------------
+
+QvelVariantNodeText::QvelVariantNodeText(const QString& name, const QString& text, QvelVariantNode* parent,
+                                         QAbstractItemModel* model)
+    : QvelVariantNode(name, parent, model)
+    , m_text(text)
+{
+}
+
+void QvelVariantNodeValue::setRawValue(const UaVariant& value, const QString& typeName, const QString& reason)
+{
+    clear();
+    m_kind = KindRaw;
+    m_builtInType = OpcUa_Types_ExtensionObject;
+    m_raw = value;
+    m_rawName = typeName;
+    if (isRoot()) {
+        wrap([&](QvelVariantNodeValue* wrapped) { wrapped->setRawValue(value, typeName, reason); });
+        return;
+    }
+    UaExtensionObject object;
+    value.toExtensionObject(object);
+    const OpcUa_ByteString* body = object.binaryBody();
+    const OpcUa_ByteString empty{};
+    const OpcUa_ByteString& bytes = body ? *body : empty;
+    beginInsertRows(0, 2);
+    new QvelVariantNodeText(QCoreApplication::translate("QvelVariantNode", "Reason"), reason, this);
+    new QvelVariantNodeText(QCoreApplication::translate("QvelVariantNode", "Length"), QString::number(bytes.Length),
+                            this);
+    new QvelVariantNodeText(QCoreApplication::translate("QvelVariantNode", "Data"), QvelRawBody::hexText(bytes), this);
+    endInsertRows();
+}
 
 QvelVariantNodeSwitchField::QvelVariantNodeSwitchField(const QStringList& choices, QvelVariantNode* parent,
                                                        QAbstractItemModel* model)

@@ -725,11 +725,20 @@ TEST(VariantModelStructures, GiveEveryValueBackByteEqual)
         EXPECT_EQ(encoded(back).toHex(), encoded(c.value).toHex());
     }
 
-    // Without a definition the tree cannot hold a structure.
+    // Without a definition the tree shows the body's bytes and why, and gives the value
+    // back as it came.
     QvelVariantModel unknown(toVariant(full), UaNodeId(100u, 1), nullptr);
-    bool ok = true;
-    EXPECT_TRUE(unknown.value(&ok).isEmpty());
-    EXPECT_FALSE(ok);
+    ASSERT_EQ(unknown.rowCount(), 1);
+    const QModelIndex top = unknown.index(0, 0);
+    EXPECT_EQ(unknown.index(0, 1).data().toString(), QStringLiteral("Unknown ExtensionObject"));
+    ASSERT_EQ(unknown.rowCount(top), 3);
+    EXPECT_TRUE(unknown.index(0, 1, top).data().toString().startsWith(QStringLiteral("No data type is known")));
+    EXPECT_EQ(unknown.index(1, 0, top).data().toString(), QStringLiteral("Length"));
+    EXPECT_TRUE(unknown.index(2, 1, top).data().toString().startsWith(QStringLiteral("0x")));
+    EXPECT_FALSE(unknown.flags(unknown.index(2, 1, top)) & Qt::ItemIsEditable);
+    bool ok = false;
+    EXPECT_EQ(encoded(unknown.value(&ok)).toHex(), encoded(toVariant(full)).toHex());
+    EXPECT_TRUE(ok);
 }
 
 TEST(VariantModelStructures, UnionChoicesAndOptionalFields)
