@@ -145,6 +145,13 @@ protected:
             items.append(item);
         }
         model->addItems(1, items);
+        answered();
+    }
+    // The model's calls run on its worker: their answers have been taken.
+    void answered()
+    {
+        EXPECT_TRUE(waitFor([&] { return !model->callsPending(); }));
+        settle();
     }
     std::size_t sent(const OpcUa_EncodeableType* type) { return uafake::requests(type).size(); }
     int logged(const QString& part, int level = -1)
@@ -190,6 +197,7 @@ TEST_F(DaModelFake, DropCreatesSubscriptionAndItems)
 
     // Removing the last row deletes the items and the subscription.
     ASSERT_TRUE(model->removeRows(0, 2));
+    answered();
     EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 1u);
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded [ret = 0x00000000]"), 30), 1);
@@ -205,6 +213,7 @@ TEST_F(DaModelFake, FailedCreateMonitoredItemsKeepsEveryRow)
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems failed"), 100), 1);
     // The next connect creates them again, in their places.
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    answered();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_NE(model->item(0).monitoredItemId, 0u);
     EXPECT_NE(model->item(1).monitoredItemId, 0u);
@@ -230,12 +239,14 @@ TEST_F(DaModelFake, ReconnectKeepsRowsWhoseItemFails)
 {
     add({1, 2});
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    answered();
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(model->item(0).monitoredItemId, 0u);
     uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
         return itemsAnswer(r, {{0, OpcUa_BadNodeIdUnknown}});
     });
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    answered();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->item(0).monitoredItemId, 0u);
     EXPECT_EQ(text(0, 8), QStringLiteral("BadNodeIdUnknown"));
@@ -324,6 +335,7 @@ TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
     add({1});
     uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadInternalError));
     ASSERT_TRUE(model->removeRows(0, 1));
+    answered();
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription failed"), 100), 1);
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
     // The session forgot it too, so no publish answer can reach the model.
@@ -348,6 +360,7 @@ TEST_F(DaModelFake, MonitoringModeFailuresAreErrors)
                  statusAnswer<OpcUa_SetMonitoringModeResponse>(&OpcUa_SetMonitoringModeResponse_EncodeableType, 1,
                                                                OpcUa_BadMonitoredItemIdInvalid));
     model->setMonitoringMode(QModelIndexList() << model->index(1, 0), OpcUa_MonitoringMode_Disabled);
+    answered();
     const auto calls = uafake::requests(&OpcUa_SetMonitoringModeRequest_EncodeableType);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]->as<OpcUa_SetMonitoringModeRequest>().NoOfMonitoredItemIds, 1);
@@ -365,6 +378,7 @@ TEST_F(DaModelFake, WritingTheValueColumn)
         uafake::push(&OpcUa_WriteRequest_EncodeableType,
                      statusAnswer<OpcUa_WriteResponse>(&OpcUa_WriteResponse_EncodeableType, 1, answer));
         EXPECT_TRUE(model->setData(model->index(0, 4), QStringLiteral("42"), Qt::EditRole));
+        answered();
     }
     const auto writes = uafake::requests(&OpcUa_WriteRequest_EncodeableType);
     ASSERT_EQ(writes.size(), 2u);
