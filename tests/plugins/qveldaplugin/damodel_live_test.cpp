@@ -129,6 +129,12 @@ protected:
             n += entry.message.contains(part) ? 1 : 0;
         return n;
     }
+    // The model's calls run on its worker: their answers have been taken.
+    void answered(QvelDaModel* of = nullptr, int ms = 20000)
+    {
+        QvelDaModel* m = of ? of : model.get();
+        EXPECT_TRUE(waitFor([&] { return !m->callsPending(); }, ms));
+    }
     QString text(int row, int column) { return model->data(model->index(row, column)).toString(); }
     int type(int row) { return model->data(model->index(row, 4), 32).value<UaVariant>().type(); }
     // Service names the server logged for this session.
@@ -159,6 +165,7 @@ TEST_F(DaModelLive, MonitorWriteAndRemove)
 {
     connect("da-live");
     model->addItems(1, nodes({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Absent"), QStringLiteral("Demo.Int32")}));
+    answered();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(logged(QStringLiteral("Item [NS1|String|Demo.Absent] failed [ret = BadNodeIdUnknown]")), 1);
 
@@ -168,10 +175,12 @@ TEST_F(DaModelLive, MonitorWriteAndRemove)
 
     ASSERT_TRUE(waitFor([&] { return type(1) == OpcUa_Types_Int32; }));
     ASSERT_TRUE(model->setData(model->index(1, 4), QStringLiteral("4321"), Qt::EditRole));
+    answered();
     EXPECT_EQ(logged(QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded [ret = Good]")), 1);
     EXPECT_TRUE(waitFor([&] { return text(1, 4) == QStringLiteral("4321"); }));
 
     ASSERT_TRUE(model->removeRows(0, 2));
+    answered();
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded [ret = Good]")), 1);
     EXPECT_TRUE(waitFor([&] { return services(own("da-live")).contains(QStringLiteral("DeleteSubscriptionsRequest")); }));
 }
@@ -188,6 +197,7 @@ TEST_F(DaModelLive, OfflineDropIsCreatedAtConnect)
     connect("da-offline");
     EXPECT_FALSE(services(own("da-offline")).contains(QStringLiteral("CreateSubscriptionRequest")));
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    answered();
     EXPECT_NE(model->item(0).monitoredItemId, 0u);
     EXPECT_FALSE(model->data(model->index(0, 3), Qt::ForegroundRole).isValid());
     ASSERT_TRUE(waitFor([&] {
@@ -217,6 +227,7 @@ TEST_F(DaModelLive, SavedViewReopensMonitored)
         auto* first = new QvelDaModel(&app, false, &saved);
         saved.setModel(first);
         first->addItems(1, nodes({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Int32")}));
+        answered(first);
         ASSERT_EQ(first->rowCount(), 2);
         saved.saveSettings(&project);
     }
@@ -224,7 +235,9 @@ TEST_F(DaModelLive, SavedViewReopensMonitored)
     auto* second = new QvelDaModel(&app, false, &reopened);
     reopened.setModel(second);
     second->addItems(1, nodes({QStringLiteral("Demo.Double")})); // takes the handle 0 again
+    answered(second);
     reopened.restoreSettings(&project, ServerIdMap{{1, 1}});
+    answered(second);
     ASSERT_EQ(second->rowCount(), 3);
     EXPECT_EQ(second->item(1).nodeId, UaNodeId(UaString("Demo.Counter"), 1));
     EXPECT_EQ(second->item(2).displayName, QStringLiteral("Demo.Int32"));
@@ -252,6 +265,7 @@ TEST_F(DaModelLive, CustomNodeGetsItsDisplayName)
     });
     view.addNodeAction()->trigger();
     qvtest::failOnUnscriptedPrompts();
+    answered(rows);
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(rows->item(0).displayName, QStringLiteral("Int32"));
     EXPECT_NE(rows->item(0).monitoredItemId, 0u);
@@ -287,6 +301,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     model->addItems(1, nodes({QStringLiteral("Marker.Tag")}, 2) + nodes({QStringLiteral("Marker.Tag")}, 3) +
                            nodes({QStringLiteral("Demo.Counter")}, 1));
+    answered();
     ASSERT_EQ(model->rowCount(), 3);
     ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); }));
     ASSERT_TRUE(waitFor([&] { return type(2) == OpcUa_Types_UInt32; }));
@@ -295,6 +310,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
         stale.push_back(text(row, 7)); // the server timestamp
 
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    answered();
     ServiceSettings settings;
     app.live.disconnect(settings, OpcUa_True);
     server.reset();
@@ -308,6 +324,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
 
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    answered();
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(text(0, 2), QStringLiteral("NS3|String|Marker.Tag"));
     EXPECT_EQ(text(1, 2), QStringLiteral("NS2|String|Marker.Tag"));
@@ -348,6 +365,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{"--fixture-tree", "--port", port});
     ASSERT_TRUE(waitFor([&] { return sessions.created.load() > 0; }, 60000));
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, mapOf(swapped, app.live.getNamespaceTable()));
+    answered();
     EXPECT_EQ(text(0, 2), QStringLiteral("NS2|String|Marker.Tag"));
     EXPECT_EQ(text(1, 2), QStringLiteral("NS3|String|Marker.Tag"));
     EXPECT_TRUE(waitFor(
@@ -377,6 +395,7 @@ TEST_F(DaModelLive, MapAfterTheSubscriptionCameBackMovesItsItems)
     connectTo(url, "da-restart-late-map", &sessions);
     const UaStringArray before = app.live.getNamespaceTable();
     model->addItems(1, nodes({QStringLiteral("Marker.Tag")}, 2) + nodes({QStringLiteral("Marker.Tag")}, 3));
+    answered();
     ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); }));
 
     server.reset();
@@ -388,6 +407,7 @@ TEST_F(DaModelLive, MapAfterTheSubscriptionCameBackMovesItsItems)
     const NamespaceMap map = mapOf(before, app.live.getNamespaceTable());
     ASSERT_EQ(map, (NamespaceMap{{0, 0}, {1, 1}, {2, 3}, {3, 2}}));
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    answered();
     EXPECT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); },
                         10000));
     // Late values of the old items would show once the queue has drained.
