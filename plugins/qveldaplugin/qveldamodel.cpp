@@ -203,8 +203,6 @@ QvelDaModel::~QvelDaModel()
         OpcUa_UInt32 serverId;
         UaSession* session;
         UaSubscription* subscription;
-        OpcUa_UInt32 handle;
-        bool entry;
         UaStatus status;
     };
     std::vector<Doomed> doomed;
@@ -212,18 +210,16 @@ QvelDaModel::~QvelDaModel()
     for (const std::shared_ptr<Owned>& owned : m_owned) {
         UaSession* session = m_app->session(owned->serverId);
         if (!owned->settled && owned->subscription && session)
-            doomed.push_back({owned->serverId, session, owned->subscription, 0, false, UaStatus()});
+            doomed.push_back({owned->serverId, session, owned->subscription, UaStatus()});
     }
     m_owned.clear();
-    for (const auto& server : m_servers) {
+    for (const auto& server : liveSubscriptions()) {
         UaSession* session = m_app->session(server.first);
         if (!session)
             continue; // its subscriptions went with it
-        QvelDaServerSubscription entry = takeSubscription(server.first);
-        if (!entry.subscription)
-            continue;
+        const QvelDaServerSubscription entry = takeSubscription(server.first);
         QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(server.first));
-        doomed.push_back({server.first, session, entry.subscription, entry.clientSubscriptionHandle, true, UaStatus()});
+        doomed.push_back({server.first, session, entry.subscription, UaStatus()});
     }
     if (doomed.empty())
         return;
@@ -584,6 +580,8 @@ void QvelDaModel::forgetSession(OpcUa_UInt32 serverId)
         link->second->session = nullptr;
     }
     m_links.erase(serverId);
+    for (auto it = m_dataTypes.begin(); it != m_dataTypes.end();)
+        it = it->first.first == serverId ? m_dataTypes.erase(it) : std::next(it);
     // What the session held went with it.
     takeSubscription(serverId);
     m_servers.erase(serverId);
@@ -836,8 +834,10 @@ void QvelDaModel::subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_U
         QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
         if (current) {
             creationFailed(serverId, result);
-            if (answerLost(result.statusCode()))
+            if (answerLost(result.statusCode())) {
+                ++state->second.lost;
                 scheduleRetry(serverId);
+            }
         }
         return;
     }
