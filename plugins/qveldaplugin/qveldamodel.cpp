@@ -296,17 +296,26 @@ QString QvelDaModel::statusText(OpcUa_StatusCode status) const
     return m_app->statusCodeToString(status);
 }
 
-UaNodeId QvelDaModel::dataTypeOf(const QvelDaItem& item) const
+UaNodeId QvelDaModel::declaredTypeOf(const QvelDaItem& item) const
 {
     // Read with the monitored item's creation: painting never waits for the server.
     auto found = m_dataTypes.find({item.serverId, item.nodeId});
     if (found != m_dataTypes.end())
-        return found->second;
+        return found->second.id;
     UaNodeId dataType;
-    // Offline the application answers from what it knows, without asking the server.
-    if (item.connectionStatus != 2 && item.connectionStatus != 5)
+    // Without a connected session the application answers from what it knows.
+    UaSession* session = m_app->session(item.serverId);
+    if (!session || !session->isConnected())
         m_app->typeInfo(item.serverId, item.nodeId, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
     return dataType;
+}
+
+UaNodeId QvelDaModel::dataTypeOf(const QvelDaItem& item) const
+{
+    auto found = m_dataTypes.find({item.serverId, item.nodeId});
+    if (found != m_dataTypes.end())
+        return found->second.known ? found->second.id : UaNodeId();
+    return declaredTypeOf(item);
 }
 
 QString QvelDaModel::valueText(const UaDataValue& dataValue, const QvelDaItem& item, bool edit) const
@@ -478,7 +487,7 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
         return QVariant();
     case 35:
         if (column == 4)
-            return QVariant::fromValue(dataTypeOf(item));
+            return QVariant::fromValue(declaredTypeOf(item));
         return QVariant();
     default: return QVariant();
     }
@@ -1020,7 +1029,7 @@ void QvelDaModel::startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool f
         m_inFlight.insert(handle);
     QvelApplicationInterface* app = m_app;
     this->call(serverId, [this, call, app, serverId](UaSession* session) -> std::function<void()> {
-        auto dataTypes = std::make_shared<std::vector<UaNodeId>>();
+        auto dataTypes = std::make_shared<std::vector<DataType>>();
         if (!session) {
             call->result = UaStatus(OpcUa_BadConnectionClosed);
             call->failedCall = call->handles.size();
@@ -1039,10 +1048,19 @@ void QvelDaModel::startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool f
             ServiceSettings settings = call->settings;
             if (session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood() &&
                 values.length() == ids.length()) {
+                // A server's own type is looked up here, once, so that the value column
+                // finds its definition without asking the server.
+                QvelTypeCacheInterface* cache = app->typeCache(serverId);
+                std::map<UaNodeId, bool> known;
                 for (OpcUa_UInt32 k = 0; k < values.length(); ++k) {
-                    UaNodeId type;
+                    DataType type;
                     if (OpcUa_IsGood(values[k].StatusCode))
-                        UaVariant(values[k].Value).toNodeId(type);
+                        UaVariant(values[k].Value).toNodeId(type.id);
+                    auto seen = known.find(type.id);
+                    if (seen == known.end())
+                        seen = known.emplace(type.id, type.id.namespaceIndex() == 0 ||
+                                                          (cache && cache->definitionType(type.id) != 0)).first;
+                    type.known = seen->second;
                     dataTypes->push_back(type);
                 }
             }

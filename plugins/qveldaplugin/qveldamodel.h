@@ -190,7 +190,10 @@ private:
     UaClientSdk::ServiceSettings serviceSettings();
     QString statusText(OpcUa_StatusCode status) const;
     QString valueText(const UaDataValue& value, const QvelDaItem& item, bool edit) const;
+    // The node's data type for the value text: null where only the server could say
+    // what it is. declaredTypeOf gives it as the node declares it.
     UaNodeId dataTypeOf(const QvelDaItem& item) const;
+    UaNodeId declaredTypeOf(const QvelDaItem& item) const;
     // Removes the server's entry; a default one when none.
     QvelDaServerSubscription takeSubscription(OpcUa_UInt32 serverId);
     void remapHandles(int fromRow);
@@ -254,7 +257,12 @@ private:
     std::set<OpcUa_UInt32> m_retiredHandles;
     // The data type of each monitored node, read with the type information on the
     // worker, so painting never asks the server.
-    std::map<std::pair<OpcUa_UInt32, UaNodeId>, UaNodeId> m_dataTypes;
+    struct DataType
+    {
+        UaNodeId id;
+        bool known = false; // of namespace 0, or its definition is at hand
+    };
+    std::map<std::pair<OpcUa_UInt32, UaNodeId>, DataType> m_dataTypes;
     OpcUa_UInt32 m_nextSubscriptionHandle = 0;
     OpcUa_UInt32 m_nextItemHandle = 0;
     quint64 m_nextEpoch = 0;
