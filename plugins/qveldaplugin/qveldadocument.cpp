@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QSettings>
 
+#include <QPointer>
 #include <algorithm>
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qvelcolumns.h>
@@ -288,8 +290,14 @@ void QvelDaDocument::sltAddNode()
         UaDiagnosticInfos diagnostics;
         UaClientSdk::ServiceSettings service;
         service.callTimeout = m_app->setting(QStringLiteral("General.CallTimeout")).toUInt();
-        const UaStatus status =
-            session->read(service, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
+        UaStatus status;
+        // The name is needed before the row is added; the window goes on meanwhile.
+        const QPointer<QvelDaDocument> self(this);
+        QvelGuiQueue::runServingEvents([&] {
+            status = session->read(service, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
+        });
+        if (!self || !(da = qobject_cast<QvelDaModel*>(model())))
+            return; // closed meanwhile
         if (status.isGood() && values.length() == 1 && OpcUa_IsGood(values[0].StatusCode))
             item.displayName = utf8(UaVariant(values[0].Value).toString());
     }

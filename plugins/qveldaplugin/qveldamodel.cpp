@@ -7,10 +7,12 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
@@ -194,36 +196,44 @@ QvelDaModel::~QvelDaModel()
 {
     // Nothing queued for this model runs from here on.
     m_guard.close();
-    // Waits for a running deletion or re-creation; waiting ones never run.
+    // Waits for a running call; waiting ones never run.
     m_worker.reset();
-    std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> doomed;
-    for (const std::shared_ptr<Recreation>& job : m_recreations) {
-        if (!job->ran && job->old)
-            doomed.emplace_back(job->serverId, job->old);
-        if (job->subscription)
-            doomed.emplace_back(job->serverId, job->subscription);
+    struct Doomed
+    {
+        OpcUa_UInt32 serverId;
+        UaSession* session;
+        UaSubscription* subscription;
+        UaStatus status;
+    };
+    std::vector<Doomed> doomed;
+    // Subscriptions a job made or still had to delete would report to this model.
+    for (const std::shared_ptr<Owned>& owned : m_owned) {
+        UaSession* session = m_app->session(owned->serverId);
+        if (!owned->settled && owned->subscription && session)
+            doomed.push_back({owned->serverId, session, owned->subscription, UaStatus()});
     }
-    m_recreations.clear();
-    for (const auto& cached : m_sessions) {
-        UaSession* session = m_app->session(cached.first);
+    m_owned.clear();
+    for (const auto& server : liveSubscriptions()) {
+        UaSession* session = m_app->session(server.first);
         if (!session)
             continue; // its subscriptions went with it
-        QvelDaServerSubscription entry = takeSubscription(cached.first);
-        if (!entry.subscription)
-            continue;
-        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(cached.first));
-        ServiceSettings settings = serviceSettings();
-        const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
-        logDeletion(status, cached.first);
+        const QvelDaServerSubscription entry = takeSubscription(server.first);
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(server.first));
+        doomed.push_back({server.first, session, entry.subscription, UaStatus()});
     }
-    // Subscriptions a re-creation made or still had to delete would report to this model.
-    for (auto& left : doomed) {
-        UaSession* session = m_app->session(left.first);
-        if (!session)
-            continue;
-        ServiceSettings settings = serviceSettings();
-        logDeletion(session->deleteSubscription(settings, &left.second, 100), left.first);
-    }
+    if (doomed.empty())
+        return;
+    // Not on the GUI thread, which only waits: the sessions stay while it does.
+    const ServiceSettings settings = serviceSettings();
+    std::thread deleting([&doomed, settings] {
+        for (Doomed& d : doomed) {
+            ServiceSettings own = settings;
+            d.status = d.session->deleteSubscription(own, &d.subscription, 100);
+        }
+    });
+    deleting.join();
+    for (const Doomed& d : doomed)
+        logDeletion(d.status, d.serverId);
 }
 
 QModelIndex QvelDaModel::index(int row, int column, const QModelIndex& parent) const
@@ -286,11 +296,26 @@ QString QvelDaModel::statusText(OpcUa_StatusCode status) const
     return m_app->statusCodeToString(status);
 }
 
+UaNodeId QvelDaModel::declaredTypeOf(const QvelDaItem& item) const
+{
+    // Read with the monitored item's creation: painting never waits for the server.
+    auto found = m_dataTypes.find({item.serverId, item.nodeId});
+    if (found != m_dataTypes.end())
+        return found->second.id;
+    UaNodeId dataType;
+    // Without a connected session the application answers from what it knows.
+    UaSession* session = m_app->session(item.serverId);
+    if (!session || !session->isConnected())
+        m_app->typeInfo(item.serverId, item.nodeId, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return dataType;
+}
+
 UaNodeId QvelDaModel::dataTypeOf(const QvelDaItem& item) const
 {
-    UaNodeId dataType;
-    m_app->typeInfo(item.serverId, item.nodeId, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
-    return dataType;
+    auto found = m_dataTypes.find({item.serverId, item.nodeId});
+    if (found != m_dataTypes.end())
+        return found->second.known ? found->second.id : UaNodeId();
+    return declaredTypeOf(item);
 }
 
 QString QvelDaModel::valueText(const UaDataValue& dataValue, const QvelDaItem& item, bool edit) const
@@ -425,6 +450,9 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
             auto found = m_subscriptions.find(item.serverId);
             const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
             unreachable = unreachable || !isGood(status);
+            // Connected but without its monitored item: a Good it shows is an old item's.
+            if (item.connectionStatus == 2 && item.monitoredItemId == 0 && isGood(dataValue.statusCode()) && !unreachable)
+                return utf8(UaStatusCode(badWaitingForInitialData).toString());
             // Offline, a row's own Good is no current value: it shows the connection's state.
             if (item.connectionStatus == 0 && isGood(dataValue.statusCode()))
                 return utf8(UaStatusCode(badServerNotConnected).toString());
@@ -459,7 +487,7 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
         return QVariant();
     case 35:
         if (column == 4)
-            return QVariant::fromValue(dataTypeOf(item));
+            return QVariant::fromValue(declaredTypeOf(item));
         return QVariant();
     default: return QVariant();
     }
@@ -471,8 +499,7 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
         (role != Qt::EditRole && role != 32))
         return false;
     const QvelDaItem item = m_items[index.row()];
-    UaSession* session = m_app->session(item.serverId);
-    if (!session)
+    if (!m_app->session(item.serverId))
         return false;
     UaVariant toWrite;
     if (role == Qt::EditRole) {
@@ -488,25 +515,36 @@ bool QvelDaModel::setData(const QModelIndex& index, const QVariant& value, int r
     } else {
         toWrite = value.value<UaVariant>();
     }
-    UaWriteValues nodes;
-    nodes.create(1);
-    item.nodeId.copyTo(&nodes[0].NodeId);
-    nodes[0].AttributeId = valueAttribute;
-    toWrite.copyTo(&nodes[0].Value.Value);
-    UaStatusCodeArray results;
-    UaDiagnosticInfos diagnostics;
-    ServiceSettings settings = serviceSettings();
-    const UaStatus status = session->write(settings, nodes, results, diagnostics);
-    if (status.isGood() && results.length() == 1) {
-        const bool good = OpcUa_IsGood(results[0]);
-        // A refused write is a failure the user must see.
-        QvelDaPlugin::log(m_app, good ? QvelLogLevel::Info : QvelLogLevel::Error,
-                          (good ? tr("Write to node '%1' succeeded [ret = %2]") : tr("Write to node '%1' failed [ret = %2]"))
-                              .arg(utf8(item.nodeId.toFullString()), statusText(results[0])),
-                          int(item.serverId));
-    } else {
-        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Write failed [ret = %1]").arg(statusText(status.statusCode())), int(item.serverId));
-    }
+    auto nodes = std::make_shared<UaWriteValues>();
+    nodes->create(1);
+    item.nodeId.copyTo(&(*nodes)[0].NodeId);
+    (*nodes)[0].AttributeId = valueAttribute;
+    toWrite.copyTo(&(*nodes)[0].Value.Value);
+    const ServiceSettings settings = serviceSettings();
+    const OpcUa_UInt32 serverId = item.serverId;
+    const QString node = utf8(item.nodeId.toFullString());
+    // The new value arrives through the subscription; the answer is only logged.
+    call(serverId, [this, nodes, settings, serverId, node](UaSession* session) -> std::function<void()> {
+        ServiceSettings own = settings;
+        auto results = std::make_shared<UaStatusCodeArray>();
+        UaDiagnosticInfos diagnostics;
+        UaStatus status(OpcUa_BadConnectionClosed);
+        if (session)
+            status = session->write(own, *nodes, *results, diagnostics);
+        return [this, status, results, serverId, node] {
+            if (status.isGood() && results->length() == 1) {
+                const OpcUa_StatusCode r = (*results)[0];
+                const bool good = OpcUa_IsGood(r);
+                // A refused write is a failure the user must see.
+                QvelDaPlugin::log(m_app, good ? QvelLogLevel::Info : QvelLogLevel::Error,
+                                  (good ? tr("Write to node '%1' succeeded [ret = %2]") : tr("Write to node '%1' failed [ret = %2]"))
+                                      .arg(node, statusText(r)),
+                                  int(serverId));
+            } else {
+                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Write failed [ret = %1]").arg(statusText(status.statusCode())), int(serverId));
+            }
+        };
+    });
     return true;
 }
 
@@ -517,22 +555,84 @@ ServiceSettings QvelDaModel::serviceSettings()
     return settings;
 }
 
-UaSession* QvelDaModel::cachedSession(OpcUa_UInt32 serverId, bool ask)
+QvelDaModel::SessionUse::SessionUse(SessionLink& link)
 {
-    auto found = m_sessions.find(serverId);
-    if (found != m_sessions.end() && found->second)
+    std::lock_guard<std::mutex> lock(link.mutex);
+    m_session = link.session;
+    // Counted under the link's lock: once the server left, no job starts on its session.
+    if (m_session)
+        QvelGuiQueue::beginSessionWork();
+}
+
+QvelDaModel::SessionUse::~SessionUse()
+{
+    if (m_session)
+        QvelGuiQueue::endSessionWork();
+}
+
+QvelDaModel::ServerState& QvelDaModel::serverState(OpcUa_UInt32 serverId)
+{
+    auto found = m_servers.find(serverId);
+    if (found != m_servers.end())
         return found->second;
-    if (!ask)
-        return nullptr;
-    UaSession* session = m_app->session(serverId);
-    if (session)
-        m_sessions[serverId] = session;
-    return session;
+    ServerState& state = m_servers[serverId];
+    state.epoch = ++m_nextEpoch;
+    return state;
+}
+
+void QvelDaModel::forgetSession(OpcUa_UInt32 serverId)
+{
+    QvelGuiQueue::assertGuiThread();
+    auto link = m_links.find(serverId);
+    if (link != m_links.end()) {
+        std::lock_guard<std::mutex> lock(link->second->mutex);
+        link->second->session = nullptr;
+    }
+    m_links.erase(serverId);
+    for (auto it = m_dataTypes.begin(); it != m_dataTypes.end();)
+        it = it->first.first == serverId ? m_dataTypes.erase(it) : std::next(it);
+    // What the session held went with it.
+    takeSubscription(serverId);
+    m_servers.erase(serverId);
+}
+
+void QvelDaModel::call(OpcUa_UInt32 serverId, Work work)
+{
+    QvelGuiQueue::assertGuiThread();
+    std::shared_ptr<SessionLink>& link = m_links[serverId];
+    if (!link)
+        link = std::make_shared<SessionLink>();
+    // Taken from the application for each call: the model holds no session of its own.
+    {
+        UaSession* session = m_app->session(serverId);
+        std::lock_guard<std::mutex> lock(link->mutex);
+        link->session = session;
+    }
+    ++m_calls;
+    worker()->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, [this, link = link, work] {
+        std::function<void()> answer;
+        {
+            SessionUse use(*link);
+            answer = work(use.session());
+        }
+        return std::function<void()>([this, answer] {
+            --m_calls;
+            if (answer)
+                answer();
+        });
+    }));
+}
+
+QvelJobPool* QvelDaModel::worker()
+{
+    // One worker and no dropping: every call runs, in the order it was made.
+    if (!m_worker)
+        m_worker.reset(new QvelJobPool(1, std::numeric_limits<int>::max()));
+    return m_worker.get();
 }
 
 QvelDaServerSubscription QvelDaModel::takeSubscription(OpcUa_UInt32 serverId)
 {
-    m_recreating.erase(serverId);
     auto found = m_subscriptions.find(serverId);
     if (found == m_subscriptions.end())
         return QvelDaServerSubscription();
@@ -554,6 +654,14 @@ std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscript
         if (entry.second.subscription)
             live.emplace_back(entry.first, entry.second.subscription);
     return live;
+}
+
+bool QvelDaModel::hasRows(OpcUa_UInt32 serverId) const
+{
+    for (const QvelDaItem& item : m_items)
+        if (item.serverId == serverId)
+            return true;
+    return false;
 }
 
 bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, const QModelIndex&)
@@ -614,27 +722,16 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
 {
     QvelGuiQueue::assertGuiThread();
     const int sid = int(serverId);
-    UaSession* session = cachedSession(serverId, true);
-    bool online = false;
-    if (session && session->isConnected()) {
-        QvelDaServerSubscription entry;
-        bool found = false;
-        auto it = m_subscriptions.find(serverId);
-        found = it != m_subscriptions.end() && it->second.subscription;
+    UaSession* session = m_app->session(serverId);
+    if (session && session->isConnected() && !items.isEmpty()) {
+        ServerState& state = serverState(serverId);
+        const bool found = serverSubscription(serverId).subscription != nullptr;
         if (found)
-            entry = it->second;
-        if (!found) {
-            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), sid);
-            createSubscription(serverId);
-            online = serverSubscription(serverId).subscription != nullptr;
-            if (online)
-                QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Created subscription for ServerId %1").arg(serverId), sid);
-        } else {
             QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), sid);
-            online = true;
-        }
-    }
-    if (online) {
+        else if (!state.subscribing)
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), sid);
+        // The rows show at once, waiting for their monitored items.
+        beginInsertRows(QModelIndex(), m_items.size(), m_items.size() + items.size() - 1);
         for (const QvelDaItem& given : items) {
             QvelDaItem item(given);
             item.monitoringParameters.ClientHandle = m_nextItemHandle++;
@@ -642,13 +739,16 @@ void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items
             item.connectionStatus = 2;
             item.monitoredItemId = 0;
             item.value.setStatusCode(badWaitingForInitialData);
-            // Rows appear with the reset createMonitoredItems makes.
             m_items.append(item);
             m_handleMap[item.monitoringParameters.ClientHandle] = m_items.size() - 1;
             m_newHandles.insert(item.monitoringParameters.ClientHandle);
         }
-        if (createMonitoredItems(serverId).isGood())
-            m_app->setProjectModified();
+        endInsertRows();
+        if (found)
+            startItems(serverId, true);
+        else if (!state.subscribing)
+            startSubscription(serverId, true, true);
+        // Otherwise the subscription under way takes these rows too.
         return;
     }
     beginResetModel();
@@ -697,35 +797,127 @@ void QvelDaModel::logSubscriptionCreated(const UaStatus& result, UaSubscription*
 UaStatus QvelDaModel::createSubscription(OpcUa_UInt32 serverId)
 {
     QvelGuiQueue::assertGuiThread();
-    const int sid = int(serverId);
-    UaStatus result(badNotFound);
-    UaSession* session = cachedSession(serverId, true);
+    UaSession* session = m_app->session(serverId);
     if (!session)
-        return result;
+        return UaStatus(badNotFound);
+    if (!serverState(serverId).subscribing)
+        startSubscription(serverId, false, false);
+    return UaStatus(OpcUa_GoodCompletesAsynchronously);
+}
+
+void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool modifiesProject)
+{
+    ServerState& state = serverState(serverId);
+    state.subscribing = true;
+    const quint64 epoch = state.epoch;
     const OpcUa_UInt32 handle = m_nextSubscriptionHandle++;
-    logSubscriptionRequest(handle, sid);
-    UaSubscription* subscription = nullptr;
-    ServiceSettings settings = serviceSettings();
-    result = session->createSubscription(settings, this, handle, m_settings,
-                                         m_publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
-    if (!result.isGood()) {
+    logSubscriptionRequest(handle, int(serverId));
+    auto owned = std::make_shared<Owned>();
+    owned->serverId = serverId;
+    m_owned.push_back(owned);
+    const SubscriptionSettings requested = m_settings;
+    const OpcUa_Boolean enabled = m_publishingEnabled ? OpcUa_True : OpcUa_False;
+    const ServiceSettings settings = serviceSettings();
+    UaSubscriptionCallback* callback = this;
+    call(serverId, [=](UaSession* session) -> std::function<void()> {
+        ServiceSettings own = settings;
+        SubscriptionSettings revised = requested;
+        UaStatus result(badNotFound);
+        if (session)
+            result = session->createSubscription(own, callback, handle, revised, enabled, &owned->subscription);
+        return [=] { subscriptionMade(serverId, epoch, handle, result, revised, owned, fromAdd, modifiesProject); };
+    });
+}
+
+void QvelDaModel::subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_UInt32 handle, const UaStatus& result,
+                                   const SubscriptionSettings& revised, const std::shared_ptr<Owned>& owned,
+                                   bool fromAdd, bool modifiesProject)
+{
+    const int sid = int(serverId);
+    auto state = m_servers.find(serverId);
+    const bool current = state != m_servers.end() && state->second.epoch == epoch;
+    if (current)
+        state->second.subscribing = false;
+    if (!result.isGood() || !owned->subscription) {
+        m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
         QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
-        return result;
+        if (current) {
+            creationFailed(serverId, result);
+            if (answerLost(result.statusCode())) {
+                ++state->second.lost;
+                scheduleRetry(serverId);
+            }
+        }
+        return;
     }
-    logSubscriptionCreated(result, subscription, sid);
-    // A re-creation still under way for this server is not wanted any more.
-    m_recreating.erase(serverId);
+    // A disconnect, a loss or the last row's removal came first: the new subscription
+    // is not wanted any more.
+    if (!current || serverSubscription(serverId).subscription || !hasRows(serverId)) {
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(handle), sid);
+        m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
+        deleteSubscriptionLater(serverId, owned->subscription, true);
+        return;
+    }
+    m_settings = revised;
+    logSubscriptionCreated(result, owned->subscription, sid);
+    if (fromAdd)
+        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Created subscription for ServerId %1").arg(serverId), sid);
+    owned->settled = true;
+    m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
     QvelDaServerSubscription& entry = m_subscriptions[serverId];
-    entry.subscription = subscription;
+    entry.subscription = owned->subscription;
     entry.clientSubscriptionHandle = handle;
     entry.status = result.statusCode();
-    return result;
+    int lowest = -1;
+    int highest = -1;
+    for (int row = 0; row < m_items.size(); ++row)
+        if (m_items[row].serverId == serverId) {
+            if (lowest < 0)
+                lowest = row;
+            highest = row;
+        }
+    if (lowest >= 0)
+        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+    startItems(serverId, modifiesProject);
+}
+
+void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription* subscription, bool logged)
+{
+    auto owned = std::make_shared<Owned>();
+    owned->serverId = serverId;
+    owned->subscription = subscription;
+    m_owned.push_back(owned);
+    const ServiceSettings settings = serviceSettings();
+    call(serverId, [this, owned, settings, serverId, logged](UaSession* session) -> std::function<void()> {
+        ServiceSettings own = settings;
+        UaStatus status(badNotFound);
+        // Without session the subscription went with it.
+        if (session)
+            status = session->deleteSubscription(own, &owned->subscription, 100);
+        owned->settled = true;
+        return [this, owned, status, serverId, logged] {
+            m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
+            if (logged)
+                logDeletion(status, serverId);
+        };
+    });
 }
 
 void QvelDaModel::remapHandles(int fromRow)
 {
     for (int row = std::max(0, fromRow); row < m_items.size(); ++row)
         m_handleMap[m_items[row].monitoringParameters.ClientHandle] = row;
+}
+
+void QvelDaModel::renewHandle(int row)
+{
+    QvelDaItem& item = m_items[row];
+    const OpcUa_UInt32 old = item.monitoringParameters.ClientHandle;
+    m_handleMap.erase(old);
+    m_failedHandles.erase(old);
+    m_retiredHandles.insert(old);
+    item.monitoringParameters.ClientHandle = m_nextItemHandle++;
+    m_handleMap[item.monitoringParameters.ClientHandle] = row;
 }
 
 void QvelDaModel::removeItemRows(const std::vector<int>& descendingRows)
@@ -740,20 +932,30 @@ void QvelDaModel::removeItemRows(const std::vector<int>& descendingRows)
     remapHandles(descendingRows.back());
 }
 
-bool QvelDaModel::prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call)
+bool QvelDaModel::prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call, bool failedToo)
 {
     const int sid = int(serverId);
     call.serverId = serverId;
-    for (const QvelDaItem& item : m_items)
-        if (item.serverId == serverId && item.monitoredItemId == 0 && item.connectionStatus != invalidNode)
-            call.handles.push_back(item.monitoringParameters.ClientHandle);
+    for (int row = 0; row < m_items.size(); ++row) {
+        const QvelDaItem& item = m_items[row];
+        if (item.serverId != serverId || item.monitoredItemId != 0 || item.connectionStatus == invalidNode ||
+            m_inFlight.count(item.monitoringParameters.ClientHandle) != 0 ||
+            (!failedToo && m_failedHandles.count(item.monitoringParameters.ClientHandle) != 0))
+            continue;
+        // A row created again gets a handle of its own: what its old item still
+        // sends finds no row.
+        if (m_newHandles.count(item.monitoringParameters.ClientHandle) == 0)
+            renewHandle(row);
+        call.handles.push_back(m_items[row].monitoringParameters.ClientHandle);
+    }
     if (call.handles.empty())
         return false;
-    QList<UaNodeId> nodeIds;
     call.requests.create(OpcUa_UInt32(call.handles.size()));
     for (std::size_t k = 0; k < call.handles.size(); ++k) {
-        QvelDaItem& item = m_items[m_handleMap[call.handles[k]]];
-        nodeIds.append(item.nodeId);
+        const int row = m_handleMap[call.handles[k]];
+        QvelDaItem& item = m_items[row];
+        call.nodeIds.append(item.nodeId);
+        item.connectionStatus = 2;
         item.value.setStatusCode(badWaitingForInitialData);
         OpcUa_MonitoredItemCreateRequest& request = call.requests[OpcUa_UInt32(k)];
         item.nodeId.copyTo(&request.ItemToMonitor.NodeId);
@@ -770,10 +972,10 @@ bool QvelDaModel::prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call)
                               .arg(p.ClientHandle),
                           sid);
     }
-    m_app->preloadTypeInfo(serverId, nodeIds);
     call.settings = serviceSettings();
-    auto limit = m_createLimits.find(serverId);
-    call.limit = limit == m_createLimits.end() ? 0 : limit->second;
+    const ServerState& state = serverState(serverId);
+    call.limit = state.limit;
+    call.epoch = state.epoch;
     return true;
 }
 
@@ -814,6 +1016,100 @@ void QvelDaModel::ItemsCall::run()
     }
 }
 
+void QvelDaModel::startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool failedToo)
+{
+    auto call = std::make_shared<ItemsCall>();
+    call->subscription = serverSubscription(serverId).subscription;
+    call->modifiesProject = modifiesProject;
+    if (!call->subscription || !prepareMonitoredItems(serverId, *call, failedToo)) {
+        deleteEmptySubscriptions();
+        return;
+    }
+    for (OpcUa_UInt32 handle : call->handles)
+        m_inFlight.insert(handle);
+    QvelApplicationInterface* app = m_app;
+    this->call(serverId, [this, call, app, serverId](UaSession* session) -> std::function<void()> {
+        auto dataTypes = std::make_shared<std::vector<DataType>>();
+        if (!session) {
+            call->result = UaStatus(OpcUa_BadConnectionClosed);
+            call->failedCall = call->handles.size();
+        } else {
+            // So that the value column can show enumerations; the type information
+            // is batched within the server's limits.
+            app->preloadTypeInfo(serverId, call->nodeIds);
+            UaReadValueIds ids;
+            ids.create(OpcUa_UInt32(call->nodeIds.size()));
+            for (int k = 0; k < call->nodeIds.size(); ++k) {
+                call->nodeIds[k].copyTo(&ids[OpcUa_UInt32(k)].NodeId);
+                ids[OpcUa_UInt32(k)].AttributeId = OpcUa_Attributes_DataType;
+            }
+            UaDataValues values;
+            UaDiagnosticInfos diagnostics;
+            ServiceSettings settings = call->settings;
+            if (session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood() &&
+                values.length() == ids.length()) {
+                // A server's own type is looked up here, once, so that the value column
+                // finds its definition without asking the server.
+                QvelTypeCacheInterface* cache = app->typeCache(serverId);
+                std::map<UaNodeId, bool> known;
+                for (OpcUa_UInt32 k = 0; k < values.length(); ++k) {
+                    DataType type;
+                    if (OpcUa_IsGood(values[k].StatusCode))
+                        UaVariant(values[k].Value).toNodeId(type.id);
+                    auto seen = known.find(type.id);
+                    if (seen == known.end())
+                        seen = known.emplace(type.id, type.id.namespaceIndex() == 0 ||
+                                                          (cache && cache->definitionType(type.id) != 0)).first;
+                    type.known = seen->second;
+                    dataTypes->push_back(type);
+                }
+            }
+            call->run();
+        }
+        return [=] {
+            for (int k = 0; k < call->nodeIds.size() && std::size_t(k) < dataTypes->size(); ++k)
+                m_dataTypes[{serverId, call->nodeIds[k]}] = (*dataTypes)[std::size_t(k)];
+            itemsMade(call);
+        };
+    });
+}
+
+void QvelDaModel::itemsMade(const std::shared_ptr<ItemsCall>& call)
+{
+    const OpcUa_UInt32 serverId = call->serverId;
+    for (OpcUa_UInt32 handle : call->handles)
+        m_inFlight.erase(handle);
+    auto state = m_servers.find(serverId);
+    const bool current = state != m_servers.end() && state->second.epoch == call->epoch &&
+                         serverSubscription(serverId).subscription == call->subscription;
+    if (!current) {
+        // The subscription went meanwhile: the rows wait for the next creation.
+        for (OpcUa_UInt32 handle : call->handles)
+            m_newHandles.erase(handle);
+        if (state != m_servers.end())
+            ensureMonitored(serverId);
+        return;
+    }
+    applyMonitoredItems(*call);
+    ServerState& server = state->second;
+    const bool lost = !call->result.isGood() && answerLost(call->result.statusCode());
+    if (call->answered > 0 && !lost) {
+        // Calls that are answered let the call size grow back.
+        server.lost = 0;
+        if (server.limit != 0)
+            server.limit = server.limit >= 32768 ? 0 : server.limit * 2;
+    }
+    if (call->result.isGood() && call->modifiesProject)
+        m_app->setProjectModified();
+    for (OpcUa_UInt32 handle : call->handles)
+        m_newHandles.erase(handle);
+    if (lost)
+        lostItemsCall(*call);
+    else if (call->answered > 0)
+        ensureMonitored(serverId, false); // rows that came while the call ran
+    deleteEmptySubscriptions();
+}
+
 void QvelDaModel::applyMonitoredItems(ItemsCall& call)
 {
     const OpcUa_UInt32 serverId = call.serverId;
@@ -826,20 +1122,23 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
     const UaStatus result = call.result;
     // With the calls split, those before a failed one have their results.
     const std::size_t answered = result.isGood() ? call.handles.size() : std::min(call.answered, call.handles.size());
+    const std::size_t failedEnd = result.isGood() ? answered : std::min(call.handles.size(), answered + call.failedCall);
     if (!result.isGood())
         QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
     beginResetModel();
     if (result.isGood())
         QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
-    // The rows without result stay offline with the failure shown; the next
-    // connect or status change creates them again.
+    // The rows of the call that failed stay offline with the failure shown; those
+    // not sent after it go on waiting. They are created again later.
     for (std::size_t k = answered; k < call.handles.size(); ++k) {
         const int row = rowOf(call.handles[k]);
         if (row < 0)
             continue;
-        m_items[row].connectionStatus = 0;
-        m_items[row].value.setStatusCode(result.statusCode());
-        m_failedHandles.insert(call.handles[k]);
+        if (k < failedEnd) {
+            m_items[row].connectionStatus = 0;
+            m_items[row].value.setStatusCode(result.statusCode());
+            m_failedHandles.insert(call.handles[k]);
+        }
     }
     QSet<OpcUa_UInt32> used;
     for (const QvelDaItem& item : m_items)
@@ -894,131 +1193,160 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
     std::sort(doomed.begin(), doomed.end(), std::greater<int>());
     removeItemRows(doomed);
     endResetModel();
-    if (!result.isGood() && answerLost(result.statusCode()))
-        abandonSubscription(call);
 }
 
-void QvelDaModel::abandonSubscription(const ItemsCall& call)
+static int retryDelayMs(int lost)
+{
+    // 1 s after the first call without answer, doubling up to 30 s.
+    return std::min(30000, 1000 << std::min(std::max(lost, 1) - 1, 5));
+}
+
+void QvelDaModel::lostItemsCall(const ItemsCall& call)
 {
     const OpcUa_UInt32 serverId = call.serverId;
     const int sid = int(serverId);
+    ServerState& state = serverState(serverId);
     OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(1, OpcUa_UInt32(call.failedCall / 2));
-    auto known = m_createLimits.find(serverId);
-    if (known != m_createLimits.end())
-        limit = std::min(limit, known->second);
-    m_createLimits[serverId] = limit;
-    // Only the subscription the call went to; one that replaced it meanwhile stays.
+    if (state.limit != 0)
+        limit = std::min(limit, state.limit);
+    state.limit = limit;
+    ++state.lost;
+    const int wait = retryDelayMs(state.lost);
+    // The rows that work keep their subscription; only a subscription with nothing
+    // working in it, that may hold what the server made unasked, is deleted.
+    bool working = false;
+    for (const QvelDaItem& item : m_items)
+        if (item.serverId == serverId && item.monitoredItemId != 0)
+            working = true;
     QvelDaServerSubscription entry;
-    if (serverSubscription(serverId).subscription == call.subscription)
+    if (!working)
         entry = takeSubscription(serverId);
     if (!entry.subscription) {
         QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
-                          tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again at "
-                             "the next connect, at most %3 per call")
+                          tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again in "
+                             "%3 s, at most %4 per call")
                               .arg(call.failedCall)
                               .arg(statusText(call.result.statusCode()))
+                              .arg(wait / 1000)
                               .arg(limit),
                           sid);
-        return;
+    } else {
+        QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
+                          tr("CreateMonitoredItems of %1 items got no answer [ret = %2]: deleting subscription %3, which "
+                             "may hold items the server made; they are created again in %4 s, at most %5 per call")
+                              .arg(call.failedCall)
+                              .arg(statusText(call.result.statusCode()))
+                              .arg(entry.clientSubscriptionHandle)
+                              .arg(wait / 1000)
+                              .arg(limit),
+                          sid);
+        state.epoch = ++m_nextEpoch;
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
+        deleteSubscriptionLater(serverId, entry.subscription, true);
     }
-    QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
-                      tr("CreateMonitoredItems of %1 items got no answer [ret = %2]: deleting subscription %3, which "
-                         "may hold items the server made; they are created again at the next connect, at most %4 "
-                         "per call")
-                          .arg(call.failedCall)
-                          .arg(statusText(call.result.statusCode()))
-                          .arg(entry.clientSubscriptionHandle)
-                          .arg(limit),
-                      sid);
-    // Every item of the server went with the subscription.
+    scheduleRetry(serverId);
+}
+
+void QvelDaModel::scheduleRetry(OpcUa_UInt32 serverId)
+{
+    ServerState& state = serverState(serverId);
+    const quint64 ticket = ++m_nextRetry;
+    state.retry = ticket;
+    QTimer::singleShot(retryDelayMs(state.lost), this, [this, serverId, ticket] {
+        auto found = m_servers.find(serverId);
+        if (found == m_servers.end() || found->second.retry != ticket)
+            return;
+        found->second.retry = 0;
+        ensureMonitored(serverId);
+    });
+}
+
+void QvelDaModel::creationFailed(OpcUa_UInt32 serverId, const UaStatus& status)
+{
     int lowest = -1;
     int highest = -1;
     for (int row = 0; row < m_items.size(); ++row) {
         QvelDaItem& item = m_items[row];
-        if (item.serverId != serverId)
+        if (item.serverId != serverId || item.monitoredItemId != 0 || item.connectionStatus == invalidNode ||
+            m_inFlight.count(item.monitoringParameters.ClientHandle) != 0)
             continue;
-        if (item.connectionStatus != invalidNode) {
-            item.connectionStatus = 0;
-            item.monitoredItemId = 0;
-            item.value.setStatusCode(call.result.statusCode());
-        }
+        item.connectionStatus = 0;
+        item.value.setStatusCode(status.statusCode());
         m_failedHandles.insert(item.monitoringParameters.ClientHandle);
+        m_newHandles.erase(item.monitoringParameters.ClientHandle);
         if (lowest < 0)
             lowest = row;
         highest = row;
     }
     if (lowest >= 0)
         emit dataChanged(index(lowest, 0), index(highest, columns - 1));
-    UaSession* session = cachedSession(serverId, false);
-    if (!session)
+}
+
+void QvelDaModel::ensureMonitored(OpcUa_UInt32 serverId, bool failedToo)
+{
+    UaSession* session = m_app->session(serverId);
+    if (!session || !session->isConnected())
         return;
-    // On the worker: the server may still be busy with the call that got no answer.
-    auto job = std::make_shared<Recreation>();
-    job->serverId = serverId;
-    job->session = session;
-    job->settings = serviceSettings();
-    job->old = entry.subscription;
-    QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
-    startRecreation(job);
+    bool waiting = false;
+    for (const QvelDaItem& item : m_items)
+        if (item.serverId == serverId && item.monitoredItemId == 0 && item.connectionStatus != invalidNode &&
+            m_inFlight.count(item.monitoringParameters.ClientHandle) == 0 &&
+            (failedToo || m_failedHandles.count(item.monitoringParameters.ClientHandle) == 0))
+            waiting = true;
+    if (!waiting)
+        return;
+    ServerState& state = serverState(serverId);
+    if (failedToo)
+        state.retry = 0;
+    if (serverSubscription(serverId).subscription)
+        startItems(serverId, false, failedToo);
+    else if (!state.subscribing)
+        startSubscription(serverId, false, false);
 }
 
 UaStatus QvelDaModel::createMonitoredItems(OpcUa_UInt32 serverId)
 {
     QvelGuiQueue::assertGuiThread();
-    UaStatus result(badNotFound);
-    ItemsCall call;
-    call.subscription = serverSubscription(serverId).subscription;
-    if (call.subscription) {
-        if (!prepareMonitoredItems(serverId, call)) {
-            m_newHandles.clear();
-            deleteEmptySubscriptions();
-            return UaStatus(OpcUa_Good);
-        }
-        call.run();
-        applyMonitoredItems(call);
-        result = call.result;
-    }
-    m_newHandles.clear();
-    deleteEmptySubscriptions();
-    if (!result.isGood())
-        return result;
-    if (m_subscriptions.find(serverId) == m_subscriptions.end())
+    if (!serverSubscription(serverId).subscription)
         return UaStatus(badNoSubscription);
-    return result;
+    startItems(serverId, false);
+    return UaStatus(OpcUa_GoodCompletesAsynchronously);
 }
 
-void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids)
+void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids,
+                                       const QStringList& nodes)
 {
     const int sid = int(serverId);
     // A look-up only: a server without entry has nothing to delete.
     UaSubscription* subscription = serverSubscription(serverId).subscription;
     if (!subscription || ids.empty())
         return;
-    UaUInt32Array list;
-    list.create(OpcUa_UInt32(ids.size()));
+    auto list = std::make_shared<UaUInt32Array>();
+    list->create(OpcUa_UInt32(ids.size()));
     for (std::size_t i = 0; i < ids.size(); ++i)
-        list[OpcUa_UInt32(i)] = ids[i];
-    UaStatusCodeArray results;
-    ServiceSettings settings = serviceSettings();
-    const UaStatus status = subscription->deleteMonitoredItems(settings, list, results);
-    if (!status.isGood()) {
-        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
-        return;
-    }
-    QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-    for (OpcUa_UInt32 i = 0; i < results.length() && i < list.length(); ++i) {
-        QString node;
-        for (const QvelDaItem& item : m_items)
-            if (item.serverId == serverId && item.monitoredItemId == list[i]) {
-                node = utf8(item.nodeId.toFullString());
-                break;
+        (*list)[OpcUa_UInt32(i)] = ids[i];
+    const ServiceSettings settings = serviceSettings();
+    call(serverId, [this, list, settings, subscription, sid, nodes](UaSession* session) -> std::function<void()> {
+        ServiceSettings own = settings;
+        auto results = std::make_shared<UaStatusCodeArray>();
+        UaStatus status(OpcUa_BadConnectionClosed);
+        if (session)
+            status = subscription->deleteMonitoredItems(own, *list, *results);
+        return [this, status, results, list, sid, nodes] {
+            if (!status.isGood()) {
+                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+                return;
             }
-        const bool good = OpcUa_IsGood(results[i]);
-        QvelDaPlugin::log(m_app, good ? QvelLogLevel::Info : QvelLogLevel::Error,
-                          tr("Item '%1' %2 [ret = %3]")
-                              .arg(node, good ? tr("succeeded") : tr("failed"), statusText(results[i])),
-                          sid);
-    }
+            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("DeleteMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+            for (OpcUa_UInt32 i = 0; i < results->length() && i < list->length(); ++i) {
+                const bool good = OpcUa_IsGood((*results)[i]);
+                QvelDaPlugin::log(m_app, good ? QvelLogLevel::Info : QvelLogLevel::Error,
+                                  tr("Item '%1' %2 [ret = %3]")
+                                      .arg(nodes.value(int(i)), good ? tr("succeeded") : tr("failed"), statusText((*results)[i])),
+                                  sid);
+            }
+        };
+    });
 }
 
 bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
@@ -1026,16 +1354,24 @@ bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
     QvelGuiQueue::assertGuiThread();
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_items.size())
         return false;
-    std::map<OpcUa_UInt32, UaUInt32Array> perServer;
     std::map<OpcUa_UInt32, std::vector<OpcUa_UInt32>> ids;
+    std::map<OpcUa_UInt32, QStringList> nodes;
     for (int r = row; r < row + count; ++r)
-        if (m_items[r].connectionStatus == 2 && m_items[r].monitoredItemId != 0)
+        if (m_items[r].connectionStatus == 2 && m_items[r].monitoredItemId != 0) {
             ids[m_items[r].serverId].push_back(m_items[r].monitoredItemId);
+            nodes[m_items[r].serverId].append(utf8(m_items[r].nodeId.toFullString()));
+        }
     for (const auto& server : ids)
-        deleteMonitoredItems(server.first, server.second);
+        deleteMonitoredItems(server.first, server.second, nodes[server.first]);
     beginRemoveRows(parent, row, row + count - 1);
-    for (int r = row; r < row + count; ++r)
-        m_handleMap.erase(m_items[r].monitoringParameters.ClientHandle);
+    for (int r = row; r < row + count; ++r) {
+        const OpcUa_UInt32 handle = m_items[r].monitoringParameters.ClientHandle;
+        m_handleMap.erase(handle);
+        m_newHandles.erase(handle);
+        // A creation under way may still make its item: its values find no row.
+        if (m_inFlight.count(handle) != 0)
+            m_retiredHandles.insert(handle);
+    }
     m_items.remove(row, count);
     endRemoveRows();
     remapHandles(row);
@@ -1053,36 +1389,28 @@ void QvelDaModel::removeServerItems(OpcUa_UInt32 serverId)
                 break;
             }
         if (first < 0)
-            return;
+            break;
         int last = first;
         while (last + 1 < m_items.size() && m_items[last + 1].serverId == serverId)
             ++last;
         removeRows(first, last - first + 1);
     }
+    // The server's session goes next.
+    forgetSession(serverId);
 }
 
 void QvelDaModel::deleteEmptySubscriptions()
 {
     std::vector<OpcUa_UInt32> servers;
-    for (const auto& cached : m_sessions) {
-        bool used = false;
-        for (const QvelDaItem& item : m_items)
-            if (item.serverId == cached.first) {
-                used = true;
-                break;
-            }
-        if (!used)
-            servers.push_back(cached.first);
-    }
+    for (const auto& server : m_servers)
+        if (!hasRows(server.first))
+            servers.push_back(server.first);
     for (OpcUa_UInt32 serverId : servers) {
-        UaSession* session = m_sessions[serverId];
         QvelDaServerSubscription entry = takeSubscription(serverId);
-        if (session && entry.subscription) {
-            ServiceSettings settings = serviceSettings();
-            const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
-            logDeletion(status, serverId);
-        }
-        m_sessions.erase(serverId);
+        if (entry.subscription && m_app->session(serverId))
+            deleteSubscriptionLater(serverId, entry.subscription, true);
+        // A creation still under way finds the server gone and deletes what it made.
+        m_servers.erase(serverId);
     }
 }
 
@@ -1108,102 +1436,157 @@ void QvelDaModel::modifySubscription(const SubscriptionSettings& settings)
 {
     QvelGuiQueue::assertGuiThread();
     m_settings = settings;
-    for (const auto& entry : liveSubscriptions()) {
-        UaSubscription* subscription = entry.second;
-        const int sid = int(entry.first);
-        QvelDaPlugin::log(m_app, QvelLogLevel::Info,
-                          tr("Modifying subscription id=%1: LifeTimeCount=%2, MaxKeepAliveCount=%3, Priority=%4, "
-                             "PublishingInterval=%5, MaxNotificationsPerPublish=%6")
-                              .arg(subscription->subscriptionId())
-                              .arg(m_settings.lifetimeCount)
-                              .arg(m_settings.maxKeepAliveCount)
-                              .arg(m_settings.priority)
-                              .arg(m_settings.publishingInterval)
-                              .arg(m_settings.maxNotificationsPerPublish),
-                          sid);
-        ServiceSettings service = serviceSettings();
-        const UaStatus status = subscription->modifySubscription(service, m_settings);
-        if (!status.isGood()) {
-            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("ModifySubscription failed [ret = %1]").arg(statusText(status.statusCode())), sid);
-            continue;
-        }
-        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("ModifySubscription succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-        QvelDaPlugin::log(m_app, QvelLogLevel::Info,
-                          tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4")
-                              .arg(m_settings.lifetimeCount)
-                              .arg(m_settings.maxKeepAliveCount)
-                              .arg(m_settings.priority)
-                              .arg(m_settings.publishingInterval),
-                          sid);
-    }
+    auto list = std::make_shared<std::vector<std::pair<OpcUa_UInt32, UaSubscription*>>>(liveSubscriptions());
+    modifyNext(list, 0);
+}
+
+// One subscription after the other: each is asked with the revised values of the one before.
+void QvelDaModel::modifyNext(std::shared_ptr<std::vector<std::pair<OpcUa_UInt32, UaSubscription*>>> list,
+                             std::size_t at)
+{
+    for (; at < list->size(); ++at)
+        if (serverSubscription((*list)[at].first).subscription == (*list)[at].second)
+            break;
+    if (at >= list->size())
+        return;
+    const OpcUa_UInt32 serverId = (*list)[at].first;
+    UaSubscription* subscription = (*list)[at].second;
+    const int sid = int(serverId);
+    QvelDaPlugin::log(m_app, QvelLogLevel::Info,
+                      tr("Modifying subscription id=%1: LifeTimeCount=%2, MaxKeepAliveCount=%3, Priority=%4, "
+                         "PublishingInterval=%5, MaxNotificationsPerPublish=%6")
+                          .arg(subscription->subscriptionId())
+                          .arg(m_settings.lifetimeCount)
+                          .arg(m_settings.maxKeepAliveCount)
+                          .arg(m_settings.priority)
+                          .arg(m_settings.publishingInterval)
+                          .arg(m_settings.maxNotificationsPerPublish),
+                      sid);
+    const ServiceSettings service = serviceSettings();
+    const SubscriptionSettings requested = m_settings;
+    call(serverId, [=](UaSession* session) -> std::function<void()> {
+        ServiceSettings own = service;
+        SubscriptionSettings revised = requested;
+        UaStatus status(OpcUa_BadConnectionClosed);
+        if (session)
+            status = subscription->modifySubscription(own, revised);
+        return [=] {
+            if (!status.isGood()) {
+                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("ModifySubscription failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            } else {
+                m_settings = revised;
+                QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("ModifySubscription succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+                QvelDaPlugin::log(m_app, QvelLogLevel::Info,
+                                  tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4")
+                                      .arg(m_settings.lifetimeCount)
+                                      .arg(m_settings.maxKeepAliveCount)
+                                      .arg(m_settings.priority)
+                                      .arg(m_settings.publishingInterval),
+                                  sid);
+            }
+            modifyNext(list, at + 1);
+        };
+    });
 }
 
 void QvelDaModel::setPublishingMode(bool enabled)
 {
     QvelGuiQueue::assertGuiThread();
     m_publishingEnabled = enabled;
-    for (const auto& entry : liveSubscriptions()) {
-        UaSubscription* subscription = entry.second;
-        const int sid = int(entry.first);
-        QvelDaPlugin::log(m_app, QvelLogLevel::Info,
-                          tr("Set PublishingMode of subscription id=%1: PublishingEnabled=%2")
-                              .arg(subscription->subscriptionId())
-                              .arg(enabled ? tr("true") : tr("false")),
-                          sid);
-        ServiceSettings service = serviceSettings();
-        const UaStatus status = subscription->setPublishingMode(service, enabled ? OpcUa_True : OpcUa_False);
-        if (!status.isGood())
-            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Set PublishingMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
-        else
-            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-    }
+    auto list = std::make_shared<std::vector<std::pair<OpcUa_UInt32, UaSubscription*>>>(liveSubscriptions());
+    publishingModeNext(list, 0, enabled);
+}
+
+void QvelDaModel::publishingModeNext(std::shared_ptr<std::vector<std::pair<OpcUa_UInt32, UaSubscription*>>> list,
+                                     std::size_t at, bool enabled)
+{
+    for (; at < list->size(); ++at)
+        if (serverSubscription((*list)[at].first).subscription == (*list)[at].second)
+            break;
+    if (at >= list->size())
+        return;
+    const OpcUa_UInt32 serverId = (*list)[at].first;
+    UaSubscription* subscription = (*list)[at].second;
+    const int sid = int(serverId);
+    QvelDaPlugin::log(m_app, QvelLogLevel::Info,
+                      tr("Set PublishingMode of subscription id=%1: PublishingEnabled=%2")
+                          .arg(subscription->subscriptionId())
+                          .arg(enabled ? tr("true") : tr("false")),
+                      sid);
+    const ServiceSettings service = serviceSettings();
+    call(serverId, [=](UaSession* session) -> std::function<void()> {
+        ServiceSettings own = service;
+        UaStatus status(OpcUa_BadConnectionClosed);
+        if (session)
+            status = subscription->setPublishingMode(own, enabled ? OpcUa_True : OpcUa_False);
+        return [=] {
+            if (!status.isGood())
+                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Set PublishingMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+            else
+                QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+            publishingModeNext(list, at + 1, enabled);
+        };
+    });
 }
 
 void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const OpcUa_MonitoringParameters& parameters)
 {
     QvelGuiQueue::assertGuiThread();
+    auto given = std::make_shared<QvelDaItem>(); // holds a copy of the parameters
+    OpcUa_MonitoringParameters_CopyTo(&parameters, &given->monitoringParameters);
     for (const auto& entry : liveSubscriptions()) {
         UaSubscription* subscription = entry.second;
         const int sid = int(entry.first);
         const std::vector<int> rows = monitoredRows(indexes, entry.first);
         if (rows.empty())
             continue;
-        UaMonitoredItemModifyRequests requests;
-        requests.create(OpcUa_UInt32(rows.size()));
+        auto requests = std::make_shared<UaMonitoredItemModifyRequests>();
+        requests->create(OpcUa_UInt32(rows.size()));
+        std::vector<OpcUa_UInt32> handles;
         for (std::size_t k = 0; k < rows.size(); ++k) {
-            OpcUa_MonitoredItemModifyRequest& request = requests[OpcUa_UInt32(k)];
+            OpcUa_MonitoredItemModifyRequest& request = (*requests)[OpcUa_UInt32(k)];
             request.MonitoredItemId = m_items[rows[k]].monitoredItemId;
             OpcUa_MonitoringParameters_CopyTo(&parameters, &request.RequestedParameters);
             request.RequestedParameters.ClientHandle = m_items[rows[k]].monitoringParameters.ClientHandle;
+            handles.push_back(m_items[rows[k]].monitoringParameters.ClientHandle);
         }
-        UaMonitoredItemModifyResults results;
-        ServiceSettings service = serviceSettings();
-        const UaStatus status =
-            subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
-        if (!status.isGood()) {
-            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("ModifyMonitoredItems failed [ret = %1]").arg(statusText(status.statusCode())), sid);
-            continue;
-        }
-        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-        for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
-            QvelDaItem& item = m_items[rows[k]];
-            const OpcUa_MonitoredItemModifyResult& r = results[OpcUa_UInt32(k)];
-            const QString node = utf8(item.nodeId.toFullString());
-            if (!OpcUa_IsGood(r.StatusCode)) {
-                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
-                continue;
-            }
-            QvelDaPlugin::log(m_app, QvelLogLevel::Info,
-                              tr("Item [%1] succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
-                                  .arg(node)
-                                  .arg(r.RevisedQueueSize)
-                                  .arg(r.RevisedSamplingInterval)
-                                  .arg(statusText(r.StatusCode)),
-                              sid);
-            takeParameters(item, parameters);
-            item.monitoringParameters.QueueSize = r.RevisedQueueSize;
-            item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
-        }
+        const ServiceSettings service = serviceSettings();
+        call(entry.first, [=](UaSession* session) -> std::function<void()> {
+            ServiceSettings own = service;
+            auto results = std::make_shared<UaMonitoredItemModifyResults>();
+            UaStatus status(OpcUa_BadConnectionClosed);
+            if (session)
+                status = subscription->modifyMonitoredItems(own, OpcUa_TimestampsToReturn_Both, *requests, *results);
+            return [=] {
+                if (!status.isGood()) {
+                    QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("ModifyMonitoredItems failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+                    return;
+                }
+                QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+                for (std::size_t k = 0; k < handles.size() && k < results->length(); ++k) {
+                    auto found = m_handleMap.find(handles[k]);
+                    if (found == m_handleMap.end())
+                        continue; // removed meanwhile
+                    QvelDaItem& item = m_items[found->second];
+                    const OpcUa_MonitoredItemModifyResult& r = (*results)[OpcUa_UInt32(k)];
+                    const QString node = utf8(item.nodeId.toFullString());
+                    if (!OpcUa_IsGood(r.StatusCode)) {
+                        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r.StatusCode)), sid);
+                        continue;
+                    }
+                    QvelDaPlugin::log(m_app, QvelLogLevel::Info,
+                                      tr("Item [%1] succeeded: RevisedQueueSize=%2, RevisedSamplingInterval=%3 [ret = %4]")
+                                          .arg(node)
+                                          .arg(r.RevisedQueueSize)
+                                          .arg(r.RevisedSamplingInterval)
+                                          .arg(statusText(r.StatusCode)),
+                                      sid);
+                    takeParameters(item, given->monitoringParameters);
+                    item.monitoringParameters.QueueSize = r.RevisedQueueSize;
+                    item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
+                }
+            };
+        });
     }
     // Selected rows of disconnected servers keep the parameters for their next connect.
     for (const QModelIndex& index : indexes) {
@@ -1225,29 +1608,75 @@ void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_Monito
         const std::vector<int> rows = monitoredRows(indexes, entry.first);
         if (rows.empty())
             continue;
-        UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(rows.size()));
-        for (std::size_t k = 0; k < rows.size(); ++k)
-            ids[OpcUa_UInt32(k)] = m_items[rows[k]].monitoredItemId;
-        UaStatusCodeArray results;
-        ServiceSettings service = serviceSettings();
-        const UaStatus status = subscription->setMonitoringMode(service, mode, ids, results);
-        if (!status.isGood()) {
-            QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Set MonitoringMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+        auto ids = std::make_shared<UaUInt32Array>();
+        ids->create(OpcUa_UInt32(rows.size()));
+        std::vector<OpcUa_UInt32> handles;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            (*ids)[OpcUa_UInt32(k)] = m_items[rows[k]].monitoredItemId;
+            handles.push_back(m_items[rows[k]].monitoringParameters.ClientHandle);
+        }
+        const ServiceSettings service = serviceSettings();
+        call(entry.first, [=](UaSession* session) -> std::function<void()> {
+            ServiceSettings own = service;
+            auto results = std::make_shared<UaStatusCodeArray>();
+            UaStatus status(OpcUa_BadConnectionClosed);
+            if (session)
+                status = subscription->setMonitoringMode(own, mode, *ids, *results);
+            return [=] {
+                if (!status.isGood()) {
+                    QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Set MonitoringMode failed [ret = %1]").arg(statusText(status.statusCode())), sid);
+                    return;
+                }
+                QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Set MonitoringMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
+                for (std::size_t k = 0; k < handles.size() && k < results->length(); ++k) {
+                    auto found = m_handleMap.find(handles[k]);
+                    if (found == m_handleMap.end())
+                        continue;
+                    QvelDaItem& item = m_items[found->second];
+                    const QString node = utf8(item.nodeId.toFullString());
+                    const OpcUa_StatusCode r = (*results)[OpcUa_UInt32(k)];
+                    if (!OpcUa_IsGood(r)) {
+                        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r)), sid);
+                        continue;
+                    }
+                    QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Item [%1] succeeded [ret = %2]").arg(node, statusText(r)), sid);
+                    item.monitoringMode = mode;
+                }
+            };
+        });
+    }
+}
+
+void QvelDaModel::markRows(OpcUa_UInt32 serverId)
+{
+    int lowest = -1;
+    int highest = -1;
+    for (int row = 0; row < m_items.size(); ++row)
+        if (m_items[row].serverId == serverId) {
+            if (lowest < 0)
+                lowest = row;
+            highest = row;
+        }
+    if (lowest >= 0)
+        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+}
+
+void QvelDaModel::subscriptionLost(OpcUa_UInt32 serverId, UaSubscription* old, OpcUa_UInt32 oldHandle)
+{
+    // Calls still under way for the old subscription are answered in vain.
+    serverState(serverId).epoch = ++m_nextEpoch;
+    serverState(serverId).subscribing = false;
+    for (QvelDaItem& item : m_items) {
+        if (item.serverId != serverId)
             continue;
-        }
-        QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Set MonitoringMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
-        for (std::size_t k = 0; k < rows.size() && k < results.length(); ++k) {
-            QvelDaItem& item = m_items[rows[k]];
-            const QString node = utf8(item.nodeId.toFullString());
-            const OpcUa_StatusCode r = results[OpcUa_UInt32(k)];
-            if (!OpcUa_IsGood(r)) {
-                QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("Item [%1] failed [ret = %2]").arg(node, statusText(r)), sid);
-                continue;
-            }
-            QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Item [%1] succeeded [ret = %2]").arg(node, statusText(r)), sid);
-            item.monitoringMode = mode;
-        }
+        item.monitoredItemId = 0;
+        // The last value was the old item's: not a current one, whatever its status.
+        if (item.connectionStatus != invalidNode && m_failedHandles.count(item.monitoringParameters.ClientHandle) == 0)
+            item.value.setStatusCode(badWaitingForInitialData);
+    }
+    if (old) {
+        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(oldHandle), int(serverId));
+        deleteSubscriptionLater(serverId, old, true);
     }
 }
 
@@ -1284,50 +1713,56 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
             }
         }
         std::vector<OpcUa_UInt32> ids;
-        for (int row : moved)
+        QStringList nodes;
+        for (int row : moved) {
             ids.push_back(m_items[row].monitoredItemId);
-        deleteMonitoredItems(serverId, ids);
+            nodes.append(utf8(m_items[row].nodeId.toFullString()));
+        }
+        deleteMonitoredItems(serverId, ids, nodes);
         for (int row : moved) {
             // A fresh handle: late values of the old node find no row.
-            QvelDaItem& item = m_items[row];
-            item.monitoredItemId = 0;
-            m_handleMap.erase(item.monitoringParameters.ClientHandle);
-            item.monitoringParameters.ClientHandle = m_nextItemHandle++;
-            m_handleMap[item.monitoringParameters.ClientHandle] = row;
+            m_items[row].monitoredItemId = 0;
+            m_items[row].value.setStatusCode(badWaitingForInitialData);
+            renewHandle(row);
         }
     }
-    UaSession* session = cachedSession(serverId, false);
-    int lowest = -1;
-    int highest = -1;
-    for (int row = 0; row < m_items.size(); ++row) {
-        QvelDaItem& item = m_items[row];
+    bool any = false;
+    for (QvelDaItem& item : m_items) {
         if (item.serverId != serverId)
             continue;
-        if (item.connectionStatus != invalidNode) {
-            item.connectionStatus = status;
-            if (status == 0)
-                item.monitoredItemId = 0;
-        }
-        if (lowest < 0)
-            lowest = row;
-        highest = row;
+        any = true;
+        if (item.connectionStatus == invalidNode)
+            continue;
+        item.connectionStatus = status;
+        if (status == 0)
+            item.monitoredItemId = 0;
+        // Until a new item delivers, the old value is not shown as current.
+        else if (status == 2 && item.monitoredItemId == 0 && isGood(item.value.statusCode()))
+            item.value.setStatusCode(badWaitingForInitialData);
     }
     if (status == 0) {
         QvelDaServerSubscription entry = takeSubscription(serverId);
-        if (session && entry.subscription) {
-            QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
-            ServiceSettings settings = serviceSettings();
-            session->deleteSubscription(settings, &entry.subscription, 100);
+        auto state = m_servers.find(serverId);
+        if (state != m_servers.end()) {
+            state->second.epoch = ++m_nextEpoch;
+            state->second.subscribing = false;
+            state->second.retry = 0;
         }
-    } else if (status == 2 && lowest >= 0) {
+        if (entry.subscription && m_app->session(serverId)) {
+            QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
+            deleteSubscriptionLater(serverId, entry.subscription, false);
+        }
+    } else if (status == 5) {
+        // A new session: the server's subscriptions of the old one are gone.
+        QvelDaServerSubscription entry = takeSubscription(serverId);
+        if (any || entry.subscription)
+            subscriptionLost(serverId, entry.subscription, entry.clientSubscriptionHandle);
+    } else if (status == 2 && any) {
         // Rows whose creation failed before are created again here as well.
-        if (serverSubscription(serverId).subscription || createSubscription(serverId).isGood())
-            createMonitoredItems(serverId);
+        ensureMonitored(serverId);
     }
-    if (lowest >= 0 && lowest < m_items.size()) {
-        highest = std::min(highest, int(m_items.size()) - 1);
-        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
-    }
+    if (any)
+        markRows(serverId);
 }
 
 void QvelDaModel::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)
@@ -1360,143 +1795,11 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
                       serverId);
     if (!status.isBad() || serverId < 0)
         return;
-    recreate(OpcUa_UInt32(serverId), clientSubscriptionHandle, old);
-}
-
-QvelJobPool* QvelDaModel::worker()
-{
-    // One worker and no dropping: every deletion and re-creation must run.
-    if (!m_worker)
-        m_worker.reset(new QvelJobPool(1, std::numeric_limits<int>::max()));
-    return m_worker.get();
-}
-
-void QvelDaModel::startRecreation(const std::shared_ptr<Recreation>& job)
-{
-    m_recreations.push_back(job);
-    worker()->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, [this, job] {
-        job->run(this);
-        return std::function<void()>([this, job] { finishRecreation(job); });
-    }));
-}
-
-void QvelDaModel::Recreation::run(UaSubscriptionCallback* callback)
-{
-    ran = true;
-    if (session && old)
-        deleted = session->deleteSubscription(settings, &old, 100);
-    if (!session || !create)
-        return;
-    created = session->createSubscription(settings, callback, handle, subscriptionSettings,
-                                          publishingEnabled ? OpcUa_True : OpcUa_False, &subscription);
-    if (!created.isGood() || !subscription || items.handles.empty())
-        return;
-    items.subscription = subscription;
-    items.run();
-}
-
-void QvelDaModel::recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaSubscription* old)
-{
-    const int sid = int(serverId);
-    int lowest = -1;
-    int highest = -1;
-    for (int row = 0; row < m_items.size(); ++row)
-        if (m_items[row].serverId == serverId) {
-            m_items[row].monitoredItemId = 0;
-            if (lowest < 0)
-                lowest = row;
-            highest = row;
-        }
-    if (lowest >= 0)
-        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
-    UaSession* session = cachedSession(serverId, false);
     // The service calls run on the worker, so a slow server does not stop the
     // window; the rows change when their answers are back here.
-    auto job = std::make_shared<Recreation>();
-    job->serverId = serverId;
-    job->session = session;
-    job->settings = serviceSettings();
-    if (session && old) {
-        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(oldHandle), sid);
-        job->old = old;
-    }
-    // Like createSubscription, the application is asked for a session not cached yet.
-    UaSession* creating = lowest >= 0 ? cachedSession(serverId, true) : nullptr;
-    if (creating) {
-        job->session = creating;
-        job->create = true;
-        job->ticket = ++m_nextTicket;
-        m_recreating[serverId] = job->ticket;
-        job->handle = m_nextSubscriptionHandle++;
-        logSubscriptionRequest(job->handle, sid);
-        job->subscriptionSettings = m_settings;
-        job->publishingEnabled = m_publishingEnabled;
-        job->items.serverId = serverId;
-        prepareMonitoredItems(serverId, job->items);
-    }
-    if (job->old || job->create)
-        startRecreation(job);
-}
-
-void QvelDaModel::finishRecreation(const std::shared_ptr<Recreation>& job)
-{
-    QvelGuiQueue::assertGuiThread();
-    m_recreations.erase(std::remove(m_recreations.begin(), m_recreations.end(), job), m_recreations.end());
-    const OpcUa_UInt32 serverId = job->serverId;
-    const int sid = int(serverId);
-    if (job->old)
-        logDeletion(job->deleted, serverId);
-    if (!job->create)
-        return;
-    auto waiting = m_recreating.find(serverId);
-    const bool current = waiting != m_recreating.end() && waiting->second == job->ticket;
-    if (current)
-        m_recreating.erase(waiting);
-    if (!job->created.isGood()) {
-        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateSubscription failed [ret = %1]").arg(statusText(job->created.statusCode())),
-                          sid);
-        return;
-    }
-    auto entry = m_subscriptions.find(serverId);
-    // A disconnect or a newer creation took the server's entry meanwhile: the new
-    // subscription is not wanted any more.
-    if (!current || entry == m_subscriptions.end() || entry->second.subscription) {
-        auto stale = std::make_shared<Recreation>();
-        stale->serverId = serverId;
-        stale->session = job->session;
-        stale->settings = job->settings;
-        stale->old = job->subscription;
-        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(job->handle), sid);
-        startRecreation(stale);
-        return;
-    }
-    m_settings = job->subscriptionSettings;
-    logSubscriptionCreated(job->created, job->subscription, sid);
-    entry->second.subscription = job->subscription;
-    entry->second.clientSubscriptionHandle = job->handle;
-    entry->second.status = job->created.statusCode();
-    UaStatus items(OpcUa_Good);
-    if (!job->items.handles.empty()) {
-        applyMonitoredItems(job->items);
-        items = job->items.result;
-    }
-    deleteEmptySubscriptions();
-    if (!items.isGood())
-        return;
-    entry = m_subscriptions.find(serverId);
-    if (entry == m_subscriptions.end())
-        return;
-    entry->second.status = 0;
-    int lowest = -1;
-    int highest = -1;
-    for (int row = 0; row < m_items.size(); ++row)
-        if (m_items[row].serverId == serverId) {
-            if (lowest < 0)
-                lowest = row;
-            highest = row;
-        }
-    if (lowest >= 0)
-        emit dataChanged(index(lowest, 0), index(highest, columns - 1));
+    subscriptionLost(OpcUa_UInt32(serverId), old, clientSubscriptionHandle);
+    markRows(OpcUa_UInt32(serverId));
+    ensureMonitored(OpcUa_UInt32(serverId));
 }
 
 void QvelDaModel::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
@@ -1517,6 +1820,9 @@ void QvelDaModel::takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& 
     int lowest = -1;
     int highest = -1;
     for (auto& value : values) {
+        // A row's handle before it was created again: the old item's late value.
+        if (m_retiredHandles.count(value.first) != 0)
+            continue;
         auto found = m_handleMap.find(value.first);
         if (found == m_handleMap.end() || found->second < 0 || found->second >= m_items.size()) {
             QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Data change for unknown ClientHandle %1 received").arg(value.first), -1);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -105,21 +106,29 @@ public:
                     const UaDiagnosticInfos& diagnosticInfos) override;
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
 
+    // True while service calls of the model have not yet had their answers taken.
+    bool callsPending() const { return m_calls > 0; }
+    // The server left the project: no call of the model uses its session any more.
+    void forgetSession(OpcUa_UInt32 serverId);
+
 signals:
     void opcDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 private:
-    // One CreateMonitoredItems call: made on the GUI thread, sent on any, its results
-    // taken on the GUI thread again, where rows are found by client handle.
+    // One CreateMonitoredItems call: made on the GUI thread, sent on the worker, its
+    // results taken on the GUI thread again, where rows are found by client handle.
     struct ItemsCall
     {
         OpcUa_UInt32 serverId = 0;
         UaClientSdk::UaSubscription* subscription = nullptr;
         std::vector<OpcUa_UInt32> handles; // request order
         UaMonitoredItemCreateRequests requests;
+        QList<UaNodeId> nodeIds;
         UaClientSdk::ServiceSettings settings;
         // At most this many requests per call (0: all in one, as the session splits them).
         OpcUa_UInt32 limit = 0;
+        quint64 epoch = 0;
+        bool modifiesProject = false;
         UaStatus result;
         UaMonitoredItemCreateResults results;
         // Requests whose results came (all when the result is Good), and the size of
@@ -128,80 +137,142 @@ private:
         std::size_t failedCall = 0;
         void run();
     };
-    // The service calls that replace a subscription whose status turned Bad, or that
-    // delete one, on the model's worker; written there, read back on the GUI thread.
-    struct Recreation
+    // A server's session as the model's jobs see it: set on the GUI thread, cleared when
+    // the server leaves; a job that starts later finds none.
+    struct SessionLink
+    {
+        std::mutex mutex;
+        UaClientSdk::UaSession* session = nullptr; // guarded by mutex
+    };
+    // A job's hold of its server's session: counted as session work while it lives, so the
+    // connection does not delete the session under the job.
+    class SessionUse
+    {
+    public:
+        explicit SessionUse(SessionLink& link);
+        ~SessionUse();
+        SessionUse(const SessionUse&) = delete;
+        SessionUse& operator=(const SessionUse&) = delete;
+        UaClientSdk::UaSession* session() const { return m_session; }
+
+    private:
+        UaClientSdk::UaSession* m_session = nullptr;
+    };
+    // A subscription in a job's hands, made by it or to be deleted by it; settled once
+    // the job deleted it or the model took it over. The destructor deletes the others.
+    struct Owned
     {
         OpcUa_UInt32 serverId = 0;
-        UaClientSdk::UaSession* session = nullptr;
-        UaClientSdk::ServiceSettings settings;
-        UaClientSdk::UaSubscription* old = nullptr; // deleted first when set
-        UaStatus deleted;
-        bool create = false;
-        quint64 ticket = 0;
-        OpcUa_UInt32 handle = 0;
-        UaClientSdk::SubscriptionSettings subscriptionSettings;
-        bool publishingEnabled = false;
-        UaStatus created;
         UaClientSdk::UaSubscription* subscription = nullptr;
-        ItemsCall items;
-        bool ran = false;
-        void run(UaClientSdk::UaSubscriptionCallback* callback);
+        bool settled = false;
     };
+    // What the model keeps per server it has used (the spec's session cache).
+    struct ServerState
+    {
+        // Changes whenever the server's subscription goes: answers of calls made
+        // before are stale then.
+        quint64 epoch = 0;
+        bool subscribing = false;
+        // Most requests per CreateMonitoredItems (0: no limit): halved after a call
+        // without answer, doubled after one that succeeded.
+        OpcUa_UInt32 limit = 0;
+        // Creations in a row without answer; the wait before the next try grows with it.
+        int lost = 0;
+        quint64 retry = 0; // the delayed try that is due; 0 none
+    };
+    using Work = std::function<std::function<void()>(UaClientSdk::UaSession*)>;
 
-    UaClientSdk::UaSession* cachedSession(OpcUa_UInt32 serverId, bool ask);
+    ServerState& serverState(OpcUa_UInt32 serverId);
+    // Runs work on the model's one worker with the server's session (null when the
+    // server left), then the answer work returns on the GUI thread; calls and answers
+    // keep the order they were made in.
+    void call(OpcUa_UInt32 serverId, Work work);
     UaClientSdk::ServiceSettings serviceSettings();
     QString statusText(OpcUa_StatusCode status) const;
     QString valueText(const UaDataValue& value, const QvelDaItem& item, bool edit) const;
+    // The node's data type for the value text: null where only the server could say
+    // what it is. declaredTypeOf gives it as the node declares it.
     UaNodeId dataTypeOf(const QvelDaItem& item) const;
+    UaNodeId declaredTypeOf(const QvelDaItem& item) const;
     // Removes the server's entry; a default one when none.
     QvelDaServerSubscription takeSubscription(OpcUa_UInt32 serverId);
     void remapHandles(int fromRow);
+    // A row's next client handle; values for the old one are dropped unseen.
+    void renewHandle(int row);
+    bool hasRows(OpcUa_UInt32 serverId) const;
     std::vector<int> monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const;
     void logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const;
     void logSubscriptionRequest(OpcUa_UInt32 handle, int sid) const;
     void logSubscriptionCreated(const UaStatus& result, UaClientSdk::UaSubscription* subscription, int sid) const;
     // Deletes the server's monitored items of these ids from its live subscription.
-    void deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids);
+    void deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids, const QStringList& nodes);
+    void deleteSubscriptionLater(OpcUa_UInt32 serverId, UaClientSdk::UaSubscription* subscription, bool logged);
     void removeItemRows(const std::vector<int>& descendingRows);
-    // False when no row of the server waits for a monitored item.
-    bool prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call);
+    // Creates the subscription, then the monitored items of the rows that wait for one.
+    void ensureMonitored(OpcUa_UInt32 serverId, bool failedToo = true);
+    void startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool modifiesProject);
+    void subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_UInt32 handle, const UaStatus& result,
+                          const UaClientSdk::SubscriptionSettings& revised, const std::shared_ptr<Owned>& owned,
+                          bool fromAdd, bool modifiesProject);
+    void startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool failedToo = true);
+    void itemsMade(const std::shared_ptr<ItemsCall>& call);
+    // False when no row of the server waits for a monitored item; rows whose creation
+    // failed only with failedToo.
+    bool prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call, bool failedToo);
     void applyMonitoredItems(ItemsCall& call);
+    // The rows of a creation that failed as a whole show the failure, offline.
+    void creationFailed(OpcUa_UInt32 serverId, const UaStatus& status);
     // A CreateMonitoredItems without answer: the server may have made the items.
-    void abandonSubscription(const ItemsCall& call);
+    void lostItemsCall(const ItemsCall& call);
+    void scheduleRetry(OpcUa_UInt32 serverId);
+    // The server's subscription is gone: its rows wait for new monitored items.
+    void subscriptionLost(OpcUa_UInt32 serverId, UaClientSdk::UaSubscription* old, OpcUa_UInt32 oldHandle);
+    void markRows(OpcUa_UInt32 serverId);
     void takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, OpcUa_StatusCode status);
     void takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& values);
-    void recreate(OpcUa_UInt32 serverId, OpcUa_UInt32 oldHandle, UaClientSdk::UaSubscription* old);
+    void modifyNext(std::shared_ptr<std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>>> list,
+                    std::size_t at);
+    void publishingModeNext(std::shared_ptr<std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>>> list,
+                            std::size_t at, bool enabled);
     QvelJobPool* worker();
-    void startRecreation(const std::shared_ptr<Recreation>& job);
-    void finishRecreation(const std::shared_ptr<Recreation>& job);
     // Servers with a subscription, in id order.
     std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>> liveSubscriptions() const;
 
-    // All state is the GUI thread's: SDK threads only post batches to it.
+    // All state is the GUI thread's: SDK threads and the worker only post to it.
     QvelApplicationInterface* m_app;
-    std::map<OpcUa_UInt32, UaClientSdk::UaSession*> m_sessions;
+    std::map<OpcUa_UInt32, ServerState> m_servers;
+    // Kept until the server leaves, also while the model has no rows of it.
+    std::map<OpcUa_UInt32, std::shared_ptr<SessionLink>> m_links;
     std::map<OpcUa_UInt32, QvelDaServerSubscription> m_subscriptions;
     QVector<QvelDaItem> m_items;
     std::map<OpcUa_UInt32, OpcUa_Int32> m_handleMap;
-    // Rows added for the running creation; only these leave again on a per-item failure.
+    // Rows added and not yet created; only these leave again on a per-item failure.
     std::set<OpcUa_UInt32> m_newHandles;
+    // Rows in a CreateMonitoredItems that has not been answered yet.
+    std::set<OpcUa_UInt32> m_inFlight;
     // Rows whose creation failed: they keep the failure shown, whatever a server
     // that made the item anyway still sends for their client handle.
     std::set<OpcUa_UInt32> m_failedHandles;
-    // Per server, the most requests one CreateMonitoredItems may carry, halved each
-    // time one got no answer: a server too slow for a call is not sent it again.
-    std::map<OpcUa_UInt32, OpcUa_UInt32> m_createLimits;
+    // Handles rows had before they were created again: late values for them are dropped.
+    std::set<OpcUa_UInt32> m_retiredHandles;
+    // The data type of each monitored node, read with the type information on the
+    // worker, so painting never asks the server.
+    struct DataType
+    {
+        UaNodeId id;
+        bool known = false; // of namespace 0, or its definition is at hand
+    };
+    std::map<std::pair<OpcUa_UInt32, UaNodeId>, DataType> m_dataTypes;
     OpcUa_UInt32 m_nextSubscriptionHandle = 0;
     OpcUa_UInt32 m_nextItemHandle = 0;
+    quint64 m_nextEpoch = 0;
+    quint64 m_nextRetry = 0;
     UaClientSdk::SubscriptionSettings m_settings;
     bool m_publishingEnabled = false;
     bool m_showUtc = false;
     QString m_timeFormat;
-    // The re-creation each server waits for; any other change of its entry drops it.
-    std::map<OpcUa_UInt32, quint64> m_recreating;
-    quint64 m_nextTicket = 0;
-    std::vector<std::shared_ptr<Recreation>> m_recreations; // sent to the worker, not finished
+    int m_calls = 0;
+    std::vector<std::shared_ptr<Owned>> m_owned;
     std::unique_ptr<QvelJobPool> m_worker;
     QvelCallGuard m_guard;
 };

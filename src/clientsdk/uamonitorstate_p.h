@@ -18,6 +18,8 @@ struct MonitorState
     // A background connect whose first attempt is still to come.
     bool initialConnectPending = false;
     bool reconnectNow = false;
+    // A lost channel or a failed Publish: the watchdog looks at once, not at its next turn.
+    bool checkNow = false;
     OpcUa_Int32 reconnectFailures = 0;
     // When the server last answered (a watchdog read or a reconnection).
     UaDateTime lastWatchdogTime;

@@ -316,6 +316,11 @@ void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, bool sen
         UaClock::current()->sleep(10);
         guard.relock(&d->mutex());
         countDown();
+        // A failed Publish is the first sign of a lost server: the watchdog looks now.
+        if (!sentBeforeActivation) {
+            d->monitor().checkNow = true;
+            d->wakeMonitor();
+        }
     }
     guard.unlock();
     // The Publish still outstanding when the last subscription went is answered

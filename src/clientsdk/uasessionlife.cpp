@@ -916,6 +916,8 @@ UaDateTime UaSessionPrivate::nextMonitorDeadline(bool publishStalled) const
         m_status.serverStatus == UaClient::Connected || m_status.serverStatus == UaClient::ConnectionWarningWatchdogTimeout;
     if (!connected && m_monitor.reconnectNow)
         return UaDateTime(now);
+    if (connected && m_monitor.checkNow)
+        return UaDateTime(now);
     // Overdue once more than the watchdog time has passed.
     OpcUa_Int64 deadline = m_monitor.watchdogDeadline();
     if (m_status.serverStatus == UaClient::Connected && m_publish.serving() && m_publish.belowSetPoint()) {
@@ -952,13 +954,17 @@ void UaSessionPrivate::run()
 
         const bool overdue = m_monitor.watchdogOverdue();
         if (m_status.serverStatus == UaClient::Connected || m_status.serverStatus == UaClient::ConnectionWarningWatchdogTimeout) {
-            if (overdue) {
+            const bool checkNow = m_monitor.checkNow;
+            m_monitor.checkNow = false;
+            if (overdue || checkNow) {
                 guard.unlock();
                 watchdogRead();
                 guard.relock(&m_mutex);
             }
             continue;
         }
+        // The reconnection finds out by itself; a late sign is not looked at again.
+        m_monitor.checkNow = false;
         if (overdue || m_monitor.reconnectNow) {
             // The first attempt of a background connect is made and reported
             // whatever AutomaticReconnect says.

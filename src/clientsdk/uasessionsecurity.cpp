@@ -121,6 +121,9 @@ OpcUa_StatusCode UaSession_ChannelConnectionStateChanged(OpcUa_Channel, OpcUa_Vo
         d->calls().channelDisconnected = true;
         if (d->endpoint().reverseConnectState != 0)
             d->endpoint().reverseConnectState = 1;
+        // The application hears of the loss now, not at the watchdog's next turn.
+        d->monitor().checkNow = true;
+        d->wakeMonitor();
         break;
     }
     case OpcUa_Channel_Event_VerifyCertificate: {

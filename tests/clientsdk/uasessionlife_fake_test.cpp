@@ -43,6 +43,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_statuses.push_back(status);
+        m_statusTimes.push_back(clock != nullptr ? clock->ms() : 0);
         m_changed.notify_all();
     }
     bool connectError(OpcUa_UInt32, UaClient::ConnectServiceType, const UaStatus& status, bool) override
@@ -57,6 +58,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_statuses;
+    }
+    std::vector<OpcUa_Int64> statusTimes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_statusTimes;
     }
     std::vector<OpcUa_Int64> errorTimes()
     {
@@ -83,6 +89,7 @@ private:
     std::vector<UaClient::ServerStatus> m_statuses;
     std::vector<OpcUa_StatusCode> m_errors;
     std::vector<OpcUa_Int64> m_errorTimes;
+    std::vector<OpcUa_Int64> m_statusTimes;
 };
 
 void setString(OpcUa_String& target, const char* text)
@@ -771,6 +778,43 @@ TEST_F(SessionLifeTest, APublishHandlerSendsTheNextOneAndLeavesAFailureToTheMoni
     EXPECT_EQ(m_recorder.statuses()[1], UaClient::ConnectionErrorApiReconnect);
     EXPECT_GE(requests(OpcUa_PublishRequest_EncodeableType), 4u);
     uafake::release();
+}
+
+// A failed Publish and a lost channel are the first signs of a lost server: the
+// watchdog reads at once instead of at its next turn, 5 s away, so the application
+// hears of the loss then.
+TEST_F(SessionLifeTest, AFailedPublishOrALostChannelHasTheWatchdogLookAtOnce)
+{
+    for (const bool channel : {false, true}) {
+        SCOPED_TRACE(channel ? "lost channel" : "failed Publish");
+        TearDown();
+        SetUp();
+        uafake::respond(&OpcUa_PublishRequest_EncodeableType, [](const uafake::Request&) {
+            return uafake::Answer::fault(OpcUa_BadCommunicationError);
+        });
+        watchdogAnswers({[] { return uafake::Answer::transport(OpcUa_BadTimeout); }});
+        ASSERT_EQ(connect(), OpcUa_Good);
+        const OpcUa_Int64 connected = m_clock.ms();
+        const std::size_t reported = m_recorder.statuses().size();
+        const std::size_t read = watchdogTimes().size();
+        if (channel) {
+            UaSession_ChannelConnectionStateChanged(nullptr, d, OpcUa_Channel_Event_Disconnected, OpcUa_BadConnectionClosed,
+                                                    nullptr);
+        } else {
+            UaMutexGuard guard(&d->mutex());
+            d->publish().subscriptionCount = 1;
+            d->calculateSetPointPublishCount(false);
+        }
+        d->wakeMonitor();
+        ASSERT_TRUE(m_recorder.waitForStatuses(reported + 1));
+        EXPECT_EQ(m_recorder.statuses()[reported], channel ? UaClient::ConnectionErrorApiReconnect
+                                                           : UaClient::ConnectionWarningWatchdogTimeout);
+        EXPECT_LT(m_recorder.statusTimes()[reported] - connected, 1000);
+        if (!channel) {
+            ASSERT_GT(watchdogTimes().size(), read);
+            EXPECT_LT(watchdogTimes()[read] - connected, 1000);
+        }
+    }
 }
 
 // On the real clock the monitor sleeps until its next deadline, the watchdog 5 s

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "fakesession.h"
+#include <quenvale/qvelguiqueue.h>
 #include "prompttesting.h"
 #include "qveldamodel.h"
 #include "qveldaplugin.h"
@@ -145,6 +146,13 @@ protected:
             items.append(item);
         }
         model->addItems(1, items);
+        answered();
+    }
+    // The model's calls run on its worker: their answers have been taken.
+    void answered()
+    {
+        EXPECT_TRUE(waitFor([&] { return !model->callsPending(); }));
+        settle();
     }
     std::size_t sent(const OpcUa_EncodeableType* type) { return uafake::requests(type).size(); }
     int logged(const QString& part, int level = -1)
@@ -190,6 +198,7 @@ TEST_F(DaModelFake, DropCreatesSubscriptionAndItems)
 
     // Removing the last row deletes the items and the subscription.
     ASSERT_TRUE(model->removeRows(0, 2));
+    answered();
     EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 1u);
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded [ret = 0x00000000]"), 30), 1);
@@ -205,6 +214,7 @@ TEST_F(DaModelFake, FailedCreateMonitoredItemsKeepsEveryRow)
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems failed"), 100), 1);
     // The next connect creates them again, in their places.
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    answered();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_NE(model->item(0).monitoredItemId, 0u);
     EXPECT_NE(model->item(1).monitoredItemId, 0u);
@@ -230,12 +240,14 @@ TEST_F(DaModelFake, ReconnectKeepsRowsWhoseItemFails)
 {
     add({1, 2});
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    answered();
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(model->item(0).monitoredItemId, 0u);
     uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
         return itemsAnswer(r, {{0, OpcUa_BadNodeIdUnknown}});
     });
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    answered();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->item(0).monitoredItemId, 0u);
     EXPECT_EQ(text(0, 8), QStringLiteral("BadNodeIdUnknown"));
@@ -324,6 +336,7 @@ TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
     add({1});
     uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadInternalError));
     ASSERT_TRUE(model->removeRows(0, 1));
+    answered();
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription failed"), 100), 1);
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
     // The session forgot it too, so no publish answer can reach the model.
@@ -348,6 +361,7 @@ TEST_F(DaModelFake, MonitoringModeFailuresAreErrors)
                  statusAnswer<OpcUa_SetMonitoringModeResponse>(&OpcUa_SetMonitoringModeResponse_EncodeableType, 1,
                                                                OpcUa_BadMonitoredItemIdInvalid));
     model->setMonitoringMode(QModelIndexList() << model->index(1, 0), OpcUa_MonitoringMode_Disabled);
+    answered();
     const auto calls = uafake::requests(&OpcUa_SetMonitoringModeRequest_EncodeableType);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]->as<OpcUa_SetMonitoringModeRequest>().NoOfMonitoredItemIds, 1);
@@ -365,6 +379,7 @@ TEST_F(DaModelFake, WritingTheValueColumn)
         uafake::push(&OpcUa_WriteRequest_EncodeableType,
                      statusAnswer<OpcUa_WriteResponse>(&OpcUa_WriteResponse_EncodeableType, 1, answer));
         EXPECT_TRUE(model->setData(model->index(0, 4), QStringLiteral("42"), Qt::EditRole));
+        answered();
     }
     const auto writes = uafake::requests(&OpcUa_WriteRequest_EncodeableType);
     ASSERT_EQ(writes.size(), 2u);
@@ -378,6 +393,137 @@ TEST_F(DaModelFake, WritingTheValueColumn)
     EXPECT_FALSE(model->setData(model->index(0, 4), QStringLiteral("abc"), Qt::EditRole));
     EXPECT_EQ(uafake::requests(&OpcUa_WriteRequest_EncodeableType).size(), 2u);
     EXPECT_EQ(logged(QStringLiteral("Could not convert value to variant type"), 100), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The server leaves the project while a call of the model waits on its session; the
+// application then deletes the session once nothing uses it, as its connection does,
+// and a new session takes the server id. No call of the model reaches the old one.
+TEST_F(DaModelFake, RemovedSessionIsNotUsedAfterItsServerLeft)
+{
+    add({1});
+    const OpcUa_UInt32 handle = model->serverSubscription(1).clientSubscriptionHandle;
+    // The old subscription's deletion is held; the new subscription's creation waits behind it.
+    uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, [](const uafake::Request& r) {
+        return std::move(statusAnswer<OpcUa_DeleteSubscriptionsResponse>(
+                             &OpcUa_DeleteSubscriptionsResponse_EncodeableType,
+                             r.as<OpcUa_DeleteSubscriptionsRequest>().NoOfSubscriptionIds)
+                             .hold());
+    });
+    model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout));
+    settle();
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    model->removeServerItems(1);
+    EXPECT_EQ(model->rowCount(), 0);
+    // The answer comes after the connection began to wait before it deletes its session.
+    std::thread answer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        uafake::release();
+    });
+    EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    app.current = nullptr;
+    m_session.reset();
+    answer.join();
+    const std::size_t created = sent(&OpcUa_CreateSubscriptionRequest_EncodeableType);
+
+    // The server's session is made anew under the same id.
+    m_session.reset(new UaSession(m_state));
+    app.current = m_session.get();
+    uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, [](const uafake::Request& r) {
+        return statusAnswer<OpcUa_DeleteSubscriptionsResponse>(&OpcUa_DeleteSubscriptionsResponse_EncodeableType,
+                                                               r.as<OpcUa_DeleteSubscriptionsRequest>().NoOfSubscriptionIds);
+    });
+    answered();
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), created);
+    add({2});
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_NE(model->item(0).monitoredItemId, 0u);
+    EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), created + 1);
+}
+
+// A new session after a server restart: the view is told Connected before it hears
+// that its subscription is gone. The rows' values are the old session's and must not
+// show Good until the new items deliver.
+TEST_F(DaModelFake, ValuesOfTheOldSessionAreNotShownAsGood)
+{
+    add({1, 2});
+    notify(0, 7);
+    notify(1, 8);
+    ASSERT_EQ(text(0, 8), QStringLiteral("Good"));
+    // The new items' creation is held, as a slow server's.
+    uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                    [](const uafake::Request& r) { return std::move(itemsAnswer(r, {}).hold()); });
+    for (QvelConnectionStatus status : {QvelConnectionStatus::ConnectionInterrupted,
+                                        QvelConnectionStatus::NewSessionCreated, QvelConnectionStatus::Connected}) {
+        model->serverStatusChanged(1, status, NamespaceMap());
+        settle();
+        for (int row = 0; row < 2; ++row)
+            EXPECT_NE(text(row, 8), QStringLiteral("Good")) << int(status) << " row " << row;
+    }
+    ASSERT_TRUE(waitFor([] { return uafake::heldCount() == 1; }));
+    EXPECT_EQ(text(0, 4), QStringLiteral("7")); // still shown, not as current
+    // What the old items still send finds no row.
+    UaMonitoredItemNotifications late;
+    late.create(1);
+    late[0].ClientHandle = 0; // the first row's handle before the new session
+    UaVariant v;
+    v.setInt32(99);
+    v.copyTo(&late[0].Value.Value);
+    model->dataChange(0, late, UaDiagnosticInfos());
+    settle();
+    EXPECT_NE(text(0, 4), QStringLiteral("99"));
+    EXPECT_NE(text(0, 8), QStringLiteral("Good"));
+    uafake::release();
+    answered();
+    EXPECT_NE(model->item(0).monitoredItemId, 0u);
+    EXPECT_EQ(text(0, 8), QStringLiteral("BadWaitingForInitialData"));
+    notify(0, 9);
+    EXPECT_EQ(text(0, 8), QStringLiteral("Good"));
+    EXPECT_EQ(text(0, 4), QStringLiteral("9"));
+}
+
+// A creation whose answer is lost: the rows that work keep their subscription, the
+// others wait a second and go again in calls half as large, which grow back once
+// answered.
+TEST_F(DaModelFake, LostCreationKeepsWhatWorksWaitsAndGrowsBack)
+{
+    auto sizes = [] {
+        std::vector<int> n;
+        for (const auto& r : uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType))
+            n.push_back(r->as<OpcUa_CreateMonitoredItemsRequest>().NoOfItemsToCreate);
+        return n;
+    };
+    add({1, 2, 3, 4});
+    notify(0, 1);
+    uafake::push(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTimeout));
+    add({5, 6, 7, 8, 9, 10, 11, 12});
+    QElapsedTimer since;
+    since.start();
+    ASSERT_EQ(model->rowCount(), 12);
+    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems of 8 items got no answer [ret = 0x800a0000]; they are "
+                                    "created again in 1 s, at most 4 per call")),
+              1);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_NE(model->item(row).monitoredItemId, 0u) << row;
+    EXPECT_EQ(text(0, 4), QStringLiteral("1"));
+    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
+    for (int row = 4; row < 12; ++row)
+        EXPECT_EQ(text(row, 8), QStringLiteral("BadTimeout")) << row;
+
+    ASSERT_TRUE(waitFor([&] { return model->item(11).monitoredItemId != 0; }, 5000));
+    EXPECT_GE(since.elapsed(), 900);
+    answered();
+    EXPECT_EQ(sizes(), (std::vector<int>{4, 8, 4, 4}));
+    // Answered calls let the size grow again: 8, then 16 in one call each.
+    add({13, 14, 15, 16, 17, 18, 19, 20});
+    add({21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36});
+    EXPECT_EQ(sizes(), (std::vector<int>{4, 8, 4, 4, 8, 16}));
+    EXPECT_EQ(model->rowCount(), 36);
+    for (int row = 0; row < 36; ++row)
+        EXPECT_NE(model->item(row).monitoredItemId, 0u) << row;
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "prompttesting.h"
+#include "qvelnodetypecache.h"
 #include "qvelcustomnodeiddialog.h"
 #include "qveldadocument.h"
 #include "qveldamodel.h"
@@ -47,11 +48,18 @@ class LiveApplication : public qvtest::FakeApplication
 {
 public:
     UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    // The program's type cache over the session, as the view's creations load it.
+    void preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override
+    {
+        if (serverId == 1)
+            types.preloadTypeInfo(nodeIds);
+    }
     QString statusCodeToString(OpcUa_StatusCode statusCode) override
     {
         return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
     }
     UaSession live;
+    QvelNodeTypeCache types{1, &live};
 };
 
 using qvtest::waitFor;
@@ -129,6 +137,12 @@ protected:
             n += entry.message.contains(part) ? 1 : 0;
         return n;
     }
+    // The model's calls run on its worker: their answers have been taken.
+    void answered(QvelDaModel* of = nullptr, int ms = 20000)
+    {
+        QvelDaModel* m = of ? of : model.get();
+        EXPECT_TRUE(waitFor([&] { return !m->callsPending(); }, ms));
+    }
     QString text(int row, int column) { return model->data(model->index(row, column)).toString(); }
     int type(int row) { return model->data(model->index(row, 4), 32).value<UaVariant>().type(); }
     // Service names the server logged for this session.
@@ -159,6 +173,7 @@ TEST_F(DaModelLive, MonitorWriteAndRemove)
 {
     connect("da-live");
     model->addItems(1, nodes({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Absent"), QStringLiteral("Demo.Int32")}));
+    answered();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(logged(QStringLiteral("Item [NS1|String|Demo.Absent] failed [ret = BadNodeIdUnknown]")), 1);
 
@@ -168,10 +183,12 @@ TEST_F(DaModelLive, MonitorWriteAndRemove)
 
     ASSERT_TRUE(waitFor([&] { return type(1) == OpcUa_Types_Int32; }));
     ASSERT_TRUE(model->setData(model->index(1, 4), QStringLiteral("4321"), Qt::EditRole));
+    answered();
     EXPECT_EQ(logged(QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded [ret = Good]")), 1);
     EXPECT_TRUE(waitFor([&] { return text(1, 4) == QStringLiteral("4321"); }));
 
     ASSERT_TRUE(model->removeRows(0, 2));
+    answered();
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded [ret = Good]")), 1);
     EXPECT_TRUE(waitFor([&] { return services(own("da-live")).contains(QStringLiteral("DeleteSubscriptionsRequest")); }));
 }
@@ -188,6 +205,7 @@ TEST_F(DaModelLive, OfflineDropIsCreatedAtConnect)
     connect("da-offline");
     EXPECT_FALSE(services(own("da-offline")).contains(QStringLiteral("CreateSubscriptionRequest")));
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    answered();
     EXPECT_NE(model->item(0).monitoredItemId, 0u);
     EXPECT_FALSE(model->data(model->index(0, 3), Qt::ForegroundRole).isValid());
     ASSERT_TRUE(waitFor([&] {
@@ -217,6 +235,7 @@ TEST_F(DaModelLive, SavedViewReopensMonitored)
         auto* first = new QvelDaModel(&app, false, &saved);
         saved.setModel(first);
         first->addItems(1, nodes({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Int32")}));
+        answered(first);
         ASSERT_EQ(first->rowCount(), 2);
         saved.saveSettings(&project);
     }
@@ -224,7 +243,9 @@ TEST_F(DaModelLive, SavedViewReopensMonitored)
     auto* second = new QvelDaModel(&app, false, &reopened);
     reopened.setModel(second);
     second->addItems(1, nodes({QStringLiteral("Demo.Double")})); // takes the handle 0 again
+    answered(second);
     reopened.restoreSettings(&project, ServerIdMap{{1, 1}});
+    answered(second);
     ASSERT_EQ(second->rowCount(), 3);
     EXPECT_EQ(second->item(1).nodeId, UaNodeId(UaString("Demo.Counter"), 1));
     EXPECT_EQ(second->item(2).displayName, QStringLiteral("Demo.Int32"));
@@ -252,6 +273,7 @@ TEST_F(DaModelLive, CustomNodeGetsItsDisplayName)
     });
     view.addNodeAction()->trigger();
     qvtest::failOnUnscriptedPrompts();
+    answered(rows);
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(rows->item(0).displayName, QStringLiteral("Int32"));
     EXPECT_NE(rows->item(0).monitoredItemId, 0u);
@@ -287,6 +309,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     model->addItems(1, nodes({QStringLiteral("Marker.Tag")}, 2) + nodes({QStringLiteral("Marker.Tag")}, 3) +
                            nodes({QStringLiteral("Demo.Counter")}, 1));
+    answered();
     ASSERT_EQ(model->rowCount(), 3);
     ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); }));
     ASSERT_TRUE(waitFor([&] { return type(2) == OpcUa_Types_UInt32; }));
@@ -295,6 +318,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
         stale.push_back(text(row, 7)); // the server timestamp
 
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    answered();
     ServiceSettings settings;
     app.live.disconnect(settings, OpcUa_True);
     server.reset();
@@ -308,6 +332,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
 
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    answered();
     ASSERT_EQ(model->rowCount(), 3);
     EXPECT_EQ(text(0, 2), QStringLiteral("NS3|String|Marker.Tag"));
     EXPECT_EQ(text(1, 2), QStringLiteral("NS2|String|Marker.Tag"));
@@ -348,6 +373,7 @@ TEST_F(DaModelLive, RestartWithSwappedNamespacesRemapsTheRows)
     server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{"--fixture-tree", "--port", port});
     ASSERT_TRUE(waitFor([&] { return sessions.created.load() > 0; }, 60000));
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, mapOf(swapped, app.live.getNamespaceTable()));
+    answered();
     EXPECT_EQ(text(0, 2), QStringLiteral("NS2|String|Marker.Tag"));
     EXPECT_EQ(text(1, 2), QStringLiteral("NS3|String|Marker.Tag"));
     EXPECT_TRUE(waitFor(
@@ -377,6 +403,7 @@ TEST_F(DaModelLive, MapAfterTheSubscriptionCameBackMovesItsItems)
     connectTo(url, "da-restart-late-map", &sessions);
     const UaStringArray before = app.live.getNamespaceTable();
     model->addItems(1, nodes({QStringLiteral("Marker.Tag")}, 2) + nodes({QStringLiteral("Marker.Tag")}, 3));
+    answered();
     ASSERT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); }));
 
     server.reset();
@@ -388,6 +415,7 @@ TEST_F(DaModelLive, MapAfterTheSubscriptionCameBackMovesItsItems)
     const NamespaceMap map = mapOf(before, app.live.getNamespaceTable());
     ASSERT_EQ(map, (NamespaceMap{{0, 0}, {1, 1}, {2, 3}, {3, 2}}));
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    answered();
     EXPECT_TRUE(waitFor([&] { return text(0, 4) == QStringLiteral("A") && text(1, 4) == QStringLiteral("B"); },
                         10000));
     // Late values of the old items would show once the queue has drained.
@@ -423,6 +451,7 @@ protected:
         if (observer.isConnected())
             observer.disconnect(settings, OpcUa_True);
         DaModelLive::TearDown();
+        forward.alive->store(false);
     }
     static QList<QvelDaItem> counters(int count)
     {
@@ -481,45 +510,137 @@ protected:
 
     // How long the server answers nothing after each CreateMonitoredItems.
     virtual int busyMs() const { return 2500; }
+    // Tells the model what the session reports, on the GUI thread, as the application does.
+    class Forward : public UaSessionCallback
+    {
+    public:
+        explicit Forward(DaModelSlowServer* test) : m_test(test) {}
+        void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+        {
+            QvelConnectionStatus state = QvelConnectionStatus::ConnectionInterrupted;
+            if (status == UaClient::Connected)
+                state = QvelConnectionStatus::Connected;
+            else if (status == UaClient::Disconnected)
+                state = QvelConnectionStatus::Disconnected;
+            else if (status == UaClient::NewSessionCreated)
+                state = QvelConnectionStatus::NewSessionCreated;
+            ++seen;
+            DaModelSlowServer* test = m_test;
+            const std::shared_ptr<std::atomic<bool>> alive = this->alive;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [test, state, alive] {
+                if (!alive->load())
+                    return;
+                // The application forgets the types of a server whose session went.
+                if (state == QvelConnectionStatus::Disconnected || state == QvelConnectionStatus::NewSessionCreated)
+                    test->app.types.clear();
+                if (test->model && test->last != state) {
+                    test->last = state;
+                    test->model->serverStatusChanged(1, state, NamespaceMap());
+                }
+            }, Qt::QueuedConnection);
+        }
+        std::atomic<int> seen{0};
+        const std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+
+    private:
+        DaModelSlowServer* m_test;
+    };
+    Forward forward{this};
+    QvelConnectionStatus last = QvelConnectionStatus::Connected;
     QTemporaryDir dir;
     QString log;
     std::unique_ptr<qvbench::TestServer> server;
     UaSession observer;
 };
 
-TEST_F(DaModelSlowServer, TimedOutCreationShowsItsStatusLeavesNothingAndIsNotRepeatedAsItWas)
+TEST_F(DaModelSlowServer, TimedOutCreationIsNeverGoodAndComesAgainSmallerAfterGrowingWaits)
 {
     connectTo(server->url(), "da-slow");
     const QString session = own("da-slow");
-    const OpcUa_UInt32 before = serverSubscriptions();
-    ASSERT_NE(before, 0xFFFFFFFFu);
-
     model->addItems(1, counters(40));
     ASSERT_EQ(model->rowCount(), 40);
-    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
-    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems of 40 items got no answer [ret = BadTimeout]")), 1);
-    // Once the server answers again, what it sampled for the items it made would show.
-    ASSERT_NE(serverSubscriptions(), 0xFFFFFFFFu);
-    waitFor([] { return false; }, 1000);
-    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
-    // The subscription it made them in is gone.
-    ASSERT_TRUE(waitFor([&] { return serverSubscriptions() == before; }, 20000));
-    EXPECT_EQ(requests(session, "DeleteSubscriptionsRequest").size(), 1);
-
-    // Each connect creates them again, in calls half as large as the one that got no answer.
-    for (int reconnect = 0; reconnect < 2; ++reconnect) {
-        model->serverStatusChanged(1, QvelConnectionStatus::ConnectionInterrupted, NamespaceMap());
-        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
-        EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "") << reconnect;
-        ASSERT_TRUE(waitFor([&] { return serverSubscriptions() == before; }, 20000));
+    // The server makes the items, but every answer comes after the call gave up. Each
+    // CreateMonitoredItems is noted when it shows in the server's log.
+    QElapsedTimer run;
+    run.start();
+    std::vector<qint64> sent;
+    std::string good;
+    while (run.elapsed() < 9000) {
+        waitFor([] { return false; }, 50);
+        for (int n = createCalls(session).size(); int(sent.size()) < n;)
+            sent.push_back(run.elapsed());
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (text(row, 8) == QStringLiteral("Good"))
+                good += std::to_string(row) + " ";
     }
-    EXPECT_EQ(createCalls(session), (QList<int>{40, 20, 10}));
-    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems of 20 items got no answer")), 1);
-    EXPECT_EQ(logged(QStringLiteral("at most 5 per call")), 1);
-    waitFor([] { return false; }, 1000);
-    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+    EXPECT_EQ(good, "");
+    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems of 40 items got no answer [ret = BadTimeout]")), 1);
+    const QList<int> sizes = createCalls(session);
+    ASSERT_GE(sizes.size(), 3) << sizes.size();
+    EXPECT_EQ(sizes.mid(0, 3), (QList<int>{40, 20, 10}));
+    // Each try waits for the call's time-out (1 s) and then 1 s, then 2 s.
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_GE(sent[1] - sent[0], 1900);
+    EXPECT_GE(sent[2] - sent[1], 2900);
+    // Nothing worked in them: each subscription they went to was deleted.
+    EXPECT_GE(requests(session, "DeleteSubscriptionsRequest").size(), 2);
 }
 
+// A server restart under the view, with a CreateMonitoredItems that takes the server
+// 1.5 s: from the loss until the new items deliver, no row shows Good with a value of
+// the old server. The reconnect reads what the value column needs in few requests.
+// The server needs 1.5 s for a CreateMonitoredItems, within the call's time-out.
+class DaModelSlowCreation : public DaModelSlowServer
+{
+protected:
+    void SetUp() override
+    {
+        DaModelSlowServer::SetUp();
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+    }
+    int busyMs() const override { return 1500; }
+};
+
+TEST_F(DaModelSlowCreation, RestartShowsNoOldValueAsGoodAndBrowsesInBatches)
+{
+    connectTo(server->url(), "da-restart-slow", &forward);
+    const QString session = own("da-restart-slow");
+    model->addItems(1, counters(40));
+    answered();
+    const auto fresh = [&](const UaDateTime& after) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (text(row, 8) != QStringLiteral("Good") ||
+                UaDateTime(model->item(row).value.sourceTimestamp()).toInt64() <= after.toInt64())
+                return false;
+        }
+        return model->rowCount() == 40;
+    };
+    ASSERT_TRUE(waitFor([&] { return fresh(UaDateTime()); }, 20000));
+    const int browsed = requests(session, "BrowseRequest").size();
+    EXPECT_LE(browsed, 1) << "the drop's type information";
+
+    const UaDateTime lost = UaDateTime::now();
+    const std::string port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
+    server.reset();
+    server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
+        "--counters", "40", "--counter-period", "100", "--slow-create-items", std::to_string(busyMs()),
+        "--service-log", log.toStdString(), "--port", port});
+    std::string stale;
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < 60000 && !fresh(lost)) {
+        waitFor([] { return false; }, 20);
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (text(row, 8) == QStringLiteral("Good") &&
+                UaDateTime(model->item(row).value.sourceTimestamp()).toInt64() <= lost.toInt64())
+                stale += std::to_string(row) + " ";
+    }
+    EXPECT_TRUE(fresh(lost));
+    EXPECT_EQ(stale, "");
+    EXPECT_GE(forward.seen.load(), 2) << "the view was told of the loss and the new session";
+    // The server's log began anew: these are the reconnect's requests.
+    EXPECT_LE(requests(session, "BrowseRequest").size(), 1);
+}
 
 // The same server, busy for longer than any test waits: it has stopped answering.
 class DaModelStoppedServer : public DaModelSlowServer
@@ -533,7 +654,8 @@ TEST_F(DaModelStoppedServer, DisconnectEndsWithinThreeSeconds)
     connectTo(server->url(), "da-stopped");
     model->addItems(1, counters(10));
     ASSERT_EQ(model->rowCount(), 10);
-    EXPECT_EQ(rowsNotShowing(QStringLiteral("BadTimeout")), "");
+    EXPECT_TRUE(waitFor([&] { return rowsNotShowing(QStringLiteral("BadTimeout")).empty(); }, 5000))
+        << rowsNotShowing(QStringLiteral("BadTimeout"));
     // The program's call time-out; the subscription's deletion waits for the server too.
     ServiceSettings settings;
     settings.callTimeout = 10000;
@@ -541,6 +663,7 @@ TEST_F(DaModelStoppedServer, DisconnectEndsWithinThreeSeconds)
     took.start();
     EXPECT_TRUE(app.live.disconnect(settings, OpcUa_True).isGood());
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    answered(nullptr, 3000);
     EXPECT_LT(took.elapsed(), 3000);
     EXPECT_FALSE(app.live.isConnected());
 }

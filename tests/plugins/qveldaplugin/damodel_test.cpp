@@ -247,12 +247,14 @@ TEST_F(DaModel, RowColoursFollowTheConnection)
     EXPECT_EQ(model->data(model->index(0, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(text(0, 8), QStringLiteral("BadCommunicationError"));
 
-    // Connected: only the value-bearing cells of a Bad value are red.
+    // A new session: only the value-bearing cells of a Bad value are red, and a value
+    // from before it counts as Bad: the new session has not confirmed it.
     model->serverStatusChanged(1, QvelConnectionStatus::NewSessionCreated, NamespaceMap());
-    EXPECT_FALSE(model->data(model->index(0, 4), Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(model->data(model->index(0, 3), Qt::ForegroundRole).isValid());
     EXPECT_FALSE(model->data(model->index(1, 3), Qt::ForegroundRole).isValid());
-    for (int column : {4, 6, 7, 8})
-        EXPECT_EQ(model->data(model->index(1, column), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red)) << column;
+    for (int row : {0, 1})
+        for (int column : {4, 6, 7, 8})
+            EXPECT_EQ(model->data(model->index(row, column), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red)) << column;
 }
 
 TEST_F(DaModel, NotificationsFromAnotherThreadGiveOneChange)

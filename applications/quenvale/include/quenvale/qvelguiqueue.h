@@ -23,8 +23,12 @@ void assertGuiThread();
 // calls that must not hold the window still; work touches nothing the served events
 // may change, and the caller checks afterwards that what it works on is still there.
 void runServingEvents(const std::function<void()>& work);
-// Any thread: true while the work of a runServingEvents call (of any caller) still runs on
-// its thread; a session must not go away under it.
+// Any thread: true while the work of a runServingEvents call (of any caller), or a
+// session work begun below, still runs on its thread; a session must not go away under it.
 bool servingWorkRunning();
+// Any thread: a job that uses a session off the GUI thread counts from begin to end as
+// such work, so the session's connection waits for it before the session goes.
+void beginSessionWork();
+void endSessionWork();
 
 } // namespace QvelGuiQueue

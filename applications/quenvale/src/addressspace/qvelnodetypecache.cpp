@@ -204,6 +204,8 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
     }
 
     OpcUa_UInt32 at = 0;
+    std::vector<QvelNodeTypeInfo> infos;
+    infos.reserve(std::size_t(nodeIds.size()));
     for (int i = 0; i < nodeIds.size(); ++i) {
         const UaNodeId& id = nodeIds[i];
         const bool hadRecord = known[i] != nullptr;
@@ -266,26 +268,77 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
                 info.inverseName = info.displayName;
         }
 
-        switch (info.nodeClass) {
-        case OpcUa_NodeClass_Object:
-        case OpcUa_NodeClass_Variable:
-            if (info.typeDefinition.isNull())
-                info.typeDefinition = browseOne(session, id, OpcUa_BrowseDirection_Forward,
-                                                OpcUaId_HasTypeDefinition, true, 0, nullptr);
-            break;
-        case OpcUa_NodeClass_ObjectType:
-        case OpcUa_NodeClass_VariableType:
-        case OpcUa_NodeClass_ReferenceType:
-        case OpcUa_NodeClass_DataType:
-            info.superType =
-                browseOne(session, id, OpcUa_BrowseDirection_Inverse, OpcUaId_HasSubtype, true, 0, nullptr);
-            break;
-        default:
-            break;
+        infos.push_back(info);
+    }
+
+    // The type definitions and super types the records still lack, one Browse per
+    // chunk of nodes within the server's limit, not one per node.
+    std::vector<int> wanted;
+    for (int i = 0; i < nodeIds.size(); ++i) {
+        const QvelNodeTypeInfo& info = infos[std::size_t(i)];
+        const bool instance = info.nodeClass == OpcUa_NodeClass_Object || info.nodeClass == OpcUa_NodeClass_Variable;
+        const bool type = info.nodeClass == OpcUa_NodeClass_ObjectType || info.nodeClass == OpcUa_NodeClass_VariableType ||
+                          info.nodeClass == OpcUa_NodeClass_ReferenceType || info.nodeClass == OpcUa_NodeClass_DataType;
+        if ((instance && info.typeDefinition.isNull()) || type)
+            wanted.push_back(i);
+    }
+    const std::size_t chunk = std::max<OpcUa_UInt32>(
+        1, std::min(session->maxNodesPerBrowse(), session->maxOperationsPerServiceCall()));
+    for (std::size_t from = 0; from < wanted.size(); from += chunk) {
+        const std::size_t n = std::min(chunk, wanted.size() - from);
+        UaBrowseDescriptions nodes;
+        nodes.create(static_cast<OpcUa_UInt32>(n));
+        for (std::size_t k = 0; k < n; ++k) {
+            const int i = wanted[from + k];
+            const bool instance = infos[std::size_t(i)].nodeClass == OpcUa_NodeClass_Object ||
+                                  infos[std::size_t(i)].nodeClass == OpcUa_NodeClass_Variable;
+            OpcUa_BrowseDescription& d = nodes[static_cast<OpcUa_UInt32>(k)];
+            nodeIds[i].copyTo(&d.NodeId);
+            d.BrowseDirection = instance ? OpcUa_BrowseDirection_Forward : OpcUa_BrowseDirection_Inverse;
+            UaNodeId(instance ? OpcUaId_HasTypeDefinition : OpcUaId_HasSubtype, 0).copyTo(&d.ReferenceTypeId);
+            d.IncludeSubtypes = OpcUa_True;
+            d.NodeClassMask = 0;
+            d.ResultMask = 0;
         }
+        ServiceSettings browseSettings;
+        browseSettings.callTimeout = callTimeout();
+        OpcUa_ViewDescription view;
+        OpcUa_ViewDescription_Initialize(&view);
+        UaBrowseResults results;
+        UaDiagnosticInfos browseDiagnostics;
+        const UaStatus browsed = session->browseList(browseSettings, view, 1, nodes, results, browseDiagnostics);
+        if (!good(browsed.statusCode()) || results.length() != nodes.length())
+            continue;
+        UaByteStringArray points;
+        std::vector<OpcUa_UInt32> open;
+        for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
+            const OpcUa_BrowseResult& r = results[k];
+            if (r.ContinuationPoint.Length > 0)
+                open.push_back(k);
+            if (!good(r.StatusCode) || r.NoOfReferences < 1)
+                continue;
+            QvelNodeTypeInfo& info = infos[std::size_t(wanted[from + k])];
+            const UaNodeId target(r.References[0].NodeId.NodeId);
+            if (nodes[k].BrowseDirection == OpcUa_BrowseDirection_Forward)
+                info.typeDefinition = target;
+            else
+                info.superType = target;
+        }
+        if (!open.empty()) {
+            // One reference is all we asked for; the server's points are given back.
+            points.create(static_cast<OpcUa_UInt32>(open.size()));
+            for (std::size_t k = 0; k < open.size(); ++k)
+                OpcUa_ByteString_CopyTo(&results[open[k]].ContinuationPoint, &points[static_cast<OpcUa_UInt32>(k)]);
+            UaBrowseResults released;
+            UaDiagnosticInfos releasedDiagnostics;
+            session->browseListNext(browseSettings, OpcUa_True, points, released, releasedDiagnostics);
+        }
+    }
+    for (int i = 0; i < nodeIds.size(); ++i) {
+        QvelNodeTypeInfo& info = infos[std::size_t(i)];
         info.complete = true;
         QMutexLocker locker(&m_lock);
-        m_typeMap.insert(id, info);
+        m_typeMap.insert(nodeIds[i], info);
     }
     return true;
 }

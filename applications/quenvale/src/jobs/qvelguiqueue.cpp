@@ -59,6 +59,18 @@ bool QvelGuiQueue::servingWorkRunning()
     return servingWorks.load() > 0;
 }
 
+void QvelGuiQueue::beginSessionWork()
+{
+    servingWorks.fetch_add(1);
+}
+
+void QvelGuiQueue::endSessionWork()
+{
+    servingWorks.fetch_sub(1);
+    // Wakes a connection that serves events until the work has ended.
+    queue().post([] {}, false);
+}
+
 void QvelGuiQueue::runServingEvents(const std::function<void()>& work)
 {
     assertGuiThread();
