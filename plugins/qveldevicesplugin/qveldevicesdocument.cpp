@@ -107,8 +107,8 @@ QvelDevicesDocument::QvelDevicesDocument(QvelApplicationInterface* applicationIn
 QvelDevicesDocument::~QvelDevicesDocument()
 {
     // Each page deletes its monitored items and subscription while the sessions live.
-    for (int i = 0; i < m_pageStack->count(); ++i) {
-        if (auto* page = qobject_cast<QvelDevicesWidgetBase*>(m_pageStack->widget(i)))
+    for (const QPointer<QvelDevicesWidgetBase>& page : allPages()) {
+        if (page)
             page->setActive(false, false);
     }
     for (const QPointer<QTreeView>& view : m_treeViews) {
@@ -172,13 +172,39 @@ void QvelDevicesDocument::sltComboBoxChanged()
         showServer(id);
 }
 
+void QvelDevicesDocument::switchOffPages(ProjectServerId serverId)
+{
+    // Every page of the server, shown or not: a disconnect takes the subscriptions of
+    // its session along, and a page that kept one would later use it.
+    const QPointer<QvelDevicesDocument> self(this);
+    const QList<QPointer<QvelDevicesWidgetBase>> pages = allPages();
+    for (const QPointer<QvelDevicesWidgetBase>& page : pages) {
+        if (!self)
+            return;
+        if (page && page->pageServerId() == serverId)
+            page->setActive(false, false);
+    }
+}
+
+QList<QPointer<QvelDevicesWidgetBase>> QvelDevicesDocument::allPages() const
+{
+    QList<QPointer<QvelDevicesWidgetBase>> pages;
+    for (int i = 0; i < m_pageStack->count(); ++i) {
+        if (auto* page = qobject_cast<QvelDevicesWidgetBase*>(m_pageStack->widget(i)))
+            pages << page;
+    }
+    return pages;
+}
+
 void QvelDevicesDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                               const NamespaceMap& namespaceMap)
 {
-    if (disconnectedState(status) && serverId == m_currentServer) {
-        // The page deletes its monitored items while the session still exists.
-        if (QvelDevicesWidgetBase* page = shownPage())
-            page->setActive(false, false);
+    if (disconnectedState(status)) {
+        // The pages delete their monitored items while the session still exists.
+        const QPointer<QvelDevicesDocument> self(this);
+        switchOffPages(serverId);
+        if (!self)
+            return;
     }
     emit sigSessionStatusChangedAsync(serverId, status, namespaceMap);
 }
@@ -247,12 +273,13 @@ void QvelDevicesDocument::sltSessionStatusChangedAsync(unsigned int serverId, Qv
 
 void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)
 {
-    if (serverId == m_currentServer) {
-        // The shown page deletes its monitored items while the session still exists.
-        if (QvelDevicesWidgetBase* page = shownPage())
-            page->setActive(false, false);
+    // The pages delete their monitored items while the session still exists.
+    const QPointer<QvelDevicesDocument> self(this);
+    switchOffPages(serverId);
+    if (!self)
+        return;
+    if (serverId == m_currentServer)
         showEmpty();
-    }
     if (m_treeViews.contains(serverId)) {
         QPointer<QTreeView> view = m_treeViews.take(serverId);
         if (view) {
@@ -304,8 +331,13 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
 {
     const auto* devices = qobject_cast<const QvelDevicesModel*>(index.model());
     QvelDevicesNode* node = devices ? devices->node(index) : nullptr;
+    const QPointer<QvelDevicesDocument> self(this);
     if (!node) {
-        m_pageStack->setCurrentIndex(0);
+        // A page left switched on would keep its subscription unseen.
+        if (QvelDevicesWidgetBase* shown = shownPage())
+            shown->setActive(false, false);
+        if (self)
+            m_pageStack->setCurrentIndex(0);
         return;
     }
     QvelDevicesWidgetBase* page = m_devicesWidget;
@@ -323,12 +355,26 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
     case 1007: page = m_linksWidget; break;
     default: break;
     }
+    // Each step serves events while its calls run; the document may go meanwhile, or
+    // another item be chosen, whose own pass then decides what the page shows.
+    const UaNodeId nodeId = node->nodeId();
+    const int nodeKind = node->nodeKind();
+    const ProjectServerId server = m_currentServer;
+    const QStringList namespaces = m_namespaceTables.value(server);
     QvelDevicesWidgetBase* shown = shownPage();
     if (shown && shown != page)
         shown->setActive(false, false);
+    if (!self)
+        return;
     page->setActive(false, false);
-    page->setNode(node->nodeId(), node->nodeKind(), m_namespaceTables.value(m_currentServer), m_currentServer);
+    if (!self)
+        return;
+    page->setNode(nodeId, nodeKind, namespaces, server);
+    if (!self)
+        return;
     page->setActive(true, false);
+    if (!self)
+        return;
     m_pageStack->setCurrentWidget(page);
 }
 

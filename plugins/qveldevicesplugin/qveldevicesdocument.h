@@ -68,6 +68,9 @@ public slots:
 
 private:
     QvelDevicesWidgetBase* shownPage() const;
+    QList<QPointer<QvelDevicesWidgetBase>> allPages() const;
+    // Switches off every page that shows a node of the server.
+    void switchOffPages(ProjectServerId serverId);
     void showEmpty();
     void createTree(ProjectServerId serverId, OpcUa_UInt16 diIndex, OpcUa_UInt16 configurationIndex);
     QModelIndex findNode(QvelDevicesModel* model, const QModelIndex& parent, const UaNodeId& parentNodeId,
