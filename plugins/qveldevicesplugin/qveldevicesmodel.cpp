@@ -1,8 +1,7 @@
 #include "qveldevicesmodel.h"
 
-#include <QPointer>
-
 #include <QMap>
+#include <QPointer>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelicon.h>
@@ -197,9 +196,9 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
     UaByteString continuationPoint;
     UaReferenceDescriptions first;
     UaStatus status;
-    if (!QvelDevicesPlugin::runCall(this, m_lane,
-                                    [&] { status = session->browse(settings, parentId, browse, continuationPoint, first); })
-        || !current())
+    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+            status = session->browse(settings, parentId, browse, continuationPoint, first);
+        }) || !current())
         return;
     if (notGood(status)) {
         QvelDevicesPlugin::log(QvelLogLevel::Error,

@@ -328,7 +328,9 @@ bool QvelDevicesPlugin::superType(ProjectServerId serverId, const UaNodeId& type
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
     UaStatus status;
-    if (!runCall(this, m_lane, [&] { status = session->browse(settings, typeId, browse, continuationPoint, references); })
+    if (!runCall(this, m_lane, [&] {
+            status = session->browse(settings, typeId, browse, continuationPoint, references);
+        })
         || m_app->session(serverId) != session)
         return false;
     if (notGood(status)) {
@@ -338,7 +340,9 @@ bool QvelDevicesPlugin::superType(ProjectServerId serverId, const UaNodeId& type
     if (continuationPoint.length() > 0) {
         UaReferenceDescriptions rest;
         UaStatus released;
-        if (!runCall(this, m_lane, [&] { released = session->browseNext(settings, OpcUa_True, continuationPoint, rest); }))
+        if (!runCall(this, m_lane, [&] {
+                released = session->browseNext(settings, OpcUa_True, continuationPoint, rest);
+            }))
             return false;
         logServiceError(QStringLiteral("A continuation point was returned but not expected"), released.statusCode(),
                         serverId, typeId, QString());

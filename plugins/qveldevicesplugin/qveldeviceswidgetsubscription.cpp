@@ -1,7 +1,5 @@
 #include "qveldeviceswidgetsubscription.h"
 
-#include <QPointer>
-
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelguiqueue.h>
@@ -53,7 +51,9 @@ void QvelDevicesWidgetSubscription::createSubscription()
     UaStatus status;
     UaClientSdk::UaSubscriptionCallback* callback = this;
     const ProjectServerId server = serverId;
-    if (!serve([&] { status = session->createSubscription(settings, callback, 0, parameters, OpcUa_True, &created); })) {
+    if (!serve([&] {
+            status = session->createSubscription(settings, callback, 0, parameters, OpcUa_True, &created);
+        })) {
         // A newer pass decided what the page holds meanwhile, or the page went: the new
         // subscription is not wanted. A session that went took it along.
         QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();

@@ -186,7 +186,9 @@ void QvelDevicesWidget::updatePage()
         UaBrowsePathResults results;
         UaDiagnosticInfos diagnostics;
         UaStatus status;
-        if (!serve(session, [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+        if (!serve(session, [&] {
+                status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+            }))
             return;
         if (status.isNotGood() || results.length() != 2) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),

@@ -175,7 +175,9 @@ bool QvelParametersModel::applyChanges()
     // The edited items are compared with the rows again afterwards: a reload served
     // meanwhile replaces them.
     const QList<QvelParameterItem*> before = m_items;
-    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] { status = session->write(settings, nodesToWrite, results, diagnostics); })
+    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+            status = session->write(settings, nodesToWrite, results, diagnostics);
+        })
         || m_items != before)
         return false;
     if (status.isNotGood()) {

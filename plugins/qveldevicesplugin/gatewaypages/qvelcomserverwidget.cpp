@@ -217,7 +217,9 @@ bool QvelComServerWidget::readConfiguration()
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
     UaStatus status;
-    if (!serve(session, [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
         return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),

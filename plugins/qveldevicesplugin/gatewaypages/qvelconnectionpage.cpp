@@ -170,7 +170,9 @@ void QvelConnectionPage::createMonitoredItems()
     UaMonitoredItemCreateResults results;
     UaStatus status;
     UaClientSdk::UaSubscription* onto = subscription;
-    if (!serve([&] { status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results); }))
+    if (!serve([&] {
+            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+        }))
         return;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,

@@ -192,7 +192,9 @@ void QvelServerListPage::readServerList()
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
     UaStatus status;
-    if (!serve(session, [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
         return;
     UaNodeId inputArguments;
     if (status.isGood()) {
@@ -272,7 +274,9 @@ void QvelServerListPage::readServerList()
     int left = QvelDevicesPlugin::maxBrowseNextCalls();
     while (continuationPoint.length() > 0) {
         references.clear();
-        if (!serve(session, [&] { status = session->browseNext(settings, OpcUa_False, continuationPoint, references); }))
+        if (!serve(session, [&] {
+                status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
+            }))
             return;
         if (!status.isGood())
             QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), status.statusCode(), serverId,
@@ -294,7 +298,8 @@ bool QvelServerListPage::addRows(UaClientSdk::UaSession* session, const UaRefere
     for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
         const OpcUa_NodeId& type = references[i].TypeDefinition.NodeId;
         if (type.IdentifierType == OpcUa_IdentifierType_Numeric && type.NamespaceIndex == cfg
-            && type.Identifier.Numeric == m_serverType && !addServerItem(session, UaNodeId(references[i].NodeId.NodeId)))
+            && type.Identifier.Numeric == m_serverType
+            && !addServerItem(session, UaNodeId(references[i].NodeId.NodeId)))
             return false;
     }
     return true;
@@ -314,7 +319,9 @@ bool QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const Ua
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
     UaStatus status;
-    if (!serve(session, [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
         return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
@@ -383,7 +390,9 @@ void QvelServerListPage::createMonitoredItems()
     UaMonitoredItemCreateResults results;
     UaStatus status;
     UaClientSdk::UaSubscription* onto = subscription;
-    if (!serve([&] { status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results); }))
+    if (!serve([&] {
+            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+        }))
         return;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,

@@ -249,7 +249,9 @@ bool QvelUaServerWidget::readConfiguration()
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
     UaStatus status;
-    if (!serve(session, [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
         return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),

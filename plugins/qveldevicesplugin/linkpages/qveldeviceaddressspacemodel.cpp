@@ -1,10 +1,9 @@
 #include "qveldeviceaddressspacemodel.h"
 
-#include <QPointer>
-
 #include <QApplication>
 #include <QCursor>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 
 #include <clientsdk/uasession.h>
@@ -346,9 +345,9 @@ bool QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* n
     UaStatus status(OpcUa_BadInternalError);
     if (session) {
         const QPersistentModelIndex place(indexOf(node));
-        if (!QvelDevicesPlugin::runCall(
-                this, m_lane,
-                [&] { status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics); })
+        if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+                status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
+            })
             || !place.isValid() || this->node(QModelIndex(place)) != node)
             return false;
     }

@@ -575,7 +575,9 @@ bool QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& refe
         }
     }
     UaDataValues values;
-    if (!serve([&] { status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics); }))
+    if (!serve([&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
+        }))
         return false;
     if (notGood(status.statusCode())) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), m_serverId, link->nodeId,
@@ -707,7 +709,9 @@ bool QvelLinksModel::applyChanges()
     UaCallMethodResults results;
     UaDiagnosticInfos diagnostics;
     UaStatus status;
-    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] { status = session->callList(settings, requests, results, diagnostics); }))
+    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+            status = session->callList(settings, requests, results, diagnostics);
+        }))
         return false;
     if (notGood(status.statusCode())) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CallList"), status.statusCode(), m_serverId, UaNodeId(),

@@ -1,7 +1,5 @@
 #include "qvellinkswidget.h"
 
-#include <QPointer>
-
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTreeView>
@@ -344,7 +343,9 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
     UaStatus status;
-    if (!serve(session, [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
         return;
     if (status.isNotGood()) {
         QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status.statusCode(), serverId, m_folderNode,
@@ -395,7 +396,9 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
         setPath(paths[i], starts[table[i].start], table[i].ns, table[i].name);
     starts[2].copyTo(&m_parameterNodes[4]);
     results.clear();
-    if (!serve(session, [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
         return;
     if (status.isNotGood() || results.length() != count) {
         QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status.statusCode(), serverId, UaNodeId(),
@@ -877,7 +880,9 @@ void QvelLinksWidget::createMonitoredItems()
     UaMonitoredItemCreateResults results;
     UaStatus status;
     UaClientSdk::UaSubscription* onto = subscription;
-    if (!serve([&] { status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results); }))
+    if (!serve([&] {
+            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+        }))
         return;
     if (status.isNotGood() || results.length() != count) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,

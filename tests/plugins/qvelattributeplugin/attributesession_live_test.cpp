@@ -51,8 +51,8 @@ protected:
         owned.push_back(std::make_unique<UaSession>());
         UaSession* s = owned.back().get();
         SessionConnectInfo info;
-        info.SessionName =
-            QStringLiteral("attribute-session-%1-%2").arg(id).arg(QCoreApplication::applicationPid()).toUtf8().constData();
+        const QString name = QStringLiteral("attribute-session-%1-%2").arg(id).arg(QCoreApplication::applicationPid());
+        info.SessionName = name.toUtf8().constData();
         SessionSecurityInfo security;
         EXPECT_TRUE(s->connect(url.c_str(), info, security, nullptr).isGood()) << url;
         app.sessions.insert(id, s);

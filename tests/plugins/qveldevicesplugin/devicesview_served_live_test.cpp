@@ -62,7 +62,8 @@ protected:
         }
         app.sessions.insert(id, s);
         SessionConnectInfo info;
-        info.SessionName = QStringLiteral("devices-served-%1").arg(QCoreApplication::applicationPid()).toUtf8().constData();
+        const QString name = QStringLiteral("devices-served-%1").arg(QCoreApplication::applicationPid());
+        info.SessionName = name.toUtf8().constData();
         SessionSecurityInfo security;
         EXPECT_TRUE(s->connect(url.c_str(), info, security, nullptr).isGood()) << url;
         plugin.serverStatusChanged(id, QvelConnectionStatus::Connected, NamespaceMap());
