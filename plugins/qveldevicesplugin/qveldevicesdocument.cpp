@@ -299,8 +299,12 @@ void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)
 void QvelDevicesDocument::serverModelChanged(ProjectServerId serverId, const UaNodeId& nodeId, quint32 verb)
 {
     if (serverId == m_currentServer) {
+        // The page's browse serves events, during which the document may go.
+        const QPointer<QvelDevicesDocument> self(this);
         if (QvelDevicesWidgetBase* page = shownPage())
             page->modelChanged(nodeId, verb);
+        if (!self)
+            return;
     }
     QTreeView* view = treeView(serverId);
     if (QvelDevicesModel* devices = model(serverId))
@@ -381,19 +385,25 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
 QModelIndex QvelDevicesDocument::findNode(QvelDevicesModel* devices, const QModelIndex& parent,
                                           const UaNodeId& parentNodeId, const UaNodeId& childNodeId) const
 {
-    for (int row = 0; row < devices->rowCount(parent); ++row) {
-        const QModelIndex candidate = devices->index(row, 0, parent);
-        if (devices->nodeId(candidate) == parentNodeId) {
-            if (devices->canFetchMore(candidate))
-                devices->fetchMore(candidate);
-            for (int childRow = 0; childRow < devices->rowCount(candidate); ++childRow) {
-                const QModelIndex child = devices->index(childRow, 0, candidate);
-                if (devices->nodeId(child) == childNodeId)
+    // A browse on the way serves events, which may change or drop the tree: the
+    // places are held as persistent indexes and the model as a guarded pointer.
+    const QPointer<QvelDevicesModel> model(devices);
+    const QPersistentModelIndex above(parent);
+    for (int row = 0; model && (!parent.isValid() || above.isValid()) && row < model->rowCount(above); ++row) {
+        const QPersistentModelIndex candidate(model->index(row, 0, above));
+        if (model->nodeId(candidate) == parentNodeId) {
+            if (model->canFetchMore(candidate))
+                model->fetchMore(candidate);
+            if (!model || !candidate.isValid())
+                return QModelIndex();
+            for (int childRow = 0; childRow < model->rowCount(candidate); ++childRow) {
+                const QModelIndex child = model->index(childRow, 0, candidate);
+                if (model->nodeId(child) == childNodeId)
                     return child;
             }
             continue;
         }
-        const QModelIndex below = findNode(devices, candidate, parentNodeId, childNodeId);
+        const QModelIndex below = findNode(model, candidate, parentNodeId, childNodeId);
         if (below.isValid())
             return below;
     }
@@ -403,11 +413,11 @@ QModelIndex QvelDevicesDocument::findNode(QvelDevicesModel* devices, const QMode
 void QvelDevicesDocument::sltSelectNodeId(unsigned int serverId, const UaNodeId& parentNodeId,
                                           const UaNodeId& childNodeId)
 {
-    QTreeView* view = treeView(serverId);
+    const QPointer<QTreeView> view = treeView(serverId);
     QvelDevicesModel* devices = model(serverId);
     if (!devices)
         return;
     const QModelIndex found = findNode(devices, QModelIndex(), parentNodeId, childNodeId);
-    if (found.isValid())
+    if (found.isValid() && view)
         view->setCurrentIndex(found);
 }

@@ -229,8 +229,17 @@ void QvelDevicesWidget::updatePage()
 
 void QvelDevicesWidget::showParameters(const UaNodeId& parameterSetId)
 {
-    m_ui.m_pViewParameters->setModel(
-        new QvelParametersModel(parameterSetId, serverId, applicationInterface, m_ui.m_pViewParameters));
+    // The model reads as it is made; a newer pass served meanwhile shows its own.
+    const quint64 pass = currentPass();
+    const QPointer<QvelDevicesWidget> self(this);
+    auto* model = new QvelParametersModel(parameterSetId, serverId, applicationInterface, m_ui.m_pViewParameters);
+    if (!self)
+        return;
+    if (pass != currentPass()) {
+        delete model;
+        return;
+    }
+    m_ui.m_pViewParameters->setModel(model);
 }
 
 void QvelDevicesWidget::clearPage()
