@@ -20,6 +20,7 @@
 #include "qveldevicesmodel.h"
 #include "qveldevicesplugin.h"
 #include "qveldeviceswidget.h"
+#include "qveldeviceswidgetsubscription.h"
 #include "qvellinkswidget.h"
 #include "qveluaserverswidget.h"
 #include "qveluaserverwidget.h"
@@ -335,12 +336,16 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
 {
     const auto* devices = qobject_cast<const QvelDevicesModel*>(index.model());
     QvelDevicesNode* node = devices ? devices->node(index) : nullptr;
+    // Each step below serves events while its calls run; a newer selection served
+    // meanwhile takes over, and this one stops where it is.
     const QPointer<QvelDevicesDocument> self(this);
+    const quint64 selection = ++m_selection;
+    const auto current = [&] { return self && selection == m_selection; };
     if (!node) {
         // A page left switched on would keep its subscription unseen.
         if (QvelDevicesWidgetBase* shown = shownPage())
             shown->setActive(false, false);
-        if (self)
+        if (current())
             m_pageStack->setCurrentIndex(0);
         return;
     }
@@ -359,8 +364,6 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
     case 1007: page = m_linksWidget; break;
     default: break;
     }
-    // Each step serves events while its calls run; the document may go meanwhile, or
-    // another item be chosen, whose own pass then decides what the page shows.
     const UaNodeId nodeId = node->nodeId();
     const int nodeKind = node->nodeKind();
     const ProjectServerId server = m_currentServer;
@@ -368,16 +371,26 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
     QvelDevicesWidgetBase* shown = shownPage();
     if (shown && shown != page)
         shown->setActive(false, false);
-    if (!self)
+    if (!current())
         return;
+    // A page whose switch-on an earlier selection left half done, when this one was
+    // served during it, still watches unseen: it goes off too.
+    for (const QPointer<QvelDevicesWidgetBase>& other : allPages()) {
+        auto* watching = qobject_cast<QvelDevicesWidgetSubscription*>(other.data());
+        if (watching && other != page && other != shown && watching->currentSubscription()) {
+            watching->setActive(false, false);
+            if (!current())
+                return;
+        }
+    }
     page->setActive(false, false);
-    if (!self)
+    if (!current())
         return;
     page->setNode(nodeId, nodeKind, namespaces, server);
-    if (!self)
+    if (!current())
         return;
     page->setActive(true, false);
-    if (!self)
+    if (!current())
         return;
     m_pageStack->setCurrentWidget(page);
 }

@@ -94,4 +94,6 @@ private:
     QvelComServersWidget* m_xmlDaServersWidget;
     QvelComServerWidget* m_comServerWidget;
     QAction* m_rebrowseAction;
+    // Counts the selections handled: one served during another's calls replaces it.
+    quint64 m_selection = 0;
 };

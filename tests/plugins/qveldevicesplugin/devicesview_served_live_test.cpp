@@ -25,6 +25,7 @@
 #include "qveldevicesplugin.h"
 #include "qvellinkswidget.h"
 #include "qvelserverlistpage.h"
+#include "qveluaserverswidget.h"
 #include "qveluaserverwidget.h"
 
 using namespace UaClientSdk;
@@ -169,9 +170,38 @@ TEST_F(DevicesViewServed, ChoosingAPageKeepsTheWindowServing)
         EXPECT_LT(probe.longest, 250) << name << ": " << probe.longest << " ms without an event";
         EXPECT_GE(probe.ticks, int(probe.took / 20 / 3)) << name;
     }
-    auto* list = qobject_cast<QvelServerListPage*>(doc->pageStack()->widget(3));
+    auto* list = qobject_cast<QvelUaServersWidget*>(doc->pageStack()->widget(3));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->ui().treeWidget_configuredServers->topLevelItemCount(), 2);
+
+    // Another folder chosen while the page still reads the first: the later choice
+    // alone decides what the page shows and watches, and no other page stays on.
+    const QModelIndex first = item(*model, {"Gateway", "UaServers"});
+    const QModelIndex second = item(*model, {"Gateway", "UaServersEx"});
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    QTimer::singleShot(500, [&] { doc->treeView(1)->setCurrentIndex(second); });
+    doc->treeView(1)->setCurrentIndex(first);
+    QElapsedTimer settle;
+    settle.start();
+    const auto rows = [&] { return list->ui().treeWidget_configuredServers->topLevelItemCount(); };
+    const auto settled = [&] {
+        return doc->pageStack()->currentWidget() == list && list->extendedArguments() && rows() > 0
+            && list->monitoredItemIds().size() == rows();
+    };
+    while (settle.elapsed() < 8000 && !settled())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(doc->pageStack()->currentWidget(), list);
+    EXPECT_TRUE(list->extendedArguments()) << "the page shows UaServersEx";
+    EXPECT_GT(rows(), 0);
+    // One item per row: the interrupted choice made none of its own.
+    EXPECT_EQ(list->monitoredItemIds().size(), rows());
+    EXPECT_NE(list->currentSubscription(), nullptr);
+    for (int i = 1; i < doc->pageStack()->count(); ++i) {
+        auto* other = qobject_cast<QvelDevicesWidgetSubscription*>(doc->pageStack()->widget(i));
+        if (other && other != list) {
+            EXPECT_EQ(other->currentSubscription(), nullptr) << "page " << i;
+        }
+    }
 }
 
 // A page left switched on under an empty selection while its server's session ends
