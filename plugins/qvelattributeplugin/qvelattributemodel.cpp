@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLocale>
 #include <QPalette>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <clientsdk/uasession.h>
@@ -1084,20 +1085,28 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
     written.copyTo(&toWrite[0].Value.Value);
     UaStatusCodeArray results;
     UaDiagnosticInfos diagnostics;
-    const UaStatus status = session->write(settings, toWrite, results, diagnostics);
-    const QString nodeText = utf8(m_nodeId.toFullString());
+    UaStatus status;
+    // The write runs beside the window; what it wrote is kept, since a read served
+    // meanwhile may show another node, and the model may go.
+    const int serverId = m_serverId;
+    const UaNodeId nodeId = m_nodeId;
+    const OpcUa_NodeClass nodeClass = m_nodeClass;
+    const QPointer<QvelAttributeModel> self(this);
+    QvelGuiQueue::runServingEvents([&] { status = session->write(settings, toWrite, results, diagnostics); });
+    const QString nodeText = utf8(nodeId.toFullString());
     if (status.isGood() && results.length() == 1) {
         const UaStatusCode result(results[0]);
         if (result.isNotGood())
-            QvelAttributePlugin::log(m_app, QvelLogLevel::Error, tr("Write to node '%1' failed [ret = %2].").arg(nodeText, utf8(result.toString())),
-                                     m_serverId, source);
+            QvelAttributePlugin::log(app, QvelLogLevel::Error, tr("Write to node '%1' failed [ret = %2].").arg(nodeText, utf8(result.toString())),
+                                     serverId, source);
         else
-            QvelAttributePlugin::log(m_app, QvelLogLevel::Info,
+            QvelAttributePlugin::log(app, QvelLogLevel::Info,
                                      tr("Write to node '%1' succeeded [ret = %2].").arg(nodeText, utf8(result.toString())),
-                                     m_serverId, source);
-        emit nodeWritten(ProjectServerId(m_serverId), m_nodeId, m_nodeClass);
+                                     serverId, source);
+        if (self)
+            emit nodeWritten(ProjectServerId(serverId), nodeId, nodeClass);
     } else {
-        QvelAttributePlugin::log(m_app, QvelLogLevel::Error, tr("Write failed [ret = %1].").arg(utf8(status.toString())), m_serverId, source);
+        QvelAttributePlugin::log(app, QvelLogLevel::Error, tr("Write failed [ret = %1].").arg(utf8(status.toString())), serverId, source);
     }
     return true;
 }

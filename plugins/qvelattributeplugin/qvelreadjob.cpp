@@ -34,7 +34,8 @@ QvelReadJob::QvelReadJob(QvelApplicationInterface* app, unsigned int serverId, c
     else
         m_guard.close();
     if (QvelApplicationInterface* app = m_app) {
-        m_session = app->session(m_serverId);
+        if (UaClientSdk::UaSession* session = app->session(m_serverId))
+            m_session.reset(new UaClientSdk::UaSession(*session));
         m_callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.CallTimeout"), 10000).toInt());
         m_maxAge = app->setting(QStringLiteral("AttributePlugin.MaxAge"), 0.0).toDouble();
     }

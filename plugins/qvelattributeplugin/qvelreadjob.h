@@ -73,7 +73,9 @@ private:
     std::shared_ptr<QvelReadResultSlot> m_slot;
     QvelAttributeModel* m_model = nullptr;
     QvelCallGuard m_guard;
-    UaClientSdk::UaSession* m_session = nullptr;
+    // A handle that shares the server's session state: the job may still wait or run
+    // when the server is removed and its session object goes.
+    std::unique_ptr<UaClientSdk::UaSession> m_session;
     OpcUa_UInt32 m_callTimeout = 0;
     double m_maxAge = 0.0;
 };

@@ -20,6 +20,7 @@
 #include "qveldevicesmodel.h"
 #include "qveldevicesplugin.h"
 #include "qveldeviceswidget.h"
+#include "qveldeviceswidgetsubscription.h"
 #include "qvellinkswidget.h"
 #include "qveluaserverswidget.h"
 #include "qveluaserverwidget.h"
@@ -107,8 +108,8 @@ QvelDevicesDocument::QvelDevicesDocument(QvelApplicationInterface* applicationIn
 QvelDevicesDocument::~QvelDevicesDocument()
 {
     // Each page deletes its monitored items and subscription while the sessions live.
-    for (int i = 0; i < m_pageStack->count(); ++i) {
-        if (auto* page = qobject_cast<QvelDevicesWidgetBase*>(m_pageStack->widget(i)))
+    for (const QPointer<QvelDevicesWidgetBase>& page : allPages()) {
+        if (page)
             page->setActive(false, false);
     }
     for (const QPointer<QTreeView>& view : m_treeViews) {
@@ -172,13 +173,39 @@ void QvelDevicesDocument::sltComboBoxChanged()
         showServer(id);
 }
 
+void QvelDevicesDocument::switchOffPages(ProjectServerId serverId)
+{
+    // Every page of the server, shown or not: a disconnect takes the subscriptions of
+    // its session along, and a page that kept one would later use it.
+    const QPointer<QvelDevicesDocument> self(this);
+    const QList<QPointer<QvelDevicesWidgetBase>> pages = allPages();
+    for (const QPointer<QvelDevicesWidgetBase>& page : pages) {
+        if (!self)
+            return;
+        if (page && page->pageServerId() == serverId)
+            page->setActive(false, false);
+    }
+}
+
+QList<QPointer<QvelDevicesWidgetBase>> QvelDevicesDocument::allPages() const
+{
+    QList<QPointer<QvelDevicesWidgetBase>> pages;
+    for (int i = 0; i < m_pageStack->count(); ++i) {
+        if (auto* page = qobject_cast<QvelDevicesWidgetBase*>(m_pageStack->widget(i)))
+            pages << page;
+    }
+    return pages;
+}
+
 void QvelDevicesDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                               const NamespaceMap& namespaceMap)
 {
-    if (disconnectedState(status) && serverId == m_currentServer) {
-        // The page deletes its monitored items while the session still exists.
-        if (QvelDevicesWidgetBase* page = shownPage())
-            page->setActive(false, false);
+    if (disconnectedState(status)) {
+        // The pages delete their monitored items while the session still exists.
+        const QPointer<QvelDevicesDocument> self(this);
+        switchOffPages(serverId);
+        if (!self)
+            return;
     }
     emit sigSessionStatusChangedAsync(serverId, status, namespaceMap);
 }
@@ -247,12 +274,13 @@ void QvelDevicesDocument::sltSessionStatusChangedAsync(unsigned int serverId, Qv
 
 void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)
 {
-    if (serverId == m_currentServer) {
-        // The shown page deletes its monitored items while the session still exists.
-        if (QvelDevicesWidgetBase* page = shownPage())
-            page->setActive(false, false);
+    // The pages delete their monitored items while the session still exists.
+    const QPointer<QvelDevicesDocument> self(this);
+    switchOffPages(serverId);
+    if (!self)
+        return;
+    if (serverId == m_currentServer)
         showEmpty();
-    }
     if (m_treeViews.contains(serverId)) {
         QPointer<QTreeView> view = m_treeViews.take(serverId);
         if (view) {
@@ -272,8 +300,12 @@ void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)
 void QvelDevicesDocument::serverModelChanged(ProjectServerId serverId, const UaNodeId& nodeId, quint32 verb)
 {
     if (serverId == m_currentServer) {
+        // The page's browse serves events, during which the document may go.
+        const QPointer<QvelDevicesDocument> self(this);
         if (QvelDevicesWidgetBase* page = shownPage())
             page->modelChanged(nodeId, verb);
+        if (!self)
+            return;
     }
     QTreeView* view = treeView(serverId);
     if (QvelDevicesModel* devices = model(serverId))
@@ -304,8 +336,17 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
 {
     const auto* devices = qobject_cast<const QvelDevicesModel*>(index.model());
     QvelDevicesNode* node = devices ? devices->node(index) : nullptr;
+    // Each step below serves events while its calls run; a newer selection served
+    // meanwhile takes over, and this one stops where it is.
+    const QPointer<QvelDevicesDocument> self(this);
+    const quint64 selection = ++m_selection;
+    const auto current = [&] { return self && selection == m_selection; };
     if (!node) {
-        m_pageStack->setCurrentIndex(0);
+        // A page left switched on would keep its subscription unseen.
+        if (QvelDevicesWidgetBase* shown = shownPage())
+            shown->setActive(false, false);
+        if (current())
+            m_pageStack->setCurrentIndex(0);
         return;
     }
     QvelDevicesWidgetBase* page = m_devicesWidget;
@@ -323,31 +364,59 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
     case 1007: page = m_linksWidget; break;
     default: break;
     }
+    const UaNodeId nodeId = node->nodeId();
+    const int nodeKind = node->nodeKind();
+    const ProjectServerId server = m_currentServer;
+    const QStringList namespaces = m_namespaceTables.value(server);
     QvelDevicesWidgetBase* shown = shownPage();
     if (shown && shown != page)
         shown->setActive(false, false);
+    if (!current())
+        return;
+    // A page whose switch-on an earlier selection left half done, when this one was
+    // served during it, still watches unseen: it goes off too.
+    for (const QPointer<QvelDevicesWidgetBase>& other : allPages()) {
+        auto* watching = qobject_cast<QvelDevicesWidgetSubscription*>(other.data());
+        if (watching && other != page && other != shown && watching->currentSubscription()) {
+            watching->setActive(false, false);
+            if (!current())
+                return;
+        }
+    }
     page->setActive(false, false);
-    page->setNode(node->nodeId(), node->nodeKind(), m_namespaceTables.value(m_currentServer), m_currentServer);
+    if (!current())
+        return;
+    page->setNode(nodeId, nodeKind, namespaces, server);
+    if (!current())
+        return;
     page->setActive(true, false);
+    if (!current())
+        return;
     m_pageStack->setCurrentWidget(page);
 }
 
 QModelIndex QvelDevicesDocument::findNode(QvelDevicesModel* devices, const QModelIndex& parent,
                                           const UaNodeId& parentNodeId, const UaNodeId& childNodeId) const
 {
-    for (int row = 0; row < devices->rowCount(parent); ++row) {
-        const QModelIndex candidate = devices->index(row, 0, parent);
-        if (devices->nodeId(candidate) == parentNodeId) {
-            if (devices->canFetchMore(candidate))
-                devices->fetchMore(candidate);
-            for (int childRow = 0; childRow < devices->rowCount(candidate); ++childRow) {
-                const QModelIndex child = devices->index(childRow, 0, candidate);
-                if (devices->nodeId(child) == childNodeId)
+    // A browse on the way serves events, which may change or drop the tree: the
+    // places are held as persistent indexes and the model as a guarded pointer.
+    const QPointer<QvelDevicesModel> model(devices);
+    const QPersistentModelIndex above(parent);
+    for (int row = 0; model && (!parent.isValid() || above.isValid()) && row < model->rowCount(above); ++row) {
+        const QPersistentModelIndex candidate(model->index(row, 0, above));
+        if (model->nodeId(candidate) == parentNodeId) {
+            if (model->canFetchMore(candidate))
+                model->fetchMore(candidate);
+            if (!model || !candidate.isValid())
+                return QModelIndex();
+            for (int childRow = 0; childRow < model->rowCount(candidate); ++childRow) {
+                const QModelIndex child = model->index(childRow, 0, candidate);
+                if (model->nodeId(child) == childNodeId)
                     return child;
             }
             continue;
         }
-        const QModelIndex below = findNode(devices, candidate, parentNodeId, childNodeId);
+        const QModelIndex below = findNode(model, candidate, parentNodeId, childNodeId);
         if (below.isValid())
             return below;
     }
@@ -357,11 +426,11 @@ QModelIndex QvelDevicesDocument::findNode(QvelDevicesModel* devices, const QMode
 void QvelDevicesDocument::sltSelectNodeId(unsigned int serverId, const UaNodeId& parentNodeId,
                                           const UaNodeId& childNodeId)
 {
-    QTreeView* view = treeView(serverId);
+    const QPointer<QTreeView> view = treeView(serverId);
     QvelDevicesModel* devices = model(serverId);
     if (!devices)
         return;
     const QModelIndex found = findNode(devices, QModelIndex(), parentNodeId, childNodeId);
-    if (found.isValid())
+    if (found.isValid() && view)
         view->setCurrentIndex(found);
 }

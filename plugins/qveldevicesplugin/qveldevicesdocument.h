@@ -68,6 +68,9 @@ public slots:
 
 private:
     QvelDevicesWidgetBase* shownPage() const;
+    QList<QPointer<QvelDevicesWidgetBase>> allPages() const;
+    // Switches off every page that shows a node of the server.
+    void switchOffPages(ProjectServerId serverId);
     void showEmpty();
     void createTree(ProjectServerId serverId, OpcUa_UInt16 diIndex, OpcUa_UInt16 configurationIndex);
     QModelIndex findNode(QvelDevicesModel* model, const QModelIndex& parent, const UaNodeId& parentNodeId,
@@ -91,4 +94,6 @@ private:
     QvelComServersWidget* m_xmlDaServersWidget;
     QvelComServerWidget* m_comServerWidget;
     QAction* m_rebrowseAction;
+    // Counts the selections handled: one served during another's calls replaces it.
+    quint64 m_selection = 0;
 };

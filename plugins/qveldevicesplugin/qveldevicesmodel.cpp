@@ -1,6 +1,7 @@
 #include "qveldevicesmodel.h"
 
 #include <QMap>
+#include <QPointer>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelicon.h>
@@ -182,10 +183,23 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
     // At least one BrowseNext: a limit of 0 still takes one more page.
     const int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
 
+    // The calls run beside the window; an event served meanwhile may change or drop
+    // the item, so it is found again afterwards.
+    const QPersistentModelIndex place(index);
+    const quint64 pass = ++m_pass;
+    m_browses.insert(parentItem, pass);
+    const auto current = [&] {
+        return place.isValid() && m_browses.value(item(QModelIndex(place))) == pass
+            && app->session(m_serverId) == session;
+    };
     QList<UaReferenceDescriptions> results;
     UaByteString continuationPoint;
     UaReferenceDescriptions first;
-    UaStatus status = session->browse(settings, parentId, browse, continuationPoint, first);
+    UaStatus status;
+    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+            status = session->browse(settings, parentId, browse, continuationPoint, first);
+        }) || !current())
+        return;
     if (notGood(status)) {
         QvelDevicesPlugin::log(QvelLogLevel::Error,
                                tr("Browse on NodeId %1 failed with status code %2")
@@ -197,7 +211,10 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
     int calls = 0;
     while (continuationPoint.length() > 0) {
         UaReferenceDescriptions next;
-        status = session->browseNext(settings, OpcUa_False, continuationPoint, next);
+        if (!QvelDevicesPlugin::runCall(
+                this, m_lane, [&] { status = session->browseNext(settings, OpcUa_False, continuationPoint, next); })
+            || !current())
+            return;
         if (notGood(status)) {
             QvelDevicesPlugin::log(
                 QvelLogLevel::Error,
@@ -208,15 +225,31 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
         }
         results.append(next);
         if (++calls >= limit && continuationPoint.length() > 0) {
-            QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
-                                                        continuationPoint, m_serverId);
+            if (!QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), this, session, settings,
+                                                             continuationPoint, m_serverId)
+                || !current())
+                return;
             break;
         }
     }
 
+    // The classification may ask the server for supertypes; its answers are cached,
+    // so the items below are built without a call in between.
+    for (const UaReferenceDescriptions& references : results) {
+        for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+            const UaNodeId typeDefinition(references[i].TypeDefinition.NodeId);
+            const QPointer<QvelDevicesModel> self(this);
+            QvelDevicesPlugin::isTopologyElement(m_serverId, typeDefinition);
+            if (!self || !current())
+                return;
+        }
+    }
+    const QModelIndex found(place);
+    parentItem = item(found);
+    m_browses.remove(parentItem);
     parentItem->setFetched(true);
     if (!parentItem->children().isEmpty()) {
-        beginRemoveRows(index, 0, parentItem->children().size() - 1);
+        beginRemoveRows(found, 0, parentItem->children().size() - 1);
         parentItem->removeChildren(0, parentItem->children().size() - 1);
         endRemoveRows();
     }
@@ -264,7 +297,7 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
     }
     const int count = ordered.size() + byName.size();
     if (count > 0) {
-        beginInsertRows(index, 0, count - 1);
+        beginInsertRows(found, 0, count - 1);
         for (QvelDevicesNode* child : ordered)
             parentItem->appendChild(child);
         for (QvelDevicesNode* child : byName)
@@ -272,7 +305,7 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
         endInsertRows();
     } else {
         // The expander goes with the last child.
-        emit dataChanged(index, index);
+        emit dataChanged(found, found);
     }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 
 #include <quenvale/qvelplugininterface.h>
 
 #include "qveldevicesnode.h"
+#include "qveldevicesplugin.h"
 
 // The device set of one server: DeviceSet and, browsed when the view asks, the
 // topology elements, functional groups and configurable objects below it. Lives on
-// the GUI thread and browses there, synchronously.
+// the GUI thread; its browse calls run beside the window.
 class QvelDevicesModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -49,4 +51,8 @@ private:
     OpcUa_UInt16 m_diIndex;
     OpcUa_UInt16 m_configurationIndex;
     QvelDevicesNode* m_root;
+    // A browse of an item whose answer comes after a later browse of it started is dropped.
+    quint64 m_pass = 0;
+    QHash<const QvelDevicesNode*, quint64> m_browses;
+    const QvelDevicesPlugin::CallLane m_lane = QvelDevicesPlugin::newCallLane();
 };

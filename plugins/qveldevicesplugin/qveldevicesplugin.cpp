@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguardedlist.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelnodemimedata.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uastructurearrays.h>
@@ -182,6 +184,18 @@ bool QvelDevicesPlugin::isFunctionalGroup(ProjectServerId serverId, const UaNode
     return s_instance && (s_instance->typeFlags(serverId, typeId) & FunctionalGroup);
 }
 
+bool QvelDevicesPlugin::runCall(QObject* owner, const CallLane& lane, const std::function<void()>& call)
+{
+    const QPointer<QObject> alive(owner);
+    // The worker keeps the lane: the owner may go while the call runs.
+    const CallLane held = lane;
+    QvelGuiQueue::runServingEvents([held, &call] {
+        std::lock_guard<std::mutex> hold(*held);
+        call();
+    });
+    return !alive.isNull();
+}
+
 int QvelDevicesPlugin::maxBrowseNextCalls()
 {
     QvelApplicationInterface* app = applicationInterface();
@@ -189,7 +203,7 @@ int QvelDevicesPlugin::maxBrowseNextCalls()
     return limit < 0 || limit > MaxBrowseNextCeiling ? MaxBrowseNextCeiling : limit;
 }
 
-void QvelDevicesPlugin::releaseContinuationPoint(const char* context, UaClientSdk::UaSession* session,
+bool QvelDevicesPlugin::releaseContinuationPoint(const char* context, QObject* owner, UaClientSdk::UaSession* session,
                                                  UaClientSdk::ServiceSettings& settings,
                                                  UaByteString& continuationPoint, ProjectServerId serverId)
 {
@@ -199,7 +213,8 @@ void QvelDevicesPlugin::releaseContinuationPoint(const char* context, UaClientSd
         serverId);
     // What the release answers changes nothing.
     UaReferenceDescriptions released;
-    session->browseNext(settings, OpcUa_True, continuationPoint, released);
+    return runCall(owner, newCallLane(),
+                   [&] { session->browseNext(settings, OpcUa_True, continuationPoint, released); });
 }
 
 bool QvelDevicesPlugin::droppedNodes(const char* context, const QMimeData* data, Qt::DropAction action, int row,
@@ -312,14 +327,23 @@ bool QvelDevicesPlugin::superType(ProjectServerId serverId, const UaNodeId& type
     browse.maxReferencesToReturn = 0;
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
-    const UaStatus status = session->browse(settings, typeId, browse, continuationPoint, references);
+    UaStatus status;
+    if (!runCall(this, m_lane, [&] {
+            status = session->browse(settings, typeId, browse, continuationPoint, references);
+        })
+        || m_app->session(serverId) != session)
+        return false;
     if (notGood(status)) {
         logServiceError(QStringLiteral("Browse"), status.statusCode(), serverId, typeId, QString());
         return false;
     }
     if (continuationPoint.length() > 0) {
         UaReferenceDescriptions rest;
-        const UaStatus released = session->browseNext(settings, OpcUa_True, continuationPoint, rest);
+        UaStatus released;
+        if (!runCall(this, m_lane, [&] {
+                released = session->browseNext(settings, OpcUa_True, continuationPoint, rest);
+            }))
+            return false;
         logServiceError(QStringLiteral("A continuation point was returned but not expected"), released.statusCode(),
                         serverId, typeId, QString());
         return false;

@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <mutex>
+
 #include <quenvale/qvelapplicationinterface.h>
 
 class QMimeData;
@@ -22,8 +26,9 @@ class ServiceSettings;
 
 // The devices plug-in: one document type, the application events passed on to its
 // documents, each connected server's namespace table, and the helpers every part of
-// the plug-in shares (log and the DI type classification). GUI thread, except log
-// and logServiceError, which SDK callback threads call too.
+// the plug-in shares (log, service calls beside the window and the DI type
+// classification). GUI thread, except log and logServiceError, which SDK callback
+// threads call too.
 class QvelDevicesPlugin : public QObject,
                           public QvelPluginInterface,
                           public QvelDocumentInterface,
@@ -60,6 +65,15 @@ public:
     void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
     void serverModelChanged(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_Byte verb) override;
 
+    // The calls of one page or model run one after another: an event served during a
+    // call may start another of the same owner, which waits on a worker for the first.
+    using CallLane = std::shared_ptr<std::mutex>;
+    static CallLane newCallLane() { return std::make_shared<std::mutex>(); }
+    // GUI thread: runs call (a service call) beside the window, which serves its events
+    // until the call has ended. call touches only what its caller's frame holds. False
+    // when owner was deleted by an event served meanwhile: the caller then returns at once.
+    static bool runCall(QObject* owner, const CallLane& lane, const std::function<void()>& call);
+
     static QvelDevicesPlugin* instance();
     static QvelApplicationInterface* applicationInterface();
     // Any thread.
@@ -72,9 +86,9 @@ public:
     // the setting is negative. GUI thread.
     static int maxBrowseNextCalls();
     // After the last BrowseNext the limit allows: logs that the server sent more
-    // continuation points and releases the current one. The text is translated in
-    // the caller's context. GUI thread.
-    static void releaseContinuationPoint(const char* context, UaClientSdk::UaSession* session,
+    // continuation points and releases the current one beside the window (runCall for
+    // owner). The text is translated in the caller's context. GUI thread.
+    static bool releaseContinuationPoint(const char* context, QObject* owner, UaClientSdk::UaSession* session,
                                          UaClientSdk::ServiceSettings& settings, UaByteString& continuationPoint,
                                          ProjectServerId serverId);
     // The nodes of a drag dropped onto an item of a model of serverId: false, the
@@ -98,4 +112,5 @@ private:
     QMap<ProjectServerId, QMap<UaNodeId, quint32>> m_typeFlags;
     // The namespace table each server's type cache was built against.
     QMap<ProjectServerId, QStringList> m_typeFlagTables;
+    const CallLane m_lane = newCallLane();
 };

@@ -16,6 +16,7 @@ QvelDevicesWidgetSubscription::QvelDevicesWidgetSubscription(QvelApplicationInte
 
 void QvelDevicesWidgetSubscription::setActive(bool active, bool)
 {
+    beginPass();
     if (active) {
         createSubscription();
         createMonitoredItems();
@@ -46,7 +47,23 @@ void QvelDevicesWidgetSubscription::createSubscription()
                            parameters.lifetimeCount, parameters.maxKeepAliveCount);
     // Before the call: its own reports may come while it runs.
     ++m_generation;
-    const UaStatus status = session->createSubscription(settings, this, 0, parameters, OpcUa_True, &subscription);
+    UaClientSdk::UaSubscription* created = nullptr;
+    UaStatus status;
+    UaClientSdk::UaSubscriptionCallback* callback = this;
+    const ProjectServerId server = serverId;
+    if (!serve([&] {
+            status = session->createSubscription(settings, callback, 0, parameters, OpcUa_True, &created);
+        })) {
+        // A newer pass decided what the page holds meanwhile, or the page went: the new
+        // subscription is not wanted. A session that went took it along.
+        QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
+        if (created && app && app->session(server) == session) {
+            QvelDevicesPlugin::runCall(nullptr, QvelDevicesPlugin::newCallLane(),
+                                       [&] { session->deleteSubscription(settings, &created, 100); });
+        }
+        return;
+    }
+    subscription = created;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(tr("CreateSubscription"), status.statusCode(), serverId, UaNodeId(),
                                            QString());
@@ -63,9 +80,15 @@ void QvelDevicesWidgetSubscription::deleteSubscription()
     UaClientSdk::UaSubscription* former = subscription;
     subscription = nullptr;
     ++m_generation;
-    const UaStatus status = session->deleteSubscription(settings, &former, 100);
+    UaStatus status;
+    bool connected = false;
+    if (!serve([&] {
+            status = session->deleteSubscription(settings, &former, 100);
+            connected = session->isConnected();
+        }))
+        return;
     // A server that is gone needs no report of each page it took along.
-    if (session->isConnected() && !status.isGood()) {
+    if (connected && !status.isGood()) {
         QvelDevicesPlugin::logServiceError(tr("DeleteSubscription"), status.statusCode(), serverId, UaNodeId(),
                                            QString());
     }

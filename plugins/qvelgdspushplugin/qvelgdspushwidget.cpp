@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -41,6 +42,7 @@
 #include <quenvale/qvelcertificatemodel.h>
 #include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcrlmodel.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelnewcertificatedialog.h>
 #include <quenvale/qvelprompt.h>
@@ -169,8 +171,6 @@ QvelGDSPushWidget::~QvelGDSPushWidget()
     // The combo boxes' signals must not reach the slots of a half-destroyed view.
     comboBox_serverName->blockSignals(true);
     comboBox_certificateGroup->blockSignals(true);
-    delete m_serverConfiguration;
-    delete m_trustList;
 }
 
 void QvelGDSPushWidget::setCryptoSeam(const CryptoSeam& seam)
@@ -508,11 +508,10 @@ bool QvelGDSPushWidget::sessionConnected() const
 void QvelGDSPushWidget::sltCurrentServerChanged(int index)
 {
     askOutstandingChanges();
+    ++m_pass;
     m_session = nullptr;
-    delete m_serverConfiguration;
-    m_serverConfiguration = nullptr;
-    delete m_trustList;
-    m_trustList = nullptr;
+    m_serverConfiguration.reset();
+    m_trustList.reset();
     disablePages();
     m_currentServerId = 0xFFFFFFFF;
     if (index >= 0)
@@ -522,8 +521,8 @@ void QvelGDSPushWidget::sltCurrentServerChanged(int index)
     m_session = m_application->session(m_currentServerId);
     if (!m_session)
         return;
-    m_serverConfiguration = new UaServerConfigurationObject(m_session);
-    m_trustList = new UaTrustListObject(m_session);
+    m_serverConfiguration = std::make_shared<UaServerConfigurationObject>(m_session);
+    m_trustList = std::make_shared<UaTrustListObject>(m_session);
     if (m_session->isConnected())
         sltReloadCertificateGroups();
 }
@@ -544,14 +543,26 @@ void QvelGDSPushWidget::sltSessionStatusChanged(uint serverId, QvelConnectionSta
     disablePages();
 }
 
+bool QvelGDSPushWidget::serve(const std::function<void()>& call)
+{
+    const QPointer<QvelGDSPushWidget> self(this);
+    const quint64 pass = m_pass;
+    QvelGuiQueue::runServingEvents(call);
+    return self && pass == m_pass;
+}
+
 void QvelGDSPushWidget::sltReloadCertificateGroups()
 {
+    ++m_pass;
     comboBox_certificateGroup->clear();
     if (!sessionConnected() || !m_serverConfiguration)
         return;
     log(kProgress, tr("Read server CertificateGroups"));
     UaReferenceDescriptions groups;
-    const UaStatus status = m_serverConfiguration->getCertificateGroups(groups);
+    UaStatus status;
+    const auto configuration = m_serverConfiguration;
+    if (!serve([&] { status = configuration->getCertificateGroups(groups); }))
+        return;
     if (!good(status)) {
         const QString message = tr("Reading the server CertificateGroups returned error %1").arg(statusText(status));
         log(kError, message);
@@ -581,8 +592,12 @@ UaNodeId QvelGDSPushWidget::currentCertificateType() const
 UaNodeId QvelGDSPushWidget::currentTrustList()
 {
     UaNodeId trustList;
-    if (m_serverConfiguration && comboBox_certificateGroup->currentIndex() >= 0)
-        trustList = m_serverConfiguration->getTrustListNodeId(currentGroup());
+    if (m_serverConfiguration && comboBox_certificateGroup->currentIndex() >= 0) {
+        const auto configuration = m_serverConfiguration;
+        const UaNodeId group = currentGroup();
+        if (!serve([&] { trustList = configuration->getTrustListNodeId(group); }))
+            return UaNodeId();
+    }
     if (trustList.isNull())
         reportError(tr("The certificate group '%1' has no trust list").arg(comboBox_certificateGroup->currentText()));
     return trustList;
@@ -591,6 +606,7 @@ UaNodeId QvelGDSPushWidget::currentTrustList()
 void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
 {
     askOutstandingChanges();
+    ++m_pass;
     page_serverCertificate->setEnabled(false);
     page_serverCertificateGroups->setEnabled(false);
     m_trustedCertificateModel->clear();
@@ -603,10 +619,16 @@ void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
         return;
     log(kProgress, tr("Read server TrustList"));
     const UaNodeId groupId = comboBox_certificateGroup->itemData(index).value<UaNodeId>();
-    const UaNodeId trustListId = m_serverConfiguration->getTrustListNodeId(groupId);
+    const auto configuration = m_serverConfiguration;
+    const auto trustListObject = m_trustList;
     UaTrustListDataType trustList;
     ServiceSettings settings = serviceSettings();
-    UaStatus status = m_trustList->readTrustList(settings, trustListId, 15, trustList);
+    UaStatus status;
+    if (!serve([&] {
+            const UaNodeId trustListId = configuration->getTrustListNodeId(groupId);
+            status = trustListObject->readTrustList(settings, trustListId, 15, trustList);
+        }))
+        return;
     if (!good(status)) {
         const QString message = tr("Reading the server TrustList returned error %1").arg(statusText(status));
         log(kError, message);
@@ -614,13 +636,18 @@ void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
         return;
     }
     UaNodeIdArray types;
-    status = m_serverConfiguration->getSupportedCertificateTypes(groupId, types);
+    UaStatus formatsStatus;
+    UaStringArray formats;
+    if (!serve([&] {
+            status = configuration->getSupportedCertificateTypes(groupId, types);
+            formatsStatus = configuration->getSupportedPrivateKeyFormats(formats);
+        }))
+        return;
     if (!good(status)) {
         log(kError, tr("Reading the supported CertificateTypes returned error %1").arg(statusText(status)));
         types.clear();
     }
-    UaStringArray formats;
-    status = m_serverConfiguration->getSupportedPrivateKeyFormats(formats);
+    status = formatsStatus;
     if (!good(status)) {
         log(kError, tr("Reading the supported PrivateKeyFormats returned error %1").arg(statusText(status)));
         formats.clear();
@@ -633,7 +660,8 @@ void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
     log(kProgress, tr("Read server RejectedList"));
     UaByteStringArray rejected;
     settings = serviceSettings();
-    status = m_serverConfiguration->getRejectedList(settings, rejected);
+    if (!serve([&] { status = configuration->getRejectedList(settings, rejected); }))
+        return;
     if (!good(status)) {
         log(kError, tr("Reading the server RejectedList returned error %1").arg(statusText(status)));
         rejected.clear();
@@ -687,7 +715,10 @@ void QvelGDSPushWidget::sltApplyChanges()
         return;
     log(kProgress, tr("ApplyChanges to server config"));
     ServiceSettings settings = serviceSettings();
-    const UaStatus status = m_serverConfiguration->applyChanges(settings);
+    UaStatus status;
+    const auto configuration = m_serverConfiguration;
+    if (!serve([&] { status = configuration->applyChanges(settings); }))
+        return;
     if (good(status))
         pushButton_applyChanges->setEnabled(false);
     else
@@ -792,9 +823,15 @@ void QvelGDSPushWidget::sltCreateCSR()
         return;
     UaByteString request;
     ServiceSettings settings = serviceSettings();
-    const UaStatus status =
-        m_serverConfiguration->createSigningRequest(settings, currentGroup(), currentCertificateType(), UaString(),
-                                                    regenerate ? OpcUa_True : OpcUa_False, requestNonce, request);
+    UaStatus status;
+    const auto configuration = m_serverConfiguration;
+    const UaNodeId group = currentGroup();
+    const UaNodeId type = currentCertificateType();
+    if (!serve([&] {
+            status = configuration->createSigningRequest(settings, group, type, UaString(),
+                                                         regenerate ? OpcUa_True : OpcUa_False, requestNonce, request);
+        }))
+        return;
     if (!good(status)) {
         reportError(tr("CreateSigningRequest returned error %1").arg(statusText(status)));
         return;
@@ -964,14 +1001,22 @@ void QvelGDSPushWidget::sltDownloadCertificate()
     OpcUa_Boolean applyRequired = OpcUa_False;
     ServiceSettings settings = serviceSettings();
     UaByteString keyBytes = bytesOf(privateKey);
-    const UaStatus status = m_serverConfiguration->updateCertificate(
-        settings, currentGroup(), currentCertificateType(), bytesOf(certificate), issuers,
-        UaString(m_privateKeyFormat.toUtf8().constData()), keyBytes, applyRequired);
+    UaStatus status;
+    const auto configuration = m_serverConfiguration;
+    const UaNodeId group = currentGroup();
+    const UaNodeId type = currentCertificateType();
+    const UaString format(m_privateKeyFormat.toUtf8().constData());
+    const bool current = serve([&] {
+        status = configuration->updateCertificate(settings, group, type, bytesOf(certificate), issuers, format,
+                                                  keyBytes, applyRequired);
+    });
     // The key's bytes do not stay behind in freed memory.
     if (keyBytes.length() > 0)
         OPENSSL_cleanse(keyBytes.toOpcUaByteString()->Data, size_t(keyBytes.length()));
     if (!privateKey.isEmpty())
         OPENSSL_cleanse(privateKey.data(), size_t(privateKey.size()));
+    if (!current)
+        return;
     if (!good(status)) {
         reportError(tr("UpdateCertificate returned error %1").arg(statusText(status)));
         return;
@@ -1104,10 +1149,13 @@ void QvelGDSPushWidget::sltTrustCertificate()
         return;
     const QByteArray der = current.data(kDerRole).toByteArray();
     const UaNodeId trustList = currentTrustList();
-    if (trustList.isNull())
+    if (trustList.isNull() || !m_trustList)
         return;
     ServiceSettings settings = serviceSettings();
-    changeTrustList(m_trustList->addCertificate(settings, trustList, bytesOf(der), OpcUa_True), "AddCertificate");
+    UaStatus status;
+    const auto trustListObject = m_trustList;
+    if (serve([&] { status = trustListObject->addCertificate(settings, trustList, bytesOf(der), OpcUa_True); }))
+        changeTrustList(status, "AddCertificate");
 }
 
 void QvelGDSPushWidget::addCertificateFromFile(bool isTrusted)
@@ -1125,12 +1173,16 @@ void QvelGDSPushWidget::addCertificateFromFile(bool isTrusted)
     }
     rememberFolder("LastOpenPath", fileName);
     const UaNodeId trustList = currentTrustList();
-    if (trustList.isNull())
+    if (trustList.isNull() || !m_trustList)
         return;
     ServiceSettings settings = serviceSettings();
-    changeTrustList(
-        m_trustList->addCertificate(settings, trustList, bytesOf(der), isTrusted ? OpcUa_True : OpcUa_False),
-        "AddCertificate");
+    UaStatus status;
+    const auto trustListObject = m_trustList;
+    if (serve([&] {
+            status = trustListObject->addCertificate(settings, trustList, bytesOf(der),
+                                                     isTrusted ? OpcUa_True : OpcUa_False);
+        }))
+        changeTrustList(status, "AddCertificate");
 }
 
 void QvelGDSPushWidget::sltAddTrusted()
@@ -1159,13 +1211,16 @@ void QvelGDSPushWidget::deleteSelectedCertificate(QTreeView* view, bool isTruste
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     const UaNodeId trustList = currentTrustList();
-    if (trustList.isNull())
+    if (trustList.isNull() || !m_trustList)
         return;
     ServiceSettings settings = serviceSettings();
-    changeTrustList(m_trustList->removeCertificate(settings, trustList,
-                                                   UaString(thumbprint.toUtf8().constData()),
-                                                   isTrusted ? OpcUa_True : OpcUa_False),
-                    "RemoveCertificate");
+    UaStatus status;
+    const auto trustListObject = m_trustList;
+    if (serve([&] {
+            status = trustListObject->removeCertificate(settings, trustList, UaString(thumbprint.toUtf8().constData()),
+                                                        isTrusted ? OpcUa_True : OpcUa_False);
+        }))
+        changeTrustList(status, "RemoveCertificate");
 }
 
 void QvelGDSPushWidget::sltDeleteCertificateTrusted()

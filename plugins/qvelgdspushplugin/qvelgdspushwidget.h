@@ -40,7 +40,7 @@ class ServiceSettings;
 
 // The "GDS Push View": a server's certificate groups with their trust lists and
 // its rejected certificates, and the replacement of its application instance
-// certificate. Every call runs synchronously on the GUI thread.
+// certificate. Its calls run beside the window, which serves its events meanwhile.
 class QvelGDSPushWidget : public QWidget, public QvelDocumentWidgetInterface
 {
     Q_OBJECT
@@ -166,12 +166,18 @@ private:
     void deleteSelectedCertificate(QTreeView* view, bool isTrusted);
     void changeTrustList(const UaStatus& status, const char* call);
     bool nonce(UaByteString& nonce);
+    // Runs a service call beside the window. False when the view went, or another
+    // server or group was chosen meanwhile: the caller then stops at once.
+    bool serve(const std::function<void()>& call);
 
     QvelApplicationInterface* m_application;
     ProjectServerId m_currentServerId = 0xFFFFFFFF;
     UaClientSdk::UaSession* m_session = nullptr;
-    UaClientSdk::UaServerConfigurationObject* m_serverConfiguration = nullptr;
-    UaClientSdk::UaTrustListObject* m_trustList = nullptr;
+    // Shared with the calls that run beside the window: a server chosen meanwhile
+    // replaces them here, not under a running call.
+    std::shared_ptr<UaClientSdk::UaServerConfigurationObject> m_serverConfiguration;
+    std::shared_ptr<UaClientSdk::UaTrustListObject> m_trustList;
+    quint64 m_pass = 0;
     QStringList m_supportedPrivateKeyFormats;
     QString m_privateKeyFormat;
     bool m_passwordProtection = false;

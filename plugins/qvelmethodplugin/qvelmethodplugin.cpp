@@ -1,8 +1,10 @@
 #include "qvelmethodplugin.h"
 
 #include <QAction>
+#include <QPointer>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelmethoddialog.h>
@@ -92,21 +94,31 @@ void QvelMethodPlugin::sltMethodCall()
     UaSession* session = m_pAppInterface->session(m_serverId);
     if (!session)
         return;
-    QvelMethodDialog dialog(m_serverId, m_objectId, m_methodId, m_pAppInterface, &QvelMethodPlugin::logCallback);
+    // The node may change while the read below serves events; the call is for this one.
+    const ProjectServerId serverId = m_serverId;
+    const UaNodeId objectId = m_objectId;
+    const UaNodeId methodId = m_methodId;
+    QvelMethodDialog dialog(serverId, objectId, methodId, m_pAppInterface, &QvelMethodPlugin::logCallback);
 
     ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(m_pAppInterface->setting(QStringLiteral("General.CallTimeout"), QVariant()).toInt());
     UaReadValueIds items;
     items.create(3);
-    m_methodId.copyTo(&items[0].NodeId);
+    methodId.copyTo(&items[0].NodeId);
     items[0].AttributeId = OpcUa_Attributes_DisplayName;
-    m_objectId.copyTo(&items[1].NodeId);
+    objectId.copyTo(&items[1].NodeId);
     items[1].AttributeId = OpcUa_Attributes_DisplayName;
-    m_methodId.copyTo(&items[2].NodeId);
+    methodId.copyTo(&items[2].NodeId);
     items[2].AttributeId = OpcUa_Attributes_Description;
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
+    UaStatus status;
+    // The read runs beside the window, which serves its events meanwhile.
+    const QPointer<QvelMethodPlugin> self(this);
+    QvelGuiQueue::runServingEvents(
+        [&] { status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics); });
+    if (!self)
+        return;
     if (status.isGood() && values.length() == 3) {
         if (isGood(values[0].StatusCode) && isGood(values[1].StatusCode)) {
             dialog.setWindowTitle(QStringLiteral("Call %1 on %2")
@@ -114,21 +126,21 @@ void QvelMethodPlugin::sltMethodCall()
                                            utf8(UaVariant(values[1].Value).toString())));
         } else {
             const bool methodFailed = !isGood(values[0].StatusCode);
-            const UaNodeId& node = methodFailed ? m_methodId : m_objectId;
+            const UaNodeId& node = methodFailed ? methodId : objectId;
             logCallback(QvelLogLevel::Error,
                         tr("Read property DisplayName on node %1 returned status 0x%2")
                             .arg(utf8(node.toFullString()), hex8(values[methodFailed ? 0 : 1].StatusCode)),
-                        m_serverId);
+                        serverId);
         }
         if (isGood(values[2].StatusCode))
             dialog.setDescription(utf8(UaVariant(values[2].Value).toString()));
         else if (values[2].StatusCode != OpcUa_BadAttributeIdInvalid)
             logCallback(QvelLogLevel::Error,
                         tr("Read property Description on node %1 returned status 0x%2")
-                            .arg(utf8(m_methodId.toFullString()), hex8(values[2].StatusCode)),
-                        m_serverId);
+                            .arg(utf8(methodId.toFullString()), hex8(values[2].StatusCode)),
+                        serverId);
     } else {
-        logCallback(QvelLogLevel::Error, tr("Read failed with status 0x%1").arg(hex8(status.statusCode())), m_serverId);
+        logCallback(QvelLogLevel::Error, tr("Read failed with status 0x%1").arg(hex8(status.statusCode())), serverId);
     }
     QvelPrompt::exec(dialog);
 }

@@ -63,6 +63,8 @@ QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serv
         m_callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
         m_maxReferences = OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
         m_maxBrowseNextCalls = app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+        if (UaClientSdk::UaSession* session = app->session(serverId))
+            m_session.reset(new UaClientSdk::UaSession(*session));
     }
     // Made here on the GUI thread; the rows reach the model through the GUI queue
     // and are dropped once the model is gone.
@@ -112,8 +114,8 @@ QString QvelBrowseJob::toolTip(const OpcUa_ReferenceDescription& description)
 void QvelBrowseJob::run()
 {
     QvelApplicationInterface* app = m_app;
-    UaClientSdk::UaSession* session = app ? app->session(m_serverId) : nullptr;
-    if (!session)
+    UaClientSdk::UaSession* session = m_session.get();
+    if (!app || !session)
         return;
     const QString source = QObject::tr("Reference Plugin");
     const int serverId = int(m_serverId);

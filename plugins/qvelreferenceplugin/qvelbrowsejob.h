@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
@@ -13,6 +15,7 @@
 class QvelApplicationInterface;
 
 class QvelReferenceModel;
+namespace UaClientSdk { class UaSession; }
 
 // Browses one node with Browse and BrowseNext on the reference dock's worker and
 // hands the rows to the reference model through the GUI queue, without waiting
@@ -52,6 +55,9 @@ private:
     OpcUa_UInt32 m_callTimeout = 0;
     OpcUa_UInt32 m_maxReferences = 0;
     int m_maxBrowseNextCalls = 0;
+    // A handle that shares the server's session state, taken where the job is made:
+    // the job may still wait or run when the server is removed and its session goes.
+    std::unique_ptr<UaClientSdk::UaSession> m_session;
     QvelReferenceModel* m_model;
     QvelCallGuard m_guard;
     unsigned m_request = 0;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,11 +155,17 @@ void QvelDevicesWidget::refresh()
 void QvelDevicesWidget::updatePage()
 {
     UaClientSdk::UaSession* session = applicationInterface ? applicationInterface->session(serverId) : nullptr;
+    beginPass();
+    const quint64 pass = currentPass();
+    const QPointer<QvelDevicesWidget> self(this);
+    // Every call runs beside the window; a newer pass or the page's end stops this one.
+    const auto current = [&] { return self && pass == currentPass(); };
     clearPage();
     if (!session)
         return;
     if (nodeKind == 1) {
-        loadProperties();
+        if (!loadProperties() || !current())
+            return;
         UaClientSdk::ServiceSettings settings;
         settings.callTimeout = OpcUa_UInt32(setting(applicationInterface, "General.CallTimeout"));
         UaBrowsePaths paths;
@@ -178,7 +185,11 @@ void QvelDevicesWidget::updatePage()
         }
         UaBrowsePathResults results;
         UaDiagnosticInfos diagnostics;
-        const UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        UaStatus status;
+        if (!serve(session, [&] {
+                status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+            }))
+            return;
         if (status.isNotGood() || results.length() != 2) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
                                                serverId, nodeId, QString());
@@ -192,6 +203,8 @@ void QvelDevicesWidget::updatePage()
                         showParameters(target);
                     else
                         loadMethods(target);
+                    if (!current())
+                        return;
                 } else if (result.StatusCode != BadNoMatch) {
                     QvelDevicesPlugin::logServiceError(
                         QStringLiteral("TranslateBrowsePathsToNodeIds"), result.StatusCode, serverId, nodeId,
@@ -201,7 +214,11 @@ void QvelDevicesWidget::updatePage()
         }
     } else if (nodeKind == 2) {
         showParameters(nodeId);
+        if (!current())
+            return;
         loadMethods(nodeId);
+        if (!current())
+            return;
     }
     if (QAbstractItemModel* model = m_ui.m_pViewParameters->model()) {
         connect(model, &QAbstractItemModel::dataChanged, this, &QvelDevicesWidget::sltParametersEdited);
@@ -212,8 +229,17 @@ void QvelDevicesWidget::updatePage()
 
 void QvelDevicesWidget::showParameters(const UaNodeId& parameterSetId)
 {
-    m_ui.m_pViewParameters->setModel(
-        new QvelParametersModel(parameterSetId, serverId, applicationInterface, m_ui.m_pViewParameters));
+    // The model reads as it is made; a newer pass served meanwhile shows its own.
+    const quint64 pass = currentPass();
+    const QPointer<QvelDevicesWidget> self(this);
+    auto* model = new QvelParametersModel(parameterSetId, serverId, applicationInterface, m_ui.m_pViewParameters);
+    if (!self)
+        return;
+    if (pass != currentPass()) {
+        delete model;
+        return;
+    }
+    m_ui.m_pViewParameters->setModel(model);
 }
 
 void QvelDevicesWidget::clearPage()
@@ -235,28 +261,36 @@ void QvelDevicesWidget::clearPage()
     m_ui.m_pBtnCancel->setEnabled(false);
 }
 
-void QvelDevicesWidget::loadProperties()
+bool QvelDevicesWidget::loadProperties()
 {
+    const quint64 pass = currentPass();
+    const QPointer<QvelDevicesWidget> self(this);
     QList<UaReferenceDescriptions> lists;
-    if (QvelParametersModel::browseReferences(serverId, nodeId, UaNodeId(OpcUaId_HasProperty, 0),
-                                              OpcUa_NodeClass_Variable, nodeId, lists))
-        showProperties(lists);
+    const bool browsed = QvelParametersModel::browseReferences(this, serverId, nodeId, UaNodeId(OpcUaId_HasProperty, 0),
+                                                               OpcUa_NodeClass_Variable, nodeId, lists);
+    if (!self || pass != currentPass())
+        return false;
+    return !browsed || showProperties(lists);
 }
 
-void QvelDevicesWidget::loadMethods(const UaNodeId& startNode)
+bool QvelDevicesWidget::loadMethods(const UaNodeId& startNode)
 {
+    const quint64 pass = currentPass();
+    const QPointer<QvelDevicesWidget> self(this);
     QList<UaReferenceDescriptions> lists;
-    if (QvelParametersModel::browseReferences(serverId, startNode, UaNodeId(OpcUaId_HierarchicalReferences, 0),
-                                              OpcUa_NodeClass_Method, nodeId, lists))
-        showMethods(lists);
+    const bool browsed = QvelParametersModel::browseReferences(
+        this, serverId, startNode, UaNodeId(OpcUaId_HierarchicalReferences, 0), OpcUa_NodeClass_Method, nodeId, lists);
+    if (!self || pass != currentPass())
+        return false;
+    return !browsed || showMethods(lists);
 }
 
-void QvelDevicesWidget::showProperties(const QList<UaReferenceDescriptions>& lists)
+bool QvelDevicesWidget::showProperties(const QList<UaReferenceDescriptions>& lists)
 {
     const QMap<QString, UaNodeId> map = QvelParametersModel::byDisplayName(lists);
     UaClientSdk::UaSession* session = applicationInterface->session(serverId);
     if (map.isEmpty() || !session)
-        return;
+        return true;
     UaReadValueIds nodesToRead;
     nodesToRead.create(OpcUa_UInt32(map.size()));
     OpcUa_UInt32 n = 0;
@@ -268,12 +302,15 @@ void QvelDevicesWidget::showProperties(const QList<UaReferenceDescriptions>& lis
     settings.callTimeout = OpcUa_UInt32(setting(applicationInterface, "General.CallTimeout"));
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    const UaStatus status =
-        session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodesToRead, values, diagnostics);
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodesToRead, values, diagnostics);
+        }))
+        return false;
     if (status.isNotGood() || values.length() != nodesToRead.length()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), serverId, UaNodeId(),
                                            QString());
-        return;
+        return true;
     }
     QWidget* box = m_ui.m_pBoxProperties;
     box->show();
@@ -306,14 +343,15 @@ void QvelDevicesWidget::showProperties(const QList<UaReferenceDescriptions>& lis
         field->setPalette(palette);
         grid->addWidget(field, row, column + 1, Qt::AlignLeft);
     }
+    return true;
 }
 
-void QvelDevicesWidget::showMethods(const QList<UaReferenceDescriptions>& lists)
+bool QvelDevicesWidget::showMethods(const QList<UaReferenceDescriptions>& lists)
 {
     const QMap<QString, UaNodeId> map = QvelParametersModel::byDisplayName(lists);
     UaClientSdk::UaSession* session = applicationInterface->session(serverId);
     if (map.isEmpty() || !session)
-        return;
+        return true;
     const UaNodeId first = map.cbegin().value();
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(setting(applicationInterface, "General.BrowseTimeout"));
@@ -326,26 +364,30 @@ void QvelDevicesWidget::showMethods(const QList<UaReferenceDescriptions>& lists)
     browse.resultMask = OpcUa_BrowseResultMask_All;
     UaByteString continuationPoint;
     UaReferenceDescriptions owners;
-    const UaStatus status = session->browse(settings, first, browse, continuationPoint, owners);
-    // The first owner is enough; a continuation point left on the server would use
-    // up its budget one selection at a time.
-    if (continuationPoint.length() > 0) {
-        UaReferenceDescriptions released;
-        session->browseNext(settings, OpcUa_True, continuationPoint, released);
-    }
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->browse(settings, first, browse, continuationPoint, owners);
+            // The first owner is enough; a continuation point left on the server would use
+            // up its budget one selection at a time.
+            if (continuationPoint.length() > 0) {
+                UaReferenceDescriptions released;
+                session->browseNext(settings, OpcUa_True, continuationPoint, released);
+            }
+        }))
+        return false;
     if (status.isNotGood()) {
         QvelDevicesPlugin::log(QvelLogLevel::Error,
                                tr("Could not browse parent of %1, status code %2")
                                    .arg(text(first.toFullString()),
                                         applicationInterface->statusCodeToString(status.statusCode())),
                                serverId);
-        return;
+        return true;
     }
     if (owners.length() != 1) {
         QvelDevicesPlugin::log(
             QvelLogLevel::Error,
             tr("Browse parent of %1 returned no reference descriptions").arg(text(first.toFullString())), serverId);
-        return;
+        return true;
     }
     methodOwnerId = UaNodeId(owners[0].NodeId.NodeId);
     QWidget* box = m_ui.m_pBoxMethods;
@@ -361,6 +403,7 @@ void QvelDevicesWidget::showMethods(const QList<UaReferenceDescriptions>& lists)
     const int n = map.size();
     if (n % 3 != 0)
         grid->addWidget(new QWidget(box), n / 3, n % 3, 1, 3 - n % 3, Qt::AlignLeft);
+    return true;
 }
 
 void QvelDevicesWidget::sltParametersEdited()
@@ -371,8 +414,8 @@ void QvelDevicesWidget::sltParametersEdited()
 
 void QvelDevicesWidget::sltApplyChanges()
 {
-    QvelParametersModel* model = parametersModel();
-    if (model && model->applyChanges()) {
+    const QPointer<QvelParametersModel> model = parametersModel();
+    if (model && model->applyChanges() && model) {
         m_ui.m_pBtnApply->setEnabled(false);
         m_ui.m_pBtnCancel->setEnabled(false);
     }
@@ -407,7 +450,10 @@ void QvelDevicesWidget::sltMethodBtnClicked()
         UaClientSdk::ServiceSettings settings;
         settings.callTimeout = OpcUa_UInt32(setting(applicationInterface, "General.CallTimeout"));
         UaDiagnosticInfos diagnostics;
-        status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodesToRead, values, diagnostics);
+        if (!serve(session, [&] {
+                status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodesToRead, values, diagnostics);
+            }))
+            return;
     }
     QvelMethodDialog dialog(serverId, methodOwnerId, method, applicationInterface, &logFromDialog, this);
     if (status.isGood() && values.length() == 3) {

@@ -68,10 +68,11 @@ private slots:
 private:
     void updatePage();
     void clearPage();
-    void loadProperties();
-    void loadMethods(const UaNodeId& startNode);
-    void showProperties(const QList<UaReferenceDescriptions>& lists);
-    void showMethods(const QList<UaReferenceDescriptions>& lists);
+    // False when a newer pass or the page's end stopped the reading.
+    bool loadProperties();
+    bool loadMethods(const UaNodeId& startNode);
+    bool showProperties(const QList<UaReferenceDescriptions>& lists);
+    bool showMethods(const QList<UaReferenceDescriptions>& lists);
     void showParameters(const UaNodeId& parameterSetId);
 
     UaNodeId nodeId;

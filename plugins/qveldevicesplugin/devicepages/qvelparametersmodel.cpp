@@ -171,7 +171,15 @@ bool QvelParametersModel::applyChanges()
     }
     UaStatusCodeArray results;
     UaDiagnosticInfos diagnostics;
-    const UaStatus status = session->write(settings, nodesToWrite, results, diagnostics);
+    UaStatus status;
+    // The edited items are compared with the rows again afterwards: a reload served
+    // meanwhile replaces them.
+    const QList<QvelParameterItem*> before = m_items;
+    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+            status = session->write(settings, nodesToWrite, results, diagnostics);
+        })
+        || m_items != before)
+        return false;
     if (status.isNotGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Write"), status.statusCode(), m_serverId, UaNodeId(),
                                            QString());
@@ -213,12 +221,12 @@ void QvelParametersModel::clearItems()
 void QvelParametersModel::loadParameters()
 {
     QList<UaReferenceDescriptions> lists;
-    if (browseReferences(m_serverId, m_parameterSetId, UaNodeId(OpcUaId_HierarchicalReferences, 0),
+    if (browseReferences(this, m_serverId, m_parameterSetId, UaNodeId(OpcUaId_HierarchicalReferences, 0),
                          OpcUa_NodeClass_Variable, m_parameterSetId, lists))
         readParameters(lists);
 }
 
-bool QvelParametersModel::browseReferences(ProjectServerId serverId, const UaNodeId& startNode,
+bool QvelParametersModel::browseReferences(QObject* owner, ProjectServerId serverId, const UaNodeId& startNode,
                                            const UaNodeId& referenceTypeId, OpcUa_UInt32 nodeClassMask,
                                            const UaNodeId& failureNodeId, QList<UaReferenceDescriptions>& lists)
 {
@@ -239,9 +247,16 @@ bool QvelParametersModel::browseReferences(ProjectServerId serverId, const UaNod
     // Limits 0 and 1 both allow one BrowseNext; a negative setting is held at the ceiling.
     int limit = QvelDevicesPlugin::maxBrowseNextCalls();
 
+    // Every call goes to its own lane: the browse has no owner's state to wait for.
+    const QvelDevicesPlugin::CallLane lane = QvelDevicesPlugin::newCallLane();
+    const auto serve = [&](const std::function<void()>& call) {
+        return QvelDevicesPlugin::runCall(owner, lane, call) && app->session(serverId) == session;
+    };
     UaByteString continuationPoint;
     UaReferenceDescriptions first;
-    UaStatus status = session->browse(settings, startNode, browse, continuationPoint, first);
+    UaStatus status;
+    if (!serve([&] { status = session->browse(settings, startNode, browse, continuationPoint, first); }))
+        return false;
     if (status.isNotGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status.statusCode(), serverId, failureNodeId,
                                            QString());
@@ -251,7 +266,8 @@ bool QvelParametersModel::browseReferences(ProjectServerId serverId, const UaNod
     received << first;
     while (continuationPoint.length() > 0) {
         UaReferenceDescriptions next;
-        status = session->browseNext(settings, OpcUa_False, continuationPoint, next);
+        if (!serve([&] { status = session->browseNext(settings, OpcUa_False, continuationPoint, next); }))
+            return false;
         if (status.isNotGood()) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), status.statusCode(), serverId,
                                                failureNodeId, QString());
@@ -260,9 +276,10 @@ bool QvelParametersModel::browseReferences(ProjectServerId serverId, const UaNod
         received << next;
         if (--limit > 0)
             continue;
-        if (continuationPoint.length() > 0)
-            QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
-                                                        continuationPoint, serverId);
+        if (continuationPoint.length() > 0
+            && !QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), owner, session, settings,
+                                                            continuationPoint, serverId))
+            return false;
         break;
     }
     lists = received;
@@ -302,7 +319,13 @@ void QvelParametersModel::readParameters(const QList<UaReferenceDescriptions>& l
     settings.callTimeout = OpcUa_UInt32(setting(m_app, "General.CallTimeout"));
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Both, nodesToRead, values, diagnostics);
+    UaStatus status;
+    const quint64 load = ++m_loads;
+    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Both, nodesToRead, values, diagnostics);
+        })
+        || load != m_loads || !m_items.isEmpty())
+        return;
     if (status.isNotGood() || values.length() != nodesToRead.length()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), m_serverId, UaNodeId(),
                                            QString());

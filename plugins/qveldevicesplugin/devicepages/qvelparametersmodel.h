@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qveldevicesplugin.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QMap>
@@ -26,7 +28,7 @@ struct QvelParameterItem
 
 // The Variables below a parameter set (or a functional group) with display name,
 // value and description; writable values are edited in place and written in one
-// Write by applyChanges. GUI thread; the services block it.
+// Write by applyChanges. GUI thread; the services run beside the window.
 class QvelParametersModel : public QAbstractTableModel, public QvelModelInterface
 {
     Q_OBJECT
@@ -50,7 +52,9 @@ public:
     // The plug-in's browse: one Browse, then BrowseNext while continuation points come,
     // bounded by "General.MaxBrowseNextCalls". Failures name failureNodeId. False
     // after a logged failure, with nothing in lists.
-    static bool browseReferences(ProjectServerId serverId, const UaNodeId& startNode, const UaNodeId& referenceTypeId,
+    // Its calls run beside the window (QvelDevicesPlugin::runCall for owner); false also when owner went.
+    static bool browseReferences(QObject* owner, ProjectServerId serverId, const UaNodeId& startNode,
+                                 const UaNodeId& referenceTypeId,
                                  OpcUa_UInt32 nodeClassMask, const UaNodeId& failureNodeId,
                                  QList<UaReferenceDescriptions>& lists);
     // The references by display name text; a later one of the same name wins.
@@ -69,4 +73,7 @@ private:
     QvelApplicationInterface* m_app;
     UaNodeId m_parameterSetId;
     ProjectServerId m_serverId;
+    // A read whose answer comes after a later load started is dropped.
+    quint64 m_loads = 0;
+    const QvelDevicesPlugin::CallLane m_lane = QvelDevicesPlugin::newCallLane();
 };

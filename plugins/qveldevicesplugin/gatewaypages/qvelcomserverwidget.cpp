@@ -184,11 +184,11 @@ void QvelComServerWidget::resetEdits()
     m_ui.pushButton_cancel->setEnabled(false);
 }
 
-void QvelComServerWidget::readConfiguration()
+bool QvelComServerWidget::readConfiguration()
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return;
+        return true;
     m_updateMethod.clear();
     m_connectMethod.clear();
     m_disconnectMethod.clear();
@@ -216,14 +216,18 @@ void QvelComServerWidget::readConfiguration()
     UaClientSdk::ServiceSettings settings = serviceSettings();
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
+        return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
                                            serverId, m_pageNode, QString());
-        return;
+        return true;
     }
     if (results.length() != paths.length())
-        return;
+        return true;
     m_disableOption = withOption;
     bool failed = false;
     for (OpcUa_UInt32 i = 0; i < results.length(); ++i) {
@@ -240,7 +244,7 @@ void QvelComServerWidget::readConfiguration()
     m_ui.label_disableWriteOrAckCondition->setVisible(m_disableOption);
     m_ui.checkBox_disableWriteOrAckCondition->setVisible(m_disableOption);
     if (failed)
-        return;
+        return true;
     m_updateMethod = QvelGatewayPaths::target(results[0]);
     m_connectMethod = QvelGatewayPaths::target(results[1]);
     m_disconnectMethod = QvelGatewayPaths::target(results[2]);
@@ -256,14 +260,17 @@ void QvelComServerWidget::readConfiguration()
         nodes[i].AttributeId = OpcUa_Attributes_Value;
     }
     UaDataValues values;
-    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+    if (!serve(session, [&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+        }))
+        return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), serverId, UaNodeId(),
                                            QString());
-        return;
+        return true;
     }
     if (values.length() != valueCount)
-        return;
+        return true;
     for (OpcUa_UInt32 i = 0; i < valueCount; ++i) {
         if (!UaStatusCode(values[i].StatusCode).isGood()) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), values[i].StatusCode, serverId,
@@ -272,7 +279,7 @@ void QvelComServerWidget::readConfiguration()
         }
     }
     if (failed)
-        return;
+        return true;
     auto value = [&](OpcUa_UInt32 i) { return UaVariant(values[i].Value); };
     m_ui.lineEdit_name->setText(text(value(0)));
     m_ui.lineEdit_serverStatus->setText(text(value(1)));
@@ -289,6 +296,7 @@ void QvelComServerWidget::readConfiguration()
     OpcUa_Boolean option = OpcUa_False;
     if (valueCount == 7 && value(6).toBool(option) == OpcUa_Good)
         m_ui.checkBox_disableWriteOrAckCondition->setChecked(option != OpcUa_False);
+    return true;
 }
 
 void QvelComServerWidget::sltServerConfigChanged()
@@ -321,13 +329,12 @@ void QvelComServerWidget::sltApply()
         if (option)
             setBool(arguments, 3, m_ui.checkBox_disableWriteOrAckCondition->isChecked());
     }
-    callMethod(QStringLiteral("UpdateConfiguration"), m_updateMethod, arguments);
-    readConfiguration();
-    resetEdits();
+    if (callMethod(QStringLiteral("UpdateConfiguration"), m_updateMethod, arguments) && readConfiguration())
+        resetEdits();
 }
 
 void QvelComServerWidget::sltCancel()
 {
-    readConfiguration();
-    resetEdits();
+    if (readConfiguration())
+        resetEdits();
 }

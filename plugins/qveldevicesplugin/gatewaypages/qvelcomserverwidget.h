@@ -63,7 +63,7 @@ public slots:
     void sltCancel();
 
 protected:
-    void readConfiguration() override;
+    bool readConfiguration() override;
     void resetEdits() override;
 
 private:

@@ -88,21 +88,23 @@ void QvelConnectionPage::setNode(const UaNodeId& node, int, const QStringList& n
     m_pageNode = node;
     m_namespaceUris = namespaceUris;
     serverId = server;
-    readConfiguration();
-    resetEdits();
+    beginPass();
+    if (readConfiguration())
+        resetEdits();
 }
 
 void QvelConnectionPage::refresh()
 {
-    readConfiguration();
-    resetEdits();
+    beginPass();
+    if (readConfiguration())
+        resetEdits();
 }
 
-void QvelConnectionPage::callMethod(const QString& name, const UaNodeId& method, const UaVariantArray& arguments)
+bool QvelConnectionPage::callMethod(const QString& name, const UaNodeId& method, const UaVariantArray& arguments)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return;
+        return true;
     UaClientSdk::MethodCallRequest request;
     request.objectId = m_pageNode;
     request.methodId = method;
@@ -110,33 +112,36 @@ void QvelConnectionPage::callMethod(const QString& name, const UaNodeId& method,
     UaClientSdk::ServiceSettings settings = serviceSettings();
     UaClientSdk::MethodCallResult result;
     // The session answers the method's own status once the service went through.
-    const UaStatus status = session->call(settings, request, result);
+    UaStatus status;
+    if (!serve(session, [&] { status = session->call(settings, request, result); }))
+        return false;
     const QString service = QStringLiteral("Call %1").arg(name);
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(service, status.statusCode(), serverId, m_pageNode, QString());
-        return;
+        return true;
     }
     for (OpcUa_UInt32 i = 0; i < result.inputArgumentResults.length(); ++i) {
         if (!UaStatusCode(result.inputArgumentResults[i]).isGood())
             QvelDevicesPlugin::logServiceError(service, result.inputArgumentResults[i], serverId, m_pageNode,
                                                tr("for input argument %1").arg(i));
     }
+    return true;
 }
 
 void QvelConnectionPage::sltConnect()
 {
     if (!pageSession())
         return;
-    callMethod(QStringLiteral("Connect"), m_connectMethod, UaVariantArray());
-    readConfiguration();
+    if (callMethod(QStringLiteral("Connect"), m_connectMethod, UaVariantArray()))
+        readConfiguration();
 }
 
 void QvelConnectionPage::sltDisconnect()
 {
     if (!pageSession())
         return;
-    callMethod(QStringLiteral("Disconnect"), m_disconnectMethod, UaVariantArray());
-    readConfiguration();
+    if (callMethod(QStringLiteral("Disconnect"), m_disconnectMethod, UaVariantArray()))
+        readConfiguration();
 }
 
 void QvelConnectionPage::sltServerStatusChanged()
@@ -163,8 +168,12 @@ void QvelConnectionPage::createMonitoredItems()
     requests[0].RequestedParameters.QueueSize = 1;
     UaClientSdk::ServiceSettings settings = serviceSettings();
     UaMonitoredItemCreateResults results;
-    const UaStatus status =
-        subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+    UaStatus status;
+    UaClientSdk::UaSubscription* onto = subscription;
+    if (!serve([&] {
+            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+        }))
+        return;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,
                                            UaNodeId(), QString());
@@ -187,7 +196,10 @@ void QvelConnectionPage::deleteMonitoredItems()
     ids[0] = m_statusItemId;
     UaClientSdk::ServiceSettings settings = serviceSettings();
     UaStatusCodeArray results;
-    const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+    UaStatus status;
+    UaClientSdk::UaSubscription* from = subscription;
+    if (!serve([&] { status = from->deleteMonitoredItems(settings, ids, results); }))
+        return;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status.statusCode(), serverId,
                                            UaNodeId(), QString());

@@ -72,7 +72,8 @@ public slots:
 
 protected:
     // Reads the connection's nodes and values; fills statusNode and the method nodes.
-    virtual void readConfiguration() = 0;
+    // False when a newer pass or the page's end stopped the reading.
+    virtual bool readConfiguration() = 0;
     // After setNode, refresh, Apply and Cancel: Apply and Cancel off, edits forgotten.
     virtual void resetEdits() = 0;
     // The widgets the base drives.
@@ -82,7 +83,8 @@ protected:
     UaClientSdk::ServiceSettings serviceSettings() const;
     OpcUa_UInt16 namespaceIndex(const QString& uri) const;
     // Calls method on the page node and logs what failed under "Call <name>".
-    void callMethod(const QString& name, const UaNodeId& method, const UaVariantArray& arguments);
+    // False when a newer pass or the page's end stopped the call.
+    bool callMethod(const QString& name, const UaNodeId& method, const UaVariantArray& arguments);
 
     UaNodeId m_pageNode;
     QStringList m_namespaceUris;

@@ -148,11 +148,13 @@ void QvelServerListPage::setNode(const UaNodeId& node, int, const QStringList& n
     m_pageNode = node;
     m_namespaceUris = namespaceUris;
     serverId = server;
+    beginPass();
     readServerList();
 }
 
 void QvelServerListPage::refresh()
 {
+    beginPass();
     // While monitoring, the items are made anew for the rows just read.
     if (subscription)
         refreshMonitored();
@@ -189,7 +191,11 @@ void QvelServerListPage::readServerList()
     }
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
+        return;
     UaNodeId inputArguments;
     if (status.isGood()) {
         // The nodes are taken only from a lookup in which every path succeeded.
@@ -230,7 +236,10 @@ void QvelServerListPage::readServerList()
         inputArguments.copyTo(&nodes[0].NodeId);
         nodes[0].AttributeId = OpcUa_Attributes_Value;
         UaDataValues values;
-        status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+        if (!serve(session, [&] {
+                status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+            }))
+            return;
         if (!status.isGood()) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), serverId, m_pageNode,
                                                QString());
@@ -253,43 +262,50 @@ void QvelServerListPage::readServerList()
     browse.resultMask = OpcUa_BrowseResultMask_All;
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
-    status = session->browse(settings, m_pageNode, browse, continuationPoint, references);
+    if (!serve(session, [&] { status = session->browse(settings, m_pageNode, browse, continuationPoint, references); }))
+        return;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status.statusCode(), serverId, m_pageNode,
                                            QString());
         return;
     }
-    addRows(session, references);
+    if (!addRows(session, references))
+        return;
     int left = QvelDevicesPlugin::maxBrowseNextCalls();
     while (continuationPoint.length() > 0) {
         references.clear();
-        status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
+        if (!serve(session, [&] {
+                status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
+            }))
+            return;
         if (!status.isGood())
             QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), status.statusCode(), serverId,
                                                m_pageNode, QString());
-        else
-            addRows(session, references);
+        else if (!addRows(session, references))
+            return;
         if (--left <= 0) {
             if (continuationPoint.length() > 0)
-                QvelDevicesPlugin::releaseContinuationPoint("QvelServerListPage", session, settings,
+                QvelDevicesPlugin::releaseContinuationPoint("QvelServerListPage", this, session, settings,
                                                             continuationPoint, serverId);
             break;
         }
     }
 }
 
-void QvelServerListPage::addRows(UaClientSdk::UaSession* session, const UaReferenceDescriptions& references)
+bool QvelServerListPage::addRows(UaClientSdk::UaSession* session, const UaReferenceDescriptions& references)
 {
     const OpcUa_UInt16 cfg = namespaceIndex(QStringLiteral(QVEL_GATEWAY_CONFIGURATION_URI));
     for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
         const OpcUa_NodeId& type = references[i].TypeDefinition.NodeId;
         if (type.IdentifierType == OpcUa_IdentifierType_Numeric && type.NamespaceIndex == cfg
-            && type.Identifier.Numeric == m_serverType)
-            addServerItem(session, UaNodeId(references[i].NodeId.NodeId));
+            && type.Identifier.Numeric == m_serverType
+            && !addServerItem(session, UaNodeId(references[i].NodeId.NodeId)))
+            return false;
     }
+    return true;
 }
 
-void QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const UaNodeId& serverNode)
+bool QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const UaNodeId& serverNode)
 {
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
@@ -302,11 +318,15 @@ void QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const Ua
         QvelGatewayPaths::fill(paths[i], serverNode, {{OpcUaId_HasComponent, di, "ParameterSet"}, {OpcUaId_HasComponent, cfg, names[i]}});
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
+        return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
                                            serverId, m_pageNode, QString());
-        return;
+        return true;
     }
     bool found = results.length() == 3;
     for (OpcUa_UInt32 i = 0; found && i < 3; ++i)
@@ -319,7 +339,7 @@ void QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const Ua
                                                serverId, m_pageNode, QString());
             break;
         }
-        return;
+        return true;
     }
     UaReadValueIds nodes;
     nodes.create(3);
@@ -328,18 +348,22 @@ void QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const Ua
         nodes[i].AttributeId = OpcUa_Attributes_Value;
     }
     UaDataValues values;
-    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+    if (!serve(session, [&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+        }))
+        return false;
     if (!status.isGood() || values.length() != 3) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"),
                                            status.isGood() ? OpcUa_BadUnexpectedError : status.statusCode(), serverId,
                                            m_pageNode, QString());
-        return;
+        return true;
     }
     auto* item = new QTreeWidgetItem(m_ui.treeWidget_configuredServers);
     for (int column = 0; column < 3; ++column)
         item->setText(column, text(UaVariant(values[OpcUa_UInt32(column)].Value).toString()));
     item->setData(0, Qt::UserRole, QVariant::fromValue(serverNode));
     m_statusVariables << UaNodeId(nodes[1].NodeId);
+    return true;
 }
 
 void QvelServerListPage::createMonitoredItems()
@@ -364,8 +388,12 @@ void QvelServerListPage::createMonitoredItems()
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
     UaMonitoredItemCreateResults results;
-    const UaStatus status =
-        subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+    UaStatus status;
+    UaClientSdk::UaSubscription* onto = subscription;
+    if (!serve([&] {
+            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+        }))
+        return;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,
                                            UaNodeId(), QString());
@@ -383,15 +411,21 @@ void QvelServerListPage::createMonitoredItems()
 void QvelServerListPage::deleteMonitoredItems()
 {
     m_handleRows.clear();
-    if (subscription && !m_monitoredItemIds.isEmpty()) {
+    // Taken before the call: an event served meanwhile may switch the page again.
+    const QList<OpcUa_UInt32> itemIds = m_monitoredItemIds;
+    m_monitoredItemIds.clear();
+    if (subscription && !itemIds.isEmpty()) {
         UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(m_monitoredItemIds.size()));
-        for (int i = 0; i < m_monitoredItemIds.size(); ++i)
-            ids[OpcUa_UInt32(i)] = m_monitoredItemIds[i];
+        ids.create(OpcUa_UInt32(itemIds.size()));
+        for (int i = 0; i < itemIds.size(); ++i)
+            ids[OpcUa_UInt32(i)] = itemIds[i];
         UaClientSdk::ServiceSettings settings;
         settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
         UaStatusCodeArray results;
-        const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+        UaStatus status;
+        UaClientSdk::UaSubscription* from = subscription;
+        if (!serve([&] { status = from->deleteMonitoredItems(settings, ids, results); }))
+            return;
         if (!status.isGood()) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status.statusCode(), serverId,
                                                UaNodeId(), QString());
@@ -403,7 +437,6 @@ void QvelServerListPage::deleteMonitoredItems()
             }
         }
     }
-    m_monitoredItemIds.clear();
 }
 
 void QvelServerListPage::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
@@ -494,7 +527,9 @@ void QvelServerListPage::sltRemoveServer()
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
     UaClientSdk::MethodCallResult result;
-    const UaStatus status = session->call(settings, request, result);
+    UaStatus status;
+    if (!serve(session, [&] { status = session->call(settings, request, result); }))
+        return;
     const QString service = QStringLiteral("Call RemoveServer");
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(service, status.statusCode(), serverId, m_pageNode, QString());
@@ -527,7 +562,9 @@ void QvelServerListPage::callAdd(const UaVariantArray& arguments)
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
     UaClientSdk::MethodCallResult result;
     // The session answers the method's own status once the service went through.
-    const UaStatus status = session->call(settings, request, result);
+    UaStatus status;
+    if (!serve(session, [&] { status = session->call(settings, request, result); }))
+        return;
     const QString service = QStringLiteral("Call %1").arg(method);
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(service, status.statusCode(), serverId, m_pageNode, QString());

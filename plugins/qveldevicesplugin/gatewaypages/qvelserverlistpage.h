@@ -113,8 +113,9 @@ protected:
 
 private:
     void readServerList();
-    void addServerItem(UaClientSdk::UaSession* session, const UaNodeId& serverNode);
-    void addRows(UaClientSdk::UaSession* session, const UaReferenceDescriptions& references);
+    // False when the pass ended during a call.
+    bool addServerItem(UaClientSdk::UaSession* session, const UaNodeId& serverNode);
+    bool addRows(UaClientSdk::UaSession* session, const UaReferenceDescriptions& references);
     void applyDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value);
 
     QvelServerListPageUi m_ui;

@@ -220,11 +220,11 @@ void QvelUaServerWidget::resetEdits()
     m_authChanged = false;
 }
 
-void QvelUaServerWidget::readConfiguration()
+bool QvelUaServerWidget::readConfiguration()
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return;
+        return true;
     m_nodes.clear();
     m_statusNode.clear();
     m_connectMethod.clear();
@@ -248,14 +248,18 @@ void QvelUaServerWidget::readConfiguration()
     UaClientSdk::ServiceSettings settings = serviceSettings();
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
+        return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
                                            serverId, m_pageNode, QString());
-        return;
+        return true;
     }
     if (results.length() != OpcUa_UInt32(kPathCount))
-        return;
+        return true;
     bool failed = false;
     for (int i = 0; i < kPathCount; ++i) {
         const OpcUa_BrowsePathResult& result = results[OpcUa_UInt32(i)];
@@ -278,7 +282,7 @@ void QvelUaServerWidget::readConfiguration()
         kSections | QvelEndpointSettingsWidget::EndSpacer
         | (m_reverseConnect ? QvelEndpointSettingsWidget::ReverseConnect : 0));
     if (failed)
-        return;
+        return true;
     auto wanted = [this](int i) {
         return i < kFirstOverride || (i < kFirstReverse ? m_overrides : m_reverseConnect);
     };
@@ -302,14 +306,17 @@ void QvelUaServerWidget::readConfiguration()
         nodes[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
     }
     UaDataValues values;
-    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+    if (!serve(session, [&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+        }))
+        return false;
     if (!status.isGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), serverId, UaNodeId(),
                                            QString());
-        return;
+        return true;
     }
     if (values.length() != nodes.length())
-        return;
+        return true;
     for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
         if (!UaStatusCode(values[i].StatusCode).isGood()) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), values[i].StatusCode, serverId,
@@ -319,6 +326,7 @@ void QvelUaServerWidget::readConfiguration()
     }
     if (!failed)
         applyValues(values);
+    return true;
 }
 
 void QvelUaServerWidget::applyValues(const UaDataValues& values)
@@ -472,7 +480,8 @@ void QvelUaServerWidget::sltApply()
 {
     if (!confirmApply() || !pageSession())
         return;
-    callMethod(QStringLiteral("UpdateConfiguration"), m_nodes.value(0), configurationArguments());
+    if (!callMethod(QStringLiteral("UpdateConfiguration"), m_nodes.value(0), configurationArguments()))
+        return;
     if (m_authChanged) {
         using namespace QvelGatewayArguments;
         const QvelEndpointSettingsWidget* editor = m_ui.endpointSettingsWidget;
@@ -485,14 +494,15 @@ void QvelUaServerWidget::sltApply()
             setString(arguments, 1, editor->userName());
             setString(arguments, 2, editor->password());
         }
-        callMethod(QStringLiteral("UpdateSessionUser"), m_nodes.value(1), arguments);
+        if (!callMethod(QStringLiteral("UpdateSessionUser"), m_nodes.value(1), arguments))
+            return;
     }
-    readConfiguration();
-    resetEdits();
+    if (readConfiguration())
+        resetEdits();
 }
 
 void QvelUaServerWidget::sltCancel()
 {
-    readConfiguration();
-    resetEdits();
+    if (readConfiguration())
+        resetEdits();
 }

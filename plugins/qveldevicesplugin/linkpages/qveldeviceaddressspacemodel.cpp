@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMimeData>
+#include <QPointer>
 #include <QSet>
 
 #include <clientsdk/uasession.h>
@@ -238,13 +239,27 @@ void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
     // At least one BrowseNext: a limit of 0 still takes one more page.
     int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
 
+    // The calls run beside the window; an event served meanwhile may drop the node or
+    // browse it again, so it is found again after each.
+    const QPersistentModelIndex place(indexOf(node));
+    const quint64 pass = ++m_pass;
+    m_browses.insert(node, pass);
+    const QPointer<QvelDeviceAddressSpaceModel> self(this);
+    const auto serve = [&](const std::function<void()>& call) {
+        {
+            WaitCursor wait;
+            if (!QvelDevicesPlugin::runCall(this, m_lane, call))
+                return false;
+        }
+        node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
+        return node && m_browses.value(node) == pass && m_appInterface->session(m_serverId) == session;
+    };
+    const UaNodeId nodeId = node->nodeId();
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
     UaStatus status;
-    {
-        WaitCursor wait;
-        status = session->browse(settings, node->nodeId(), browse, continuationPoint, references);
-    }
+    if (!serve([&] { status = session->browse(settings, nodeId, browse, continuationPoint, references); }))
+        return;
     if (notGood(status.statusCode())) {
         QvelDevicesPlugin::log(QvelLogLevel::Info,
                                tr("Browse failed with error '%1'.")
@@ -254,13 +269,15 @@ void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
     }
     QvelDevicesPlugin::log(QvelLogLevel::Info, tr("Browse succeeded."), m_serverId);
     node->setBrowsed(true);
-    addBrowseResults(node, references);
+    if (!addBrowseResults(node, references))
+        return;
+    node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
+    if (!node || m_browses.value(node) != pass)
+        return;
     while (continuationPoint.length() > 0) {
         UaReferenceDescriptions next;
-        {
-            WaitCursor wait;
-            status = session->browseNext(settings, OpcUa_False, continuationPoint, next);
-        }
+        if (!serve([&] { status = session->browseNext(settings, OpcUa_False, continuationPoint, next); }))
+            return;
         if (notGood(status.statusCode())) {
             QvelDevicesPlugin::log(QvelLogLevel::Info,
                                    tr("Browse failed with error '%1'.")
@@ -268,14 +285,23 @@ void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
                                    m_serverId);
         } else {
             QvelDevicesPlugin::log(QvelLogLevel::Info, tr("BrowseNext succeeded."), m_serverId);
-            addBrowseResults(node, next);
+            if (!addBrowseResults(node, next))
+                return;
+            node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
+            if (!node || m_browses.value(node) != pass)
+                return;
         }
         if (--limit <= 0 && continuationPoint.length() > 0) {
-            QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
-                                                        continuationPoint, m_serverId);
+            if (!QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), this, session, settings,
+                                                             continuationPoint, m_serverId))
+                return;
+            node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
+            if (!node || m_browses.value(node) != pass)
+                return;
             break;
         }
     }
+    m_browses.remove(node);
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QList<QvelDeviceAddressSpaceNode*> nodes;
@@ -292,16 +318,16 @@ void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
     emit layoutChanged();
 }
 
-void QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* node,
+bool QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* node,
                                                    const UaReferenceDescriptions& references)
 {
     if (references.length() == 0)
-        return;
+        return true;
     int shown = 0;
     for (OpcUa_UInt32 i = 0; i < references.length(); ++i)
         shown += excluded(UaNodeId(references[i].NodeId.NodeId)) ? 0 : 1;
     if (shown == 0)
-        return;
+        return true;
 
     UaClientSdk::UaSession* session = m_appInterface->session(m_serverId);
     UaReadValueIds reads;
@@ -316,8 +342,15 @@ void QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* n
     settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session ? session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics)
-                              : UaStatus(OpcUa_BadInternalError);
+    UaStatus status(OpcUa_BadInternalError);
+    if (session) {
+        const QPersistentModelIndex place(indexOf(node));
+        if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+                status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
+            })
+            || !place.isValid() || this->node(QModelIndex(place)) != node)
+            return false;
+    }
     const bool readGood = !notGood(status.statusCode()) && values.length() == reads.length();
     if (!readGood) {
         QvelDevicesPlugin::log(
@@ -362,11 +395,12 @@ void QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* n
         added.append(child);
     }
     if (added.isEmpty())
-        return;
+        return true;
     beginInsertRows(indexOf(node), first, first + added.size() - 1);
     for (QvelDeviceAddressSpaceNode* child : added)
         node->addChild(child);
     endInsertRows();
+    return true;
 }
 
 void QvelDeviceAddressSpaceModel::dropChildren(QvelDeviceAddressSpaceNode* node)
@@ -392,15 +426,29 @@ void QvelDeviceAddressSpaceModel::rebrowse(const QModelIndex& index)
 
 void QvelDeviceAddressSpaceModel::rebrowseNodeId(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId)
 {
-    if (!node)
-        return;
-    const QList<QvelDeviceAddressSpaceNode*> children = node->children();
-    for (QvelDeviceAddressSpaceNode* child : children) {
-        if (child->nodeId() == nodeId) {
+    // Found first: each browse serves events, which may change the tree below.
+    QList<QPersistentModelIndex> found;
+    collectNodes(node, nodeId, found);
+    const QPointer<QvelDeviceAddressSpaceModel> self(this);
+    for (const QPersistentModelIndex& place : found) {
+        if (!self)
+            return;
+        if (QvelDeviceAddressSpaceNode* child = place.isValid() ? this->node(QModelIndex(place)) : nullptr) {
             dropChildren(child);
             browseNode(child);
-        } else {
-            rebrowseNodeId(child, nodeId);
         }
+    }
+}
+
+void QvelDeviceAddressSpaceModel::collectNodes(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId,
+                                               QList<QPersistentModelIndex>& found) const
+{
+    if (!node)
+        return;
+    for (QvelDeviceAddressSpaceNode* child : node->children()) {
+        if (child->nodeId() == nodeId)
+            found << QPersistentModelIndex(indexOf(child));
+        else
+            collectNodes(child, nodeId, found);
     }
 }

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
 
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uastructurearrays.h>
 
 #include "qveldeviceaddressspacenode.h"
+#include "qveldevicesplugin.h"
 
 class QvelApplicationInterface;
 
 // The server's address space below Objects for the link page's two trees, without
 // the excluded namespaces; the drag source and drop target that create links. GUI
-// thread; browses and reads there, synchronously.
+// thread; its browses and reads run beside the window.
 class QvelDeviceAddressSpaceModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -39,7 +42,8 @@ public:
 
     // Without a session the node stays unbrowsed.
     void browseNode(QvelDeviceAddressSpaceNode* node);
-    void addBrowseResults(QvelDeviceAddressSpaceNode* node, const UaReferenceDescriptions& references);
+    // False when the node went or was browsed again during its read.
+    bool addBrowseResults(QvelDeviceAddressSpaceNode* node, const UaReferenceDescriptions& references);
     void rebrowse(const QModelIndex& index);
     void rebrowseNodeId(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId);
 
@@ -54,7 +58,14 @@ private:
     bool excluded(const UaNodeId& nodeId) const;
     void dropChildren(QvelDeviceAddressSpaceNode* node);
 
+    void collectNodes(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId,
+                      QList<QPersistentModelIndex>& found) const;
+
     QvelDeviceAddressSpaceNode* m_rootNode;
+    // A browse of a node whose answer comes after a later browse of it started is dropped.
+    quint64 m_pass = 0;
+    QHash<const QvelDeviceAddressSpaceNode*, quint64> m_browses;
+    const QvelDevicesPlugin::CallLane m_lane = QvelDevicesPlugin::newCallLane();
     QvelApplicationInterface* m_appInterface;
     ProjectServerId m_serverId;
     QList<int> m_excludedNamespaces;

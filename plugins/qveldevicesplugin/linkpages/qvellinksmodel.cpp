@@ -433,11 +433,19 @@ QString QvelLinksModel::nextLinkName() const
 void QvelLinksModel::reload()
 {
     UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
-    beginResetModel();
-    qDeleteAll(m_links);
-    qDeleteAll(m_removedLinks);
-    m_links.clear();
-    m_removedLinks.clear();
+    // The links are read beside the window into a list of their own; the rows change
+    // in one reset afterwards, unless a later reload began meanwhile.
+    const quint64 load = ++m_loads;
+    QList<QvelLinkItem*> fresh;
+    const auto stillWanted = [&](bool alive) {
+        if (alive && load == m_loads)
+            return true;
+        qDeleteAll(fresh);
+        return false;
+    };
+    const auto serve = [&](const std::function<void()>& call) {
+        return stillWanted(QvelDevicesPlugin::runCall(this, m_lane, call));
+    };
     if (session) {
         UaClientSdk::ServiceSettings settings;
         settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.BrowseTimeout")).toInt());
@@ -449,35 +457,49 @@ void QvelLinksModel::reload()
         int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
         UaByteString continuationPoint;
         UaReferenceDescriptions references;
-        const UaStatus status = session->browse(settings, m_linkFolderId, browse, continuationPoint, references);
+        UaStatus status;
+        if (!serve([&] { status = session->browse(settings, m_linkFolderId, browse, continuationPoint, references); }))
+            return;
         if (notGood(status.statusCode())) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status.statusCode(), m_serverId,
                                                m_linkFolderId, QString());
         } else {
-            for (OpcUa_UInt32 i = 0; i < references.length(); ++i)
-                addLinkFromReference(references[i]);
+            for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+                if (!stillWanted(addLinkFromReference(references[i], fresh)))
+                    return;
+            }
             while (continuationPoint.length() > 0) {
                 UaReferenceDescriptions next;
-                const UaStatus nextStatus = session->browseNext(settings, OpcUa_False, continuationPoint, next);
+                UaStatus nextStatus;
+                if (!serve([&] { nextStatus = session->browseNext(settings, OpcUa_False, continuationPoint, next); }))
+                    return;
                 if (notGood(nextStatus.statusCode())) {
                     QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), nextStatus.statusCode(),
                                                        m_serverId, m_linkFolderId, QString());
                 } else {
-                    for (OpcUa_UInt32 i = 0; i < next.length(); ++i)
-                        addLinkFromReference(next[i]);
+                    for (OpcUa_UInt32 i = 0; i < next.length(); ++i) {
+                        if (!stillWanted(addLinkFromReference(next[i], fresh)))
+                            return;
+                    }
                 }
                 if (--limit <= 0 && continuationPoint.length() > 0) {
-                    QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), session, settings,
-                                                                continuationPoint, m_serverId);
+                    if (!stillWanted(QvelDevicesPlugin::releaseContinuationPoint(
+                            staticMetaObject.className(), this, session, settings, continuationPoint, m_serverId)))
+                        return;
                     break;
                 }
             }
         }
     }
+    beginResetModel();
+    qDeleteAll(m_links);
+    qDeleteAll(m_removedLinks);
+    m_links = fresh;
+    m_removedLinks.clear();
     endResetModel();
 }
 
-void QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& reference)
+bool QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& reference, QList<QvelLinkItem*>& links)
 {
     UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
     const OpcUa_UInt16 configuration =
@@ -486,7 +508,7 @@ void QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& refe
     const UaNodeId typeDefinition(reference.TypeDefinition.NodeId);
     if (!session || typeDefinition.identifierType() != OpcUa_IdentifierType_Numeric
         || typeDefinition.namespaceIndex() != configuration || typeDefinition.identifierNumeric() != 1008)
-        return;
+        return true;
 
     auto* link = new QvelLinkItem;
     link->name = text(UaString(&reference.DisplayName.Text));
@@ -513,12 +535,20 @@ void QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& refe
     }
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    UaStatus status;
+    const auto serve = [&](const std::function<void()>& call) {
+        if (QvelDevicesPlugin::runCall(this, m_lane, call) && m_appInterface->session(m_serverId) == session)
+            return true;
+        delete link;
+        return false;
+    };
+    if (!serve([&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
+        return false;
     if (notGood(status.statusCode())) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
                                            m_serverId, link->nodeId, QString());
-        m_links.append(link);
-        return;
+        links.append(link);
+        return true;
     }
     UaReadValueIds reads;
     reads.create(ReadComponents);
@@ -545,12 +575,15 @@ void QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& refe
         }
     }
     UaDataValues values;
-    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
+    if (!serve([&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
+        }))
+        return false;
     if (notGood(status.statusCode())) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), m_serverId, link->nodeId,
                                            tr("when getting the link's properties"));
-        m_links.append(link);
-        return;
+        links.append(link);
+        return true;
     }
     for (int i = 0; i < ReadComponents && OpcUa_UInt32(i) < values.length(); ++i) {
         const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
@@ -615,7 +648,8 @@ void QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& refe
         if (notGood(converted))
             QvelDevicesPlugin::logServiceError(message, converted, m_serverId, readNode, QString());
     }
-    m_links.append(link);
+    links.append(link);
+    return true;
 }
 
 bool QvelLinksModel::applyChanges()
@@ -674,7 +708,11 @@ bool QvelLinksModel::applyChanges()
     }
     UaCallMethodResults results;
     UaDiagnosticInfos diagnostics;
-    const UaStatus status = session->callList(settings, requests, results, diagnostics);
+    UaStatus status;
+    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
+            status = session->callList(settings, requests, results, diagnostics);
+        }))
+        return false;
     if (notGood(status.statusCode())) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CallList"), status.statusCode(), m_serverId, UaNodeId(),
                                            QString());

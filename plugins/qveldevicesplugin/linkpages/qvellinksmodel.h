@@ -7,6 +7,7 @@
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uastructurearrays.h>
 
+#include "qveldevicesplugin.h"
 #include "qvellinkitem.h"
 
 class QvelApplicationInterface;
@@ -15,7 +16,7 @@ class QvelLinksWidget;
 
 // The links of one link folder: a row per link with seven property rows below it,
 // then the drop row. Changes stay pending, marked in the items' flags, until
-// applyChanges sends them or reload discards them. GUI thread only.
+// applyChanges sends them or reload discards them. GUI thread; the calls run beside the window.
 class QvelLinksModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -38,11 +39,14 @@ public:
                       const QModelIndex& parent) override;
 
     QString nextLinkName() const;
-    // Rebuilds the lists from the server; without a session the list stays empty.
+    // Rebuilds the lists from the server; without a session the list stays empty. The
+    // calls run beside the window, the rows change once they are done.
     void reload();
-    void addLinkFromReference(const OpcUa_ReferenceDescription& reference);
-    // Sends the pending changes in one Call; false when a call or argument failed
-    // or there is no session.
+    // Reads the link of a reference into links; false when the model or its session
+    // went during a call.
+    bool addLinkFromReference(const OpcUa_ReferenceDescription& reference, QList<QvelLinkItem*>& links);
+    // Sends the pending changes in one Call; false when a call or argument failed,
+    // there is no session or the model went during the call.
     bool applyChanges();
     // After a failed apply: with the edit mode rolled back the pending state stays
     // for a retry; otherwise part of it reached the server, whose links are loaded.
@@ -74,4 +78,7 @@ private:
     QStringList m_namespaceTable;
     QList<QvelLinkItem*> m_links;
     QList<QvelLinkItem*> m_removedLinks;
+    // A reload whose answers come after a later one began is dropped.
+    quint64 m_loads = 0;
+    const QvelDevicesPlugin::CallLane m_lane = QvelDevicesPlugin::newCallLane();
 };

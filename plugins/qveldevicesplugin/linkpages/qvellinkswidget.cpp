@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTreeView>
@@ -270,6 +271,7 @@ void QvelLinksWidget::setNode(const UaNodeId& node, int nodeKind, const QStringL
     m_folderNode = node;
     m_nodeKind = nodeKind;
     m_namespaceUris = namespaceUris;
+    beginPass();
     if (server == serverId) {
         loadLinkFolder(false);
     } else {
@@ -280,6 +282,7 @@ void QvelLinksWidget::setNode(const UaNodeId& node, int nodeKind, const QStringL
 
 void QvelLinksWidget::refresh()
 {
+    beginPass();
     loadLinkFolder(false);
 }
 
@@ -339,7 +342,11 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
     setPath(paths[2], m_folderNode, lnk, "EditMode");
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
+        return;
     if (status.isNotGood()) {
         QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status.statusCode(), serverId, m_folderNode,
                                            QString());
@@ -389,7 +396,10 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
         setPath(paths[i], starts[table[i].start], table[i].ns, table[i].name);
     starts[2].copyTo(&m_parameterNodes[4]);
     results.clear();
-    status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    if (!serve(session, [&] {
+            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+        }))
+        return;
     if (status.isNotGood() || results.length() != count) {
         QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status.statusCode(), serverId, UaNodeId(),
                                            tr("while getting parameters and methods"));
@@ -407,13 +417,31 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
         }
     }
 
-    readGroupSettings();
-    m_linksModel = new QvelLinksModel(serverId, m_folderNode, UaNodeId(m_methodNodes[0]), m_namespaceUris, this);
+    // The models read on their own as they are made; each read serves events, after
+    // which this load may be over (a newer pass, or the page gone).
+    const QPointer<QvelLinksWidget> self(this);
+    const quint64 pass = currentPass();
+    const auto current = [&] { return self && pass == currentPass(); };
+    if (!readGroupSettings())
+        return;
+    auto* linksModel = new QvelLinksModel(serverId, m_folderNode, UaNodeId(m_methodNodes[0]), m_namespaceUris, this);
+    if (!current()) {
+        if (self)
+            delete linksModel;
+        return;
+    }
+    m_linksModel = linksModel;
     m_ui.treeView_linkList->setModel(m_linksModel);
     for (int column : {2, 3, 5})
         m_ui.treeView_linkList->resizeColumnToContents(column);
     if (serverChanged) {
-        m_addressSpaceModel = new QvelDeviceAddressSpaceModel(serverId, {0, di, lnk}, 0, this);
+        auto* addressSpaceModel = new QvelDeviceAddressSpaceModel(serverId, {0, di, lnk}, 0, this);
+        if (!current()) {
+            if (self)
+                delete addressSpaceModel;
+            return;
+        }
+        m_addressSpaceModel = addressSpaceModel;
         for (QTreeView* view : {m_ui.treeView_1, m_ui.treeView_2}) {
             view->setModel(m_addressSpaceModel);
             view->expandToDepth(0);
@@ -457,11 +485,11 @@ void QvelLinksWidget::setClean()
     m_ui.pushButton_cancel->setEnabled(false);
 }
 
-void QvelLinksWidget::readGroupSettings()
+bool QvelLinksWidget::readGroupSettings()
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return;
+        return true;
     UaReadValueIds nodes;
     nodes.create(4);
     m_folderNode.copyTo(&nodes[0].NodeId);
@@ -473,12 +501,16 @@ void QvelLinksWidget::readGroupSettings()
     UaClientSdk::ServiceSettings settings = serviceSettings();
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+    UaStatus status;
+    if (!serve(session, [&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+        }))
+        return false;
     if (status.isNotGood() || values.length() != 4) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.isNotGood() ? status.statusCode()
                                                                                     : OpcUa_BadUnexpectedError,
                                            serverId, UaNodeId(), QString());
-        return;
+        return true;
     }
     // The widgets' own signals mark the settings as edited; every caller cleans up after
     // the read, so a read is no edit.
@@ -511,6 +543,7 @@ void QvelLinksWidget::readGroupSettings()
                                                    QString());
         }
     }
+    return true;
 }
 
 bool QvelLinksWidget::writeGroupSettings()
@@ -541,7 +574,9 @@ bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& argumen
     request.inputArguments = arguments;
     UaClientSdk::MethodCallResult result;
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    const UaStatus status = session->call(settings, request, result);
+    UaStatus status;
+    if (!serve(session, [&] { status = session->call(settings, request, result); }))
+        return false;
     // The session answers with the method's own status when the method ran; the call
     // status stays Good when the service itself failed, so it tells the two apart.
     if (result.status.isNotGood()) {
@@ -575,7 +610,9 @@ bool QvelLinksWidget::callEditModeMethod(int which)
     request.methodId = UaNodeId(m_editModeNodes[OpcUa_UInt32(which)]);
     UaClientSdk::MethodCallResult result;
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    const UaStatus status = session->call(settings, request, result);
+    UaStatus status;
+    if (!serve(session, [&] { status = session->call(settings, request, result); }))
+        return false;
     if (status.isGood() && result.status.isNotGood()) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result.status.statusCode(), serverId,
                                            m_folderNode, QString());
@@ -588,47 +625,76 @@ bool QvelLinksWidget::callEditModeMethod(int which)
 
 void QvelLinksWidget::sltApply()
 {
+    // Each call serves events; a newer pass (another folder, say) or the page's end
+    // stops the Apply where it is.
+    const QPointer<QvelLinksWidget> self(this);
+    const quint64 pass = currentPass();
+    const auto current = [&] { return self && pass == currentPass(); };
     deleteMonitoredItems();
+    if (!current())
+        return;
     // Nothing is written outside an edit mode the server granted, and a refused end
     // means the changes did not take.
     const bool begun = callEditModeMethod(0);
+    if (!current())
+        return;
     bool ok = begun;
     bool linksSent = false;
     if (ok && (m_changeFlags & SettingsFlag))
         ok = writeGroupSettings();
+    if (!current())
+        return;
     if (ok && (m_changeFlags & LinksFlag) && m_linksModel) {
         linksSent = true;
         ok = m_linksModel->applyChanges();
+        if (!current())
+            return;
     }
     if (ok)
         ok = callEditModeMethod(2);
+    if (!current())
+        return;
     if (ok) {
-        readGroupSettings();
+        if (!readGroupSettings())
+            return;
         if (m_linksModel)
             m_linksModel->reload();
+        if (!current())
+            return;
         setClean();
     } else {
         const bool rolledBack = !begun || callEditModeMethod(1);
+        if (!current())
+            return;
         // Pending link changes stay for a retry only when the server rolled back what
         // reached it; else the list shows the server's links, so no link is made twice.
-        if (linksSent && !rolledBack) {
+        if (linksSent && !rolledBack && m_linksModel) {
             m_linksModel->applyFailed(false);
+            if (!current())
+                return;
             m_changeFlags &= ~LinksFlag;
         }
         QvelPrompt::information(this, tr("Apply Changes Failed"),
                                 tr("Applying the changes failed.\nSee the log window for more information."));
+        if (!current())
+            return;
     }
     createMonitoredItems();
 }
 
 void QvelLinksWidget::sltCancel()
 {
+    const QPointer<QvelLinksWidget> self(this);
+    const quint64 pass = currentPass();
     if (m_changeFlags & SettingsFlag) {
-        readGroupSettings();
+        if (!readGroupSettings())
+            return;
         m_changeFlags &= ~SettingsFlag;
     }
     if ((m_changeFlags & LinksFlag) && m_linksModel) {
         m_linksModel->reload();
+        if (!self || pass != currentPass())
+            return;
         m_changeFlags &= ~LinksFlag;
     }
     setClean();
@@ -644,6 +710,8 @@ void QvelLinksWidget::sltAddLinkFolder()
     if (!QvelPrompt::text(this, tr("Add Child Folder"), tr("Enter the name of the new child folder to create:"), {},
                           name))
         return;
+    const QPointer<QvelLinksWidget> self(this);
+    const quint64 pass = currentPass();
     if (!callEditModeMethod(0))
         return;
     UaVariantArray arguments;
@@ -651,10 +719,9 @@ void QvelLinksWidget::sltAddLinkFolder()
     UaVariant value;
     value.setString(UaString(name.toUtf8().constData()));
     value.copyTo(&arguments[0]);
-    if (callFolderMethod(1, arguments, "calling AddLinkFolder", true))
-        callEditModeMethod(2);
-    else
-        callEditModeMethod(1);
+    const bool added = callFolderMethod(1, arguments, "calling AddLinkFolder", true);
+    if (self && pass == currentPass())
+        callEditModeMethod(added ? 2 : 1);
 }
 
 void QvelLinksWidget::sltRemove()
@@ -663,12 +730,13 @@ void QvelLinksWidget::sltRemove()
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    const QPointer<QvelLinksWidget> self(this);
+    const quint64 pass = currentPass();
     if (!callEditModeMethod(0))
         return;
-    if (callFolderMethod(5, UaVariantArray(), "calling Remove", true))
-        callEditModeMethod(2);
-    else
-        callEditModeMethod(1);
+    const bool removed = callFolderMethod(5, UaVariantArray(), "calling Remove", true);
+    if (self && pass == currentPass())
+        callEditModeMethod(removed ? 2 : 1);
 }
 
 void QvelLinksWidget::sltSettingsChanged()
@@ -804,10 +872,18 @@ void QvelLinksWidget::createMonitoredItems()
         requests[i].RequestedParameters.SamplingInterval = samplingInterval;
         requests[i].RequestedParameters.QueueSize = 1;
     }
+    // The links are known by serial afterwards: a reload served meanwhile replaces them.
+    QList<quint64> serials;
+    for (const QvelLinkItem* link : watched)
+        serials << link->serial;
     UaClientSdk::ServiceSettings settings = serviceSettings();
     UaMonitoredItemCreateResults results;
-    const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests,
-                                                               results);
+    UaStatus status;
+    UaClientSdk::UaSubscription* onto = subscription;
+    if (!serve([&] {
+            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
+        }))
+        return;
     if (status.isNotGood() || results.length() != count) {
         QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,
                                            UaNodeId(), QString());
@@ -828,7 +904,7 @@ void QvelLinksWidget::createMonitoredItems()
             m_masterStatusCreated = true;
         } else {
             m_monitoredItemIds.insert(handle, results[i].MonitoredItemId);
-            m_itemTargets.insert(handle, qMakePair(watched.at(int(i / 3))->serial, kinds[i % 3]));
+            m_itemTargets.insert(handle, qMakePair(serials.at(int(i / 3)), kinds[i % 3]));
         }
     }
 }
@@ -836,19 +912,28 @@ void QvelLinksWidget::createMonitoredItems()
 void QvelLinksWidget::deleteMonitoredItems()
 {
     UaClientSdk::UaSession* session = pageSession();
+    // Taken before the call: an event served meanwhile may switch the page again.
+    const QMap<OpcUa_UInt32, OpcUa_UInt32> itemIds = m_monitoredItemIds;
+    const bool masterStatusCreated = m_masterStatusCreated;
+    m_monitoredItemIds.clear();
+    m_itemTargets.clear();
+    m_masterStatusCreated = false;
     if (m_linksModel && subscription && session && session->isConnected()) {
         // Only ids of this subscription: an id of an earlier one may name another live item.
         UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(m_monitoredItemIds.size() + (m_masterStatusCreated ? 1 : 0)));
+        ids.create(OpcUa_UInt32(itemIds.size() + (masterStatusCreated ? 1 : 0)));
         OpcUa_UInt32 n = 0;
-        for (OpcUa_UInt32 id : m_monitoredItemIds)
+        for (OpcUa_UInt32 id : itemIds)
             ids[n++] = id;
-        if (m_masterStatusCreated)
+        if (masterStatusCreated)
             ids[n++] = m_masterStatusItemId;
         if (n > 0) {
             UaClientSdk::ServiceSettings settings = serviceSettings();
             UaStatusCodeArray results;
-            const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+            UaStatus status;
+            UaClientSdk::UaSubscription* from = subscription;
+            if (!serve([&] { status = from->deleteMonitoredItems(settings, ids, results); }))
+                return;
             if (status.isGood()) {
                 for (OpcUa_UInt32 i = 0; i < results.length() && i < n; ++i) {
                     if (isBad(results[i]))
@@ -862,9 +947,6 @@ void QvelLinksWidget::deleteMonitoredItems()
             }
         }
     }
-    m_monitoredItemIds.clear();
-    m_itemTargets.clear();
-    m_masterStatusCreated = false;
 }
 
 void QvelLinksWidget::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)

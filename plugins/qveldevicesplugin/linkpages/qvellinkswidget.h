@@ -143,7 +143,8 @@ private:
 
     void loadLinkFolder(bool serverChanged);
     void releaseModels(bool serverChanged);
-    void readGroupSettings();
+    // False when a newer pass or the page's end stopped the reading.
+    bool readGroupSettings();
     bool writeGroupSettings();
     // True when the method answered Good.
     bool callEditModeMethod(int which);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -22,6 +23,7 @@
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -30,11 +32,13 @@
 #include <quenvale/qveltoolbox.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <qvtest/stackbench.h>
 
 #include <clientsdk/uasession.h>
 #include <uabase/uaplatformsetup.h>
 #include <uapkicpp/uapkicertificate.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -832,6 +836,52 @@ TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
     const UaStatus restored = connectSession(again, OpcUa_MessageSecurityMode_SignAndEncrypt, true);
     ASSERT_TRUE(restored.isGood()) << std::hex << restored.statusCode();
     again.disconnect(settings, OpcUa_True);
+}
+
+// A server whose every answer comes 300 ms late: reading the certificate groups and the
+// shown group's lists takes several answers, during which the window keeps serving its
+// events (a timer every 20 ms goes on ticking).
+class PushViewServed : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+};
+
+TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
+{
+    qvtest::failOnUnscriptedPrompts();
+    qvbench::TestServer server({"--server-configuration", "--response-delay", "300"});
+    LiveApplication app;
+    app.addServer(1, QStringLiteral("slow"));
+    QvelGDSPushPlugin plugin;
+    plugin.initialize(&app);
+    SessionConnectInfo info;
+    info.SessionName = "push view served test";
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood()) << server.url();
+    {
+        QvelGDSPushWidget view(&app);
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer ticks;
+        ticks.setInterval(20);
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        ticks.start();
+        view.sltReloadCertificateGroups();
+        longest = std::max(longest, clock.elapsed() - last);
+        EXPECT_EQ(view.comboBox_certificateGroup->currentText(), QStringLiteral("DefaultApplicationGroup"));
+        EXPECT_TRUE(view.page_serverCertificateGroups->isEnabled());
+        EXPECT_GE(clock.elapsed(), 1200);
+        EXPECT_LT(longest, 250) << longest << " ms without an event";
+    }
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_True);
 }
 
 } // namespace
