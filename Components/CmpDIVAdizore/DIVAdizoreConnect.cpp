@@ -213,6 +213,9 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", kResultRuntime);
         return kResultRuntime;
     }
+    /* Connecting waits for the variable access of a kept list holding the connect semaphore. */
+    if (RefusedUnderVarAccess("Connect", false))
+        return RESULT_FAILED;
     /* What the connect needs of the configuration, read once under its lock: another client
        thread may set it meanwhile. */
     ItfType itConfigured = IT_INVALID;
@@ -455,9 +458,15 @@ long CDIVAdizore::ConnectPlc()
 long CDIVAdizore::Disconnect()
 {
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->Disconnect()");
+    /* A caller holding lists' variable accesses lets go of them before it waits for anything:
+       a delete or a reactivation of such a list waits for its access holding what this needs.
+       Its lists lose their values here in any case. */
+    const HeldVarAccesses held = CycLetGoOfVarAccesses();
     SetState(STATE_DISCONNECT);
-    if (EnterConnect() != RESULT_OK)
+    if (EnterConnect() != RESULT_OK) {
+        CycTakeVarAccessesAgain(held);
         return RESULT_FAILED;
+    }
     SetState(STATE_DISCONNECT);
     long lResult = RESULT_FAILED;
     if (m_pplccom != nullptr) {
@@ -481,6 +490,7 @@ long CDIVAdizore::Disconnect()
         lResult = lTerminate == RESULT_OK ? RESULT_OK : kResultRefused;
     }
     SysSemLeave(m_hsemConnect);
+    CycTakeVarAccessesAgain(held);
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Disconnect(lResult=%ld)", lResult);
     return lResult;
 }
@@ -548,7 +558,7 @@ long CDIVAdizore::DisconnectPlc(int bShutdown)
 long CDIVAdizore::SetClientInformation(const char *pszClientName, const char *pszClientVendorName,
                                        const char *pszClientVersion, uint16_t usClientSpecific)
 {
-    if (EnterConnect() != RESULT_OK)
+    if (RefusedUnderVarAccess("SetClientInformation", false) || EnterConnect() != RESULT_OK)
         return RESULT_FAILED;
     long lResult = RESULT_FAILED;
     if (!m_bFirstConnectDone) {
@@ -649,6 +659,8 @@ long CDIVAdizore::EnterOnlineAccessWithStateCheck(int bConnectOnly)
                                    "(PreCheck)");
         return kResultChannel;
     }
+    if (RefusedUnderVarAccess("EnterOnlineAccessWithStateCheck()", true))
+        return kResultTimeout;
     if (EnterOnlineAccess(kForever) != RESULT_OK) {
         AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
                     "CDIVAdizore: <-EnterOnlineAccessWithStateCheck() returns with result RESULT_FAILED");

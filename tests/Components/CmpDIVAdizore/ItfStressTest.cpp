@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -384,6 +385,124 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
     sim.resume();
     EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
     EXPECT_EQ(DIVAdizoreExit(h), 0);
+}
+
+
+// The lists' variable access against the other locks, through the exported functions: a
+// client holding a list's variable access may disconnect, whatever another thread does with
+// that list meanwhile; both calls return.
+class ItfVarAccess : public ItfStress
+{
+protected:
+    void startHandler(uint32_t ulReconnectTime)
+    {
+        ASSERT_TRUE(sim.start(scripts[0]));
+        records = std::make_unique<Records>(sim.port());
+        records->config.ulReconnectTime = ulReconnectTime;
+        SetSettingsFileName(settings.c_str());
+        logFile = dir.file("access.log");
+        h = DIVAdizoreInit(&records->config, &records->device, logFile.c_str());
+        ASSERT_NE(h, 0u);
+    }
+    HCYCLIST define(RTS_UI32 flags)
+    {
+        char a[] = "App.a";
+        char *names[] = {a};
+        RTS_I32 lResult = 0;
+        HCYCLIST hList = DIVAdizoreCycDefineVarList3(h, names, 1, 20, Count, &updates, nullptr, nullptr, flags,
+                                                     &lResult);
+        EXPECT_EQ(lResult, 0);
+        return hList;
+    }
+    bool updated()
+    {
+        const int seen = updates.load();
+        return eventually([&] { return updates.load() > seen; }, 10000);
+    }
+    void TearDown() override
+    {
+        if (h != 0) {
+            EXPECT_EQ(DIVAdizoreExit(h), 0);
+        }
+        sim.kill();
+        records.reset();
+        ItfStress::TearDown();
+    }
+
+    Simulator sim;
+    std::unique_ptr<Records> records;
+    std::string logFile;
+    RTS_UINTPTR h = 0;
+    std::atomic<int> updates{0};
+};
+
+// The delete waits for the variable access holding the online access and the list table,
+// which the holder's Disconnect needs: the Disconnect lets go of the access as it lets go of
+// the online access.
+TEST_F(ItfVarAccess, DisconnectWhileAnotherThreadDeletesTheList)
+{
+    startHandler(1000);
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    HCYCLIST hList = define(0);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(updated());
+
+    DIVAdizoreCycEnterVarAccess(h, hList);
+    const size_t deleting = log.count("->CycDeleteVarListInternal");
+    std::atomic<RTS_I32> deleted{-100};
+    std::thread deleter([&] { deleted = DIVAdizoreCycDeleteVarList(h, hList); });
+    ASSERT_TRUE(eventually([&] { return log.count("->CycDeleteVarListInternal") > deleting; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the variable access
+    {
+        Watchdog watchdog("a Disconnect under the variable access while the list is deleted", 30,
+                          [this] { showLogTail(); });
+        EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
+        DIVAdizoreCycLeaveVarAccess(h, hList);
+        deleter.join();
+    }
+    EXPECT_EQ(deleted.load(), 0);
+    EXPECT_EQ(DIVAdizoreCycEnableList(h, hList), 3);  // no valid list any more
+}
+
+// A synchronous connect reactivates a list kept over a lost connection, under the connect
+// semaphore and the online access, and waits for the list's variable access; its holder
+// disconnects.
+TEST_F(ItfVarAccess, DisconnectWhileASynchronousConnectReactivatesTheList)
+{
+    // The reconnect thread tries once after the loss and then waits long.
+    startHandler(60000);
+    // Asynchronous, so the handler counts itself not connected and the later synchronous
+    // connect takes the kept list up instead of disconnecting first.
+    DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1);
+    ASSERT_TRUE(eventually([&] { return DIVAdizoreGetState(h) == STATE_RUNNING; }, 10000));
+    HCYCLIST hList = define(VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(updated());
+
+    const size_t ended = log.count("Reconnect cycle end");
+    sim.pause();
+    ASSERT_TRUE(eventually([&] { return log.count("set inactive, not deleted at disconnect") > 0; }, 20000));
+    ASSERT_TRUE(eventually([&] { return log.count("Reconnect cycle end") > ended; }, 20000));
+    sim.resume();
+    ASSERT_EQ(DIVAdizoreCycEnableList(h, hList), 0);  // kept
+
+    DIVAdizoreCycEnterVarAccess(h, hList);
+    const size_t running = log.count("]: STATE_RUNNING");
+    std::atomic<RTS_I32> connected{-100};
+    std::thread connector([&] { connected = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1); });
+    ASSERT_TRUE(eventually([&] {
+        return log.count("]: STATE_RUNNING") > running;
+    }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the reactivation
+    {
+        Watchdog watchdog("a Disconnect under the variable access while a connect reactivates the list", 30,
+                          [this] { showLogTail(); });
+        EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
+        DIVAdizoreCycLeaveVarAccess(h, hList);
+        connector.join();
+    }
+    EXPECT_EQ(connected.load(), 0);
+    EXPECT_EQ(DIVAdizoreCycEnableList(h, hList), 3);  // no valid list any more
 }
 
 } // namespace
