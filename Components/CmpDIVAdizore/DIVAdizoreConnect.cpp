@@ -273,18 +273,35 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
             AddLogEntry(LOG_INFO, ERR_OK, "%s", kInterfaceUsed[it]);
         CPLCComBase *pCom = nullptr;
         if (pfCreate != nullptr) {
-            /* The object copies what it needs of the records while it is made. */
-            std::lock_guard<std::recursive_mutex> lock(m_configLock);
-            pCom = pfCreate(m_pPlcConfig, m_pDeviceDesc, CurrentLogger(), this);
+            /* Made from copies of the records, outside the configuration lock, which every log
+               line takes: making it may load drivers, wait for another handler's driver load
+               and set up TLS. The logger's change lock is held instead, so the logger it is
+               given stays until the object is published, and a change after that reaches it. */
+            std::lock_guard<std::mutex> logFile(m_logFileLock);
+            PlcConfig config;
+            PlcDeviceDesc device;
+            bool bConfig = false;
+            bool bDevice = false;
+            RTS_HANDLE hLogger = RTS_INVALID_HANDLE;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_configLock);
+                bConfig = m_pPlcConfig != nullptr && UtlCopyPlcConfig(&config, m_pPlcConfig) != 0;
+                bDevice = m_pDeviceDesc != nullptr && UtlCopyPlcDeviceDesc(&device, m_pDeviceDesc) != 0;
+                hLogger = m_hLogger;
+            }
+            pCom = pfCreate(bConfig ? &config : nullptr, bDevice ? &device : nullptr, hLogger, this);
+            UtlDeletePlcDeviceDesc(&device);
+            if (pCom != nullptr) {
+                /* Set under the owner semaphore, as it is read under it (the logger, the times). */
+                SysSemEnter(m_hsemComOwner);
+                __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
+                SysSemLeave(m_hsemComOwner);
+            }
         }
         if (pCom == nullptr) {
             SysSemLeave(m_hsemConnect);
             return kResultNoClass;
         }
-        /* Set under the owner semaphore, as it is read under it (the logger, the times). */
-        SysSemEnter(m_hsemComOwner);
-        __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
-        SysSemLeave(m_hsemComOwner);
     }
     const PLCCOMSTATUS status = m_pplccom->GetStatus();
     if (status != PLCCOMSTATUS_OK) {

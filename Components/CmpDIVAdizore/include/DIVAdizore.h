@@ -18,8 +18,10 @@
  *   5. a cyclic list's variable access (CycEnterVarAccess; several lists only one at a time)
  *   6. leaves, held for a few statements and taking nothing else: the list references
  *      (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the logger's change lock
- *      (m_logFileLock, taken before the configuration lock), the configuration lock
- *      (m_configLock, which every log line takes), the log locks, the registries of lists.
+ *      (m_logFileLock, taken before the configuration lock and the owner semaphore; Connect
+ *      holds it while the communication object is made, as that object is given the logger),
+ *      the configuration lock (m_configLock, which every log line takes), the log locks, the
+ *      registries of lists.
  * The list table is taken before a variable access only under the online access. Deleting,
  * updating, reactivating and changing a list wait for its variable access holding 1, 3 and 4,
  * so a thread holding a variable access waits for none of 1 to 4: while it holds one it may
@@ -450,8 +452,8 @@ protected:
        every read from another thread than the client's: the name of each log line, the times),
        m_hLogger, m_hCountedLogger and m_bDeleteLogger. Each log entry is written under it, so a
        logger replaced by SetLogFile goes only once no entry of this handler still writes to it.
-       A leaf but for the making of the communication object: no other lock of the handler is
-       taken while it is held. */
+       A leaf: no other lock of the handler is taken, and nothing slow is done, while it is held;
+       the communication object is made from copies of the records. */
     std::recursive_mutex m_configLock;
     long EnterConnect();
     void ReleaseLogger();
