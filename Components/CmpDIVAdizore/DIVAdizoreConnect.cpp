@@ -55,6 +55,9 @@ constexpr uint32_t kShortSleepMs = 10;
 constexpr RTS_UI32 kJoinEndedMs = 5000;
 /* A worker whose exchange was cut short ends within this. */
 constexpr uint32_t kAbortedEndMs = 5000;
+/* What a worker of a handler that disconnects or ends gets to end by itself before its
+   exchange is cut short: a cycle's sleep step. */
+constexpr uint32_t kEndingGraceMs = 200;
 
 /* ---- creators ---- */
 
@@ -1020,7 +1023,13 @@ bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrpha
         while (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulMs)
             SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
     };
-    waitWhileRunning(ulTimeoutMs);
+    /* A handler that disconnects or ends gives the thread a moment to end by itself and then
+       cuts its exchange short, instead of waiting out the time-out first: its caller (a
+       shutdown path among them) is to return soon. The whole time-out is still given after the
+       cut, for an exchange that does not heed it. */
+    const DIVADIZORE_STATE state = GetState();
+    const bool bEnding = state == STATE_DISCONNECT || state == STATE_TERMINATE;
+    waitWhileRunning(bEnding ? std::min(ulTimeoutMs, kEndingGraceMs) : ulTimeoutMs);
     if (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE)) {
         /* Still inside an exchange with a controller that does not answer: the exchange is cut
            short, so the thread sees its exit request. The object cannot go meanwhile, as one of
@@ -1033,7 +1042,7 @@ bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrpha
         SysSemLeave(m_hsemComOwner);
         if (pCom != nullptr) {
             AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: exchanges aborted to end a worker thread");
-            waitWhileRunning(kAbortedEndMs);
+            waitWhileRunning(bEnding ? std::max(ulTimeoutMs, kAbortedEndMs) : kAbortedEndMs);
             SysSemEnter(m_hsemComOwner);
             if (!__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE) == pCom)
                 pCom->ResumeExchanges();

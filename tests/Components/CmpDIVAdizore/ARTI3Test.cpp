@@ -260,6 +260,35 @@ TEST_F(Arti3, AChannelErrorEndsAWaitingExchangeAtOnce)
     o->Close();
 }
 
+// The messages a controller sends during one exchange wait in a queue for the exchange: one
+// that sends without end does not make it grow without end, and the log says so.
+TEST_F(Arti3, MessagesPastTheQueuesBoundAreDroppedAndLogged)
+{
+    auto o = object(direct());
+    ASSERT_EQ(o->Open(), 0);
+    {
+        std::lock_guard<std::mutex> lock(o->m_lock);
+        o->m_tSendService3Async.bWaiting = 1;  // as in an exchange
+    }
+    Bytes message(64, 0x42);
+    for (int i = 0; i < 1000; i++)
+        o->m_IAllChannelClientApp.ClientApp.IClientAppHandleMessage(
+            &o->m_tSendService3Async, o->m_usChannel, PROTOCOL_DATA_UNIT{message.data(), 64});
+    size_t queued = 0;
+    {
+        std::lock_guard<std::mutex> lock(o->m_lock);
+        queued = o->m_tSendService3Async.messages.size();
+        o->m_tSendService3Async.bWaiting = 0;
+        o->m_tSendService3Async.messages.clear();
+    }
+    EXPECT_EQ(queued, 64u);
+    EXPECT_TRUE(logged("more than 64 messages during one exchange"));
+    uint16_t answered = 0;
+    EXPECT_EQ(exchange(*o, 3, &answered), 0);  // the next exchange as ever
+    EXPECT_EQ(answered, 3);
+    o->Close();
+}
+
 TEST_F(Arti3, DriverMaskSelectsTheDrivers)
 {
     auto none = object({{"DriverMask", "0"}});
