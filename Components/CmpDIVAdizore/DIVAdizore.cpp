@@ -1235,6 +1235,8 @@ constexpr long kResultNotFound = 20;
 constexpr long kResultNotLoadedByConfig = 23;
 constexpr long kResultNothingToExpand = 25;
 constexpr uint32_t kNoTimeLimit = 0xFFFFFFFFu;
+/* The online access is not taken by a thread holding a list's variable access. */
+constexpr long kResultOnlineAccessRefused = 13;
 
 bool ItemState(DIVADIZORE_STATE state)
 {
@@ -1254,6 +1256,8 @@ static long EnterItemCall(CDIVAdizore *pHandler, const char *pszOperation, int32
                               pszOperation);
         return kResultWrongState;
     }
+    if (pHandler->RefusedUnderVarAccess(pszOperation, true))
+        return kResultOnlineAccessRefused;
     if (pHandler->EnterOnlineAccess(kNoTimeLimit) != RESULT_OK) {
         pHandler->AddLogEntry(iFailedClass, ERR_OK, "CDIVAdizore: <-%s() returns with result RESULT_FAILED", pszOperation);
         return RESULT_FAILED;

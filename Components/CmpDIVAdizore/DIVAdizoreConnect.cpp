@@ -55,6 +55,9 @@ constexpr uint32_t kShortSleepMs = 10;
 constexpr RTS_UI32 kJoinEndedMs = 5000;
 /* A worker whose exchange was cut short ends within this. */
 constexpr uint32_t kAbortedEndMs = 5000;
+/* What a worker of a handler that disconnects or ends gets to end by itself before its
+   exchange is cut short: a cycle's sleep step. */
+constexpr uint32_t kEndingGraceMs = 200;
 
 /* ---- creators ---- */
 
@@ -213,6 +216,9 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         AddLogEntry(LOG_ERROR, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", kResultRuntime);
         return kResultRuntime;
     }
+    /* Connecting waits for the variable access of a kept list holding the connect semaphore. */
+    if (RefusedUnderVarAccess("Connect", false))
+        return RESULT_FAILED;
     /* What the connect needs of the configuration, read once under its lock: another client
        thread may set it meanwhile. */
     ItfType itConfigured = IT_INVALID;
@@ -270,18 +276,35 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
             AddLogEntry(LOG_INFO, ERR_OK, "%s", kInterfaceUsed[it]);
         CPLCComBase *pCom = nullptr;
         if (pfCreate != nullptr) {
-            /* The object copies what it needs of the records while it is made. */
-            std::lock_guard<std::recursive_mutex> lock(m_configLock);
-            pCom = pfCreate(m_pPlcConfig, m_pDeviceDesc, CurrentLogger(), this);
+            /* Made from copies of the records, outside the configuration lock, which every log
+               line takes: making it may load drivers, wait for another handler's driver load
+               and set up TLS. The logger's change lock is held instead, so the logger it is
+               given stays until the object is published, and a change after that reaches it. */
+            std::lock_guard<std::mutex> logFile(m_logFileLock);
+            PlcConfig config;
+            PlcDeviceDesc device;
+            bool bConfig = false;
+            bool bDevice = false;
+            RTS_HANDLE hLogger = RTS_INVALID_HANDLE;
+            {
+                std::lock_guard<std::recursive_mutex> lock(m_configLock);
+                bConfig = m_pPlcConfig != nullptr && UtlCopyPlcConfig(&config, m_pPlcConfig) != 0;
+                bDevice = m_pDeviceDesc != nullptr && UtlCopyPlcDeviceDesc(&device, m_pDeviceDesc) != 0;
+                hLogger = m_hLogger;
+            }
+            pCom = pfCreate(bConfig ? &config : nullptr, bDevice ? &device : nullptr, hLogger, this);
+            UtlDeletePlcDeviceDesc(&device);
+            if (pCom != nullptr) {
+                /* Set under the owner semaphore, as it is read under it (the logger, the times). */
+                SysSemEnter(m_hsemComOwner);
+                __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
+                SysSemLeave(m_hsemComOwner);
+            }
         }
         if (pCom == nullptr) {
             SysSemLeave(m_hsemConnect);
             return kResultNoClass;
         }
-        /* Set under the owner semaphore, as it is read under it (the logger, the times). */
-        SysSemEnter(m_hsemComOwner);
-        __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
-        SysSemLeave(m_hsemComOwner);
     }
     const PLCCOMSTATUS status = m_pplccom->GetStatus();
     if (status != PLCCOMSTATUS_OK) {
@@ -455,9 +478,15 @@ long CDIVAdizore::ConnectPlc()
 long CDIVAdizore::Disconnect()
 {
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->Disconnect()");
+    /* A caller holding lists' variable accesses lets go of them before it waits for anything:
+       a delete or a reactivation of such a list waits for its access holding what this needs.
+       Its lists lose their values here in any case. */
+    const HeldVarAccesses held = CycLetGoOfVarAccesses();
     SetState(STATE_DISCONNECT);
-    if (EnterConnect() != RESULT_OK)
+    if (EnterConnect() != RESULT_OK) {
+        CycTakeVarAccessesAgain(held);
         return RESULT_FAILED;
+    }
     SetState(STATE_DISCONNECT);
     long lResult = RESULT_FAILED;
     if (m_pplccom != nullptr) {
@@ -481,6 +510,7 @@ long CDIVAdizore::Disconnect()
         lResult = lTerminate == RESULT_OK ? RESULT_OK : kResultRefused;
     }
     SysSemLeave(m_hsemConnect);
+    CycTakeVarAccessesAgain(held);
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Disconnect(lResult=%ld)", lResult);
     return lResult;
 }
@@ -548,7 +578,7 @@ long CDIVAdizore::DisconnectPlc(int bShutdown)
 long CDIVAdizore::SetClientInformation(const char *pszClientName, const char *pszClientVendorName,
                                        const char *pszClientVersion, uint16_t usClientSpecific)
 {
-    if (EnterConnect() != RESULT_OK)
+    if (RefusedUnderVarAccess("SetClientInformation", false) || EnterConnect() != RESULT_OK)
         return RESULT_FAILED;
     long lResult = RESULT_FAILED;
     if (!m_bFirstConnectDone) {
@@ -649,6 +679,8 @@ long CDIVAdizore::EnterOnlineAccessWithStateCheck(int bConnectOnly)
                                    "(PreCheck)");
         return kResultChannel;
     }
+    if (RefusedUnderVarAccess("EnterOnlineAccessWithStateCheck()", true))
+        return kResultTimeout;
     if (EnterOnlineAccess(kForever) != RESULT_OK) {
         AddLogEntry(DIVADIZORE_LOG_ONLINE_ACCESS, ERR_OK,
                     "CDIVAdizore: <-EnterOnlineAccessWithStateCheck() returns with result RESULT_FAILED");
@@ -991,7 +1023,13 @@ bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrpha
         while (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulStart < ulMs)
             SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
     };
-    waitWhileRunning(ulTimeoutMs);
+    /* A handler that disconnects or ends gives the thread a moment to end by itself and then
+       cuts its exchange short, instead of waiting out the time-out first: its caller (a
+       shutdown path among them) is to return soon. The whole time-out is still given after the
+       cut, for an exchange that does not heed it. */
+    const DIVADIZORE_STATE state = GetState();
+    const bool bEnding = state == STATE_DISCONNECT || state == STATE_TERMINATE;
+    waitWhileRunning(bEnding ? std::min(ulTimeoutMs, kEndingGraceMs) : ulTimeoutMs);
     if (__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE)) {
         /* Still inside an exchange with a controller that does not answer: the exchange is cut
            short, so the thread sees its exit request. The object cannot go meanwhile, as one of
@@ -1004,7 +1042,7 @@ bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrpha
         SysSemLeave(m_hsemComOwner);
         if (pCom != nullptr) {
             AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: exchanges aborted to end a worker thread");
-            waitWhileRunning(kAbortedEndMs);
+            waitWhileRunning(bEnding ? std::max(ulTimeoutMs, kAbortedEndMs) : kAbortedEndMs);
             SysSemEnter(m_hsemComOwner);
             if (!__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE) == pCom)
                 pCom->ResumeExchanges();

@@ -79,6 +79,15 @@ void WaitOnEvent(RTS_HANDLE hEvent, const uint32_t *pulPeriod, uint32_t ulStart,
 
 std::mutex s_cycMutex;
 std::set<const CycVarList *> s_cycLists;
+/* Variable accesses this thread holds, of every handler: most calls ask only this. */
+thread_local int32_t t_iVarAccessesHeld = 0;
+
+RTS_HANDLE ThisThread()
+{
+    RTS_HANDLE hThread = RTS_INVALID_HANDLE;
+    SysTaskGetCurrentOSHandle(&hThread);
+    return hThread;
+}
 
 long RefusedResult(long l)
 {
@@ -200,7 +209,8 @@ CycVarList::CycVarList(CDIVAdizore *pDivAdizore)
       ulOperatingRate(0), hRecvEvent(RTS_INVALID_HANDLE), pUpdateReadyCallback(nullptr), pDataChangeCallback(nullptr),
       pReactivateInactiveVarListCallback(nullptr), hUpdateEvent(RTS_INVALID_HANDLE), ppOldValues(nullptr),
       ppChangedValues(nullptr), ulNumOfChangedValues(0), pulChangedValuesIndex(nullptr), pulValueLength(nullptr),
-      pulVarFlags(nullptr), iClientReference(1), hWakeEvent(SysEventCreate(nullptr, nullptr))
+      pulVarFlags(nullptr), iClientReference(1), hWakeEvent(SysEventCreate(nullptr, nullptr)),
+      hVarOwner(RTS_INVALID_HANDLE), iVarDepth(0)
 {
     if (hsemVarAccess == nullptr)
         hsemVarAccess = RTS_INVALID_HANDLE;
@@ -261,17 +271,60 @@ int CycVarList::Release()
     return n;
 }
 
+void CycVarList::LockVar()
+{
+    if (RTS_HANDLE_IS_BAD(hsemVarAccess))
+        return;
+    SysSemEnter(hsemVarAccess);
+    NoteVarEntered();
+}
+
+bool CycVarList::TryLockVar()
+{
+    if (RTS_HANDLE_IS_BAD(hsemVarAccess))
+        return true;
+    if (SysSemTry(hsemVarAccess) != ERR_OK)
+        return false;
+    NoteVarEntered();
+    return true;
+}
+
+/* Called with the semaphore just taken. */
+void CycVarList::NoteVarEntered()
+{
+    const RTS_HANDLE hThread = ThisThread();
+    if (__atomic_load_n(&hVarOwner, __ATOMIC_ACQUIRE) == hThread) {
+        iVarDepth++;
+    } else {
+        iVarDepth = 1;
+        __atomic_store_n(&hVarOwner, hThread, __ATOMIC_RELEASE);
+    }
+    t_iVarAccessesHeld++;
+}
+
+void CycVarList::UnlockVar()
+{
+    if (RTS_HANDLE_IS_BAD(hsemVarAccess))
+        return;
+    /* Only the holder's own leave counts; the semaphore is still held here. */
+    if (__atomic_load_n(&hVarOwner, __ATOMIC_ACQUIRE) == ThisThread()) {
+        t_iVarAccessesHeld--;
+        if (--iVarDepth == 0)
+            __atomic_store_n(&hVarOwner, RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
+    }
+    SysSemLeave(hsemVarAccess);
+}
+
 void CycVarList::EnterVarAccess()
 {
     AddRef();
-    if (!RTS_HANDLE_IS_BAD(hsemVarAccess))
-        SysSemEnter(hsemVarAccess);
+    LockVar();
 }
 
 bool CycVarList::TryVarAccess()
 {
     AddRef();
-    if (RTS_HANDLE_IS_BAD(hsemVarAccess) || SysSemTry(hsemVarAccess) == ERR_OK)
+    if (TryLockVar())
         return true;
     Release();
     return false;
@@ -279,8 +332,7 @@ bool CycVarList::TryVarAccess()
 
 void CycVarList::LeaveVarAccess()
 {
-    if (!RTS_HANDLE_IS_BAD(hsemVarAccess))
-        SysSemLeave(hsemVarAccess);
+    UnlockVar();
     Release();
 }
 
@@ -363,6 +415,70 @@ void CDIVAdizore::CycReleaseClientLists()
         if (p->TakeClientReference())
             p->Release();
         p->Release();
+    }
+}
+
+bool CDIVAdizore::HoldsVarAccess()
+{
+    if (t_iVarAccessesHeld <= 0)
+        return false;
+    const RTS_HANDLE hThread = ThisThread();
+    std::lock_guard<std::mutex> lock(s_cycMutex);
+    for (const CycVarList *p : s_cycLists)
+        if (p->m_pDivAdizore == this && __atomic_load_n(&p->hVarOwner, __ATOMIC_ACQUIRE) == hThread)
+            return true;
+    return false;
+}
+
+bool CDIVAdizore::RefusedUnderVarAccess(const char *pszOperation, bool bOnlineHeldIsEnough)
+{
+    if (bOnlineHeldIsEnough && __atomic_load_n(&m_hOnlineOwner, __ATOMIC_ACQUIRE) == ThisThread())
+        return false;
+    if (!HoldsVarAccess())
+        return false;
+    AddLogEntry(LOG_ERROR, 1, "CDIVAdizore: %s refused: the calling thread holds the variable access of a list",
+                pszOperation);
+    return true;
+}
+
+CDIVAdizore::HeldVarAccesses CDIVAdizore::CycLetGoOfVarAccesses()
+{
+    HeldVarAccesses held;
+    if (t_iVarAccessesHeld <= 0)
+        return held;
+    const RTS_HANDLE hThread = ThisThread();
+    {
+        std::lock_guard<std::mutex> lock(s_cycMutex);
+        SysSemEnter(m_hsemCycListRef);
+        for (const CycVarList *p : s_cycLists) {
+            /* A record whose last reference is going is not taken up again. */
+            if (p->m_pDivAdizore != this || __atomic_load_n(&p->hVarOwner, __ATOMIC_ACQUIRE) != hThread ||
+                p->iRefCount <= 0)
+                continue;
+            CycVarList *pList = const_cast<CycVarList *>(p);
+            pList->iRefCount++;
+            held.emplace_back(pList, pList->iVarDepth);
+        }
+        SysSemLeave(m_hsemCycListRef);
+    }
+    for (const auto &e : held)
+        for (int32_t i = 0; i < e.second; i++)
+            e.first->UnlockVar();
+    return held;
+}
+
+/* Nothing else of the handler is held here but what the caller came with. A list whose handle
+   was deleted meanwhile goes without its access taken again: it may go with the reference
+   dropped here, and the client's leave of it finds it gone. */
+void CDIVAdizore::CycTakeVarAccessesAgain(const HeldVarAccesses &held)
+{
+    for (const auto &e : held) {
+        SysSemEnter(m_hsemCycListRef);
+        const bool bClients = e.first->iClientReference != 0;
+        SysSemLeave(m_hsemCycListRef);
+        for (int32_t i = 0; bClients && i < e.second; i++)
+            e.first->LockVar();
+        e.first->Release();
     }
 }
 
@@ -757,6 +873,8 @@ HCYCLIST CDIVAdizore::CycUpdateVarList(HCYCLIST hCycVarList, char **ppszSymbols,
 
 long CDIVAdizore::CycDeleteVarList(HCYCLIST hCycVarList, int bKeepalive)
 {
+    if (RefusedUnderVarAccess("CycDeleteVarList", true))
+        return RESULT_FAILED;
     Held p(this, hCycVarList);
     if (!p) {
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycDeleteVarListInternal(Result=%ld)", kResultInvalidList);
@@ -864,7 +982,7 @@ long CDIVAdizore::CycEnterVarAccess(HCYCLIST hCycVarList)
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycEnterVarAccess(hCycVarList=0x%p)", hCycVarList);
         return 0;
     }
-    SysSemEnter(p->hsemVarAccess);
+    p->LockVar();
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-CycEnterVarAccess(hCycVarList=0x%p)", hCycVarList);
     return 1;
 }
@@ -878,7 +996,7 @@ void CDIVAdizore::CycLeaveVarAccess(HCYCLIST hCycVarList)
         return;
     }
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->CycLeaveVarAccess(hCycVarList=0x%p)", hCycVarList);
-    SysSemLeave(p->hsemVarAccess);
+    p->UnlockVar();
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-CycLeaveVarAccess(hCycVarList=0x%p)", hCycVarList);
 }
 

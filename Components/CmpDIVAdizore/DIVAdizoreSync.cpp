@@ -24,6 +24,8 @@ constexpr long kResultSizeMismatch = 32;
 constexpr long kResultNoWriteAccess = 33;
 constexpr long kResultConsistencyTimeout = 34;
 constexpr long kResultSyncNotAllowed = 35;
+/* The online access is not taken by a thread holding a list's variable access. */
+constexpr long kResultOnlineAccessRefused = 13;
 constexpr uint32_t kFlagWriteAccess = 0x1;
 constexpr uint32_t kNoTimeLimit = 0xFFFFFFFFu;
 /* Pool blocks take 30 bytes per symbol at the least, and always the longest name. */
@@ -345,6 +347,8 @@ long CDIVAdizore::SyncDeleteVarList(HVARLIST hSyncVarList)
     /* The communication object is used, and deleted by a disconnect, under the online access;
        the list leaves the registry under it too, so the end of the object either finds it
        there or finds it gone. */
+    if (RefusedUnderVarAccess("SyncDeleteVarList", true))
+        return kResultOnlineAccessRefused;
     EnterOnlineAccess(kNoTimeLimit);
     if (!Unregister(this, pList)) {
         LeaveOnlineAccess();

@@ -29,6 +29,8 @@ constexpr RTS_RESULT kTimeoutResult = 5;
 constexpr uint16_t kDefaultPort = 11740;
 constexpr uint32_t kResolveWaitMs = 20000;
 constexpr uint32_t kReplyStepMs = 500;
+/* Messages one exchange queues at most. */
+constexpr size_t kMaxQueuedMessages = 64;
 constexpr uint32_t kAddressTextSize = 76;
 constexpr long kOpenRefused = -2;
 /* The name service converts each answer into a work buffer of this size. */
@@ -91,6 +93,18 @@ int ClientAppHandleMessage(RTS_HANDLE hInstance, RTS_UI16 wChannelHandle, PROTOC
         return 0;
     if (pduData.ulCount > 0 && pduData.pData == nullptr)
         return 0;
+    /* A reply is one message, a TLS handshake a few: a controller that sends more during one
+       exchange does not make the queue grow without end. */
+    if (pAsync->messages.size() >= kMaxQueuedMessages) {
+        if (pAsync->ulDropped++ == 0 && pAsync->pOwner != nullptr)
+            pAsync->pOwner->AddLogEntry(LOG_ERROR, 1,
+                                        "CPLCComARTI3: more than %lu messages during one exchange, Channel = %ld: "
+                                        "the further ones are dropped",
+                                        static_cast<unsigned long>(kMaxQueuedMessages),
+                                        static_cast<long>(wChannelHandle));
+        SysEventSet(pAsync->hEvent);
+        return 0;
+    }
     pAsync->messages.emplace_back(pduData.pData, pduData.pData + pduData.ulCount);
     pAsync->Result = ERR_OK;
     SysEventSet(pAsync->hEvent);
@@ -181,6 +195,7 @@ CPLCComARTI3::CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
 CPLCComARTI3::~CPLCComARTI3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->::~CPLCComARTI3");
+    EndSendServiceTask();
     /* Whatever a failed Open or a missing Close left behind. */
     if (m_usChannel != 0)
         Close();
@@ -523,6 +538,8 @@ long CPLCComARTI3::Open()
         m_tSendService3Async.usChannel = m_usChannel;
         m_tSendService3Async.bWaiting = 0;
         m_tSendService3Async.bChannelError = 0;
+        m_tSendService3Async.ulDropped = 0;
+        m_tSendService3Async.pOwner = this;
     }
     m_IAllChannelClientApp.Base = IBase();
     m_IAllChannelClientApp.Base.hInstance = &m_tSendService3Async;
@@ -674,6 +691,7 @@ long CPLCComARTI3::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *
         m_tSendService3Async.bChannelError = 0;
         m_tSendService3Async.Result = kTimeoutResult;
         m_tSendService3Async.messages.clear();
+        m_tSendService3Async.ulDropped = 0;
         m_tSendService3Async.usChannel = m_usChannel;
         m_tSendService3Async.bWaiting = 1;
     }

@@ -42,6 +42,10 @@ constexpr int16_t kServiceUnknown = 770;
 constexpr uint32_t kSessionServiceVersion = 0x03050FFF;
 /* Slice of the wait for the encrypted-communication task, so the bound follows the clock. */
 constexpr RTS_I32 kHandOverSliceMs = 20;
+/* The end of the encrypted communication task: asked, its exchange cut short, it ends within
+   kTaskEndMs; the join looks again every step. */
+constexpr uint32_t kTaskEndMs = 200;
+constexpr RTS_UI32 kTaskJoinStepMs = 10;
 
 char *CopyText(const char *psz)
 {
@@ -381,6 +385,35 @@ CPLCComBase3::CPLCComBase3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: <-::CPLCComBase3()");
 }
 
+/* The task runs SendService3 on the kind's transport and uses this object (the TLS context
+   among it): the most derived destructor ends it first, before its own part goes. An exchange
+   the task is inside is cut short, so it ends within the wait; it is joined, never cancelled. */
+void CPLCComBase3::EndSendServiceTask()
+{
+    if (RTS_HANDLE_IS_BAD(m_hSendServiceTask))
+        return;
+    SysTaskSetExit(m_hSendServiceTask);
+    AbortExchanges();
+    if (!RTS_HANDLE_IS_BAD(m_hEventSendData))
+        SysEventSet(m_hEventSendData);
+    const uint32_t ulStart = SysTimeGetMs();
+    bool bLate = false;
+    for (;;) {
+        const RTS_RESULT rc = SysTaskJoin(m_hSendServiceTask, kTaskJoinStepMs);
+        if (rc == ERR_OK || rc == ERR_PARAMETER)
+            break;
+        if (!bLate && SysTimeGetMs() - ulStart > kTaskEndMs) {
+            bLate = true;
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: the encrypted communication task did not end within %lu ms, "
+                                      "still waiting for it",
+                        static_cast<unsigned long>(kTaskEndMs));
+        }
+    }
+    SysTaskExit(m_hSendServiceTask, 0);
+    m_hSendServiceTask = RTS_INVALID_HANDLE;
+    ResumeExchanges();
+}
+
 /* The key must have its 32 characters; any other text keeps the default. The key itself is
    never logged. */
 void CPLCComBase3::ReadLoginSettings()
@@ -406,15 +439,8 @@ void CPLCComBase3::ReadLoginSettings()
 CPLCComBase3::~CPLCComBase3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComBase3: ->::~CPLCComBase3");
-    if (!RTS_HANDLE_IS_BAD(m_hSendServiceTask)) {
-        /* Cooperative end: the task looks at its exit flag between exchanges, and an exchange it
-           runs ends by the transport's own time-outs. It uses this object (the TLS context
-           among it), so it is joined before anything is freed, never cancelled. */
-        SysTaskSetExit(m_hSendServiceTask);
-        SysTaskJoin(m_hSendServiceTask, 0xFFFFFFFFu);
-        SysTaskExit(m_hSendServiceTask, 0);
-        m_hSendServiceTask = RTS_INVALID_HANDLE;
-    }
+    /* Ended already by the kinds' destructors; a kind without one of its own ends it here. */
+    EndSendServiceTask();
     /* The handler deletes the symbols at a disconnect; an object destroyed without one keeps
        nothing. A symbol file's list is the parser's, not the leaf table's. */
     if (m_pXmlParser != nullptr) {
@@ -596,7 +622,8 @@ long CPLCComBase3::SendServiceInternal(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA
                 return m_SendService3Result;
             }
         }
-        if (static_cast<uint64_t>(SysTimeGetMs() - ulStart) > ullBound)
+        /* An abort ends the wait too: the task's exchange is being cut short. */
+        if (static_cast<uint64_t>(SysTimeGetMs() - ulStart) > ullBound || ExchangesAborted())
             break;
     }
     {

@@ -1412,6 +1412,8 @@ long CPLCComBase3::GetSymbolAddress(uint32_t ulSymbolIndex, char *pszMappedAddr,
 
 void CPLCComBase3::FreeSymbolState()
 {
+    m_ullKeptDescriptorBytes = 0;
+    m_bDescriptorBoundLogged = false;
     for (int i = 0; i < m_nExpandedSymbolLists; i++)
         delete m_ppExpandedSymbolLists[i];
     delete[] m_ppExpandedSymbolLists;

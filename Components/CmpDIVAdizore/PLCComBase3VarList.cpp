@@ -1239,12 +1239,24 @@ long CPLCComBase3::WriteVars(char **pszSymbols, uint32_t ulNumOfSymbols, unsigne
                         ulPos >= static_cast<uint32_t>(m_nLeafNodes))
                         continue;
                     COM3BrowseLeafNode *pLeaf = m_ppLeafNodes[ulPos];
+                    /* The controller chooses the sizes: what all leaves keep has its bound. */
+                    const uint64_t ullOld = pLeaf->Rai.pCompleteVarDesc != nullptr ? pLeaf->Rai.ulVarDescLen : 0;
+                    if (m_ullKeptDescriptorBytes - ullOld + d.ulSize > m_ullMaxKeptDescriptorBytes) {
+                        if (!m_bDescriptorBoundLogged)
+                            AddLogEntry(LOG_WARNING, 0,
+                                        "CPLCComBase3: WriteVars: the descriptors kept reach their bound of %lu "
+                                        "bytes; further ones are not kept, their names stay in use",
+                                        static_cast<unsigned long>(m_ullMaxKeptDescriptorBytes));
+                        m_bDescriptorBoundLogged = true;
+                        continue;
+                    }
                     uint8_t *pCopy = new (std::nothrow) uint8_t[d.ulSize];
                     if (pCopy != nullptr) {
                         std::memcpy(pCopy, d.pData, d.ulSize);
                         delete[] pLeaf->Rai.pCompleteVarDesc;
                         pLeaf->Rai.pCompleteVarDesc = pCopy;
                         pLeaf->Rai.ulVarDescLen = d.ulSize;
+                        m_ullKeptDescriptorBytes = m_ullKeptDescriptorBytes - ullOld + d.ulSize;
                     }
                 }
             }

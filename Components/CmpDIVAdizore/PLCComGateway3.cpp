@@ -319,6 +319,7 @@ CPLCComGateway3::CPLCComGateway3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFV
 CPLCComGateway3::~CPLCComGateway3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComGateway3: ->::~CPLCComGateway3");
+    EndSendServiceTask();
     EndPending();
     ClearGw3CommInfo();
     FreeAligned(m_pduProtocolData);

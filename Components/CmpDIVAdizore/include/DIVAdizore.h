@@ -17,13 +17,22 @@
  *   4. the list table, m_hsemCycListAccess
  *   5. a cyclic list's variable access (CycEnterVarAccess; several lists only one at a time)
  *   6. leaves, held for a few statements and taking nothing else: the list references
- *      (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the log locks, the
+ *      (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the logger's change lock
+ *      (m_logFileLock, taken before the configuration lock and the owner semaphore; Connect
+ *      holds it while the communication object is made, as that object is given the logger),
+ *      the configuration lock (m_configLock, which every log line takes), the log locks, the
  *      registries of lists.
- * The list table is taken before a variable access only under the online access. A client
- * thread holding a variable access may call the list accessors that take neither 3 nor 4
- * (CycReadVars, CycReadChangedVars, CycEnableList, CycDisableList, CycIsValidList, the rate
- * operations, CycGetSymbolList, CycLeaveVarAccess), and Disconnect: an update thread never
- * waits for a variable access while it holds the online access, it lets go and tries again.
+ * The list table is taken before a variable access only under the online access. Deleting,
+ * updating, reactivating and changing a list wait for its variable access holding 1, 3 and 4,
+ * so a thread holding a variable access waits for none of 1 to 4: while it holds one it may
+ * call only the list accessors that take neither (CycReadVars, CycReadChangedVars,
+ * CycEnableList, CycDisableList, CycIsValidList, the rate operations, CycGetSymbolList,
+ * CycLeaveVarAccess), and Disconnect, which lets go of the caller's variable accesses (and its
+ * online access) before it takes anything and takes them again at its end. An update thread
+ * never waits for a variable access while it holds the online access: it lets go and tries
+ * again. Any other call that would wait for 1, 3 or 4 from a thread holding a variable access
+ * of the handler, and not the online access, is refused: Connect and SetClientInformation with
+ * -1, the calls that take the online access with 13, CycDeleteVarList with -1.
  */
 #pragma once
 
@@ -39,6 +48,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CPLCComBase;          // pointer only
@@ -423,6 +433,10 @@ public:
     int32_t GetInstanceNumber() const { return m_i32InstanceNumber; }
     /* The cyclic lists whose handles the client has not deleted. */
     std::vector<HCYCLIST> CycClientLists();
+    /* A call that would wait for the connect semaphore, the online access or the list table
+       from a thread holding a variable access is refused (logged); with bOnlineHeldIsEnough, a
+       thread that holds the online access already waits for none of them. */
+    bool RefusedUnderVarAccess(const char *pszOperation, bool bOnlineHeldIsEnough);
 
     uint32_t ulCstData;
     void *pCstData;
@@ -438,8 +452,8 @@ protected:
        every read from another thread than the client's: the name of each log line, the times),
        m_hLogger, m_hCountedLogger and m_bDeleteLogger. Each log entry is written under it, so a
        logger replaced by SetLogFile goes only once no entry of this handler still writes to it.
-       A leaf but for the making of the communication object: no other lock of the handler is
-       taken while it is held. */
+       A leaf: no other lock of the handler is taken, and nothing slow is done, while it is held;
+       the communication object is made from copies of the records. */
     std::recursive_mutex m_configLock;
     long EnterConnect();
     void ReleaseLogger();
@@ -534,6 +548,13 @@ private:
                       CDIVAdizoreCallback *pReactivateInactiveVarListCallback, long &r);
     /* Leaves every level of the online access this thread holds; answers how many. */
     int32_t LeaveOnlineAccessFully();
+    /* Whether this thread holds the variable access of one of this handler's lists. */
+    bool HoldsVarAccess();
+    /* The variable accesses of this handler's lists this thread holds, each with its depth and a
+       reference: let go of by Disconnect while it works, taken again at its end. */
+    typedef std::vector<std::pair<CycVarList *, int32_t>> HeldVarAccesses;
+    HeldVarAccesses CycLetGoOfVarAccesses();
+    void CycTakeVarAccessesAgain(const HeldVarAccesses &held);
     /* Update threads started and not yet queued for their end: each has its exit slot. */
     uint32_t m_ulLiveUpdateThreads;
     static void ReconnectThread(SYS_TASK_PARAM *ptp);
@@ -645,6 +666,10 @@ struct CycVarList
     /* Wakes the update thread from its wait between cycles (its end, a client letting go);
        lives with the record, unlike hRecvEvent, which an update of the list makes anew. */
     RTS_HANDLE hWakeEvent;
+    /* The thread holding hsemVarAccess and how often it entered; changed by that thread only,
+       while it holds the access. A Disconnect from it lets go of the access while it works. */
+    RTS_HANDLE hVarOwner;
+    int32_t iVarDepth;
 
     explicit CycVarList(CDIVAdizore *pDivAdizore);
     ~CycVarList();
@@ -661,6 +686,13 @@ struct CycVarList
     /* The variable access if no other thread holds it, with a reference the leave drops. */
     bool TryVarAccess();
     void LeaveVarAccess();
+    /* The semaphore alone, no reference, with its holder noted. */
+    void LockVar();
+    bool TryLockVar();
+    void UnlockVar();
+
+private:
+    void NoteVarEntered();
 };
 
 /* A thread told to end and the time it may take. */

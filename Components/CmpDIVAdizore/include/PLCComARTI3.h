@@ -30,6 +30,10 @@ struct SendService3AsyncTag
     int bWaiting;
     std::deque<std::vector<uint8_t>> messages;
     std::mutex *pLock;
+    /* Messages a controller sends beyond the queue's bound during one exchange are dropped,
+       and the first drop of an exchange is logged through the owner. */
+    uint32_t ulDropped;
+    class CPLCComARTI3 *pOwner;
 };
 
 struct IAllChannelClientAppTag

@@ -658,11 +658,19 @@ protected:
        task inside an exchange whose channel, buffers or TLS go away under it. Taken before
        m_handOverLock, never inside it. */
     std::mutex m_encryptedExchangeLock;
+    /* Ends the encrypted communication task, which calls SendService3: the kinds' destructors
+       call it before they take their transport down. */
+    void EndSendServiceTask();
     std::unique_lock<std::mutex> HoldEncryptedExchange() { return std::unique_lock<std::mutex>(m_encryptedExchangeLock); }
 
     V3SymbolLimits m_symbolLimits;
     /* Requests of one list operation that bring no progress before it gives up. */
     uint32_t m_ulListStallRounds = 16;
+    /* The write descriptors the leaves keep (tag 38): their bytes in all, the most they may
+       hold together (each at most half the buffer), and whether a reply found that reached. */
+    uint64_t m_ullKeptDescriptorBytes = 0;
+    uint64_t m_ullMaxKeptDescriptorBytes = 4u << 20;
+    bool m_bDescriptorBoundLogged = false;
 
     /* Login settings, read at construction. */
     char m_szScrambleKey[33];

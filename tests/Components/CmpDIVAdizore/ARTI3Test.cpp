@@ -17,11 +17,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using ctlsim::Bytes;
@@ -50,6 +51,16 @@ public:
     using CPLCComARTI3::m_ulBufferSize;
     using CPLCComARTI3::m_usChannel;
     using CPLCComARTI3::m_usTcpPort;
+    using CPLCComARTI3::m_ulTimeout;
+    using CPLCComARTI3::m_ulTries;
+    // Runs first in every exchange, on the thread that runs it.
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
+    {
+        if (beforeExchange)
+            beforeExchange();
+        return CPLCComARTI3::SendService3(pduSend, ppduRecv, bUseExternalRxBuffer);
+    }
+    std::function<void()> beforeExchange;
 };
 
 // A request of the test service 0x7E/n, with n as content so a reply names its request.
@@ -258,6 +269,83 @@ TEST_F(Arti3, AChannelErrorEndsAWaitingExchangeAtOnce)
     EXPECT_LT(took, 300u + 500u + 300u);
     EXPECT_TRUE(logged("CPLCComARTI3: <-SendService3() failed, Result = "));
     o->Close();
+}
+
+// The messages a controller sends during one exchange wait in a queue for the exchange: one
+// that sends without end does not make it grow without end, and the log says so.
+TEST_F(Arti3, MessagesPastTheQueuesBoundAreDroppedAndLogged)
+{
+    auto o = object(direct());
+    ASSERT_EQ(o->Open(), 0);
+    {
+        std::lock_guard<std::mutex> lock(o->m_lock);
+        o->m_tSendService3Async.bWaiting = 1;  // as in an exchange
+    }
+    Bytes message(64, 0x42);
+    for (int i = 0; i < 1000; i++)
+        o->m_IAllChannelClientApp.ClientApp.IClientAppHandleMessage(
+            &o->m_tSendService3Async, o->m_usChannel, PROTOCOL_DATA_UNIT{message.data(), 64});
+    size_t queued = 0;
+    {
+        std::lock_guard<std::mutex> lock(o->m_lock);
+        queued = o->m_tSendService3Async.messages.size();
+        o->m_tSendService3Async.bWaiting = 0;
+        o->m_tSendService3Async.messages.clear();
+    }
+    EXPECT_EQ(queued, 64u);
+    EXPECT_TRUE(logged("more than 64 messages during one exchange"));
+    uint16_t answered = 0;
+    EXPECT_EQ(exchange(*o, 3, &answered), 0);  // the next exchange as ever
+    EXPECT_EQ(answered, 3);
+    o->Close();
+}
+
+// With encryption the exchange runs on the object's own task. A caller that stopped waiting
+// leaves the task inside its exchange; the direct kind's Close takes the channel down only once
+// the task is out of it.
+TEST_F(Arti3, CloseWaitsForTheEncryptedTaskToLeaveAnExchangeItsCallerGaveUp)
+{
+    node->setMessageHandler([](const Bytes &, bool) { return Bytes(); });  // no reply ever
+    auto o = object({{"IpAddress", "127.0.0.1"}, {"Port", std::to_string(node->port())},
+                     {"EncryptCommunication", "1"}},
+                    100);  // the caller waits 200 ms
+    ASSERT_EQ(o->Open(), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false, held = false, inside = false;
+    o->beforeExchange = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        held = inside = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        inside = false;  // the rest of the exchange runs without the test's lock: close enough
+    };
+    uint16_t answered = 0;
+    std::atomic<long> result{1};
+    std::thread caller([&] { result = exchange(*o, 2, &answered); });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+    }
+    caller.join();
+    ASSERT_EQ(result.load(), -1);  // the caller gave up, the task is still inside
+    bool closed = false, insideAtClose = false;
+    std::thread closer([&] {
+        o->Close();
+        std::lock_guard<std::mutex> lock(m);
+        insideAtClose = inside;
+        closed = true;
+        cv.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_FALSE(cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return closed; }));
+        release = true;
+    }
+    cv.notify_all();
+    closer.join();
+    EXPECT_FALSE(insideAtClose);
+    o->beforeExchange = nullptr;
 }
 
 TEST_F(Arti3, DriverMaskSelectsTheDrivers)

@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -245,6 +247,94 @@ TEST_F(Gateway3EndToEnd, EncryptedOverTcp)
     EXPECT_GE(client.verified.load(), 1);
     readAndWrite(p);
     EXPECT_EQ(p.Disconnect(), RESULT_OK);
+}
+
+// The gateway kind, with a hook first in every exchange, on the thread that runs it.
+class HookedGateway : public CPLCComGateway3
+{
+public:
+    using CPLCComGateway3::CPLCComGateway3;
+    long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
+    {
+        if (beforeExchange)
+            beforeExchange();
+        return CPLCComGateway3::SendService3(pduSend, ppduRecv, bUseExternalRxBuffer);
+    }
+    std::function<void()> beforeExchange;
+};
+
+// With encryption the exchange runs on the object's own task. A caller that stopped waiting
+// leaves the task inside its exchange; the gateway kind's Close takes the channel down only
+// once the task is out of it.
+TEST_F(Gateway3EndToEnd, CloseWaitsForTheEncryptedTaskToLeaveAnExchangeItsCallerGaveUp)
+{
+    const std::string pki = QV_TESTPKI_DIR;
+    ctlsim::SecureChannelServer::Options options;
+    options.certFile = pki + "/server/server.pem";
+    options.keyFile = pki + "/server/server.key";
+    secure = std::make_unique<ctlsim::SecureChannelServer>(options);
+    secure->setHandler([this](const ctlsim::Bytes &plain) {
+        std::vector<std::string> v;
+        return responder.handle(plain, v);
+    });
+    h = handler();  // the runtime, for the object's time
+    auto rows = kByAddress;
+    rows.push_back({"EncryptCommunication", "1"});
+    device = std::make_unique<Params>(std::move(rows));
+    PlcConfig config;
+    config.pszName = UtlStrDup("PLC");
+    config.it = IT_GATEWAY3;
+    config.ulTimeout = 100;  // the caller waits 200 ms
+    config.ulNumTries = 1;
+    config.gwc = tcpGateway();
+    auto o = std::make_unique<HookedGateway>(&config, &device->desc, nullptr, nullptr, nullptr, nullptr,
+                                             RTS_INVALID_HANDLE);
+    ASSERT_EQ(o->GetStatus(), PLCCOMSTATUS_OK);
+    ASSERT_EQ(o->Open(), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false, held = false, inside = false;
+    o->beforeExchange = [&] {
+        std::unique_lock<std::mutex> lock(m);
+        held = inside = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return release; });
+        inside = false;  // the rest of the exchange runs without the test's lock: close enough
+    };
+    ctlsim::V3Writer w(false, 0, 0x7E, 2);
+    w.u32(1, 2);
+    ctlsim::Bytes request = w.finish();
+    std::atomic<long> result{1};
+    std::thread caller([&] {
+        unsigned char *pReply = nullptr;
+        uint32_t ulReply = 0;
+        result = o->SendService(request.data(), static_cast<uint32_t>(request.size()), &pReply, &ulReply);
+        delete[] pReply;
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
+    }
+    caller.join();
+    ASSERT_EQ(result.load(), -1);  // the caller gave up, the task is still inside
+    bool closed = false, insideAtClose = false;
+    std::thread closer([&] {
+        o->Close();
+        std::lock_guard<std::mutex> lock(m);
+        insideAtClose = inside;
+        closed = true;
+        cv.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        EXPECT_FALSE(cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return closed; }));
+        release = true;
+    }
+    cv.notify_all();
+    closer.join();
+    EXPECT_FALSE(insideAtClose);
+    o->beforeExchange = nullptr;
+    o.reset();
 }
 
 // The gateway client keeps a reply larger than the channel's buffer; the exchange fails and

@@ -192,6 +192,42 @@ TEST_F(HandlerConnect, SynchronousConnectRunsAndStays)
     EXPECT_EQ(h->Disconnect(), RESULT_FAILED);
 }
 
+// Making the object may take long (drivers are loaded, a shared flag is waited for, TLS is set
+// up): a log line that another thread of the handler writes meanwhile does not wait for it.
+std::atomic<bool> s_making{false};
+std::atomic<bool> s_made{false};
+
+CPLCComBase *CreateSlowly(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *pHandler)
+{
+    s_making = true;
+    for (int waited = 0; !s_made && waited < 20000; waited += 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return CreateScripted(pConfig, pDevice, hLogger, pHandler);
+}
+
+TEST_F(HandlerConnect, ALogLineWhileTheObjectIsMadeReturnsAtOnce)
+{
+    auto h = scripted(new ScriptedCom());
+    PLCHSetComCreator(kTestKind, CreateSlowly);
+    s_making = false;
+    s_made = false;
+    std::atomic<long> connected{-100};
+    std::thread connecting([&] { connected = h->Connect(0xFFFFFFFFu, nullptr, 0); });
+    ASSERT_TRUE(eventually([] { return s_making.load(); }));
+    std::atomic<bool> written{false};
+    std::thread logging([&] {
+        h->AddLogEntry(LOG_INFO, ERR_OK, "written while the object is made");
+        written = true;
+    });
+    EXPECT_TRUE(eventually([&] { return written.load(); }, 2000));
+    s_made = true;
+    logging.join();
+    connecting.join();
+    EXPECT_EQ(connected.load(), 0);
+    EXPECT_TRUE(log.contains("written while the object is made"));
+    EXPECT_EQ(h->Disconnect(), 0);
+}
+
 TEST_F(HandlerConnect, ClientInformationBeforeTheFirstConnect)
 {
     auto *com = new ScriptedCom();

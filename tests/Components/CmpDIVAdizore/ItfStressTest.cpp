@@ -5,6 +5,9 @@
 // synchronous lists. No thread may hang (a watchdog ends the process), the sanitizers must
 // stay silent, and once the handler is gone no thread of it is left.
 //
+// Two more threads share one list: one defines and deletes it while the other reads it under
+// its variable access and disconnects now and then while holding that access.
+//
 // QV_STRESS_SECONDS sets the length (20 s by default, as CI runs it; longer by hand).
 #include <EasyDIVAdizore.h>
 #define DIVADIZORE_ITF_HANDLER_TYPES 1
@@ -28,6 +31,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -196,8 +200,10 @@ protected:
     {
         return std::thread([this, seed, body] {
             std::mt19937 random(seed);
-            while (std::chrono::steady_clock::now() < deadline)
+            while (std::chrono::steady_clock::now() < deadline) {
                 body(random);
+                iterations++;
+            }
         });
     }
     static void pause(std::mt19937 &random, int fromMs, int toMs)
@@ -218,6 +224,7 @@ protected:
 
     std::string scripts[2];
     std::chrono::steady_clock::time_point deadline;
+    std::atomic<long> iterations{0};
 };
 
 TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
@@ -319,12 +326,53 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
                 DIVAdizoreCycDeleteVarList(h, hList);
         }));
     }
+    // One list shared by two threads: one defines and deletes it, the other reads it under its
+    // variable access and now and then disconnects while it holds that access.
+    std::atomic<HCYCLIST> shared{nullptr};
+    std::atomic<int> sharedDeletes{0}, heldDisconnects{0}, heldReads{0};
+    threads.push_back(worker(20, [&](std::mt19937 &random) {
+        char a[] = "App.a";
+        char *names[1] = {a};
+        RTS_I32 lResult = 0;
+        const RTS_UI32 flags = random() % 2 == 0 ? 0x10u : 0u;
+        HCYCLIST hList = DIVAdizoreCycDefineVarList3(h, names, 1, 10 + random() % 40, Count, &updates, nullptr,
+                                                     nullptr, flags, &lResult);
+        if (hList == nullptr) {
+            pause(random, 20, 100);
+            return;
+        }
+        listsDefined++;
+        shared = hList;
+        pause(random, 20, 300);
+        DIVAdizoreCycDeleteVarList(h, hList);  // while the reader may hold its access
+        shared = nullptr;
+        sharedDeletes++;
+    }));
+    threads.push_back(worker(21, [&](std::mt19937 &random) {
+        HCYCLIST hList = shared.load();
+        if (hList != nullptr) {
+            DIVAdizoreCycEnterVarAccess(h, hList);
+            PlcVarValueStruct **pp = nullptr;
+            RTS_UI32 n = 0;
+            if (DIVAdizoreCycReadVars(h, hList, &pp, &n) == 0 && n == 1 && pp[0] != nullptr)
+                heldReads++;
+            DIVAdizoreCycGetUpdateRate(h, hList);
+            if (random() % 16 == 0) {
+                DIVAdizoreDisconnect(h);
+                heldDisconnects++;
+            }
+            DIVAdizoreCycLeaveVarAccess(h, hList);
+        }
+        pause(random, 1, 10);
+    }));
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(DIVAdizoreExit(h), 0);
     sim.kill();
-    std::printf("stress: %d s, %d restarts, %d lists, %d reads, %d updates, %d changes\n", seconds, restarts.load(),
-                listsDefined.load(), reads.load(), updates.load(), changes.load());
+    std::printf("stress: %d s, %ld iterations, %d restarts, %d lists, %d reads, %d updates, %d changes, %d deletes "
+                "of a list read by another thread, %d reads and %d disconnects under its variable access\n",
+                seconds, iterations.load(), restarts.load(), listsDefined.load(), reads.load(), updates.load(),
+                changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load());
     EXPECT_GT(restarts.load(), 0);
     EXPECT_GT(listsDefined.load(), 0);
     // No thread of the handler is left once it is gone (the runtime's go with the last handler).
@@ -384,6 +432,160 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
     sim.resume();
     EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
     EXPECT_EQ(DIVAdizoreExit(h), 0);
+}
+
+
+// The end of the handler with the reconnect thread inside an exchange with a controller that
+// stopped answering: the exchange is cut short at once, the thread ends and is joined, and the
+// exit returns within a second, not after the thread's time-out.
+TEST_F(ItfStress, ExitWithAThreadInAnExchangeToASilentControllerReturnsSoon)
+{
+    Watchdog watchdog("the exit with a silent controller", 120, [this] { showLogTail(); });
+    Simulator sim;
+    ASSERT_TRUE(sim.start(scripts[0]));
+    Records records(sim.port());
+    SetSettingsFileName(settings.c_str());
+    const std::string logFile = dir.file("exit.log");
+    const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logFile.c_str());
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+
+    const char *const kOpening = "STATE_PLC_NOT_CONNECTED: tries to open channel";
+    const size_t openingBefore = log.count(kOpening);
+    sim.pause();
+    char a[] = "App.a";
+    char *names[] = {a};
+    PlcVarValueStruct **pp = nullptr;
+    RTS_UI32 n = 0;
+    HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 1, &pp, &n);
+    if (hRead != nullptr)
+        DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
+    ASSERT_TRUE(eventually([&] { return log.count(kOpening) > openingBefore; }, 20000))
+        << "the lost read started no reconnect";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on into the open's exchange
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), 1000);
+    sim.resume();
+}
+
+// The lists' variable access against the other locks, through the exported functions: a
+// client holding a list's variable access may disconnect, whatever another thread does with
+// that list meanwhile; both calls return.
+class ItfVarAccess : public ItfStress
+{
+protected:
+    void startHandler(uint32_t ulReconnectTime)
+    {
+        ASSERT_TRUE(sim.start(scripts[0]));
+        records = std::make_unique<Records>(sim.port());
+        records->config.ulReconnectTime = ulReconnectTime;
+        SetSettingsFileName(settings.c_str());
+        logFile = dir.file("access.log");
+        h = DIVAdizoreInit(&records->config, &records->device, logFile.c_str());
+        ASSERT_NE(h, 0u);
+    }
+    HCYCLIST define(RTS_UI32 flags)
+    {
+        char a[] = "App.a";
+        char *names[] = {a};
+        RTS_I32 lResult = 0;
+        HCYCLIST hList = DIVAdizoreCycDefineVarList3(h, names, 1, 20, Count, &updates, nullptr, nullptr, flags,
+                                                     &lResult);
+        EXPECT_EQ(lResult, 0);
+        return hList;
+    }
+    bool updated()
+    {
+        const int seen = updates.load();
+        return eventually([&] { return updates.load() > seen; }, 10000);
+    }
+    void TearDown() override
+    {
+        if (h != 0) {
+            EXPECT_EQ(DIVAdizoreExit(h), 0);
+        }
+        sim.kill();
+        records.reset();
+        ItfStress::TearDown();
+    }
+
+    Simulator sim;
+    std::unique_ptr<Records> records;
+    std::string logFile;
+    RTS_UINTPTR h = 0;
+    std::atomic<int> updates{0};
+};
+
+// The delete waits for the variable access holding the online access and the list table,
+// which the holder's Disconnect needs: the Disconnect lets go of the access as it lets go of
+// the online access.
+TEST_F(ItfVarAccess, DisconnectWhileAnotherThreadDeletesTheList)
+{
+    startHandler(1000);
+    ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    HCYCLIST hList = define(0);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(updated());
+
+    DIVAdizoreCycEnterVarAccess(h, hList);
+    const size_t deleting = log.count("->CycDeleteVarListInternal");
+    std::atomic<RTS_I32> deleted{-100};
+    std::thread deleter([&] { deleted = DIVAdizoreCycDeleteVarList(h, hList); });
+    ASSERT_TRUE(eventually([&] { return log.count("->CycDeleteVarListInternal") > deleting; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the variable access
+    {
+        Watchdog watchdog("a Disconnect under the variable access while the list is deleted", 30,
+                          [this] { showLogTail(); });
+        EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
+        DIVAdizoreCycLeaveVarAccess(h, hList);
+        deleter.join();
+    }
+    EXPECT_EQ(deleted.load(), 0);
+    EXPECT_EQ(DIVAdizoreCycEnableList(h, hList), 3);  // no valid list any more
+}
+
+// A synchronous connect reactivates a list kept over a lost connection, under the connect
+// semaphore and the online access, and waits for the list's variable access; its holder
+// disconnects.
+TEST_F(ItfVarAccess, DisconnectWhileASynchronousConnectReactivatesTheList)
+{
+    // The reconnect thread tries once after the loss and then waits long.
+    startHandler(60000);
+    // Asynchronous, so the handler counts itself not connected and the later synchronous
+    // connect takes the kept list up instead of disconnecting first.
+    DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1);
+    ASSERT_TRUE(eventually([&] { return DIVAdizoreGetState(h) == STATE_RUNNING; }, 10000));
+    HCYCLIST hList = define(VARLIST_FLAG_KEEP_VARLIST_ON_DISCONNECT);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_TRUE(updated());
+
+    const size_t ended = log.count("Reconnect cycle end");
+    sim.pause();
+    ASSERT_TRUE(eventually([&] { return log.count("set inactive, not deleted at disconnect") > 0; }, 20000));
+    ASSERT_TRUE(eventually([&] { return log.count("Reconnect cycle end") > ended; }, 20000));
+    sim.resume();
+    ASSERT_EQ(DIVAdizoreCycEnableList(h, hList), 0);  // kept
+
+    DIVAdizoreCycEnterVarAccess(h, hList);
+    const size_t running = log.count("]: STATE_RUNNING");
+    std::atomic<RTS_I32> connected{-100};
+    std::thread connector([&] { connected = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1); });
+    ASSERT_TRUE(eventually([&] {
+        return log.count("]: STATE_RUNNING") > running;
+    }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the reactivation
+    {
+        Watchdog watchdog("a Disconnect under the variable access while a connect reactivates the list", 30,
+                          [this] { showLogTail(); });
+        EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
+        DIVAdizoreCycLeaveVarAccess(h, hList);
+        connector.join();
+    }
+    EXPECT_EQ(connected.load(), 0);
+    EXPECT_EQ(DIVAdizoreCycEnableList(h, hList), 3);  // no valid list any more
 }
 
 } // namespace

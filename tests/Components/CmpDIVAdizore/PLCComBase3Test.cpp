@@ -2060,6 +2060,10 @@ struct UnknownTagsCase
     const char *name;
     // What the service gave, as text, so the outcome with and without the tags compares.
     std::function<std::string(V3SimKind &, const std::string &folder)> call;
+    // Device parameters of the kind; "$folder" stands for the case's folder.
+    std::vector<std::pair<std::string, std::string>> rows = {};
+    // What the controller holds beyond the applications, directories and file of every case.
+    std::function<void(V3Responder &)> prepare = nullptr;
 };
 
 std::string said(long l) { return std::to_string(l); }
@@ -2143,6 +2147,65 @@ const UnknownTagsCase kUnknownTags[] = {
          const long l = k.RetainSave(szFile, sizeof(szFile), "App1", &lResult);
          return said(l) + " " + said(lResult) + " " + szFile;
      }},
+    // The monitoring services' write (27/2) and read (27/1), with the symbols of a local file.
+    {"monitoring",
+     [](V3SimKind &k, const std::string &folder) {
+         std::ofstream(folder + "/App.xml") << plchtest::readFile(std::string(QV_SYMBOL_FIXTURES) + "/monitoring.xml");
+         const long lLoad = k.LoadSymbols();
+         char d[] = "App.d";
+         char *names[] = {d};
+         uint32_t value = 0x11223344;
+         unsigned char *values[] = {reinterpret_cast<unsigned char *>(&value)};
+         const long lWrite = k.WriteVars(names, 1, values, nullptr);
+         long r = 9;
+         HVARLIST h = k.DefineVarList(names, 1, 0, 0x1, &r);
+         std::string out = said(lLoad) + " " + said(lWrite) + " " + said(r);
+         if (h != nullptr) {
+             int bSync = 0;
+             out += " " + said(k.SendVarList(h, RTS_INVALID_HANDLE, RTS_INVALID_HANDLE, &bSync, 0, nullptr));
+             PlcVarValue **v = nullptr;
+             uint32_t n = 0;
+             out += " " + said(k.GetValues(h, &v, &n));
+             for (uint32_t i = 0; i < n; i++)
+                 for (int b = 0; b < 4; b++)
+                     out += " " + said(v[i]->byData[b]);
+             out += " " + said(k.DeleteVarList(h, 0));
+         }
+         return out;
+     },
+     {{"UseMonitoringServices", "1"}, {"SymbolFilePath", "$folder"}, {"ApplicationName", "App"}}},
+    {"device_reset",
+     [](V3SimKind &k, const std::string &) {
+         uint32_t ulOptions = 0, ulRights = 0, ulResults = 9;
+         char **ppsz = nullptr;
+         long lConfig = 9, lReset = 9;
+         const long lGet = k.GetResetOriginDeviceConfig(&ulOptions, &ulRights, &ppsz, &lConfig);
+         std::string out = said(lGet) + " " + said(lConfig) + " " + said(ulOptions) + " " + said(ulRights);
+         for (uint32_t i = 0; ppsz != nullptr && ppsz[i] != nullptr; i++)
+             out += std::string(" ") + ppsz[i];
+         const long lOrigin = k.ResetOriginDevice(5, &ulResults, &lReset);
+         out += " " + said(lOrigin) + " " + said(lReset) + " " + said(ulResults);
+         out += " " + said(k.ResetPlc(PLC_RESET_WARM));
+         return out;
+     }},
+    {"rename",
+     [](V3SimKind &k, const std::string &) { return said(k.RenamePlc(u"Press7")); }},
+    {"backup",
+     [](V3SimKind &k, const std::string &folder) {
+         long lResult = 9;
+         const long l = k.ApplicationsBackup(folder.c_str(), 0, 0, &lResult);
+         return said(l) + " " + said(lResult) + " " + plchtest::readFile(folder + "/meta.info");
+     },
+     {},
+     [](V3Responder &r) {
+         for (ctlsim::V3Application &a : r.applications)
+             a.state = 2;
+         for (const std::string app : {"App1", "App2"}) {
+             r.files["$PlcLogic$/" + app + "/" + app + ".app"] = Bytes{'b', 'o', 'o', 't'};
+             r.files["$PlcLogic$/" + app + "/" + app + ".ret"] = Bytes{'r', 'e', 't'};
+             r.directories.insert("$PlcLogic$/" + app);
+         }
+     }},
 };
 
 class UnknownTags : public V3, public ::testing::WithParamInterface<std::tuple<UnknownTagsCase, bool>>
@@ -2158,9 +2221,25 @@ protected:
             a.name = name;
             responder.applications.push_back(a);
         }
+        // The application whose symbols the rows name runs too.
+        for (const auto &row : c.rows) {
+            if (row.first == "ApplicationName") {
+                ctlsim::V3Application a;
+                a.name = row.second;
+                responder.applications.push_back(a);
+            }
+        }
         responder.directories = {"dir", "dir/sub"};
         responder.files["dir/a"] = Bytes{'a', 'b', 'c'};
-        V3SimKind &k = kind(big);
+        if (c.prepare)
+            c.prepare(responder);
+        const std::string folder = dir.file(bWithUnknown ? "with" : "without");
+        mkdir(folder.c_str(), 0700);
+        std::vector<std::pair<std::string, std::string>> rows = c.rows;
+        for (auto &row : rows)
+            if (row.second == "$folder")
+                row.second = folder;
+        V3SimKind &k = kind(big, rows);
         if (bWithUnknown) {
             const Bytes tags = plchtest::unknownContainers(big);
             EXPECT_EQ(tags.size() % 4, 0u);
@@ -2169,8 +2248,6 @@ protected:
         if (std::string(c.name) != "session") {
             EXPECT_EQ(k.CreateSession(nullptr, nullptr, nullptr, 0), 0);
         }
-        const std::string folder = dir.file(bWithUnknown ? "with" : "without");
-        mkdir(folder.c_str(), 0700);
         return c.call(k, folder);
     }
 };

@@ -41,7 +41,11 @@ V3SimKind::V3SimKind(ctlsim::V3Responder &responder, PlcConfig *pConfig, PlcDevi
 {
 }
 
-V3SimKind::~V3SimKind() = default;
+// As the real kinds: the encrypted communication task calls SendService3 of this part.
+V3SimKind::~V3SimKind()
+{
+    EndSendServiceTask();
+}
 
 long V3SimKind::Open()
 {

@@ -8,6 +8,7 @@
 #include "V3Sent.h"
 #include "V3SimKind.h"
 
+#include <cstring>
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -1522,6 +1523,47 @@ TEST_P(Symbols, RecalledDescriptorsBelongToTheirOwnVariableInEitherOrder)
         EXPECT_EQ(k.DeleteSymbols(), 0);
         kinds.clear();
     }
+}
+
+// A controller chooses the sizes of the descriptors: what the leaves keep in all has a bound,
+// past which a variable keeps being written by name, and the log says so.
+TEST_P(Symbols, DescriptorsPastTheirBoundInAllAreNotKept)
+{
+    responder.roots = {branch("App", {symbolLeaf("a", 8, 4), symbolLeaf("b", 8, 4), symbolLeaf("c", 8, 4)})};
+    responder.variables = {variable("App.a", 4), variable("App.b", 4), variable("App.c", 4)};
+    // Each descriptor its name padded to 100 bytes, after its result.
+    responder.script(9, 4, [](const V3Request &q) {
+        V3Writer w(q.bigEndian, q.sessionId, 0x89, 4);
+        w.u16(20, 0);
+        for (const char *name : {"DESC:App.a", "DESC:App.b", "DESC:App.c"}) {
+            w.u16(32, 0);
+            Bytes desc(name, name + std::strlen(name));
+            desc.resize(100, 0);
+            w.blob(38, desc);
+        }
+        return w.finish();
+    });
+    V3SimKind &k = loaded({{"RecallAddressInformation", "1"}});
+    k.m_ullMaxKeptDescriptorBytes = 250;
+    std::vector<std::string> names = {"App.a", "App.b", "App.c"};
+    std::vector<char *> p = pointers(names);
+    Bytes a{1, 1, 1, 1};
+    unsigned char *values[] = {a.data(), a.data(), a.data()};
+    uint32_t sizes[] = {4, 4, 4};
+    ASSERT_EQ(k.WriteVars(p.data(), 3, values, sizes), 0);
+    ASSERT_EQ(k.WriteVars(p.data(), 3, values, sizes), 0);
+    auto writes = sent(k, 4);
+    ASSERT_EQ(writes.size(), 2u);
+    std::vector<std::string> described, named;
+    for (const ctlsim::V3Tag &t : writes[1].tags) {
+        if (t.id == 38)
+            described.emplace_back(std::string(t.content.begin(), t.content.end()).c_str());
+        if (t.id == 33)
+            named.emplace_back(std::string(t.content.begin(), t.content.end()).c_str());
+    }
+    EXPECT_EQ(described, (std::vector<std::string>{"DESC:App.a", "DESC:App.b"}));
+    EXPECT_EQ(named, (std::vector<std::string>{"App.c"}));
+    EXPECT_TRUE(logged("the descriptors kept reach their bound of 250 bytes"));
 }
 
 // Descriptors that no order places unambiguously are not kept: two variables, one of which
