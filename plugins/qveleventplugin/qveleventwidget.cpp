@@ -734,35 +734,35 @@ void QvelEventWidget::callAll(Command command)
                                UaString(comment.toUtf8().constData()));
     const UaNodeId methodId(command == Acknowledge ? acknowledgeMethodId : confirmMethodId, 0);
     {
-    QMutexLocker hold(&m_alarmModel->rowsMutex());
-    for (int row = 0; row < m_alarmModel->rowCount(); ++row)
-        if (countsAsFalse(m_alarmModel->eventFields(row), key))
-            ++counts[m_alarmModel->serverId(row)];
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        const int serverId = it.key();
-        if (!m_app->session(ProjectServerId(serverId)))
-            continue;
-        auto made = std::make_shared<UaCallMethodRequests>();
-        calls.insert(serverId, made);
-        UaCallMethodRequests& requests = *made;
-        requests.create(OpcUa_UInt32(it.value()));
-        OpcUa_UInt32 next = 0;
-        for (int row = 0; row < m_alarmModel->rowCount() && next < requests.length(); ++row) {
-            if (m_alarmModel->serverId(row) != serverId || !countsAsFalse(m_alarmModel->eventFields(row), key))
+        QMutexLocker hold(&m_alarmModel->rowsMutex());
+        for (int row = 0; row < m_alarmModel->rowCount(); ++row)
+            if (countsAsFalse(m_alarmModel->eventFields(row), key))
+                ++counts[m_alarmModel->serverId(row)];
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+            const int serverId = it.key();
+            if (!m_app->session(ProjectServerId(serverId)))
                 continue;
-            OpcUa_CallMethodRequest& request = requests[next++];
-            UaNodeId objectId;
-            m_alarmModel->conditionId(row).toNodeId(objectId);
-            objectId.copyTo(&request.ObjectId);
-            methodId.copyTo(&request.MethodId);
-            request.NoOfInputArguments = 2;
-            request.InputArguments = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Variant)));
-            OpcUa_Variant_Initialize(&request.InputArguments[0]);
-            OpcUa_Variant_Initialize(&request.InputArguments[1]);
-            m_alarmModel->eventId(row).copyTo(&request.InputArguments[0]);
-            UaVariant(text).copyTo(&request.InputArguments[1]);
+            auto made = std::make_shared<UaCallMethodRequests>();
+            calls.insert(serverId, made);
+            UaCallMethodRequests& requests = *made;
+            requests.create(OpcUa_UInt32(it.value()));
+            OpcUa_UInt32 next = 0;
+            for (int row = 0; row < m_alarmModel->rowCount() && next < requests.length(); ++row) {
+                if (m_alarmModel->serverId(row) != serverId || !countsAsFalse(m_alarmModel->eventFields(row), key))
+                    continue;
+                OpcUa_CallMethodRequest& request = requests[next++];
+                UaNodeId objectId;
+                m_alarmModel->conditionId(row).toNodeId(objectId);
+                objectId.copyTo(&request.ObjectId);
+                methodId.copyTo(&request.MethodId);
+                request.NoOfInputArguments = 2;
+                request.InputArguments = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Variant)));
+                OpcUa_Variant_Initialize(&request.InputArguments[0]);
+                OpcUa_Variant_Initialize(&request.InputArguments[1]);
+                m_alarmModel->eventId(row).copyTo(&request.InputArguments[0]);
+                UaVariant(text).copyTo(&request.InputArguments[1]);
+            }
         }
-    }
     }
     const QPointer<QvelEventWidget> alive(this);
     for (auto it = calls.constBegin(); it != calls.constEnd(); ++it) {

@@ -853,23 +853,23 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
 {
     QvelGuiQueue::assertGuiThread();
     runInTurn([this, serverId, nodeIds] {
-    ServerSubscription entry;
-    if (!findOrCreateSubscription(serverId, &entry) || !entry.subscription)
-        return;
+        ServerSubscription entry;
+        if (!findOrCreateSubscription(serverId, &entry) || !entry.subscription)
+            return;
 
-    QVector<QvelEventNodeMonitored*> added;
-    for (const UaNodeId& nodeId : nodeIds) {
-        auto* row = new QvelEventNodeMonitored;
-        row->serverId = serverId;
-        row->clientHandle = m_nextClientHandle++;
-        row->name = QStringLiteral("%1 / %2").arg(m_app->serverName(serverId), m_app->typeName(serverId, nodeId, false));
-        row->nodeId = nodeId;
-        row->setTypeTree(m_typeTrees.value(serverId));
-        added.append(row);
-    }
-    if (added.isEmpty())
-        return;
-    createItems(serverId, entry.subscription, added, true);
+        QVector<QvelEventNodeMonitored*> added;
+        for (const UaNodeId& nodeId : nodeIds) {
+            auto* row = new QvelEventNodeMonitored;
+            row->serverId = serverId;
+            row->clientHandle = m_nextClientHandle++;
+            row->name = QStringLiteral("%1 / %2").arg(m_app->serverName(serverId), m_app->typeName(serverId, nodeId, false));
+            row->nodeId = nodeId;
+            row->setTypeTree(m_typeTrees.value(serverId));
+            added.append(row);
+        }
+        if (added.isEmpty())
+            return;
+        createItems(serverId, entry.subscription, added, true);
     });
 }
 
@@ -999,69 +999,69 @@ void QvelMonitoredItemModel::applyChanges()
 {
     QvelGuiQueue::assertGuiThread();
     runInTurn([this] {
-    const QPointer<QvelMonitoredItemModel> self(this);
-    QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
-    QMap<QvelEventNodeMonitored*, QPair<QList<EventFieldPath>, QList<UaNodeId>>> saved;
-    for (QvelEventNodeMonitored* row : m_rows) {
-        groups[row->serverId].append(row);
-        saved.insert(row, qMakePair(row->selectClauses, row->eventTypes));
-    }
-    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
-        const quint32 serverId = it.key();
-        const QVector<QvelEventNodeMonitored*>& rows = it.value();
-        UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
-        if (!subscription)
-            continue;
-        log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
-        UaMonitoredItemModifyRequests requests;
-        fillModifyRequests(rows, requests);
-        for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
-            logRequest(int(k), requests[k].RequestedParameters, serverId);
-        UaMonitoredItemModifyResults results;
-        ServiceSettings settings = callSettings();
-        UaStatus status;
-        // Rows removed meanwhile are not touched again.
-        QVector<QPair<QvelEventNodeMonitored*, quint32>> handles;
-        for (QvelEventNodeMonitored* row : rows)
-            handles.append(qMakePair(row, row->clientHandle));
-        const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
-            status = subscription->modifyMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-        });
-        if (!self)
-            return;
-        const auto there = [this, &handles](int k) {
-            const auto found = m_rowByClientHandle.constFind(handles.at(k).second);
-            return found != m_rowByClientHandle.constEnd() && m_rows.value(found.value()) == handles.at(k).first;
-        };
-        if (!goesOn)
-            status = UaStatus(OpcUa_BadConnectionClosed);
-        if (status.isNotGood()) {
-            for (int k = 0; k < rows.size(); ++k)
-                if (there(k))
-                    restoreSelection(rows.at(k), saved.value(rows.at(k)).first, saved.value(rows.at(k)).second);
-            log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-            continue;
+        const QPointer<QvelMonitoredItemModel> self(this);
+        QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
+        QMap<QvelEventNodeMonitored*, QPair<QList<EventFieldPath>, QList<UaNodeId>>> saved;
+        for (QvelEventNodeMonitored* row : m_rows) {
+            groups[row->serverId].append(row);
+            saved.insert(row, qMakePair(row->selectClauses, row->eventTypes));
         }
-        log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded."), serverId);
-        for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
-            const OpcUa_MonitoredItemModifyResult& result = results[k];
-            if (OpcUa_IsNotGood(result.StatusCode)) {
-                log(QvelLogLevel::Error,
-                    tr("Item %1 failed with error %2.").arg(k).arg(m_app->statusCodeToString(result.StatusCode)), serverId);
-                if (int(k) < rows.size() && there(int(k))) {
-                    QvelEventNodeMonitored* row = rows.at(int(k));
-                    restoreSelection(row, saved.value(row).first, saved.value(row).second);
-                }
-            } else {
-                logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
-                                 serverId);
-                emit modified();
+        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+            const quint32 serverId = it.key();
+            const QVector<QvelEventNodeMonitored*>& rows = it.value();
+            UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+            if (!subscription)
+                continue;
+            log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
+            UaMonitoredItemModifyRequests requests;
+            fillModifyRequests(rows, requests);
+            for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
+                logRequest(int(k), requests[k].RequestedParameters, serverId);
+            UaMonitoredItemModifyResults results;
+            ServiceSettings settings = callSettings();
+            UaStatus status;
+            // Rows removed meanwhile are not touched again.
+            QVector<QPair<QvelEventNodeMonitored*, quint32>> handles;
+            for (QvelEventNodeMonitored* row : rows)
+                handles.append(qMakePair(row, row->clientHandle));
+            const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
+                status = subscription->modifyMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+            });
+            if (!self)
+                return;
+            const auto there = [this, &handles](int k) {
+                const auto found = m_rowByClientHandle.constFind(handles.at(k).second);
+                return found != m_rowByClientHandle.constEnd() && m_rows.value(found.value()) == handles.at(k).first;
+            };
+            if (!goesOn)
+                status = UaStatus(OpcUa_BadConnectionClosed);
+            if (status.isNotGood()) {
+                for (int k = 0; k < rows.size(); ++k)
+                    if (there(k))
+                        restoreSelection(rows.at(k), saved.value(rows.at(k)).first, saved.value(rows.at(k)).second);
+                log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
+                continue;
             }
+            log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded."), serverId);
+            for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
+                const OpcUa_MonitoredItemModifyResult& result = results[k];
+                if (OpcUa_IsNotGood(result.StatusCode)) {
+                    log(QvelLogLevel::Error,
+                        tr("Item %1 failed with error %2.").arg(k).arg(m_app->statusCodeToString(result.StatusCode)), serverId);
+                    if (int(k) < rows.size() && there(int(k))) {
+                        QvelEventNodeMonitored* row = rows.at(int(k));
+                        restoreSelection(row, saved.value(row).first, saved.value(row).second);
+                    }
+                } else {
+                    logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
+                                     serverId);
+                    emit modified();
+                }
+            }
+            refreshNow(serverId);
+            if (!self)
+                return;
         }
-        refreshNow(serverId);
-        if (!self)
-            return;
-    }
     });
 }
 
