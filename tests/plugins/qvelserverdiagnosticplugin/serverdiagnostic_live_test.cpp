@@ -421,6 +421,41 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
     app.node = nullptr;
 }
 
+// The server removed from the project while a call of the view's reread runs on its
+// session: the program waits for the call before the session goes, and the reading
+// stops there, using neither the session nor its subscription again.
+TEST_F(ServerDiagnosticNode, ServerRemovedDuringAReadingCall)
+{
+    QvelDiscoverySetting setting;
+    setting.setServerUrl(QString::fromStdString(qvtest::peerUrl("QV_PEER_DIAGSLOW_URL_FILE")));
+    setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+    setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
+    setting.displayName = QStringLiteral("Diagnostics");
+    setting.sessionName = QStringLiteral("diag-removed-%1").arg(QCoreApplication::applicationPid());
+    auto node = std::make_unique<QvelProjectNodeServer>(setting, &app);
+    app.node = node.get();
+    node->connectServer(false);
+    ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 30000));
+    DiagnosticView view(&app);
+    ASSERT_NE(view.diagnosticSubscription, nullptr);
+
+    bool removed = false;
+    // As the window removes a server: the plug-ins hear of it, then the node goes.
+    QTimer::singleShot(400, [&] {
+        view.serverRemoved(1);
+        app.node = nullptr;
+        node.reset();
+        removed = true;
+    });
+    view.calls.clear();
+    view.showServer(1);
+    ASSERT_TRUE(waitFor([&] { return removed; }, 30000));
+    EXPECT_EQ(view.session, nullptr);
+    EXPECT_EQ(view.diagnosticSubscription, nullptr);
+    EXPECT_EQ(view.serverId, 0xFFFFFFFFu);
+    EXPECT_FALSE(view.calls.contains(QStringLiteral("sessions(false)"))) << view.calls.join(QLatin1Char(' ')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(View, ServerDiagnosticNode, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("ClosedDuringTheWait") : std::string("Kept");
