@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QSettings>
 #include <QDateTimeEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -827,6 +829,56 @@ TEST_F(EventModelLive, StalledReconnectLeavesTheWindowServing)
     EXPECT_EQ(logged(QStringLiteral("CreateSubscription failed with error")), 1);
     // The row stays for the next connect.
     EXPECT_EQ(model->rowCount(), 1);
+}
+
+// A project opened while its server stops answering: the restored notifier's
+// subscription is asked for beside the window, which keeps serving its events; the
+// row stays, without item, for the next connect.
+TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
+{
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE"));
+    qvtest::FaultProxy proxy(target.host, target.port);
+    SessionConnectInfo info;
+    info.SessionName = own("events-restore-stalled").toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+    QTemporaryDir dir;
+    QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Document"));
+    model->saveSettings(&file);
+    file.endGroup();
+    model.reset(new QvelMonitoredItemModel(&app));
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 600);
+    app.settings.insert(QStringLiteral("General.BrowseTimeout"), 600);
+
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    file.beginGroup(QStringLiteral("Document"));
+    ServerIdMap ids;
+    ids.insert(1, 1);
+    model->restoreSettings(&file, ids);
+    file.endGroup();
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, took - last);
+    tick.stop();
+    proxy.pass();
+    EXPECT_GE(took, 500);
+    EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowNode(0)->state, 0);
+    EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
 }
 
 } // namespace
