@@ -269,10 +269,73 @@ QvelDataLoggerDocument::QvelDataLoggerDocument(QvelApplicationInterface* app, Qv
 
 QvelDataLoggerDocument::~QvelDataLoggerDocument()
 {
-    if (m_writer.isOpen() || m_pSubscription)
-        stopLogging();
+    m_waiting.clear();
+    // Deleted while a call of its ran beside the window: that call may be making a
+    // subscription that reports here, so it ends first.
+    while (m_calls->load() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    m_writer.acceptHandle(0);
+    UaSession* session = currentSession();
+    QList<UaSubscription*> doomed;
+    if (m_making && *m_making)
+        doomed << *m_making;
+    m_making.reset();
+    if (m_pSubscription)
+        doomed << m_pSubscription;
+    m_pSubscription = nullptr;
+    if (session && !doomed.isEmpty()) {
+        ServiceSettings service;
+        service.callTimeout = OpcUa_UInt32(callTimeout());
+        QList<UaStatus> statuses;
+        QvelGuiQueue::runServingEvents([&] {
+            for (UaSubscription* subscription : qAsConst(doomed))
+                statuses << session->deleteSubscription(service, &subscription, 100);
+        });
+        for (const UaStatus& status : qAsConst(statuses))
+            if (!status.isGood())
+                log(QvelLogLevel::Error, tr("Delete subscription failed (%1)").arg(statusText(status.statusCode())));
+    }
+    if (m_writer.isOpen() || !doomed.isEmpty()) {
+        log(QvelLogLevel::Data, tr("Logging stopped"));
+        emit sigSetErrorStatus(false);
+    }
     m_writer.stop();
     m_guard.close();
+}
+
+UaSession* QvelDataLoggerDocument::currentSession() const
+{
+    return m_pAppInterface && m_serverId != -1 ? m_pAppInterface->session(ProjectServerId(m_serverId)) : nullptr;
+}
+
+bool QvelDataLoggerDocument::serve(UaSession* session, const std::function<void()>& work)
+{
+    const QPointer<QvelDataLoggerDocument> alive(this);
+    const std::shared_ptr<std::atomic<int>> calls = m_calls;
+    calls->fetch_add(1);
+    QvelGuiQueue::runServingEvents([&work, calls] {
+        work();
+        calls->fetch_sub(1);
+    });
+    return alive && currentSession() == session;
+}
+
+void QvelDataLoggerDocument::runInTurn(std::function<void()> flow)
+{
+    if (m_busy) {
+        m_waiting.push_back(std::move(flow));
+        return;
+    }
+    const QPointer<QvelDataLoggerDocument> alive(this);
+    m_busy = true;
+    flow();
+    while (alive && !m_waiting.empty()) {
+        const std::function<void()> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        next();
+    }
+    if (alive)
+        m_busy = false;
 }
 
 void QvelDataLoggerDocument::log(int level, const QString& message, int serverId)
@@ -505,6 +568,12 @@ bool QvelDataLoggerDocument::eventFilter(QObject* watched, QEvent* event)
 void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                                  const NamespaceMap& namespaceMap)
 {
+    runInTurn([this, serverId, status, namespaceMap] { serverStatusNow(serverId, status, namespaceMap); });
+}
+
+void QvelDataLoggerDocument::serverStatusNow(ProjectServerId serverId, QvelConnectionStatus status,
+                                             const NamespaceMap& namespaceMap)
+{
     QTreeWidget* list = m_ui.treeWidget_variables;
     if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
         return;
@@ -526,7 +595,10 @@ void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelC
         // The keys of the CSV are row numbers and the tag list names each row's node:
         // with other rows, the rest of the run goes to a new log file beside a new tag
         // list, and the earlier pair keeps its meaning.
+        const QPointer<QvelDataLoggerDocument> alive(this);
         deleteLoggerSubscription();
+        if (!alive)
+            return;
         m_writer.stop();
         QvelDataLoggerFailure failure;
         const unsigned run = m_writer.start(writerSettings(), &failure);
@@ -534,13 +606,18 @@ void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelC
             logFailure(failure);
         else
             m_run = run;
-        resumed = run != 0 && createLoggerSubscription() && writeTagConfig() && commitLogFile();
+        resumed = run != 0 && createLoggerSubscription() && alive && writeTagConfig() && commitLogFile();
+        if (!alive)
+            return;
     } else if (resumed) {
+        const QPointer<QvelDataLoggerDocument> alive(this);
         resumed = createLoggerSubscription();
+        if (!alive)
+            return;
     }
     if (!resumed) {
         log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
-        stopLogging();
+        stopNow();
         emit sigSetErrorStatus(true);
     }
 }
@@ -573,9 +650,21 @@ void QvelDataLoggerDocument::serverRemoved(ProjectServerId serverId)
 {
     if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
         return;
-    stopLogging();
-    if (m_pSubscription)
-        stopLogging();
+    // The session goes once this returns: a call still running on it ends first, but
+    // what waits for its turn finds no session and makes no call.
+    runInTurn([this, serverId] { serverRemovedNow(serverId); });
+}
+
+void QvelDataLoggerDocument::serverRemovedNow(ProjectServerId serverId)
+{
+    if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
+        return;
+    const QPointer<QvelDataLoggerDocument> alive(this);
+    stopNow();
+    if (alive && m_pSubscription)
+        stopNow();
+    if (!alive)
+        return;
     m_ui.pushButton_start->setEnabled(true);
     m_ui.pushButton_stop->setEnabled(false);
     m_ui.treeWidget_variables->clear();
@@ -779,6 +868,14 @@ void QvelDataLoggerDocument::showRunning(bool running)
 
 void QvelDataLoggerDocument::startLogging()
 {
+    runInTurn([this] { startNow(); });
+}
+
+void QvelDataLoggerDocument::startNow()
+{
+    // A Start clicked during the calls of one that is running waited for it.
+    if (m_running)
+        return;
     if (!checkDirectory()) {
         log(QvelLogLevel::Error, tr("Directory '%1' cannot be used").arg(m_ui.lineEdit_outputDir->text()));
         return;
@@ -800,11 +897,14 @@ void QvelDataLoggerDocument::startLogging()
         } else {
             m_run = run;
             m_running = true;
-            started = createLoggerSubscription() && writeTagConfig() && commitLogFile();
+            const QPointer<QvelDataLoggerDocument> alive(this);
+            started = createLoggerSubscription() && alive && writeTagConfig() && commitLogFile();
+            if (!alive)
+                return;
         }
     }
     if (!started) {
-        stopLogging();
+        stopNow();
         return;
     }
     log(QvelLogLevel::Info, tr("Logging started"));
@@ -813,7 +913,15 @@ void QvelDataLoggerDocument::startLogging()
 
 void QvelDataLoggerDocument::stopLogging()
 {
+    runInTurn([this] { stopNow(); });
+}
+
+void QvelDataLoggerDocument::stopNow()
+{
+    const QPointer<QvelDataLoggerDocument> alive(this);
     deleteLoggerSubscription();
+    if (!alive)
+        return;
     log(QvelLogLevel::Data, tr("Logging stopped"));
     emit sigSetErrorStatus(false);
     m_writer.stop();
@@ -823,8 +931,7 @@ void QvelDataLoggerDocument::stopLogging()
 
 bool QvelDataLoggerDocument::createLoggerSubscription()
 {
-    UaSession* session = m_pAppInterface && m_serverId != -1 ? m_pAppInterface->session(ProjectServerId(m_serverId))
-                                                             : nullptr;
+    UaSession* session = currentSession();
     QTreeWidget* list = m_ui.treeWidget_variables;
     const int rows = list->topLevelItemCount();
     if (!session || !session->isConnected() || rows == 0) {
@@ -845,7 +952,25 @@ bool QvelDataLoggerDocument::createLoggerSubscription()
     // Each subscription gets a handle of its own: callbacks of a deleted one are dropped.
     const OpcUa_UInt32 handle = ++m_lastHandle;
     m_writer.acceptHandle(handle);
-    const UaStatus status = session->createSubscription(service, this, handle, parameters, OpcUa_True, &m_pSubscription);
+    // Made beside the window, kept where the destructor finds it meanwhile.
+    const std::shared_ptr<UaSubscription*> making = std::make_shared<UaSubscription*>(nullptr);
+    m_making = making;
+    UaSubscriptionCallback* const callback = this;
+    UaStatus status;
+    const QPointer<QvelDataLoggerDocument> alive(this);
+    const bool goesOn = serve(session, [&] {
+        status = session->createSubscription(service, callback, handle, parameters, OpcUa_True, making.get());
+    });
+    if (!alive)
+        return false;
+    if (m_making == making)
+        m_making.reset();
+    if (!goesOn) {
+        // The server's session went meanwhile, and the subscription with it.
+        m_writer.acceptHandle(0);
+        return false;
+    }
+    m_pSubscription = *making;
     if (!status.isGood() || !m_pSubscription) {
         m_writer.acceptHandle(0);
         m_pSubscription = nullptr;
@@ -867,9 +992,16 @@ bool QvelDataLoggerDocument::createLoggerSubscription()
         request.RequestedParameters.QueueSize = OpcUa_UInt32(m_ui.spinBox_queueSize->value());
         request.RequestedParameters.DiscardOldest = m_ui.checkBox_discardOldest->isChecked();
     }
+    QStringList nodes;
+    for (int row = 0; row < rows; ++row)
+        nodes << list->topLevelItem(row)->text(0);
     UaMonitoredItemCreateResults results;
-    const UaStatus created =
-        m_pSubscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
+    UaSubscription* const subscription = m_pSubscription;
+    UaStatus created;
+    if (!serve(session, [&] {
+            created = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
+        }))
+        return false;
     if (!created.isGood()) {
         log(QvelLogLevel::Error, tr("Create monitored items failed (%1)").arg(statusText(created.statusCode())));
         return false;
@@ -878,7 +1010,7 @@ bool QvelDataLoggerDocument::createLoggerSubscription()
         return false;
     for (int row = 0; row < rows; ++row) {
         const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(row)];
-        const QString node = list->topLevelItem(row)->text(0);
+        const QString& node = nodes.at(row);
         if (!OpcUa_IsGood(result.StatusCode))
             log(QvelLogLevel::Info, tr("Monitored item %1 failed: %2").arg(node, statusText(result.StatusCode)));
         else
@@ -895,16 +1027,18 @@ bool QvelDataLoggerDocument::deleteLoggerSubscription()
 {
     // From here on no callback of the old subscription writes, whatever the server says.
     m_writer.acceptHandle(0);
-    UaSession* session = m_pAppInterface && m_serverId != -1 ? m_pAppInterface->session(ProjectServerId(m_serverId))
-                                                             : nullptr;
+    UaSession* session = currentSession();
     if (!session || !m_pSubscription) {
         m_pSubscription = nullptr;
         return false;
     }
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    const UaStatus status = session->deleteSubscription(service, &m_pSubscription, 100);
+    UaSubscription* doomed = m_pSubscription;
     m_pSubscription = nullptr;
+    UaStatus status;
+    if (!serve(session, [&] { status = session->deleteSubscription(service, &doomed, 100); }))
+        return false;
     if (status.isGood())
         return true;
     log(QvelLogLevel::Error, tr("Delete subscription failed (%1)").arg(statusText(status.statusCode())));
@@ -918,7 +1052,8 @@ void QvelDataLoggerDocument::dataChange(OpcUa_UInt32 clientSubscriptionHandle,
         m_writer.dataChange(clientSubscriptionHandle, dataNotifications));
     if (!outcome->accepted)
         return;
-    QvelGuiQueue::post(m_guard, [this, outcome] { takeOutcome(*outcome); });
+    // In turn: values taken before a Stop whose call still runs count after it.
+    QvelGuiQueue::post(m_guard, [this, outcome] { runInTurn([this, outcome] { takeOutcome(*outcome); }); });
 }
 
 void QvelDataLoggerDocument::takeOutcome(const QvelDataLoggerWriter::Outcome& outcome)
@@ -951,8 +1086,12 @@ void QvelDataLoggerDocument::takeOutcome(const QvelDataLoggerWriter::Outcome& ou
         // thread, where the subscription may be deleted. A write that failed is said
         // even when the user stopped meanwhile.
         logFailure(outcome.failure);
-        if (m_running)
-            stopLogging();
+        if (m_running) {
+            const QPointer<QvelDataLoggerDocument> alive(this);
+            stopNow();
+            if (!alive)
+                return;
+        }
         emit sigSetErrorStatus(true);
     }
 }
@@ -984,15 +1123,27 @@ void QvelDataLoggerDocument::subscriptionStatusChanged(OpcUa_UInt32 clientSubscr
 
 void QvelDataLoggerDocument::recreateSubscription(unsigned run, OpcUa_StatusCode status)
 {
+    runInTurn([this, run, status] { recreateNow(run, status); });
+}
+
+void QvelDataLoggerDocument::recreateNow(unsigned run, OpcUa_StatusCode status)
+{
     if (run != m_run || !m_running)
         return;
     log(QvelLogLevel::Error,
         tr("Subscription status is bad (%1), trying to recreate subscription").arg(statusText(status)));
+    const QPointer<QvelDataLoggerDocument> alive(this);
     if (m_pSubscription)
         deleteLoggerSubscription();
+    if (!alive)
+        return;
     if (!createLoggerSubscription()) {
+        if (!alive)
+            return;
         log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
-        stopLogging();
+        stopNow();
+        if (!alive)
+            return;
     }
     emit sigSetErrorStatus(true);
 }

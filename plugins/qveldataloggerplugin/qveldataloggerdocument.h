@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,7 +12,14 @@
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
 #include "qveldataloggerwriter.h"
+
+namespace UaClientSdk { class UaSession; }
 
 class QAction;
 class QCheckBox;
@@ -150,6 +158,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The session of the document's server as the application has it now.
+    UaClientSdk::UaSession* currentSession() const;
+    // Runs a service call on session beside the window, which serves its events
+    // meanwhile. False when the document went, or its server's session went or
+    // changed: the caller then stops, touching nothing of the document if it went.
+    bool serve(UaClientSdk::UaSession* session, const std::function<void()>& work);
+    // Start, Stop and the reactions to the server run one at a time: one asked for
+    // while another's call runs (from an event served meanwhile) waits for its end.
+    void runInTurn(std::function<void()> flow);
+    void startNow();
+    void stopNow();
     void log(int level, const QString& message, int serverId);
     void log(int level, const QString& message) { log(level, message, m_serverId); }
     QString statusText(OpcUa_StatusCode status) const;
@@ -165,6 +184,9 @@ private:
     QvelDataLoggerWriter::Settings writerSettings();
     void takeOutcome(const QvelDataLoggerWriter::Outcome& outcome);
     void recreateSubscription(unsigned run, OpcUa_StatusCode status);
+    void recreateNow(unsigned run, OpcUa_StatusCode status);
+    void serverStatusNow(ProjectServerId serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
+    void serverRemovedNow(ProjectServerId serverId);
     // Rows follow a changed namespace table; rows of a lost namespace go. True when
     // any row changed.
     bool remapRows(const NamespaceMap& namespaceMap);
@@ -174,6 +196,12 @@ private:
     QvelDataLoggerPlugin* m_pPlugin;
     int m_serverId = -1;
     UaClientSdk::UaSubscription* m_pSubscription = nullptr;
+    bool m_busy = false;
+    std::deque<std::function<void()>> m_waiting;
+    // Calls running beside the window, and the subscription one of them is making:
+    // the destructor waits for them and deletes it, since it reports to this document.
+    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<UaClientSdk::UaSubscription*> m_making;
     QvelDataLoggerWriter m_writer;
     bool m_bError = false;
     QString m_separator;

@@ -1,5 +1,8 @@
 #include "qvelconditiondialog.h"
 
+#include <QPointer>
+#include <quenvale/qvelguiqueue.h>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,15 +117,22 @@ void QvelConditionDialog::sltRespond()
                                  tr("Calling 'Respond' with response #%1 (%2)").arg(index).arg(m_responseTexts.at(index)),
                                  m_serverId, source);
             MethodCallResult result;
+            const ProjectServerId serverId = m_serverId;
+            QvelApplicationInterface* const app = m_app;
+            const QPointer<QvelConditionDialog> alive(this);
+            UaStatus status;
+            // The call runs beside the window, under the wait cursor; the dialog may go meanwhile.
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            const UaStatus status = session->call(settings, request, result);
+            QvelGuiQueue::runServingEvents([&] { status = session->call(settings, request, result); });
             QApplication::restoreOverrideCursor();
             if (status.isGood())
-                QvelEventPlugin::log(QvelLogLevel::Info, tr("Call succeeded"), m_serverId, source);
+                QvelEventPlugin::log(QvelLogLevel::Info, tr("Call succeeded"), serverId, source);
             else
                 QvelEventPlugin::log(QvelLogLevel::Info,
-                                     tr("Call failed with error %1").arg(m_app->statusCodeToString(status.statusCode())),
-                                     m_serverId, source);
+                                     tr("Call failed with error %1").arg(app->statusCodeToString(status.statusCode())),
+                                     serverId, source);
+            if (!alive)
+                return;
         }
     }
     accept();

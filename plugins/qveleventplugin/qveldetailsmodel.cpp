@@ -1,11 +1,14 @@
 #include "qveldetailsmodel.h"
 
+#include <QPointer>
+
 #include <QByteArray>
 #include <QColor>
 #include <QPalette>
 #include <QUuid>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelns0names.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uaextensionobject.h>
@@ -187,6 +190,36 @@ void QvelDetailsModel::clear()
 
 void QvelDetailsModel::sltSetEvent(EventFieldMap fields, uint serverId)
 {
+    const unsigned run = ++m_setRun;
+    // A structure the session has not met yet has its definition read from the server:
+    // the fields' own ones are asked for beside the window first, so the session has
+    // them when the tree is built. Nested ones come with their parent's definition.
+    UaClientSdk::UaSession* session = m_app->session(serverId);
+    QList<UaNodeId> types;
+    const auto collect = [&types](const OpcUa_ExtensionObject* object) {
+        if (object && object->Encoding == OpcUa_ExtensionObjectEncoding_Binary && object->TypeId.NodeId.NamespaceIndex != 0)
+            types.append(UaNodeId(object->TypeId.NodeId));
+    };
+    for (auto it = fields.constBegin(); session && it != fields.constEnd(); ++it) {
+        const OpcUa_Variant& value = *it.value().value.toOpcUaVariant();
+        if (value.Datatype != OpcUa_Types_ExtensionObject)
+            continue;
+        if (value.ArrayType == OpcUa_VariantArrayType_Scalar)
+            collect(value.Value.ExtensionObject);
+        else if (value.ArrayType == OpcUa_VariantArrayType_Array && value.Value.Array.Value.ExtensionObjectArray)
+            for (OpcUa_Int32 i = 0; i < value.Value.Array.Length; ++i)
+                collect(&value.Value.Array.Value.ExtensionObjectArray[i]);
+    }
+    if (!types.isEmpty()) {
+        const QPointer<QvelDetailsModel> self(this);
+        QvelGuiQueue::runServingEvents([&] {
+            for (const UaNodeId& type : qAsConst(types))
+                session->structureDefinition(type);
+        });
+        // Gone, or another event set meanwhile, which is the one to show.
+        if (!self || run != m_setRun)
+            return;
+    }
     const bool showNull = m_app->setting(QStringLiteral("EventsPlugin.ShowNullEventFields"), QVariant()).toBool();
     beginResetModel();
     m_serverId = serverId;

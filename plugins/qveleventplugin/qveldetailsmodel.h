@@ -85,6 +85,7 @@ private:
     QvelApplicationInterface* m_app;
     QvelDetailsNode* m_root;
     uint m_serverId = 4294967295u;
+    unsigned m_setRun = 0; // the event set last wins
     bool m_showUtc;
     QString m_timeFormat;
 };

@@ -11,6 +11,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+
+#include <memory>
+
+#include <quenvale/qvelguiqueue.h>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QScrollBar>
@@ -675,7 +679,12 @@ void QvelEventWidget::callOne(Command command)
                                UaString(comment.toUtf8().constData()));
     UaVariant(text).copyTo(&request.inputArguments[1]);
     MethodCallResult result;
-    const UaStatus status = session->call(settings, request, result);
+    UaStatus status;
+    // Beside the window; the view may close meanwhile.
+    const QPointer<QvelEventWidget> alive(this);
+    QvelGuiQueue::runServingEvents([&] { status = session->call(settings, request, result); });
+    if (!alive)
+        return;
     if (command == AddComment) {
         if (status.isNotGood())
             QvelPrompt::warning(this, tr("Call AddComment Failed"),
@@ -717,42 +726,60 @@ void QvelEventWidget::callAll(Command command)
     if (!QvelPrompt::text(this, command == Acknowledge ? tr("Comment Acknowledgement") : tr("Comment Confirming"),
                           tr("Please enter a comment"), QStringList(), comment))
         return;
-    QMutexLocker hold(&m_alarmModel->rowsMutex());
+    // The requests are made under the rows' lock, the calls run without it beside the
+    // window: events served meanwhile reach the alarm list, which takes the lock.
     QMap<int, int> counts; // ascending server id
-    for (int row = 0; row < m_alarmModel->rowCount(); ++row)
-        if (countsAsFalse(m_alarmModel->eventFields(row), key))
-            ++counts[m_alarmModel->serverId(row)];
+    QMap<int, std::shared_ptr<UaCallMethodRequests>> calls;
     const UaLocalizedText text(UaString(m_app->setting(QStringLiteral("General.LocaleId")).toString().toUtf8().constData()),
                                UaString(comment.toUtf8().constData()));
     const UaNodeId methodId(command == Acknowledge ? acknowledgeMethodId : confirmMethodId, 0);
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+    {
+        QMutexLocker hold(&m_alarmModel->rowsMutex());
+        for (int row = 0; row < m_alarmModel->rowCount(); ++row)
+            if (countsAsFalse(m_alarmModel->eventFields(row), key))
+                ++counts[m_alarmModel->serverId(row)];
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+            const int serverId = it.key();
+            if (!m_app->session(ProjectServerId(serverId)))
+                continue;
+            auto made = std::make_shared<UaCallMethodRequests>();
+            calls.insert(serverId, made);
+            UaCallMethodRequests& requests = *made;
+            requests.create(OpcUa_UInt32(it.value()));
+            OpcUa_UInt32 next = 0;
+            for (int row = 0; row < m_alarmModel->rowCount() && next < requests.length(); ++row) {
+                if (m_alarmModel->serverId(row) != serverId || !countsAsFalse(m_alarmModel->eventFields(row), key))
+                    continue;
+                OpcUa_CallMethodRequest& request = requests[next++];
+                UaNodeId objectId;
+                m_alarmModel->conditionId(row).toNodeId(objectId);
+                objectId.copyTo(&request.ObjectId);
+                methodId.copyTo(&request.MethodId);
+                request.NoOfInputArguments = 2;
+                request.InputArguments = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Variant)));
+                OpcUa_Variant_Initialize(&request.InputArguments[0]);
+                OpcUa_Variant_Initialize(&request.InputArguments[1]);
+                m_alarmModel->eventId(row).copyTo(&request.InputArguments[0]);
+                UaVariant(text).copyTo(&request.InputArguments[1]);
+            }
+        }
+    }
+    const QPointer<QvelEventWidget> alive(this);
+    for (auto it = calls.constBegin(); it != calls.constEnd(); ++it) {
         const int serverId = it.key();
+        // Taken again: a server removed during an earlier call took its session along.
         UaSession* session = m_app->session(ProjectServerId(serverId));
         if (!session)
             continue;
+        const UaCallMethodRequests& requests = *it.value();
         ServiceSettings settings;
         settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
-        UaCallMethodRequests requests;
-        requests.create(OpcUa_UInt32(it.value()));
-        OpcUa_UInt32 next = 0;
-        for (int row = 0; row < m_alarmModel->rowCount() && next < requests.length(); ++row) {
-            if (m_alarmModel->serverId(row) != serverId || !countsAsFalse(m_alarmModel->eventFields(row), key))
-                continue;
-            OpcUa_CallMethodRequest& request = requests[next++];
-            UaNodeId objectId;
-            m_alarmModel->conditionId(row).toNodeId(objectId);
-            objectId.copyTo(&request.ObjectId);
-            methodId.copyTo(&request.MethodId);
-            request.NoOfInputArguments = 2;
-            request.InputArguments = static_cast<OpcUa_Variant*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_Variant)));
-            OpcUa_Variant_Initialize(&request.InputArguments[0]);
-            OpcUa_Variant_Initialize(&request.InputArguments[1]);
-            m_alarmModel->eventId(row).copyTo(&request.InputArguments[0]);
-            UaVariant(text).copyTo(&request.InputArguments[1]);
-        }
         UaCallMethodResults results;
         UaDiagnosticInfos diagnostics;
-        const UaStatus status = session->callList(settings, requests, results, diagnostics);
+        UaStatus status;
+        QvelGuiQueue::runServingEvents([&] { status = session->callList(settings, requests, results, diagnostics); });
+        if (!alive)
+            return;
         if (status.isNotGood()) {
             QvelEventPlugin::log(QvelLogLevel::Error,
                                  (command == Acknowledge ? tr("Call Acknowledge returned %1") : tr("Call Confirm returned %1"))

@@ -125,17 +125,34 @@ QvelMonitoredItemModel::~QvelMonitoredItemModel()
         m_closed = true;
     }
     m_guard.close();
-    for (auto it = m_sessions.constBegin(); it != m_sessions.constEnd(); ++it) {
-        UaSession* session = m_app->session(it.key());
-        if (!session)
-            continue; // its subscriptions went with it
-        ServerSubscription entry = m_subscriptions.take(it.key());
-        if (entry.subscription) {
-            ServiceSettings settings = callSettings();
-            it.value()->deleteSubscription(settings, &entry.subscription, 100);
-        }
+    m_waiting.clear();
+    // Deleted while a call of its ran beside the window: that call may be making a
+    // subscription that reports here, so it ends first.
+    while (m_calls->load() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QList<QPair<quint32, UaSubscription*>> doomed;
+    for (const auto& made : qAsConst(m_made))
+        if (made->second)
+            doomed << *made;
+    m_made.clear();
+    for (const quint32 serverId : qAsConst(m_sessions)) {
+        ServerSubscription entry = m_subscriptions.take(serverId);
+        if (entry.subscription)
+            doomed << qMakePair(serverId, entry.subscription);
     }
     m_subscriptions.clear();
+    // The session as the application has it now; a server gone took its subscriptions along.
+    QList<QPair<UaSession*, UaSubscription*>> deletions;
+    for (const auto& entry : qAsConst(doomed))
+        if (UaSession* session = m_app->session(entry.first))
+            deletions << qMakePair(session, entry.second);
+    if (!deletions.isEmpty()) {
+        ServiceSettings settings = callSettings();
+        QvelGuiQueue::runServingEvents([&] {
+            for (auto& deletion : deletions)
+                deletion.first->deleteSubscription(settings, &deletion.second, 100);
+        });
+    }
     qDeleteAll(m_rows);
     m_rows.clear();
     for (QList<QvelEventNode*>& roots : m_typeTrees)
@@ -383,7 +400,39 @@ int QvelMonitoredItemModel::serverIdOfRow(int row) const
 
 UaSession* QvelMonitoredItemModel::sessionOf(quint32 serverId) const
 {
-    return m_sessions.value(serverId, nullptr);
+    return m_sessions.contains(serverId) ? m_app->session(serverId) : nullptr;
+}
+
+bool QvelMonitoredItemModel::serve(quint32 serverId, UaSession* session, const std::function<void()>& work)
+{
+    const QPointer<QvelMonitoredItemModel> self(this);
+    const std::shared_ptr<std::atomic<int>> calls = m_calls;
+    calls->fetch_add(1);
+    QvelGuiQueue::runServingEvents([&work, calls] {
+        work();
+        calls->fetch_sub(1);
+    });
+    return self && !m_closed && sessionOf(serverId) == session;
+}
+
+void QvelMonitoredItemModel::runInTurn(std::function<void()> flow)
+{
+    if (m_closed)
+        return;
+    if (m_busy) {
+        m_waiting.push_back(std::move(flow));
+        return;
+    }
+    const QPointer<QvelMonitoredItemModel> self(this);
+    m_busy = true;
+    flow();
+    while (self && !m_waiting.empty()) {
+        const std::function<void()> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        next();
+    }
+    if (self)
+        m_busy = false;
 }
 
 ServiceSettings QvelMonitoredItemModel::callSettings()
@@ -417,9 +466,14 @@ void QvelMonitoredItemModel::buildEventTypeTree(uint serverId, QList<QvelEventNo
         auto* root = new QvelEventNodeTypeTree(QvelEventNode::EventType, nullptr);
         root->name = type.name;
         root->nodeId = UaNodeId(type.id, 0);
-        browseTypeTree(serverId, root->nodeId, root);
-        root->updateCheckState();
         roots.append(root);
+        // The tree is the caller's; a flow whose model or session went leaves it empty.
+        if (browseTypeTree(serverId, root->nodeId, root).statusCode() == OpcUa_BadShutdown) {
+            qDeleteAll(roots);
+            roots.clear();
+            return;
+        }
+        root->updateCheckState();
     }
     QList<QvelEventNode*> nodes;
     for (QvelEventNode* root : roots)
@@ -473,28 +527,33 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     int limit = m_app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
 
     UaByteString continuationPoint;
-    UaReferenceDescriptions found;
-    UaStatus status = session->browse(settings, nodeId, browseSettings, continuationPoint, found);
+    UaStatus status;
     QList<OpcUa_ReferenceDescription> refs;
     std::vector<UaReferenceDescriptions> batches;
-    batches.push_back(found);
-    while (status.isGood() && continuationPoint.length() > 0) {
-        UaReferenceDescriptions more;
-        status = session->browseNext(settings, OpcUa_False, continuationPoint, more);
-        batches.push_back(more);
-        if (limit >= 0) {
-            --limit;
-            if (limit <= 0 && continuationPoint.length() > 0) {
-                log(QvelLogLevel::Warning,
-                    tr("Server returned more ContinuationPoints than accepted by setting 'General.MaxBrowseNextCalls'. "
-                       "Releasing current ContinuationPoint."),
-                    serverId);
-                UaReferenceDescriptions released;
-                session->browseNext(settings, OpcUa_True, continuationPoint, released);
-                break;
+    // The browse and its continuations run beside the window; the log is any thread's.
+    if (!serve(serverId, session, [&] {
+            UaReferenceDescriptions found;
+            status = session->browse(settings, nodeId, browseSettings, continuationPoint, found);
+            batches.push_back(found);
+            while (status.isGood() && continuationPoint.length() > 0) {
+                UaReferenceDescriptions more;
+                status = session->browseNext(settings, OpcUa_False, continuationPoint, more);
+                batches.push_back(more);
+                if (limit >= 0) {
+                    --limit;
+                    if (limit <= 0 && continuationPoint.length() > 0) {
+                        log(QvelLogLevel::Warning,
+                            tr("Server returned more ContinuationPoints than accepted by setting "
+                               "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
+                            serverId);
+                        UaReferenceDescriptions released;
+                        session->browseNext(settings, OpcUa_True, continuationPoint, released);
+                        break;
+                    }
+                }
             }
-        }
-    }
+        }))
+        return UaStatus(OpcUa_BadShutdown);
     for (const UaReferenceDescriptions& batch : batches)
         for (OpcUa_UInt32 i = 0; i < batch.length(); ++i)
             refs.append(batch[i]);
@@ -509,7 +568,28 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     }
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
+    // The definitions of the fields' data types too: those of a server's own types are read from it.
+    QVector<int> kinds(refs.size(), UaDataTypeDictionary::DefinitionType_None);
+    QVector<UaEnumDefinition> enums(refs.size());
+    QVector<UaOptionSetDefinition> optionSets(refs.size());
+    if (!serve(serverId, session, [&] {
+            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
+            for (int i = 0; i < refs.size() && OpcUa_UInt32(i) < values.length(); ++i) {
+                const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
+                UaNodeId dataType;
+                if (refs.at(i).NodeClass != OpcUa_NodeClass_Variable && refs.at(i).NodeClass != OpcUa_NodeClass_Object)
+                    continue;
+                if (!OpcUa_IsGood(value.StatusCode) || value.Value.ArrayType != OpcUa_VariantArrayType_Scalar ||
+                    UaVariant(value.Value).toNodeId(dataType) != OpcUa_Good || dataType.isNull())
+                    continue;
+                kinds[i] = session->definitionType(dataType);
+                if (kinds[i] == UaDataTypeDictionary::DefinitionType_Enum)
+                    enums[i] = session->enumDefinition(dataType);
+                else if (kinds[i] == UaDataTypeDictionary::DefinitionType_OptionSet)
+                    optionSets[i] = session->optionSetDefinition(dataType);
+            }
+        }))
+        return UaStatus(OpcUa_BadShutdown);
     if (status.isBad())
         log(QvelLogLevel::Error,
             tr("Reading the data type of event fields failed (0x%1).").arg(status.statusCode(), 8, 16, QLatin1Char('0')),
@@ -546,25 +626,17 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             node->browseName.namespaceIndex = browseName.namespaceIndex();
             node->browseName.nodeClass = quint16(ref.NodeClass);
             node->browseName.name = text(browseName.name());
-            const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
-            UaNodeId dataType;
-            if (OpcUa_IsGood(value.StatusCode) && value.Value.ArrayType == OpcUa_VariantArrayType_Scalar &&
-                UaVariant(value.Value).toNodeId(dataType) == OpcUa_Good && !dataType.isNull()) {
-                switch (session->definitionType(dataType)) {
-                case UaDataTypeDictionary::DefinitionType_Enum:
-                    node->enumDefinition = session->enumDefinition(dataType);
-                    break;
-                case UaDataTypeDictionary::DefinitionType_OptionSet:
-                    node->optionSetDefinition = session->optionSetDefinition(dataType);
-                    break;
-                default:
-                    break;
-                }
-            }
+            if (kinds.at(i) == UaDataTypeDictionary::DefinitionType_Enum)
+                node->enumDefinition = enums.at(i);
+            else if (kinds.at(i) == UaDataTypeDictionary::DefinitionType_OptionSet)
+                node->optionSetDefinition = optionSets.at(i);
             parent->children.append(node);
             const QString key = text(target.toFullString());
             m_visited.insert(key);
             const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            // Lost: the model may be gone.
+            if (sub.statusCode() == OpcUa_BadShutdown)
+                return sub;
             m_visited.remove(key);
             if (sub.isBad())
                 return sub;
@@ -578,6 +650,8 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             const QString key = text(target.toFullString());
             m_visited.insert(key);
             const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            if (sub.statusCode() == OpcUa_BadShutdown)
+                return sub;
             m_visited.remove(key);
             node->updateCheckState();
             if (sub.isBad())
@@ -592,13 +666,10 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
 UaStatus QvelMonitoredItemModel::createServerSubscription(quint32 serverId, ServerSubscription& entry)
 {
     UaStatus result(OpcUa_BadNotFound);
-    UaSession* session = sessionOf(serverId);
-    if (!session) {
-        session = m_app->session(serverId);
-        if (!session)
-            return result;
-        m_sessions.insert(serverId, session);
-    }
+    UaSession* session = m_app->session(serverId);
+    if (!session)
+        return result;
+    m_sessions.insert(serverId);
     SubscriptionSettings settings;
     settings.publishingInterval = 1000.0;
     settings.lifetimeCount = 1200;
@@ -621,8 +692,22 @@ UaStatus QvelMonitoredItemModel::createServerSubscription(quint32 serverId, Serv
             .arg(g(settings.publishingInterval)),
         serverId);
     ServiceSettings service = callSettings();
-    UaSubscription* subscription = nullptr;
-    result = session->createSubscription(service, this, handle, settings, OpcUa_True, &subscription);
+    // Kept where the destructor finds it: the model may go while the call runs.
+    const auto made = std::make_shared<QPair<quint32, UaSubscription*>>(serverId, nullptr);
+    m_made << made;
+    UaSubscriptionCallback* const callback = this;
+    const QPointer<QvelMonitoredItemModel> self(this);
+    const bool goesOn = serve(serverId, session, [&] {
+        result = session->createSubscription(service, callback, handle, settings, OpcUa_True, &made->second);
+    });
+    if (!self)
+        return UaStatus(OpcUa_BadShutdown);
+    UaSubscription* subscription = made->second;
+    if (!goesOn) {
+        // The server's session went meanwhile, and the subscription with it.
+        m_made.removeOne(made);
+        return UaStatus(OpcUa_BadShutdown);
+    }
     if (result.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateSubscription failed with error %1.").arg(statusText(result)), serverId);
     } else {
@@ -641,6 +726,17 @@ UaStatus QvelMonitoredItemModel::createServerSubscription(quint32 serverId, Serv
     }
     QList<QvelEventNode*> roots;
     buildEventTypeTree(serverId, roots);
+    if (!self) {
+        qDeleteAll(roots);
+        return UaStatus(OpcUa_BadShutdown);
+    }
+    // The caller takes the subscription over from here, unless the session took it along.
+    m_made.removeOne(made);
+    if (sessionOf(serverId) != session) {
+        entry = ServerSubscription();
+        qDeleteAll(roots);
+        return UaStatus(OpcUa_BadShutdown);
+    }
     qDeleteAll(m_typeTrees.value(serverId));
     m_typeTrees.insert(serverId, roots);
     return result;
@@ -733,13 +829,14 @@ void QvelMonitoredItemModel::logRequest(int k, const OpcUa_MonitoringParameters&
     logEventFilter(parameters.Filter, serverId);
 }
 
-ServerSubscription QvelMonitoredItemModel::findOrCreateSubscription(quint32 serverId)
+bool QvelMonitoredItemModel::findOrCreateSubscription(quint32 serverId, ServerSubscription* found)
 {
     // An entry whose creation failed counts as missing, so the next drop tries again.
     if (!m_subscriptions.value(serverId).subscription) {
         log(QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), serverId);
         ServerSubscription entry;
-        createServerSubscription(serverId, entry);
+        if (createServerSubscription(serverId, entry).statusCode() == OpcUa_BadShutdown)
+            return false;
         if (entry.subscription)
             m_subscriptions.insert(serverId, entry);
         else
@@ -748,32 +845,35 @@ ServerSubscription QvelMonitoredItemModel::findOrCreateSubscription(quint32 serv
     } else {
         log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
     }
-    return m_subscriptions.value(serverId);
+    *found = m_subscriptions.value(serverId);
+    return true;
 }
 
 void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds)
 {
     QvelGuiQueue::assertGuiThread();
-    const ServerSubscription entry = findOrCreateSubscription(serverId);
-    if (!entry.subscription)
-        return;
+    runInTurn([this, serverId, nodeIds] {
+        ServerSubscription entry;
+        if (!findOrCreateSubscription(serverId, &entry) || !entry.subscription)
+            return;
 
-    QVector<QvelEventNodeMonitored*> added;
-    for (const UaNodeId& nodeId : nodeIds) {
-        auto* row = new QvelEventNodeMonitored;
-        row->serverId = serverId;
-        row->clientHandle = m_nextClientHandle++;
-        row->name = QStringLiteral("%1 / %2").arg(m_app->serverName(serverId), m_app->typeName(serverId, nodeId, false));
-        row->nodeId = nodeId;
-        row->setTypeTree(m_typeTrees.value(serverId));
-        added.append(row);
-    }
-    if (added.isEmpty())
-        return;
-    createItems(serverId, entry.subscription, added, true);
+        QVector<QvelEventNodeMonitored*> added;
+        for (const UaNodeId& nodeId : nodeIds) {
+            auto* row = new QvelEventNodeMonitored;
+            row->serverId = serverId;
+            row->clientHandle = m_nextClientHandle++;
+            row->name = QStringLiteral("%1 / %2").arg(m_app->serverName(serverId), m_app->typeName(serverId, nodeId, false));
+            row->nodeId = nodeId;
+            row->setTypeTree(m_typeTrees.value(serverId));
+            added.append(row);
+        }
+        if (added.isEmpty())
+            return;
+        createItems(serverId, entry.subscription, added, true);
+    });
 }
 
-void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subscription,
+bool QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subscription,
                                          const QVector<QvelEventNodeMonitored*>& rows, bool notify)
 {
     UaMonitoredItemCreateRequests requests;
@@ -782,7 +882,18 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
         logRequest(int(k), requests[k].RequestedParameters, serverId);
     UaMonitoredItemCreateResults results;
     ServiceSettings settings = callSettings();
-    const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    UaStatus status;
+    const QPointer<QvelMonitoredItemModel> self(this);
+    const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
+        status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    });
+    if (!self) {
+        qDeleteAll(rows);
+        return false;
+    }
+    // The session went or its subscription with it: as a failed call.
+    if (!goesOn || m_subscriptions.value(serverId).subscription != subscription)
+        status = UaStatus(OpcUa_BadConnectionClosed);
     if (status.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
         // Restored notifiers are the project's: they stay and are tried again at the next connect.
@@ -792,7 +903,7 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
             else
                 keepWithoutItem(row);
         }
-        return;
+        return goesOn;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
     for (int i = 0; i < rows.size(); ++i) {
@@ -823,7 +934,8 @@ void QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subsc
         if (notify)
             emit modified();
     }
-    refresh(serverId);
+    refreshNow(serverId);
+    return self;
 }
 
 void QvelMonitoredItemModel::keepWithoutItem(QvelEventNodeMonitored* row)
@@ -886,51 +998,71 @@ void QvelMonitoredItemModel::restoreSelection(QvelEventNodeMonitored* row, const
 void QvelMonitoredItemModel::applyChanges()
 {
     QvelGuiQueue::assertGuiThread();
-    QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
-    QMap<QvelEventNodeMonitored*, QPair<QList<EventFieldPath>, QList<UaNodeId>>> saved;
-    for (QvelEventNodeMonitored* row : m_rows) {
-        groups[row->serverId].append(row);
-        saved.insert(row, qMakePair(row->selectClauses, row->eventTypes));
-    }
-    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
-        const quint32 serverId = it.key();
-        const QVector<QvelEventNodeMonitored*>& rows = it.value();
-        UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
-        if (!subscription)
-            continue;
-        log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
-        UaMonitoredItemModifyRequests requests;
-        fillModifyRequests(rows, requests);
-        for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
-            logRequest(int(k), requests[k].RequestedParameters, serverId);
-        UaMonitoredItemModifyResults results;
-        ServiceSettings settings = callSettings();
-        const UaStatus status =
-            subscription->modifyMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-        if (status.isNotGood()) {
+    runInTurn([this] {
+        const QPointer<QvelMonitoredItemModel> self(this);
+        QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
+        QMap<QvelEventNodeMonitored*, QPair<QList<EventFieldPath>, QList<UaNodeId>>> saved;
+        for (QvelEventNodeMonitored* row : m_rows) {
+            groups[row->serverId].append(row);
+            saved.insert(row, qMakePair(row->selectClauses, row->eventTypes));
+        }
+        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+            const quint32 serverId = it.key();
+            const QVector<QvelEventNodeMonitored*>& rows = it.value();
+            UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+            if (!subscription)
+                continue;
+            log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
+            UaMonitoredItemModifyRequests requests;
+            fillModifyRequests(rows, requests);
+            for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
+                logRequest(int(k), requests[k].RequestedParameters, serverId);
+            UaMonitoredItemModifyResults results;
+            ServiceSettings settings = callSettings();
+            UaStatus status;
+            // Rows removed meanwhile are not touched again.
+            QVector<QPair<QvelEventNodeMonitored*, quint32>> handles;
             for (QvelEventNodeMonitored* row : rows)
-                restoreSelection(row, saved.value(row).first, saved.value(row).second);
-            log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-            continue;
-        }
-        log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded."), serverId);
-        for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
-            const OpcUa_MonitoredItemModifyResult& result = results[k];
-            if (OpcUa_IsNotGood(result.StatusCode)) {
-                log(QvelLogLevel::Error,
-                    tr("Item %1 failed with error %2.").arg(k).arg(m_app->statusCodeToString(result.StatusCode)), serverId);
-                if (int(k) < rows.size()) {
-                    QvelEventNodeMonitored* row = rows.at(int(k));
-                    restoreSelection(row, saved.value(row).first, saved.value(row).second);
-                }
-            } else {
-                logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
-                                 serverId);
-                emit modified();
+                handles.append(qMakePair(row, row->clientHandle));
+            const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
+                status = subscription->modifyMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+            });
+            if (!self)
+                return;
+            const auto there = [this, &handles](int k) {
+                const auto found = m_rowByClientHandle.constFind(handles.at(k).second);
+                return found != m_rowByClientHandle.constEnd() && m_rows.value(found.value()) == handles.at(k).first;
+            };
+            if (!goesOn)
+                status = UaStatus(OpcUa_BadConnectionClosed);
+            if (status.isNotGood()) {
+                for (int k = 0; k < rows.size(); ++k)
+                    if (there(k))
+                        restoreSelection(rows.at(k), saved.value(rows.at(k)).first, saved.value(rows.at(k)).second);
+                log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
+                continue;
             }
+            log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded."), serverId);
+            for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
+                const OpcUa_MonitoredItemModifyResult& result = results[k];
+                if (OpcUa_IsNotGood(result.StatusCode)) {
+                    log(QvelLogLevel::Error,
+                        tr("Item %1 failed with error %2.").arg(k).arg(m_app->statusCodeToString(result.StatusCode)), serverId);
+                    if (int(k) < rows.size() && there(int(k))) {
+                        QvelEventNodeMonitored* row = rows.at(int(k));
+                        restoreSelection(row, saved.value(row).first, saved.value(row).second);
+                    }
+                } else {
+                    logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
+                                     serverId);
+                    emit modified();
+                }
+            }
+            refreshNow(serverId);
+            if (!self)
+                return;
         }
-        refresh(serverId);
-    }
+    });
 }
 
 bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& parent)
@@ -956,31 +1088,40 @@ bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& p
         servers.insert(m_rows.at(i)->serverId);
         removeRowQuietly(i);
     }
-    for (auto it = collected.constBegin(); it != collected.constEnd(); ++it)
-        deleteItems(it.key(), it.value());
-    for (const quint32 serverId : qAsConst(servers)) {
-        if (!m_pendingDeletes.contains(serverId))
-            deleteSubscriptionWithoutRows(serverId);
-    }
+    // The rows are gone at once; their items go in turn with the model's other calls.
+    runInTurn([this, collected, servers] {
+        for (auto it = collected.constBegin(); it != collected.constEnd(); ++it)
+            if (!deleteItems(it.key(), it.value()))
+                return;
+        for (const quint32 serverId : servers) {
+            if (!m_pendingDeletes.contains(serverId) && !deleteSubscriptionWithoutRows(serverId))
+                return;
+        }
+    });
     return true;
 }
 
-void QvelMonitoredItemModel::deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items)
+bool QvelMonitoredItemModel::deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items)
 {
     UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
-    if (!subscription || items.isEmpty())
-        return;
+    UaSession* session = sessionOf(serverId);
+    if (!subscription || !session || items.isEmpty())
+        return true;
     UaUInt32Array ids;
     ids.create(OpcUa_UInt32(items.size()));
     for (int k = 0; k < items.size(); ++k)
         ids[OpcUa_UInt32(k)] = items.at(k).first;
     UaStatusCodeArray results;
     ServiceSettings settings = callSettings();
-    const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+    UaStatus status;
+    const QPointer<QvelMonitoredItemModel> self(this);
+    const bool goesOn = serve(serverId, session, [&] { status = subscription->deleteMonitoredItems(settings, ids, results); });
+    if (!self)
+        return false;
     if (status.isNotGood()) {
         log(QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
             serverId);
-        return;
+        return goesOn;
     }
     log(QvelLogLevel::Info,
         tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())), serverId);
@@ -992,19 +1133,26 @@ void QvelMonitoredItemModel::deleteItems(quint32 serverId, const QList<QPair<qui
                      m_app->statusCodeToString(code)),
             serverId);
     }
+    return goesOn;
 }
 
-void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(quint32 serverId)
+bool QvelMonitoredItemModel::deleteSubscriptionWithoutRows(quint32 serverId)
 {
     for (const QvelEventNodeMonitored* node : qAsConst(m_rows)) {
         if (node->serverId == serverId)
-            return;
+            return true;
     }
     ServerSubscription entry = m_subscriptions.value(serverId);
     UaSession* session = sessionOf(serverId);
     if (session && entry.subscription) {
         ServiceSettings settings = callSettings();
-        const UaStatus status = session->deleteSubscription(settings, &entry.subscription, 100);
+        UaStatus status;
+        // Out of the map first: nothing served meanwhile uses it any more.
+        m_subscriptions.remove(serverId);
+        const QPointer<QvelMonitoredItemModel> self(this);
+        serve(serverId, session, [&] { status = session->deleteSubscription(settings, &entry.subscription, 100); });
+        if (!self)
+            return false;
         log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
             tr("DeleteSubscription %1 [ret = %2]")
                 .arg(status.isGood() ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(status.statusCode())),
@@ -1012,6 +1160,7 @@ void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(quint32 serverId)
     }
     m_sessions.remove(serverId);
     m_subscriptions.remove(serverId);
+    return true;
 }
 
 void QvelMonitoredItemModel::removeServer(quint32 serverId)
@@ -1040,6 +1189,11 @@ void QvelMonitoredItemModel::removeServer(quint32 serverId)
 void QvelMonitoredItemModel::refresh(unsigned int serverId)
 {
     QvelGuiQueue::assertGuiThread();
+    runInTurn([this, serverId] { refreshNow(serverId); });
+}
+
+void QvelMonitoredItemModel::refreshNow(unsigned int serverId)
+{
     QList<quint32> ids;
     if (serverId == allServers)
         ids = m_subscriptions.keys();
@@ -1065,7 +1219,10 @@ void QvelMonitoredItemModel::refresh(unsigned int serverId)
         request.inputArguments.create(1);
         UaVariant(OpcUa_UInt32(entry.subscription->subscriptionId())).copyTo(&request.inputArguments[0]);
         MethodCallResult result;
-        session->call(settings, request, result);
+        const QPointer<QvelMonitoredItemModel> self(this);
+        serve(id, session, [&] { session->call(settings, request, result); });
+        if (!self)
+            return;
         log(QvelLogLevel::Info,
             tr("Call ConditionRefresh returned %1 for ServerId %2.")
                 .arg(m_app->statusCodeToString(result.status.statusCode()), m_app->serverName(id)),
@@ -1177,7 +1334,7 @@ void QvelMonitoredItemModel::deliver(const QList<QvelEvent>& events, const QList
     emit newEvents(events);
     for (quint32 serverId : refreshes) {
         log(QvelLogLevel::Info, tr("Received RefreshRequiredEvent, calling ConditionRefresh"), serverId);
-        refresh(serverId);
+        refresh(serverId); // in turn
     }
 }
 
@@ -1185,12 +1342,9 @@ void QvelMonitoredItemModel::deliver(const QList<QvelEvent>& events, const QList
 
 UaSession* QvelMonitoredItemModel::cachedSession(quint32 serverId)
 {
-    UaSession* session = sessionOf(serverId);
-    if (!session) {
-        session = m_app->session(serverId);
-        if (session)
-            m_sessions.insert(serverId, session);
-    }
+    UaSession* session = m_app->session(serverId);
+    if (session)
+        m_sessions.insert(serverId);
     return session;
 }
 
@@ -1238,7 +1392,6 @@ void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectio
             ++i;
         }
     }
-    UaSession* session = sessionOf(serverId);
     int first = -1;
     int last = -1;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -1250,46 +1403,63 @@ void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectio
         last = i;
     }
     const bool hasRows = first >= 0;
+    if (hasRows && status != QvelConnectionStatus::NewSessionCreated)
+        emit dataChanged(createIndex(first, 0, m_rows.at(first)), createIndex(last, 0, m_rows.at(last)));
+    const auto last_ = m_lastStatus.constFind(serverId);
+    const int previous = last_ == m_lastStatus.constEnd() ? -1 : last_.value();
+    m_lastStatus.insert(serverId, code);
+    // The rows show the state at once; the calls run in turn, beside the window.
+    runInTurn([this, serverId, status, previous] { serverStatusCalls(serverId, status, previous); });
+}
+
+void QvelMonitoredItemModel::serverStatusCalls(quint32 serverId, QvelConnectionStatus status, int previous)
+{
+    bool hasRows = false;
+    for (const QvelEventNodeMonitored* row : qAsConst(m_rows))
+        hasRows = hasRows || row->serverId == serverId;
     // Notifiers removed while the connection was interrupted: their items go now.
     if ((status == QvelConnectionStatus::Connected || status == QvelConnectionStatus::NewSessionCreated) &&
         m_pendingDeletes.contains(serverId)) {
         const QList<QPair<quint32, UaNodeId>> pending = m_pendingDeletes.take(serverId);
-        deleteItems(serverId, pending);
-        deleteSubscriptionWithoutRows(serverId);
+        if (!deleteItems(serverId, pending) || !deleteSubscriptionWithoutRows(serverId))
+            return;
     }
     if (status == QvelConnectionStatus::Disconnected) {
         // Items still to delete go with their subscription.
         m_pendingDeletes.remove(serverId);
-        ServerSubscription entry = m_subscriptions.value(serverId);
+        ServerSubscription entry = m_subscriptions.take(serverId);
+        UaSession* session = sessionOf(serverId);
         if (session && entry.subscription) {
             ServiceSettings settings = callSettings();
-            session->deleteSubscription(settings, &entry.subscription, 100);
+            serve(serverId, session, [&] { session->deleteSubscription(settings, &entry.subscription, 100); });
         }
-        m_subscriptions.remove(serverId);
     } else if (status == QvelConnectionStatus::Connected && hasRows) {
         if (!m_subscriptions.value(serverId).subscription) {
             ServerSubscription entry;
-            createServerSubscription(serverId, entry);
+            if (createServerSubscription(serverId, entry).statusCode() == OpcUa_BadShutdown)
+                return;
             m_subscriptions.insert(serverId, entry);
-            recreateMonitoredItems(serverId);
-        } else {
-            recreateMonitoredItems(serverId, true);
+            if (recreateMonitoredItems(serverId).statusCode() == OpcUa_BadShutdown)
+                return;
+        } else if (recreateMonitoredItems(serverId, true).statusCode() == OpcUa_BadShutdown) {
+            return;
         }
-        const auto previous = m_lastStatus.constFind(serverId);
-        if (previous == m_lastStatus.constEnd() || previous.value() == int(QvelConnectionStatus::Connecting)) {
+        if (previous < 0 || previous == int(QvelConnectionStatus::Connecting)) {
             log(QvelLogLevel::Info, tr("Calling ConditionRefresh to get current conditions"), serverId);
-            refresh(serverId);
-        } else if (previous.value() != int(QvelConnectionStatus::NewSessionCreated)) {
+            refreshNow(serverId);
+        } else if (previous != int(QvelConnectionStatus::NewSessionCreated)) {
             log(QvelLogLevel::Info, tr("Session could be restored, calling ConditionRefresh"), serverId);
-            refresh(serverId);
+            refreshNow(serverId);
         }
     }
-    if (hasRows && status != QvelConnectionStatus::NewSessionCreated)
-        emit dataChanged(createIndex(first, 0, m_rows.at(first)), createIndex(last, 0, m_rows.at(last)));
-    m_lastStatus.insert(serverId, code);
 }
 
 void QvelMonitoredItemModel::subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status)
+{
+    runInTurn([this, clientSubscriptionHandle, status] { subscriptionStatusCalls(clientSubscriptionHandle, status); });
+}
+
+void QvelMonitoredItemModel::subscriptionStatusCalls(quint32 clientSubscriptionHandle, const UaStatus& status)
 {
     quint32 serverId = allServers;
     for (auto it = m_subscriptions.constBegin(); it != m_subscriptions.constEnd(); ++it)
@@ -1303,9 +1473,13 @@ void QvelMonitoredItemModel::subscriptionStatusOnGuiThread(quint32 clientSubscri
     if (!status.isBad() || serverId == allServers)
         return;
     ServerSubscription entry = m_subscriptions.value(serverId);
+    m_subscriptions.insert(serverId, ServerSubscription());
     if (UaSession* session = sessionOf(serverId)) {
         ServiceSettings settings = callSettings();
-        session->deleteSubscription(settings, &entry.subscription, 100);
+        const QPointer<QvelMonitoredItemModel> self(this);
+        serve(serverId, session, [&] { session->deleteSubscription(settings, &entry.subscription, 100); });
+        if (!self)
+            return;
     }
     bool hasRows = false;
     for (const QvelEventNodeMonitored* row : m_rows)
@@ -1315,10 +1489,12 @@ void QvelMonitoredItemModel::subscriptionStatusOnGuiThread(quint32 clientSubscri
         return;
     }
     ServerSubscription fresh;
-    createServerSubscription(serverId, fresh);
+    if (createServerSubscription(serverId, fresh).statusCode() == OpcUa_BadShutdown)
+        return;
     m_subscriptions.insert(serverId, fresh);
-    recreateMonitoredItems(serverId);
-    refresh(serverId);
+    if (recreateMonitoredItems(serverId).statusCode() == OpcUa_BadShutdown)
+        return;
+    refreshNow(serverId);
 }
 
 UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId, bool onlyWithoutItem)
@@ -1350,17 +1526,40 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId, bool o
     for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
         logRequest(int(k), requests[k].RequestedParameters, serverId);
     UaMonitoredItemCreateResults results;
-    result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    QVector<quint32> handles;
+    for (const QvelEventNodeMonitored* row : qAsConst(rows))
+        handles.append(row->clientHandle);
+    const QPointer<QvelMonitoredItemModel> self(this);
+    const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
+        result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
+    });
+    if (!self)
+        return UaStatus(OpcUa_BadShutdown);
+    // Rows removed meanwhile are dropped from the answer's handling.
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto found = m_rowByClientHandle.constFind(handles.at(i));
+        if (found == m_rowByClientHandle.constEnd() || m_rows.value(found.value()) != rows.at(i))
+            rows[i] = nullptr;
+    }
+    if (!goesOn || m_subscriptions.value(serverId).subscription != subscription) {
+        for (QvelEventNodeMonitored* row : qAsConst(rows))
+            if (row)
+                m_withoutItem.insert(row);
+        return UaStatus(OpcUa_BadShutdown);
+    }
     if (result.isNotGood()) {
         log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error '%1'").arg(m_app->statusCodeToString(result.statusCode())),
             serverId);
         for (QvelEventNodeMonitored* row : rows)
-            m_withoutItem.insert(row);
+            if (row)
+                m_withoutItem.insert(row);
         return result;
     }
     log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded"), serverId);
     for (int i = 0; i < rows.size() && OpcUa_UInt32(i) < results.length(); ++i) {
         const OpcUa_MonitoredItemCreateResult& item = results[OpcUa_UInt32(i)];
+        if (!rows.at(i))
+            continue;
         if (OpcUa_IsGood(item.StatusCode)) {
             logItemSucceeded(int(i), item.RevisedQueueSize, item.RevisedSamplingInterval, item.StatusCode, item.FilterResult,
                              serverId);
@@ -1591,26 +1790,32 @@ void QvelMonitoredItemModel::restoreSettings(QSettings* settings, const ServerId
         settings->endGroup();
         m_nextClientHandle = std::max(m_nextClientHandle, highest);
 
-        UaSession* session = cachedSession(serverId);
-        ServerSubscription entry;
-        if (session && session->isConnected()) {
-            entry = findOrCreateSubscription(serverId);
-        }
-        if (entry.subscription) {
-            if (!restored.isEmpty())
-                createRestoredItems(serverId, entry.subscription, restored);
-            continue;
-        }
-        for (QvelEventNodeMonitored* row : restored) {
-            row->state = int(QvelConnectionStatus::Disconnected);
-            beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
-            {
-                std::lock_guard<std::mutex> hold(m_rowsLock);
-                m_rows.append(row);
-                m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+        // The calls run beside the window, in turn with the model's others.
+        runInTurn([this, serverId, restored] {
+            UaSession* session = cachedSession(serverId);
+            ServerSubscription entry;
+            if (session && session->isConnected()) {
+                if (!findOrCreateSubscription(serverId, &entry)) {
+                    qDeleteAll(restored);
+                    return;
+                }
             }
-            endInsertRows();
-        }
+            if (entry.subscription) {
+                if (!restored.isEmpty())
+                    createRestoredItems(serverId, entry.subscription, restored);
+                return;
+            }
+            for (QvelEventNodeMonitored* row : restored) {
+                row->state = int(QvelConnectionStatus::Disconnected);
+                beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+                {
+                    std::lock_guard<std::mutex> hold(m_rowsLock);
+                    m_rows.append(row);
+                    m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+                }
+                endInsertRows();
+            }
+        });
     }
 }
 

@@ -14,6 +14,10 @@
 #include <uabase/uaeventfilter.h>
 #include <uabase/uastructurearrays.h>
 
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include "qveleventnode.h"
@@ -79,6 +83,7 @@ public:
     void fillModifyRequests(const QVector<QvelEventNodeMonitored*>& rows, UaMonitoredItemModifyRequests& requests);
 
     // ConditionRefresh for one server; allServers for every server with a subscription.
+    // In turn with the model's other calls (see runInTurn).
     void refresh(unsigned int serverId);
     void logEventFilter(const OpcUa_ExtensionObject& filter, unsigned int serverId);
     void logEventFilterResult(const OpcUa_ExtensionObject& filterResult, unsigned int serverId);
@@ -115,7 +120,17 @@ signals:
     void newEvents(QList<QvelEvent> events);
 
 private:
+    // The server's session from the application, each time: a server the model has
+    // used and whose session is there now. No pointer of a session is kept.
     UaClientSdk::UaSession* sessionOf(quint32 serverId) const;
+    // Runs a service call on session beside the window, which serves its events
+    // meanwhile. False when the model went, or the server's session went or changed:
+    // the caller then stops, touching nothing of the model if it went.
+    bool serve(quint32 serverId, UaClientSdk::UaSession* session, const std::function<void()>& work);
+    // The model's calls run one flow at a time, in order: a flow asked for while one
+    // runs (from an event served during its call) waits for its end.
+    void runInTurn(std::function<void()> flow);
+    void refreshNow(unsigned int serverId);
     UaClientSdk::ServiceSettings callSettings();
     void log(int level, const QString& message, quint32 serverId) const;
     QModelIndex indexOf(QvelEventNode* node) const;
@@ -127,25 +142,37 @@ private:
                           const QList<UaNodeId>& eventTypes);
     void deliver(const QList<QvelEvent>& events, const QList<quint32>& refreshes);
     void subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status);
+    // The calls after a status, in turn with the model's others; previous: the status before, -1 none.
+    void serverStatusCalls(quint32 serverId, QvelConnectionStatus status, int previous);
+    void subscriptionStatusCalls(quint32 clientSubscriptionHandle, const UaStatus& status);
     // One top-level row out of the model, without service calls.
     void removeRowQuietly(int row);
     UaSession* cachedSession(quint32 serverId);
     // The server's subscription, created when it has none; a failed one stays absent.
-    ServerSubscription findOrCreateSubscription(quint32 serverId);
+    // False when the flow was lost (the model or the session went meanwhile).
+    bool findOrCreateSubscription(quint32 serverId, ServerSubscription* found);
     // Rows that get an item join the model; the others are deleted.
-    void createItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
+    // False when the flow was lost.
+    bool createItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
                      const QVector<QvelEventNodeMonitored*>& rows, bool notify);
     void createRestoredItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
                              QVector<QvelEventNodeMonitored*> rows);
     // DeleteMonitoredItems for items of the server's subscription, with a log line each.
-    void deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items);
+    bool deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items);
     // The server's subscription goes once no row of it is left.
-    void deleteSubscriptionWithoutRows(quint32 serverId);
+    bool deleteSubscriptionWithoutRows(quint32 serverId);
     // A restored row whose item failed joins the model without one, for the next connect.
     void keepWithoutItem(QvelEventNodeMonitored* row);
 
     QvelApplicationInterface* m_app;
-    QMap<quint32, UaClientSdk::UaSession*> m_sessions;
+    QSet<quint32> m_sessions; // servers whose session the model has used
+    bool m_busy = false;
+    std::deque<std::function<void()>> m_waiting;
+    // Calls running beside the window: the destructor waits for them, since one may be
+    // making a subscription that reports to this model.
+    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
+    // Subscriptions being made, with their server, for the destructor.
+    QList<std::shared_ptr<QPair<quint32, UaClientSdk::UaSubscription*>>> m_made;
     QMap<quint32, int> m_lastStatus;
     QMap<quint32, ServerSubscription> m_subscriptions;
     QMap<quint32, QList<QvelEventNode*>> m_typeTrees;

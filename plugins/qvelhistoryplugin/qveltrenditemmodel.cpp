@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QPointer>
 #include <QTreeView>
 
 #include "qvelhistoryplugin.h"
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uaqualifiedname.h>
@@ -218,7 +220,8 @@ bool QvelTrendItemModel::dropMimeData(const QMimeData* data, Qt::DropAction, int
     QList<UaNodeId> nodeIds;
     m_pAppInterface->decodeNodeMimeData(data, serverId, nodeIds);
     for (const UaNodeId& nodeId : nodeIds)
-        addItem(int(serverId), nodeId);
+        if (!addItem(int(serverId), nodeId))
+            break;
     return true;
 }
 
@@ -249,10 +252,10 @@ TrendItem* QvelTrendItemModel::item(int row) const
     return row >= 0 && row < int(m_items.size()) ? m_items[size_t(row)] : nullptr;
 }
 
-void QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
+bool QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
 {
     if (!m_pAppInterface)
-        return;
+        return true;
     UaSession* session = m_pAppInterface->session(ProjectServerId(serverId));
     const bool duplicate = hasItem(serverId, nodeId);
     if (!session)
@@ -260,12 +263,12 @@ void QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
     if (duplicate) {
         QvelHistoryPlugin::log(QvelLogLevel::Info, tr("Added item already showing in current HistoryTrendView."),
                                serverId, historySource());
-        return;
+        return true;
     }
     if (!session) {
         QvelHistoryPlugin::log(QvelLogLevel::Warning, tr("Added item does not support historizing."), serverId,
                                historySource());
-        return;
+        return true;
     }
 
     ServiceSettings settings;
@@ -279,7 +282,12 @@ void QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
     nodes[0].AttributeId = OpcUa_Attributes_UserAccessLevel;
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    const UaStatus read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+    UaStatus read;
+    const QPointer<QvelTrendItemModel> self(this);
+    QvelGuiQueue::runServingEvents(
+        [&] { read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics); });
+    if (!self)
+        return false;
     if (!good(read.statusCode())) {
         QvelHistoryPlugin::log(QvelLogLevel::Error,
                                tr("Read failed with status code %1.")
@@ -301,12 +309,17 @@ void QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
 
     bool stepped = false;
     readStepped(serverId, nodeId, stepped);
+    if (!self)
+        return false;
 
     if (!historizing) {
         QvelHistoryPlugin::log(QvelLogLevel::Warning, tr("Added item does not support historizing."), serverId,
                                historySource());
-        return;
+        return true;
     }
+    // Served meanwhile: the same node dropped again, or its server removed.
+    if (hasItem(serverId, nodeId) || !m_pAppInterface->session(ProjectServerId(serverId)))
+        return true;
     auto* trendItem = new TrendItem;
     trendItem->displayName = m_pAppInterface->typeName(ProjectServerId(serverId), nodeId, false);
     trendItem->nodeId = nodeId;
@@ -316,6 +329,7 @@ void QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
     trendItem->stepped = stepped;
     appendItem(trendItem);
     m_pAppInterface->setProjectModified();
+    return true;
 }
 
 bool QvelTrendItemModel::readStepped(int serverId, const UaNodeId& nodeId, bool& stepped)
@@ -343,7 +357,13 @@ bool QvelTrendItemModel::readStepped(int serverId, const UaNodeId& nodeId, bool&
 
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    const UaStatus translated = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    UaStatus translated;
+    // Beside the window; the model may go meanwhile (the caller looks), the session too.
+    const QPointer<QvelTrendItemModel> self(this);
+    QvelGuiQueue::runServingEvents(
+        [&] { translated = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); });
+    if (!self)
+        return false;
     if (!good(translated.statusCode())) {
         QvelHistoryPlugin::log(QvelLogLevel::Error,
                                tr("TranslateBrowsePathsToNodeIds failed with status code %1.")
@@ -369,7 +389,13 @@ bool QvelTrendItemModel::readStepped(int serverId, const UaNodeId& nodeId, bool&
     UaNodeId(results[0].Targets[0].TargetId.NodeId).copyTo(&nodes[0].NodeId);
     nodes[0].AttributeId = OpcUa_Attributes_Value;
     UaDataValues values;
-    const UaStatus read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+    if (m_pAppInterface->session(ProjectServerId(serverId)) != session)
+        return false;
+    UaStatus read;
+    QvelGuiQueue::runServingEvents(
+        [&] { read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics); });
+    if (!self)
+        return false;
     if (!good(read.statusCode())) {
         QvelHistoryPlugin::log(QvelLogLevel::Error,
                                tr("Read property Stepped failed with status code %1.")

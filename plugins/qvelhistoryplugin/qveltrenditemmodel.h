@@ -55,7 +55,9 @@ public:
     TrendItem* item(int row) const;
     // Asks the server whether the node's history may be read and is stepped; adds
     // it with the pool's next colour, or logs why not.
-    void addItem(int serverId, const UaNodeId& nodeId);
+    // Its reads run beside the window, which serves its events meanwhile; false when
+    // the model went meanwhile.
+    bool addItem(int serverId, const UaNodeId& nodeId);
     // An item of a saved project: no server call, no log; a duplicate is dropped.
     void addRestoredItem(int serverId, const QString& displayName, const UaNodeId& nodeId, const QString& colorName,
                          bool stepped);

@@ -1,6 +1,7 @@
 #include "qvelnodemodel.h"
 
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelprompt.h>
 #include <uabase/uastructurearrays.h>
 
@@ -42,8 +44,9 @@ QString accessLevelText(OpcUa_Byte level)
     return parts.join(QStringLiteral(", "));
 }
 
-// One read of attribute of every node; the service result.
-UaStatus readAll(UaClientSdk::UaSession* session, OpcUa_UInt32 callTimeout, const QVector<QvelNodeItem*>& nodes,
+// One read of attribute of every node, beside the window, which serves its events
+// meanwhile; the service result.
+UaStatus readAll(UaClientSdk::UaSession* session, OpcUa_UInt32 callTimeout, const QVector<UaNodeId>& nodes,
                  OpcUa_UInt32 attribute, UaDataValues& values)
 {
     UaClientSdk::ServiceSettings settings;
@@ -51,12 +54,13 @@ UaStatus readAll(UaClientSdk::UaSession* session, OpcUa_UInt32 callTimeout, cons
     UaReadValueIds ids;
     ids.create(OpcUa_UInt32(nodes.size()));
     for (int i = 0; i < nodes.size(); ++i) {
-        nodes.at(i)->nodeId.copyTo(&ids[OpcUa_UInt32(i)].NodeId);
+        nodes.at(i).copyTo(&ids[OpcUa_UInt32(i)].NodeId);
         ids[OpcUa_UInt32(i)].AttributeId = attribute;
     }
     UaDiagnosticInfos diagnostics;
-    const UaStatus status =
-        session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
+    UaStatus status;
+    QvelGuiQueue::runServingEvents(
+        [&] { status = session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics); });
     // A server answering with the wrong number of values gets no row matched by position.
     if (isGood(status.statusCode()) && values.length() != ids.length())
         return UaStatus(OpcUa_BadUnexpectedError);
@@ -248,29 +252,60 @@ void QvelNodeModel::sltRefreshValues()
     UaClientSdk::UaSession* session = m_app ? m_app->session(m_serverId) : nullptr;
     if (!session || m_nodes.isEmpty())
         return;
-    beginResetModel();
     const OpcUa_UInt32 callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
+    QvelApplicationInterface* const app = m_app;
+    const ProjectServerId serverId = m_serverId;
+    // The reads run beside the window on a copy of the list; their answers are taken
+    // only if the list is the same afterwards (a drop, a removal or the view's end
+    // served meanwhile makes them void).
+    const QVector<QvelNodeItem*> listed = m_nodes;
+    QVector<UaNodeId> ids;
+    QStringList names;
+    for (const QvelNodeItem* item : listed) {
+        ids.append(item->nodeId);
+        names.append(item->displayName);
+    }
+    const QPointer<QvelNodeModel> self(this);
+    const auto stillListed = [&] { return self && m_nodes == listed && app->session(serverId) == session; };
 
     UaDataValues values;
-    UaStatus status = readAll(session, callTimeout, m_nodes, OpcUa_Attributes_Value, values);
+    UaStatus status = readAll(session, callTimeout, ids, OpcUa_Attributes_Value, values);
+    if (!stillListed())
+        return;
     if (!isGood(status.statusCode())) {
-        performanceLog(50, tr("UaSession::read() returned error (%1)").arg(m_app->statusCodeToString(status.statusCode())),
-                       m_serverId, source());
+        performanceLog(50, tr("UaSession::read() returned error (%1)").arg(app->statusCodeToString(status.statusCode())),
+                       serverId, source());
         // No value of this read is Good, so none is written back by a test.
+        beginResetModel();
         for (QvelNodeItem* item : qAsConst(m_nodes))
             item->valueGood = false;
         endResetModel();
         return;
     }
     QVector<int> failed;
+    QVector<UaNodeId> kept;
     for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
-        QvelNodeItem* item = m_nodes.at(int(i));
         if (!isGood(values[i].StatusCode)) {
             performanceLog(50, tr("Could not read value attribute of node %1 (%2), removing it")
-                                   .arg(item->displayName, text(item->nodeId.toFullString())),
-                           m_serverId, source());
+                                   .arg(names.at(int(i)), text(ids.at(int(i)).toFullString())),
+                           serverId, source());
             failed.append(int(i));
         } else {
+            kept.append(ids.at(int(i)));
+        }
+    }
+    UaDataValues levels;
+    UaStatus levelStatus;
+    if (!kept.isEmpty()) {
+        levelStatus = readAll(session, callTimeout, kept, OpcUa_Attributes_UserAccessLevel, levels);
+        if (!stillListed())
+            return;
+    }
+
+    beginResetModel();
+    for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
+        if (isGood(values[i].StatusCode)) {
+            QvelNodeItem* item = m_nodes.at(int(i));
             item->value = UaVariant(values[i].Value);
             item->valueGood = true;
         }
@@ -282,18 +317,17 @@ void QvelNodeModel::sltRefreshValues()
     if (!failed.isEmpty())
         emit sigNodeCountChanged(m_nodes.size());
 
-    if (!m_nodes.isEmpty()) {
-        status = readAll(session, callTimeout, m_nodes, OpcUa_Attributes_UserAccessLevel, values);
-        if (isGood(status.statusCode())) {
-            for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
-                if (isGood(values[i].StatusCode) && values[i].Value.Datatype == OpcUa_Types_Byte
-                    && values[i].Value.ArrayType == OpcUa_VariantArrayType_Scalar)
-                    m_nodes.at(int(i))->userAccessLevel = values[i].Value.Value.Byte;
+    if (!kept.isEmpty()) {
+        if (isGood(levelStatus.statusCode())) {
+            for (OpcUa_UInt32 i = 0; i < levels.length(); ++i) {
+                if (isGood(levels[i].StatusCode) && levels[i].Value.Datatype == OpcUa_Types_Byte
+                    && levels[i].Value.ArrayType == OpcUa_VariantArrayType_Scalar)
+                    m_nodes.at(int(i))->userAccessLevel = levels[i].Value.Value.Byte;
             }
         } else {
             performanceLog(50,
-                           tr("UaSession::read() returned error (%1)").arg(m_app->statusCodeToString(status.statusCode())),
-                           m_serverId, source());
+                           tr("UaSession::read() returned error (%1)").arg(app->statusCodeToString(levelStatus.statusCode())),
+                           serverId, source());
         }
     }
     endResetModel();

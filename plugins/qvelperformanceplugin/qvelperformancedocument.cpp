@@ -734,10 +734,18 @@ void QvelPerformanceDocument::restoreSettings(QSettings* settings, const ServerI
 
 void QvelPerformanceDocument::sltStart()
 {
-    if (m_pRunningJob)
+    if (m_pRunningJob || m_starting)
         return;
     setIdle(false);
     m_bServerRemoved = false;
+    // The values are read first, beside the window: a Start clicked, the view closed
+    // or the server removed meanwhile find no job yet.
+    m_starting = true;
+    const QPointer<QvelPerformanceDocument> alive(this);
+    m_pNodeModel->sltRefreshValues();
+    if (!alive)
+        return;
+    m_starting = false;
     auto* job = new QvelPerformanceJob(m_pAppInterface, serverId(), this);
     m_pRunningJob = job;
     if (m_actionFactory)
@@ -758,7 +766,6 @@ void QvelPerformanceDocument::sltStart()
         }
     }
     job->setActions(actions);
-    m_pNodeModel->sltRefreshValues();
     job->setNodes(m_pNodeModel->nodes());
     QList<int> counts;
     for (const QString& part : m_pLineEdit_NodeCounts->text().split(QLatin1Char(','), Qt::SkipEmptyParts))

@@ -112,6 +112,7 @@ private:
     QvelApplicationInterface* m_pAppInterface;
     QvelNodeModel* m_pNodeModel;
     QvelJobPool* m_pJobPool;
+    bool m_starting = false; // Start reads the values beside the window
     QvelPerformanceJob* m_pRunningJob = nullptr;
     QMap<QvelPerformanceAction, QColor> m_actionColours;
     quint8 m_colourIndex = 0;

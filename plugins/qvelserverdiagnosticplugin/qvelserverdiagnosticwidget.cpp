@@ -92,9 +92,94 @@ QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface*
 QvelServerDiagnosticWidget::~QvelServerDiagnosticWidget()
 {
     ui->treeWidget_discoveryDetails->removeEventFilter(this);
-    // Deleting the subscription ends its callbacks: none reaches the view after this.
-    resetView();
+    m_closing = true;
+    ++m_run;
+    // Closed while a call of its ran beside the window: that call may be making a
+    // subscription that reports here, so it ends first.
+    while (m_calls->load() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QList<UaSubscription*> doomed;
+    for (const std::shared_ptr<UaSubscription*>& made : qAsConst(m_made))
+        if (*made)
+            doomed << *made;
+    m_made.clear();
+    if (diagnosticSubscription)
+        doomed << diagnosticSubscription;
+    diagnosticSubscription = nullptr;
+    // Deleting the subscriptions ends their callbacks: none reaches the view after this.
+    if (UaSession* s = session) {
+        ServiceSettings service;
+        service.callTimeout = OpcUa_UInt32(callTimeout());
+        if (!doomed.isEmpty())
+            QvelGuiQueue::runServingEvents([&] {
+                for (UaSubscription* subscription : qAsConst(doomed))
+                    s->deleteSubscription(service, &subscription, 100);
+            });
+    }
     m_guard.close();
+}
+
+bool QvelServerDiagnosticWidget::serve(const Ticket& ticket, const std::function<void()>& work)
+{
+    if (ticket.lost())
+        return false;
+    const std::shared_ptr<std::atomic<int>> calls = m_calls;
+    calls->fetch_add(1);
+    ++m_serving;
+    QvelGuiQueue::runServingEvents([&work, calls] {
+        work();
+        calls->fetch_sub(1);
+    });
+    if (!ticket.view)
+        return false;
+    // What waited for the call runs once no call of the view is served any more.
+    if (--m_serving == 0 && m_later != 0 && !m_closing)
+        QvelGuiQueue::post(m_guard, [this] { runLater(); });
+    return !ticket.lost();
+}
+
+bool QvelServerDiagnosticWidget::later(unsigned what)
+{
+    if (m_closing)
+        return true;
+    if (m_serving == 0)
+        return false;
+    m_later |= what;
+    return true;
+}
+
+void QvelServerDiagnosticWidget::runLater()
+{
+    // A call served again meanwhile posts this once more at its end.
+    if (m_serving > 0 || m_closing)
+        return;
+    const unsigned what = m_later;
+    m_later = 0;
+    const Ticket t = ticket();
+    if (what & LaterRefreshSessions)
+        sltRefreshSessions();
+    else if (what & LaterSessions)
+        sltGetSessions(true);
+    if (t.lost())
+        return;
+    if (what & LaterRefreshSubscriptions)
+        sltRefreshSubscriptions();
+    else if (what & LaterSubscriptions)
+        sltGetSubscriptions(true);
+    if (t.lost())
+        return;
+    if (what & LaterSessionNode)
+        sltCurrentSessionNodeChanged(ui->treeWidget_sessions->currentItem());
+    if (t.lost())
+        return;
+    if (what & LaterSubscriptionNode)
+        sltCurrentSubscriptionNodeChanged(ui->treeWidget_subscriptions->currentItem());
+}
+
+void QvelServerDiagnosticWidget::overtake()
+{
+    ++m_run;
+    m_later = 0;
 }
 
 int QvelServerDiagnosticWidget::callTimeout() const
@@ -132,8 +217,19 @@ void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
 {
     if (serverId == this->serverId) {
         // The program deletes the session after this call: nothing may use it later.
+        // A call running on it still ends first (the program waits for it), but its
+        // flow stops there.
+        if (m_closing) {
+            session = nullptr;
+            return;
+        }
+        const QPointer<QvelServerDiagnosticWidget> alive(this);
         resetView();
+        if (!alive)
+            return;
+        overtake();
         session = nullptr;
+        diagnosticSubscription = nullptr;
         this->serverId = NoServer;
         ui->toolButton_refreshSessions->setEnabled(false);
         ui->toolButton_refreshSubscriptions->setEnabled(false);
@@ -145,13 +241,30 @@ void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
 
 void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
 {
-    resetView();
+    if (m_closing)
+        return;
+    // Entered by an event served during a call of another flow: that flow stops, and
+    // this one's slots run now, not after it.
+    const int outer = m_serving;
+    m_serving = 0;
+    overtake();
+    const Ticket t = ticket();
+    const bool shown = showServerFlow(t, serverId);
+    if (t.view)
+        m_serving += outer;
+    Q_UNUSED(shown)
+}
+
+bool QvelServerDiagnosticWidget::showServerFlow(const Ticket& t, OpcUa_UInt32 serverId)
+{
+    if (!resetParts(t))
+        return false;
     this->serverId = serverId;
     session = nullptr;
     ui->toolButton_refreshSessions->setEnabled(false);
     ui->toolButton_refreshSubscriptions->setEnabled(false);
     if (serverId == NoServer)
-        return;
+        return true;
     QList<QTreeWidget*> trees = pageTrees();
     trees << ui->treeWidget_sessionDiagnostics << ui->treeWidget_sessionSecurityDiagnostics
           << ui->treeWidget_subscriptionDiagnostics;
@@ -164,34 +277,53 @@ void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
     ui->toolButton_refreshSessions->setEnabled(session != nullptr);
     ui->toolButton_refreshSubscriptions->setEnabled(session != nullptr);
     if (!session || !session->isConnected())
-        return;
+        return true;
 
-    createDiagnosticSubscription();
+    // Every page's calls run beside the window; a reset, a removed server or another
+    // server chosen meanwhile ends the reading after the call that runs.
+    if (!createDiagnosticSubscription())
+        return false;
     readDiscoveryResults();
-    readBuildInfo();
-    readDiagnosticsSummary();
-    readServerStatus();
-    readRedundancy();
-    readCapabilities();
+    for (void (QvelServerDiagnosticWidget::*page)() :
+         {&QvelServerDiagnosticWidget::readBuildInfo, &QvelServerDiagnosticWidget::readDiagnosticsSummary,
+          &QvelServerDiagnosticWidget::readServerStatus, &QvelServerDiagnosticWidget::readRedundancy,
+          &QvelServerDiagnosticWidget::readCapabilities}) {
+        (this->*page)();
+        if (t.lost())
+            return false;
+    }
     sltGetSessions(false);
+    if (t.lost())
+        return false;
     sltGetSubscriptions(false);
-    monitorSessionAndSubscriptionCounts();
+    if (t.lost() || !monitorSessionAndSubscriptionCounts())
+        return false;
 
     // fitTreeHeight serves events, which may close the view.
-    QPointer<QvelServerDiagnosticWidget> alive(this);
     for (QTreeWidget* tree : {ui->treeWidget_buildInfo, ui->treeWidget_serverDiagnostics, ui->treeWidget_serverStatus,
                               ui->treeWidget_serverRedundancy, ui->treeWidget_serverCapabilities}) {
-        if (!alive)
-            return;
+        if (t.lost())
+            return false;
         fitTreeHeight(tree);
     }
+    return true;
 }
 
 void QvelServerDiagnosticWidget::resetView()
 {
-    deleteDiagnosticSubscription();
-    deleteSessionMonitoredItems();
-    deleteSubscriptionMonitoredItems();
+    if (m_closing)
+        return;
+    overtake();
+    resetParts(ticket());
+}
+
+bool QvelServerDiagnosticWidget::resetParts(const Ticket& t)
+{
+    // A reset entered during its own calls (a Connected served meanwhile) has done
+    // the rest already.
+    if (!deleteDiagnosticSubscription() || t.lost() || !deleteSessionMonitoredItems() ||
+        !deleteSubscriptionMonitoredItems())
+        return false;
     // Values of the deleted subscription still queued would land on the rows of the
     // next one, whose handles start at 1 again.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
@@ -203,12 +335,13 @@ void QvelServerDiagnosticWidget::resetView()
         tree->setEnabled(false);
     ui->treeWidget_sessions->clear();
     ui->treeWidget_subscriptions->clear();
+    return !t.lost();
 }
 
-void QvelServerDiagnosticWidget::createDiagnosticSubscription()
+bool QvelServerDiagnosticWidget::createDiagnosticSubscription()
 {
     if (diagnosticSubscription || !session)
-        return;
+        return true;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     SubscriptionSettings settings;
@@ -222,37 +355,52 @@ void QvelServerDiagnosticWidget::createDiagnosticSubscription()
         qvelSubscriptionCounts(DiagnosticInterval, 0, 0, settings.lifetimeCount, settings.maxKeepAliveCount);
     settings.maxNotificationsPerPublish = 0;
     settings.priority = 0;
-    UaSubscription* created = nullptr;
-    const UaStatus status = session->createSubscription(service, this, 0, settings, OpcUa_True, &created);
-    if (status.isGood() && created) {
+    // Kept where the destructor finds it: the view may close while the call runs.
+    const std::shared_ptr<UaSubscription*> made = std::make_shared<UaSubscription*>(nullptr);
+    m_made << made;
+    UaSession* const s = session;
+    UaSubscriptionCallback* const callback = this;
+    UaStatus status;
+    const Ticket t = ticket();
+    const bool goesOn =
+        serve(t, [&] { status = s->createSubscription(service, callback, 0, settings, OpcUa_True, made.get()); });
+    if (!t.view)
+        return false;
+    m_made.removeOne(made);
+    UaSubscription* created = *made;
+    if (goesOn && status.isGood() && created) {
         diagnosticSubscription = created;
-    } else if (created) {
-        // Not to be kept, but still registered with this view as callback.
+        return true;
+    }
+    // Not to be kept (failed, or its flow overtaken), but still registered with this
+    // view as callback; a removed server's session took it along.
+    if (created && session == s) {
         ServiceSettings removal;
         removal.callTimeout = OpcUa_UInt32(callTimeout());
-        session->deleteSubscription(removal, &created, 100);
+        QvelGuiQueue::runServingEvents([&] { s->deleteSubscription(removal, &created, 100); });
     }
+    return goesOn && t.view;
 }
 
-void QvelServerDiagnosticWidget::deleteDiagnosticSubscription()
+bool QvelServerDiagnosticWidget::deleteDiagnosticSubscription()
 {
-    if (!diagnosticSubscription)
-        return;
-    if (session) {
-        ServiceSettings service;
-        service.callTimeout = OpcUa_UInt32(callTimeout());
-        // Whatever the result, the SDK calls the view no more for this subscription.
-        session->deleteSubscription(service, &diagnosticSubscription, 100);
-    }
+    UaSubscription* doomed = diagnosticSubscription;
     diagnosticSubscription = nullptr;
+    if (!doomed || !session)
+        return true;
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    UaSession* const s = session;
+    // Whatever the result, the SDK calls the view no more for this subscription.
+    return serve(ticket(), [&] { s->deleteSubscription(service, &doomed, 100); });
 }
 
-void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts()
+bool QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts()
 {
     sessionCountHandle = 0;
     subscriptionCountHandle = 0;
     if (!diagnosticSubscription)
-        return;
+        return true;
     const OpcUa_UInt32 counts[] = {OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSessionCount,
                                    OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSubscriptionCount};
     OpcUa_UInt32 handles[2] = {0, 0};
@@ -273,47 +421,59 @@ void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts()
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaMonitoredItemCreateResults results;
-    const UaStatus status =
-        diagnosticSubscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+    UaSubscription* const subscription = diagnosticSubscription;
+    UaStatus status;
+    if (!serve(ticket(), [&] {
+            status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+        }))
+        return false;
     if (status.isGood() && results.length() == 2) {
         if (!isGood(results[0].StatusCode))
             sessionCountHandle = 0;
         if (!isGood(results[1].StatusCode))
             subscriptionCountHandle = 0;
     }
+    return true;
 }
 
-void QvelServerDiagnosticWidget::forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items)
+bool QvelServerDiagnosticWidget::forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items)
 {
-    if (diagnosticSubscription && !items.isEmpty()) {
+    // Without subscription too: the rows may go with their tree.
+    for (OpcUa_UInt32 handle : items)
+        itemsByHandle.remove(handle);
+    const QMap<OpcUa_UInt32, OpcUa_UInt32> doomed = items;
+    items.clear();
+    if (diagnosticSubscription && !doomed.isEmpty()) {
         UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(items.size()));
+        ids.create(OpcUa_UInt32(doomed.size()));
         OpcUa_UInt32 i = 0;
-        for (auto it = items.constBegin(); it != items.constEnd(); ++it)
+        for (auto it = doomed.constBegin(); it != doomed.constEnd(); ++it)
             ids[i++] = it.key();
         ServiceSettings service;
         service.callTimeout = OpcUa_UInt32(callTimeout());
         UaStatusCodeArray results;
-        diagnosticSubscription->deleteMonitoredItems(service, ids, results);
+        UaSubscription* const subscription = diagnosticSubscription;
+        return serve(ticket(), [&] { subscription->deleteMonitoredItems(service, ids, results); });
     }
-    // Without subscription too: the rows may go with their tree.
-    for (OpcUa_UInt32 handle : items)
-        itemsByHandle.remove(handle);
-    items.clear();
+    return true;
 }
 
-void QvelServerDiagnosticWidget::deleteSessionMonitoredItems()
+bool QvelServerDiagnosticWidget::deleteSessionMonitoredItems()
 {
-    forgetMonitoredItems(sessionDiagnosticsItemIds);
-    forgetMonitoredItems(sessionSecurityItemIds);
+    const Ticket t = ticket();
+    if (!forgetMonitoredItems(sessionDiagnosticsItemIds) || !forgetMonitoredItems(sessionSecurityItemIds))
+        return false;
     ui->treeWidget_sessionDiagnostics->setEnabled(false);
     ui->treeWidget_sessionSecurityDiagnostics->setEnabled(false);
+    return !t.lost();
 }
 
-void QvelServerDiagnosticWidget::deleteSubscriptionMonitoredItems()
+bool QvelServerDiagnosticWidget::deleteSubscriptionMonitoredItems()
 {
-    forgetMonitoredItems(subscriptionDiagnosticsItemIds);
+    if (!forgetMonitoredItems(subscriptionDiagnosticsItemIds))
+        return false;
     ui->treeWidget_subscriptionDiagnostics->setEnabled(false);
+    return true;
 }
 
 void QvelServerDiagnosticWidget::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
@@ -326,6 +486,8 @@ void QvelServerDiagnosticWidget::dataChange(OpcUa_UInt32, const UaMonitoredItemN
 
 void QvelServerDiagnosticWidget::sltDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value)
 {
+    if (m_closing)
+        return;
     if (QTreeWidgetItem* item = itemsByHandle.value(clientHandle, nullptr)) {
         setItemDataValue(item, *value.toOpcUaDataValue());
     } else if (clientHandle != 0 && clientHandle == sessionCountHandle) {
@@ -337,6 +499,8 @@ void QvelServerDiagnosticWidget::sltDataChange(OpcUa_UInt32 clientHandle, const 
 
 void QvelServerDiagnosticWidget::sltComboBoxChanged()
 {
+    if (m_closing)
+        return;
     QComboBox* box = ui->comboBox_serverName;
     if (box->count() == 0 || box->currentIndex() < 0)
         return;
@@ -348,6 +512,8 @@ void QvelServerDiagnosticWidget::sltComboBoxChanged()
 void QvelServerDiagnosticWidget::sltSessionStatusChanged(uint serverId, QvelConnectionStatus status,
                                                          const NamespaceMap&)
 {
+    if (m_closing)
+        return;
     QComboBox* box = ui->comboBox_serverName;
     if (box->findData(QVariant(serverId), Qt::UserRole, Qt::MatchExactly) < 0)
         box->addItem(QIcon(), appInterface ? appInterface->serverName(serverId) : QString(), QVariant(serverId));
@@ -389,16 +555,16 @@ bool QvelServerDiagnosticWidget::eventFilter(QObject* watched, QEvent* event)
 
 void QvelServerDiagnosticWidget::sltRefreshSessions()
 {
-    if (!session)
+    if (!session || later(LaterRefreshSessions))
         return;
-    deleteSessionMonitoredItems();
-    sltGetSessions(true);
+    if (deleteSessionMonitoredItems())
+        sltGetSessions(true);
 }
 
 void QvelServerDiagnosticWidget::sltRefreshSubscriptions()
 {
-    if (!session)
+    if (!session || later(LaterRefreshSubscriptions))
         return;
-    deleteSubscriptionMonitoredItems();
-    sltGetSubscriptions(true);
+    if (deleteSubscriptionMonitoredItems())
+        sltGetSubscriptions(true);
 }

@@ -3,10 +3,13 @@
 #include <QList>
 #include <QMap>
 #include <QMetaType>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include <clientsdk/uasessioncallback.h>
@@ -49,6 +52,16 @@ class QvelServerDiagnosticWidget : public QWidget,
     Q_OBJECT
     Q_INTERFACES(QvelDocumentWidgetInterface UaClientSdk::UaSubscriptionCallback)
 public:
+    // A flow of calls (a page read, a list rebuilt) holds one: it is lost once the view
+    // went or a reset, another server or a removed server overtook the flow, which
+    // then stops at once and touches nothing more.
+    struct Ticket
+    {
+        QPointer<QvelServerDiagnosticWidget> view;
+        unsigned run;
+        bool lost() const { return !view || view->m_run != run || view->m_closing; }
+    };
+
     explicit QvelServerDiagnosticWidget(QvelApplicationInterface* appInterface, QWidget* parent = nullptr);
     ~QvelServerDiagnosticWidget() override;
 
@@ -72,6 +85,9 @@ public:
     void showServer(OpcUa_UInt32 serverId);
     // Drops everything that refers to the session; serverId and session stay.
     void resetView();
+    // What resetView does, within the flow of ticket: false when it was overtaken.
+    bool resetParts(const Ticket& ticket);
+    bool showServerFlow(const Ticket& ticket, OpcUa_UInt32 serverId);
 
     // Roles of the discovery rows: 0 application, 1 endpoint; the description.
     static const int discoveryKindRole = Qt::UserRole + 1;
@@ -117,14 +133,16 @@ protected:
 
     // Keeps the rows live on the diagnostic subscription under fresh client
     // handles; itemIds receives monitored item id -> handle (0 -> 0 for a refused one).
-    void monitorItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items,
+    // The helpers that call services return false when their flow was overtaken
+    // meanwhile (see Ticket): the caller returns at once.
+    bool monitorItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items,
                            QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds);
 
-    void createDiagnosticSubscription();
-    void deleteDiagnosticSubscription();
-    void monitorSessionAndSubscriptionCounts();
-    void deleteSessionMonitoredItems();
-    void deleteSubscriptionMonitoredItems();
+    bool createDiagnosticSubscription();
+    bool deleteDiagnosticSubscription();
+    bool monitorSessionAndSubscriptionCounts();
+    bool deleteSessionMonitoredItems();
+    bool deleteSubscriptionMonitoredItems();
     // Fixes the tree's height so that every row shows inside its tool box page.
     void fitTreeHeight(QTreeWidget* tree);
 
@@ -134,8 +152,8 @@ protected:
     void setItemDataValue(QTreeWidgetItem* item, const OpcUa_DataValue& dataValue);
     // One Read of the nodes' values into the rows of the same index; lists of
     // different length leave the rows as they are.
-    void readItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items);
-    void readValues(const QList<UaNodeId>& nodeIds, UaDataValues& values);
+    bool readItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items);
+    bool readValues(const QList<UaNodeId>& nodeIds, UaDataValues& values);
     // One node id per path (null where a path has not exactly one target), or an
     // empty list when none resolved. True when they resolved only with browse names
     // of namespace 1, which some servers use for the standard diagnostics.
@@ -145,7 +163,7 @@ protected:
     bool translateBrowsePathsFrom(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
                                   QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex = 0);
     // One list element per Browse or BrowseNext answer that succeeded, in order.
-    void browseHierarchical(const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
+    bool browseHierarchical(const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
                             QList<UaReferenceDescriptions>& references);
 
     // Rows of structures, without parent: the caller takes them.
@@ -176,25 +194,49 @@ protected:
     QMenu* certificateMenu = nullptr;
     QString tempFolder;
 
+    Ticket ticket() { return Ticket{QPointer<QvelServerDiagnosticWidget>(this), m_run}; }
+    // Runs a service call beside the window, which serves its events meanwhile (a
+    // reconnect or a stopped server never holds it still). work touches no member;
+    // true when the flow of ticket goes on.
+    bool serve(const Ticket& ticket, const std::function<void()>& work);
+
 private:
+    // The lists' slots, entered by events served during a call, wait for its end:
+    // they would rebuild trees the running flow still fills.
+    enum Later { LaterSessions = 1, LaterSubscriptions = 2, LaterSessionNode = 4, LaterSubscriptionNode = 8,
+                 LaterRefreshSessions = 16, LaterRefreshSubscriptions = 32 };
+    bool later(unsigned what);
+    void runLater();
+    // A new flow overtakes the running one (it stops at its next call's end).
+    void overtake();
     int callTimeout() const;
     // Deletes the monitored items of the map from the subscription and forgets their rows.
-    void forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items);
+    bool forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items);
     bool translatePaths(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
                         QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex);
     QList<QTreeWidget*> pageTrees() const;
     // The session entries of the diagnostics in browse order, the own one marked.
-    QList<QTreeWidgetItem*> sessionEntries();
-    void showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix, const QStringList& fields,
+    QList<QTreeWidgetItem*> sessionEntries(bool* goesOn);
+    bool showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix, const QStringList& fields,
                      const QString& warning, QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds);
     // The list entry of a subscription diagnostics variable, or null for another type;
     // sessionId receives the session its value names.
-    QTreeWidgetItem* subscriptionItem(const OpcUa_ReferenceDescription& reference, UaNodeId* sessionId);
+    QTreeWidgetItem* subscriptionItem(const OpcUa_ReferenceDescription& reference, UaNodeId* sessionId,
+                                      bool* goesOn);
     // The discovery tree from what the worker gathered.
     void showDiscoveryAnswer(const QvelDiscoveryAnswer& answer);
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
     QvelCallGuard m_guard;
+    unsigned m_run = 0;    // bumped when a flow is overtaken
+    int m_serving = 0;     // calls of this view now served beside the window
+    unsigned m_later = 0;  // Later flags
+    bool m_closing = false;
+    // Calls still running beside the window: the destructor waits for them, since one
+    // may be making a subscription that reports to this view.
+    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
+    // Subscriptions made by a call whose flow has yet to take them.
+    QList<std::shared_ptr<UaClientSdk::UaSubscription*>> m_made;
     unsigned m_discoveryRun = 0; // GUI thread: the refresh whose answer is shown
     // Last: destroyed first, waiting for a running discovery while the rest stands.
     QvelJobPool m_discovery{1, 1};

@@ -190,7 +190,7 @@ QByteArray certificateBytes(const UaByteString& certificate)
 
 } // namespace
 
-void QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeIds,
+bool QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeIds,
                                                    const QList<QTreeWidgetItem*>& items,
                                                    QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds)
 {
@@ -200,12 +200,12 @@ void QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeId
             item->setForeground(1, QBrush(QColor(QStringLiteral("darkorange"))));
             item->setToolTip(1, tr("Node does not exist"));
         }
-        return;
+        return true;
     }
     itemIds.clear();
     // Rows and nodes belong together by index.
     if (!diagnosticSubscription || nodeIds.size() != items.size())
-        return;
+        return true;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaMonitoredItemCreateRequests requests;
@@ -222,10 +222,15 @@ void QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeId
         itemsByHandle.insert(request.RequestedParameters.ClientHandle, items[i]);
     }
     UaMonitoredItemCreateResults results;
-    const UaStatus status =
-        diagnosticSubscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+    UaSubscription* const subscription = diagnosticSubscription;
+    UaStatus status;
+    // The rows and the map may be gone with the flow.
+    if (!serve(ticket(), [&] {
+            status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+        }))
+        return false;
     if (!status.isGood() || results.length() != requests.length())
-        return;
+        return true;
     for (int i = 0; i < items.size(); ++i) {
         const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
         if (OpcUa_IsBad(result.StatusCode)) {
@@ -239,6 +244,7 @@ void QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeId
             itemIds.insert(result.MonitoredItemId, requests[OpcUa_UInt32(i)].RequestedParameters.ClientHandle);
         }
     }
+    return true;
 }
 
 void QvelServerDiagnosticWidget::readBuildInfo()
@@ -246,7 +252,10 @@ void QvelServerDiagnosticWidget::readBuildInfo()
     QList<UaNodeId> nodes;
     QList<QTreeWidgetItem*> items, top;
     addRows(buildInfoRows, nullptr, nodes, items, top);
-    readItemValues(nodes, items);
+    if (!readItemValues(nodes, items)) {
+        qDeleteAll(top);
+        return;
+    }
     finishPage(ui->treeWidget_buildInfo, top);
 }
 
@@ -272,9 +281,11 @@ void QvelServerDiagnosticWidget::readDiagnosticsSummary()
               OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_SecurityRejectedRequestsCount},
              {"RejectedRequestsCount", OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_RejectedRequestsCount}},
             nullptr, nodes, items, top);
-    readItemValues(nodes, items);
     QMap<OpcUa_UInt32, OpcUa_UInt32> itemIds;
-    monitorItemValues(nodes, items, itemIds);
+    if (!readItemValues(nodes, items) || !monitorItemValues(nodes, items, itemIds)) {
+        qDeleteAll(top);
+        return;
+    }
     finishPage(ui->treeWidget_serverDiagnostics, top);
 }
 
@@ -292,9 +303,11 @@ void QvelServerDiagnosticWidget::readServerStatus()
     addRows({{"SecondsTillShutdown", OpcUaId_Server_ServerStatus_SecondsTillShutdown},
              {"ShutdownReason", OpcUaId_Server_ServerStatus_ShutdownReason}},
             nullptr, nodes, items, top);
-    readItemValues(nodes, items);
     QMap<OpcUa_UInt32, OpcUa_UInt32> itemIds;
-    monitorItemValues(nodes, items, itemIds);
+    if (!readItemValues(nodes, items) || !monitorItemValues(nodes, items, itemIds)) {
+        qDeleteAll(top);
+        return;
+    }
     finishPage(ui->treeWidget_serverStatus, top);
 }
 
@@ -306,7 +319,10 @@ void QvelServerDiagnosticWidget::readRedundancy()
     setEnumDefinition(items.last(), session->enumDefinition(UaNodeId(OpcUaId_RedundancySupport, 0)));
     addRows({{"CurrentServerId", 11312}, {"RedundantServerArray", 11313}, {"ServerUriArray", 11314}}, nullptr, nodes,
             items, top);
-    readItemValues(nodes, items);
+    if (!readItemValues(nodes, items)) {
+        qDeleteAll(top);
+        return;
+    }
     finishPage(ui->treeWidget_serverRedundancy, top);
 }
 
@@ -341,8 +357,10 @@ void QvelServerDiagnosticWidget::readCapabilities()
             top.last(), nodes, items, top);
 
     const UaEnumDefinition namingRule = session->enumDefinition(UaNodeId(OpcUaId_NamingRuleType, 0));
+    const Ticket t = ticket();
     // A browsed group: one child per object found, each with its sub-rows read
     // through browse paths from the child; the targets join the page's one Read.
+    // False when the flow was overtaken.
     const auto browsedGroup = [&](const char* name, OpcUa_UInt32 start, const QStringList& subRows,
                                   const QString& warning) {
         QTreeWidgetItem* group = new QTreeWidgetItem(QStringList(QLatin1String(name)));
@@ -352,7 +370,8 @@ void QvelServerDiagnosticWidget::readCapabilities()
         QList<UaNodeId> startNodes;
         QList<QStringList> paths;
         QList<UaReferenceDescriptions> references;
-        browseHierarchical(UaNodeId(start, 0), OpcUa_NodeClass_Object, references);
+        if (!browseHierarchical(UaNodeId(start, 0), OpcUa_NodeClass_Object, references))
+            return false;
         for (const UaReferenceDescriptions& found : references) {
             for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
                 QTreeWidgetItem* child = groupChild(group, index++, found[i]);
@@ -368,25 +387,34 @@ void QvelServerDiagnosticWidget::readCapabilities()
         }
         group->setText(0, group->text(0) + QStringLiteral("[%1]").arg(index));
         if (subRows.isEmpty())
-            return;
+            return true;
         QList<UaNodeId> targets;
-        if (translateBrowsePathsFrom(startNodes, paths, targets, 0))
-            logToApplication(QvelLogLevel::Warning, warning, serverId, source());
+        const OpcUa_UInt32 id = serverId;
+        const bool retried = translateBrowsePathsFrom(startNodes, paths, targets, 0);
+        if (t.lost())
+            return false;
+        if (retried)
+            logToApplication(QvelLogLevel::Warning, warning, id, source());
         if (!targets.isEmpty()) {
             nodes << targets;
             items << pending;
         }
+        return true;
     };
-    browsedGroup("ModellingRules", OpcUaId_Server_ServerCapabilities_ModellingRules, {QStringLiteral("NamingRule")},
-                 tr("The BrowsePath's NamespaceIndex of the childs of the ModellingRule nodes is wrong, should be 0 "
-                    "instead of 1"));
-    browsedGroup("AggregateFunctions", OpcUaId_Server_ServerCapabilities_AggregateFunctions, {}, QString());
-    browsedGroup("RoleSet", 15606,
-                 {QStringLiteral("Identities"), QStringLiteral("ApplicationsExclude"), QStringLiteral("Applications"),
-                  QStringLiteral("EndpointsExclude"), QStringLiteral("Endpoints")},
-                 tr("The BrowsePath's NamespaceIndex of the childs of the RoleSet nodes is wrong, should be 0 instead "
-                    "of 1"));
-    readItemValues(nodes, items);
+    if (!browsedGroup("ModellingRules", OpcUaId_Server_ServerCapabilities_ModellingRules,
+                      {QStringLiteral("NamingRule")},
+                      tr("The BrowsePath's NamespaceIndex of the childs of the ModellingRule nodes is wrong, should be "
+                         "0 instead of 1")) ||
+        !browsedGroup("AggregateFunctions", OpcUaId_Server_ServerCapabilities_AggregateFunctions, {}, QString()) ||
+        !browsedGroup("RoleSet", 15606,
+                      {QStringLiteral("Identities"), QStringLiteral("ApplicationsExclude"),
+                       QStringLiteral("Applications"), QStringLiteral("EndpointsExclude"), QStringLiteral("Endpoints")},
+                      tr("The BrowsePath's NamespaceIndex of the childs of the RoleSet nodes is wrong, should be 0 "
+                         "instead of 1")) ||
+        !readItemValues(nodes, items)) {
+        qDeleteAll(top);
+        return;
+    }
     finishPage(ui->treeWidget_serverCapabilities, top);
 }
 
@@ -616,13 +644,15 @@ void QvelServerDiagnosticWidget::sltSaveCert()
     settings.endGroup();
 }
 
-QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::sessionEntries()
+QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::sessionEntries(bool* goesOn)
 {
     QList<QTreeWidgetItem*> entries;
     const UaNodeId own = session ? session->sessionId() : UaNodeId();
     QList<UaReferenceDescriptions> references;
-    browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0),
-                       OpcUa_NodeClass_Object, references);
+    *goesOn = browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0),
+                                 OpcUa_NodeClass_Object, references);
+    if (!*goesOn)
+        return entries;
     for (const UaReferenceDescriptions& found : references) {
         for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
             const OpcUa_ReferenceDescription& reference = found[i];
@@ -643,11 +673,22 @@ QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::sessionEntries()
 
 void QvelServerDiagnosticWidget::sltGetSessions(bool block)
 {
+    if (later(LaterSessions))
+        return;
     QTreeWidget* tree = ui->treeWidget_sessions;
+    const QPointer<QTreeWidget> guard(tree);
     if (block)
         tree->blockSignals(true);
     tree->clear();
-    for (QTreeWidgetItem* item : sessionEntries())
+    bool goesOn = true;
+    const QList<QTreeWidgetItem*> entries = sessionEntries(&goesOn);
+    // Overtaken: a reset or another server has the tree now.
+    if (!goesOn) {
+        if (block && guard)
+            tree->blockSignals(false);
+        return;
+    }
+    for (QTreeWidgetItem* item : entries)
         tree->addTopLevelItem(item);
     tree->expandAll();
     if (block)
@@ -655,7 +696,7 @@ void QvelServerDiagnosticWidget::sltGetSessions(bool block)
 }
 
 // The fields of one detail tree from the node, read once and then kept live.
-void QvelServerDiagnosticWidget::showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix,
+bool QvelServerDiagnosticWidget::showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix,
                                              const QStringList& fields, const QString& warning,
                                              QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds)
 {
@@ -669,17 +710,25 @@ void QvelServerDiagnosticWidget::showDetails(QTreeWidget* tree, const UaNodeId& 
         items << item;
     }
     QList<UaNodeId> nodeIds;
-    if (translateBrowsePaths(node, paths, nodeIds, 0))
+    const Ticket t = ticket();
+    const bool retried = translateBrowsePaths(node, paths, nodeIds, 0);
+    if (t.lost()) {
+        qDeleteAll(items);
+        return false;
+    }
+    if (retried)
         logToApplication(QvelLogLevel::Warning, warning.arg(text(node.toFullString())), serverId, source());
     tree->addTopLevelItems(items);
-    readItemValues(nodeIds, items);
-    monitorItemValues(nodeIds, items, itemIds);
+    // The tree owns the rows from here.
+    return readItemValues(nodeIds, items) && monitorItemValues(nodeIds, items, itemIds);
 }
 
 void QvelServerDiagnosticWidget::sltCurrentSessionNodeChanged(QTreeWidgetItem* current)
 {
-    deleteSessionMonitoredItems();
-    if (!current || !session)
+    if (later(LaterSessionNode))
+        return;
+    const UaNodeId node = current ? current->data(0, Qt::UserRole + 1).value<UaNodeId>() : UaNodeId();
+    if (!deleteSessionMonitoredItems() || !current || !session)
         return;
     QTreeWidget* diagnostics = ui->treeWidget_sessionDiagnostics;
     QTreeWidget* security = ui->treeWidget_sessionSecurityDiagnostics;
@@ -687,15 +736,15 @@ void QvelServerDiagnosticWidget::sltCurrentSessionNodeChanged(QTreeWidgetItem* c
         tree->setEnabled(true);
         tree->clear();
     }
-    const UaNodeId node = current->data(0, Qt::UserRole + 1).value<UaNodeId>();
-    showDetails(diagnostics, node, QStringLiteral("SessionDiagnostics"), sessionFields,
-                tr("The BrowsePath's NamespaceIndex of the diagnostics children of session node '%1' is wrong, "
-                   "should be 0 instead of 1"),
-                sessionDiagnosticsItemIds);
-    showDetails(security, node, QStringLiteral("SessionSecurityDiagnostics"), sessionSecurityFields,
-                tr("The BrowsePath's NamespaceIndex of the security diagnostics children of session node '%1' is "
-                   "wrong, should be 0 instead of 1"),
-                sessionSecurityItemIds);
+    if (!showDetails(diagnostics, node, QStringLiteral("SessionDiagnostics"), sessionFields,
+                     tr("The BrowsePath's NamespaceIndex of the diagnostics children of session node '%1' is wrong, "
+                        "should be 0 instead of 1"),
+                     sessionDiagnosticsItemIds) ||
+        !showDetails(security, node, QStringLiteral("SessionSecurityDiagnostics"), sessionSecurityFields,
+                     tr("The BrowsePath's NamespaceIndex of the security diagnostics children of session node '%1' "
+                        "is wrong, should be 0 instead of 1"),
+                     sessionSecurityItemIds))
+        return;
     for (QTreeWidget* tree : {diagnostics, security}) {
         tree->expandAll();
         tree->resizeColumnToContents(0);
@@ -725,8 +774,9 @@ UaSubscriptionDiagnosticsDataType subscriptionValue(const UaDataValues& values)
 } // namespace
 
 QTreeWidgetItem* QvelServerDiagnosticWidget::subscriptionItem(const OpcUa_ReferenceDescription& reference,
-                                                              UaNodeId* sessionId)
+                                                              UaNodeId* sessionId, bool* goesOn)
 {
+    *goesOn = true;
     const UaNodeId type(reference.TypeDefinition.NodeId);
     const UaNodeId node(reference.NodeId.NodeId);
     if (type == UaNodeId(OpcUaId_SubscriptionDiagnosticsDataType, 0))
@@ -738,7 +788,9 @@ QTreeWidgetItem* QvelServerDiagnosticWidget::subscriptionItem(const OpcUa_Refere
     else if (!(type == UaNodeId(OpcUaId_SubscriptionDiagnosticsType, 0)))
         return nullptr;
     UaDataValues values;
-    readValues({node}, values);
+    *goesOn = readValues({node}, values);
+    if (!*goesOn)
+        return nullptr;
     const UaSubscriptionDiagnosticsDataType value = subscriptionValue(values);
     if (sessionId)
         *sessionId = value.getSessionId();
@@ -752,13 +804,29 @@ QTreeWidgetItem* QvelServerDiagnosticWidget::subscriptionItem(const OpcUa_Refere
 
 void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
 {
+    if (later(LaterSubscriptions))
+        return;
     QTreeWidget* tree = ui->treeWidget_subscriptions;
+    const QPointer<QTreeWidget> guard(tree);
     if (block)
         tree->blockSignals(true);
     tree->clear();
+    const Ticket t = ticket();
     bool found = false;
+    bool goesOn = true;
     QMap<UaNodeId, QTreeWidgetItem*> sessions;
-    for (QTreeWidgetItem* item : sessionEntries()) {
+    // The entries belong to no tree until the end: a flow overtaken deletes them.
+    const auto abandon = [&] {
+        qDeleteAll(sessions);
+        if (block && guard)
+            tree->blockSignals(false);
+    };
+    const QList<QTreeWidgetItem*> entries = sessionEntries(&goesOn);
+    if (!goesOn) {
+        abandon();
+        return;
+    }
+    for (QTreeWidgetItem* item : entries) {
         const UaNodeId node = item->data(0, Qt::UserRole + 1).value<UaNodeId>();
         // A second reference to the same session replaces the first.
         delete sessions.value(node, nullptr);
@@ -767,7 +835,13 @@ void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
 
     for (auto it = sessions.constBegin(); it != sessions.constEnd(); ++it) {
         QList<UaNodeId> arrays;
-        if (translateBrowsePaths(it.key(), {QStringList(QStringLiteral("SubscriptionDiagnosticsArray"))}, arrays, 0))
+        const bool retried =
+            translateBrowsePaths(it.key(), {QStringList(QStringLiteral("SubscriptionDiagnosticsArray"))}, arrays, 0);
+        if (t.lost()) {
+            abandon();
+            return;
+        }
+        if (retried)
             logToApplication(QvelLogLevel::Warning,
                              tr("The BrowsePath's NamespaceIndex of the SubscriptionDiagnosticsArray child of session "
                                 "node '%1' is wrong, should be 0 instead of 1")
@@ -776,10 +850,18 @@ void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
         if (arrays.size() != 1 || arrays[0].isNull())
             continue;
         QList<UaReferenceDescriptions> variables;
-        browseHierarchical(arrays[0], OpcUa_NodeClass_Variable, variables);
+        if (!browseHierarchical(arrays[0], OpcUa_NodeClass_Variable, variables)) {
+            abandon();
+            return;
+        }
         for (const UaReferenceDescriptions& list : variables) {
             for (OpcUa_UInt32 i = 0; i < list.length(); ++i) {
-                if (QTreeWidgetItem* item = subscriptionItem(list[i], nullptr)) {
+                QTreeWidgetItem* item = subscriptionItem(list[i], nullptr, &goesOn);
+                if (!goesOn) {
+                    abandon();
+                    return;
+                }
+                if (item) {
                     it.value()->addChild(item);
                     found = true;
                 }
@@ -791,12 +873,19 @@ void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
         // Servers without per-session arrays: the server-wide one, each entry
         // below the session its value names.
         QList<UaReferenceDescriptions> variables;
-        browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SubscriptionDiagnosticsArray, 0),
-                           OpcUa_NodeClass_Variable, variables);
+        if (!browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SubscriptionDiagnosticsArray, 0),
+                                OpcUa_NodeClass_Variable, variables)) {
+            abandon();
+            return;
+        }
         for (const UaReferenceDescriptions& list : variables) {
             for (OpcUa_UInt32 i = 0; i < list.length(); ++i) {
                 UaNodeId sessionId;
-                std::unique_ptr<QTreeWidgetItem> item(subscriptionItem(list[i], &sessionId));
+                std::unique_ptr<QTreeWidgetItem> item(subscriptionItem(list[i], &sessionId, &goesOn));
+                if (!goesOn) {
+                    abandon();
+                    return;
+                }
                 if (!item)
                     continue;
                 if (QTreeWidgetItem* parent = sessions.value(sessionId, nullptr))
@@ -813,19 +902,21 @@ void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
 
 void QvelServerDiagnosticWidget::sltCurrentSubscriptionNodeChanged(QTreeWidgetItem* current)
 {
-    deleteSubscriptionMonitoredItems();
-    if (!current || !session)
+    if (later(LaterSubscriptionNode))
+        return;
+    const UaNodeId node = current ? current->data(0, Qt::UserRole + 2).value<UaNodeId>() : UaNodeId();
+    if (!deleteSubscriptionMonitoredItems() || !current || !session)
         return;
     QTreeWidget* tree = ui->treeWidget_subscriptionDiagnostics;
     tree->setEnabled(true);
     tree->clear();
-    const UaNodeId node = current->data(0, Qt::UserRole + 2).value<UaNodeId>();
     if (node.isNull())
         return;
-    showDetails(tree, node, QString(), subscriptionFields,
-                tr("The BrowsePath's NamespaceIndex of the diagnostics children of subscription node '%1' is wrong, "
-                   "should be 0 instead of 1"),
-                subscriptionDiagnosticsItemIds);
+    if (!showDetails(tree, node, QString(), subscriptionFields,
+                     tr("The BrowsePath's NamespaceIndex of the diagnostics children of subscription node '%1' is "
+                        "wrong, should be 0 instead of 1"),
+                     subscriptionDiagnosticsItemIds))
+        return;
     tree->expandAll();
     tree->resizeColumnToContents(0);
     fitTreeHeight(tree);

@@ -1,6 +1,8 @@
 // How the view puts values into its rows, reads and resolves nodes, browses and
 // builds the rows of the structures it shows.
 #include "qvelserverdiagnosticwidget.h"
+
+#include <functional>
 #include "qvelserverdiagnostictext.h"
 
 #include <QBrush>
@@ -194,9 +196,12 @@ void QvelServerDiagnosticWidget::setItemDataValue(QTreeWidgetItem* item, const O
 
 namespace {
 
-UaStatus readNodeValues(UaSession* session, int callTimeout, const QList<UaNodeId>& nodeIds, UaDataValues& values)
+// Builds the request on the GUI thread; call runs the Read beside it.
+UaStatus readNodeValues(UaSession* session, int callTimeout, const QList<UaNodeId>& nodeIds, UaDataValues& values,
+                        const std::function<bool(const std::function<void()>&)>& call, bool* goesOn)
 {
     values.clear();
+    *goesOn = true;
     if (!session || nodeIds.isEmpty())
         return OpcUa_BadNothingToDo;
     UaReadValueIds nodes;
@@ -208,35 +213,49 @@ UaStatus readNodeValues(UaSession* session, int callTimeout, const QList<UaNodeI
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout);
     UaDiagnosticInfos diagnostics;
-    return session->read(service, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
+    UaStatus status;
+    *goesOn = call([&] { status = session->read(service, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics); });
+    return status;
 }
 
 } // namespace
 
-void QvelServerDiagnosticWidget::readValues(const QList<UaNodeId>& nodeIds, UaDataValues& values)
+bool QvelServerDiagnosticWidget::readValues(const QList<UaNodeId>& nodeIds, UaDataValues& values)
 {
-    readNodeValues(session, callTimeout(), nodeIds, values);
+    const Ticket t = ticket();
+    bool goesOn = true;
+    readNodeValues(session, callTimeout(), nodeIds, values,
+                   [this, &t](const std::function<void()>& work) { return serve(t, work); }, &goesOn);
+    return goesOn;
 }
 
-void QvelServerDiagnosticWidget::readItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items)
+bool QvelServerDiagnosticWidget::readItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items)
 {
     if (nodeIds.isEmpty()) {
         for (QTreeWidgetItem* item : items) {
             if (item)
                 mark(item, tr("Node does not exist"));
         }
-        return;
+        return true;
     }
     // Rows and nodes belong together by index: with lists that do not match, no
     // row could be filled safely.
     if (nodeIds.size() != items.size() || !session)
-        return;
+        return true;
     UaDataValues values;
-    if (!readNodeValues(session, callTimeout(), nodeIds, values).isGood() ||
-        values.length() != OpcUa_UInt32(nodeIds.size()))
-        return;
+    const Ticket t = ticket();
+    bool goesOn = true;
+    const UaStatus status = readNodeValues(
+        session, callTimeout(), nodeIds, values,
+        [this, &t](const std::function<void()>& work) { return serve(t, work); }, &goesOn);
+    // The rows may be gone with the flow.
+    if (!goesOn)
+        return false;
+    if (!status.isGood() || values.length() != OpcUa_UInt32(nodeIds.size()))
+        return true;
     for (int i = 0; i < items.size(); ++i)
         setItemDataValue(items[i], values[OpcUa_UInt32(i)]);
+    return true;
 }
 
 bool QvelServerDiagnosticWidget::translateBrowsePaths(const UaNodeId& startNode, const QList<QStringList>& browsePaths,
@@ -290,7 +309,10 @@ bool QvelServerDiagnosticWidget::translatePaths(const QList<UaNodeId>& startNode
         service.callTimeout = OpcUa_UInt32(callTimeout());
         UaBrowsePathResults results;
         UaDiagnosticInfos diagnostics;
-        const UaStatus status = session->translateBrowsePathsToNodeIds(service, paths, results, diagnostics);
+        UaStatus status;
+        UaSession* const s = session;
+        if (!serve(ticket(), [&] { status = s->translateBrowsePathsToNodeIds(service, paths, results, diagnostics); }))
+            return false;
         if (status.isGood() && results.length() == OpcUa_UInt32(browsePaths.size())) {
             for (OpcUa_UInt32 i = 0; i < results.length(); ++i) {
                 const OpcUa_BrowsePathResult& result = results[i];
@@ -312,12 +334,14 @@ bool QvelServerDiagnosticWidget::translatePaths(const QList<UaNodeId>& startNode
     return !nodeIds.isEmpty();
 }
 
-void QvelServerDiagnosticWidget::browseHierarchical(const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
+bool QvelServerDiagnosticWidget::browseHierarchical(const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
                                                     QList<UaReferenceDescriptions>& references)
 {
     references.clear();
     if (!session)
-        return;
+        return true;
+    UaSession* const s = session;
+    const Ticket t = ticket();
     BrowseRequestSettings browse;
     browse.maxReferencesToReturn = 0;
     browse.browseDirection = OpcUa_BrowseDirection_Forward;
@@ -330,7 +354,10 @@ void QvelServerDiagnosticWidget::browseHierarchical(const UaNodeId& nodeId, OpcU
         ServiceSettings service;
         service.callTimeout = OpcUa_UInt32(callTimeout());
         UaReferenceDescriptions found;
-        if (session->browse(service, nodeId, browse, continuationPoint, found).isGood())
+        UaStatus status;
+        if (!serve(t, [&] { status = s->browse(service, nodeId, browse, continuationPoint, found); }))
+            return false;
+        if (status.isGood())
             references.append(found);
     }
     // A server that hands out continuation points without end is not followed
@@ -345,13 +372,16 @@ void QvelServerDiagnosticWidget::browseHierarchical(const UaNodeId& nodeId, OpcU
         service.callTimeout = OpcUa_UInt32(callTimeout());
         UaReferenceDescriptions found;
         if (calls >= limit) {
-            session->browseNext(service, OpcUa_True, continuationPoint, found);
-            break;
+            return serve(t, [&] { s->browseNext(service, OpcUa_True, continuationPoint, found); });
         }
         ++calls;
-        if (session->browseNext(service, OpcUa_False, continuationPoint, found).isGood())
+        UaStatus status;
+        if (!serve(t, [&] { status = s->browseNext(service, OpcUa_False, continuationPoint, found); }))
+            return false;
+        if (status.isGood())
             references.append(found);
     }
+    return true;
 }
 
 QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::userTokenPolicyItems(const UaUserTokenPolicy& policy)

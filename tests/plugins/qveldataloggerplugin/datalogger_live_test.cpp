@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
@@ -15,8 +16,10 @@
 
 #include <clientsdk/uasession.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "faultproxy.h"
 #include "loggerfiles.h"
 #include "prompttesting.h"
 #include "qveldataloggerdocument.h"
@@ -53,9 +56,16 @@ UaNodeId logger(const char* name)
     return UaNodeId(UaString(name), 1);
 }
 
-TEST(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
+// The platform is set up once for the binary: it cannot be set up again after a cleanup.
+class DataLoggerLive : public ::testing::Test
 {
-    ASSERT_EQ(UaPlatformSetup::init(), 0);
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+};
+
+TEST_F(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
+{
     qvtest::failOnUnscriptedPrompts();
     LiveApplication app;
     app.addServer(1, QStringLiteral("Logger"));
@@ -115,7 +125,67 @@ TEST(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
     qvtest::expectLoggerServices(qgetenv("QV_LOGGER_SERVICE_LOG").toStdString(), sessionName.toStdString());
     ServiceSettings settings;
     app.live.disconnect(settings, OpcUa_True);
-    UaPlatformSetup::cleanup();
+}
+
+// A server that stops answering when Start makes the subscription: the call waits its
+// time-out beside the window, which keeps serving its events; the run then fails as
+// the Part says, and a second Start clicked meanwhile waits for the first.
+TEST_F(DataLoggerLive, StalledStartLeavesTheWindowServing)
+{
+    qvtest::failOnUnscriptedPrompts();
+    LiveApplication app;
+    app.addServer(1, QStringLiteral("Logger"));
+    app.types.setBuiltInType(UaNodeId(OpcUaId_Double, 0), OpcUa_Types_Double);
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    QvelDataLoggerPlugin plugin;
+    plugin.initialize(&app);
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_LOGGER_URL_FILE"));
+    {
+        qvtest::FaultProxy proxy(target.host, target.port);
+        SessionConnectInfo info;
+        info.SessionName = QStringLiteral("datalogger-stalled-%1").arg(QCoreApplication::applicationPid()).toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
+        QTemporaryDir out;
+        std::unique_ptr<QvelDataLoggerDocument> document(
+            static_cast<QvelDataLoggerDocument*>(plugin.createDocument(QStringLiteral("Data Logger View"))));
+        document->dropNodes(1, {logger("Logger.Double")});
+        ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 1);
+        document->ui().lineEdit_outputDir->setText(out.path());
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
+
+        proxy.stall();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(20);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        QTimer::singleShot(200, document.get(), [&] { document->startLogging(); });
+        tick.start();
+        document->startLogging();
+        const qint64 took = clock.elapsed();
+        longest = std::max(longest, took - last);
+        tick.stop();
+        proxy.pass();
+        EXPECT_GE(took, 1200); // the second Start's call waited its time-out after the first's
+        EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+        EXPECT_FALSE(document->isRunning());
+        int failed = 0;
+        for (const auto& entry : app.log())
+            failed += entry.message.startsWith(QStringLiteral("Create subscription failed (BadTimeout")) ? 1 : 0;
+        EXPECT_EQ(failed, 2);
+        EXPECT_EQ(document->ui().label_status->text(), QStringLiteral("Stopped"));
+        document.reset();
+        ServiceSettings settings;
+        app.live.disconnect(settings, OpcUa_True);
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
+#include <QTemporaryDir>
+#include <QSettings>
 #include <QDateTimeEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -46,6 +48,7 @@
 #include "qveleventwidget.h"
 #include "qvelconditiondialog.h"
 #include "qvelmonitoreditemmodel.h"
+#include "faultproxy.h"
 
 using namespace UaClientSdk;
 
@@ -56,7 +59,9 @@ class LiveApplication : public qvtest::FakeApplication
 public:
     UaSession* session(ProjectServerId serverId) override
     {
-        return serverId == 1 ? &live : serverId == 2 && live2.isConnected() ? &live2 : nullptr;
+        if (serverId == 1)
+            return first ? first : &live;
+        return serverId == 2 && live2.isConnected() ? &live2 : nullptr;
     }
     QString statusCodeToString(OpcUa_StatusCode statusCode) override
     {
@@ -68,6 +73,8 @@ public:
     }
     UaSession live;
     UaSession live2;
+    // Server 1's session while set, before live.
+    UaSession* first = nullptr;
 };
 
 using qvtest::waitFor;
@@ -751,6 +758,127 @@ TEST_F(EventModelLive, AcknowledgeAllSendsOneCallToEachServer)
                 calls += line.count("i=9111");
         EXPECT_EQ(calls, 1) << log.first.constData();
     }
+}
+
+// Server 1's session goes and a new one comes under the open model, as a removed
+// server's session does: the model takes the new one from the application each time,
+// never the one that went (it created the subscription on the freed one before).
+TEST_F(EventModelLive, ASessionMadeAnewIsTakenFromTheApplication)
+{
+    auto gone = std::make_unique<UaSession>();
+    SessionConnectInfo info;
+    info.SessionName = own("events-gone").toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(gone->connect(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE").c_str(), info, security, nullptr).isGood());
+    app.first = gone.get();
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
+    ServiceSettings settings;
+    gone->disconnect(settings, OpcUa_True);
+    app.first = nullptr;
+    gone.reset();
+
+    connect("events-anew");
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems succeeded")), 2);
+    EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
+    EXPECT_EQ(services(own("events-anew")).count(QStringLiteral("CreateMonitoredItemsRequest")), 1);
+    QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
+    ASSERT_TRUE(raise(app.live, "Demo.Events.RaiseMessage", QStringLiteral("anew")).isGood());
+    EXPECT_TRUE(waitFor([&] { return spy.count() > 0; }));
+}
+
+// A server that stops answering when the model makes its subscription again after a
+// reconnect: each call waits its time-out beside the window, which keeps serving its
+// events (a timer keeps ticking) instead of standing still for all of them.
+TEST_F(EventModelLive, StalledReconnectLeavesTheWindowServing)
+{
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE"));
+    qvtest::FaultProxy proxy(target.host, target.port);
+    SessionConnectInfo info;
+    info.SessionName = own("events-stalled").toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+    model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 600);
+    app.settings.insert(QStringLiteral("General.BrowseTimeout"), 600);
+
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, took - last);
+    tick.stop();
+    proxy.pass();
+    EXPECT_GE(took, 500);
+    EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+    EXPECT_EQ(logged(QStringLiteral("CreateSubscription failed with error")), 1);
+    // The row stays for the next connect.
+    EXPECT_EQ(model->rowCount(), 1);
+}
+
+// A project opened while its server stops answering: the restored notifier's
+// subscription is asked for beside the window, which keeps serving its events; the
+// row stays, without item, for the next connect.
+TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
+{
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE"));
+    qvtest::FaultProxy proxy(target.host, target.port);
+    SessionConnectInfo info;
+    info.SessionName = own("events-restore-stalled").toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
+    model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    ASSERT_EQ(model->rowCount(), 1);
+    QTemporaryDir dir;
+    QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Document"));
+    model->saveSettings(&file);
+    file.endGroup();
+    model.reset(new QvelMonitoredItemModel(&app));
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 600);
+    app.settings.insert(QStringLiteral("General.BrowseTimeout"), 600);
+
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    file.beginGroup(QStringLiteral("Document"));
+    ServerIdMap ids;
+    ids.insert(1, 1);
+    model->restoreSettings(&file, ids);
+    file.endGroup();
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, took - last);
+    tick.stop();
+    proxy.pass();
+    EXPECT_GE(took, 500);
+    EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowNode(0)->state, 0);
+    EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 
 #include "qvelhistoryplugin.h"
 #include "qvelnonnumericmodel.h"
+#include "faultproxy.h"
 #include "qveltrenditemmodel.h"
 #include "qveltrendviewdocument.h"
 
@@ -210,6 +211,47 @@ TEST_F(HistoryLive, ASecondDropOfTheSameNodeIsRefused)
     ASSERT_EQ(log.size(), 1) << messages(log).toStdString();
     EXPECT_EQ(log[0].message, QStringLiteral("Added item already showing in current HistoryTrendView."));
     EXPECT_EQ(log[0].level, 30);
+}
+
+// A server that stops answering while a dropped node is looked at: each read waits its
+// time-out beside the window, which keeps serving its events; no item is added.
+TEST_F(HistoryLive, AStalledServerLeavesTheWindowServingWhileANodeIsAdded)
+{
+    ServiceSettings closing;
+    app.live.disconnect(closing, OpcUa_True);
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_HISTORY_URL_FILE"));
+    qvtest::FaultProxy proxy(target.host, target.port);
+    SessionConnectInfo info;
+    info.SessionName = sessionName().toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
+
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    EXPECT_TRUE(model->addItem(1, node("Demo.History")));
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, took - last);
+    tick.stop();
+    proxy.pass();
+    EXPECT_GE(took, 1200); // the read and the translation each waited their time-out
+    EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+    EXPECT_EQ(model->rowCount(), 0);
+    const auto log = newLog();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.first().message.startsWith(QStringLiteral("Read failed with status code BadTimeout")))
+        << messages(log).toStdString();
+    EXPECT_EQ(log.last().message, QStringLiteral("Added item does not support historizing."));
 }
 
 // ---- reading into the trend view document ----

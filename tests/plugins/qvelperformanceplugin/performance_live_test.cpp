@@ -9,7 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include "faultproxy.h"
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
@@ -270,6 +273,48 @@ TEST_F(PerformanceLive, ANodeWithoutAGoodValueIsNeverWritten)
         for (const QJsonValue& item : items)
             EXPECT_NE(item.toObject().value(QStringLiteral("nodeId")).toString(), QStringLiteral("ns=1;s=Perf.19"));
     }
+}
+
+// A server that stops answering while Refresh Values reads the nodes: both reads wait
+// their time-out beside the window, which keeps serving its events; a node dropped
+// meanwhile makes the answers void, so no value is taken for the wrong row.
+TEST_F(PerformanceLive, AStalledRefreshLeavesTheWindowServing)
+{
+    addPerf(3);
+    model->sltRefreshValues();
+    ASSERT_EQ(model->nodes().size(), 3);
+    ServiceSettings closing;
+    app.live.disconnect(closing, OpcUa_True);
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl(urlFile()));
+    qvtest::FaultProxy proxy(target.host, target.port);
+    connectTo(proxy.url());
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
+
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    QTimer::singleShot(200, model.get(), [&] { model->addNodes(1, {perf(7)}); });
+    tick.start();
+    model->sltRefreshValues();
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, took - last);
+    tick.stop();
+    proxy.pass();
+    EXPECT_GE(took, 600);
+    EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+    ASSERT_EQ(model->nodes().size(), 4);
+    // The earlier read's values stand; the failed read marked nothing.
+    for (const QvelNodeItem* item : model->nodes().mid(0, 3))
+        EXPECT_TRUE(item->valueGood);
+    EXPECT_FALSE(model->nodes().at(3)->valueGood);
 }
 
 // A server of its own, stopped during the second node count.

@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include "certificatetesting.h"
+#include "faultproxy.h"
 #include "connectionsupport.h"
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
@@ -420,9 +421,93 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
     app.node = nullptr;
 }
 
+// The server removed from the project while a call of the view's reread runs on its
+// session: the program waits for the call before the session goes, and the reading
+// stops there, using neither the session nor its subscription again.
+TEST_F(ServerDiagnosticNode, ServerRemovedDuringAReadingCall)
+{
+    QvelDiscoverySetting setting;
+    setting.setServerUrl(QString::fromStdString(qvtest::peerUrl("QV_PEER_DIAGSLOW_URL_FILE")));
+    setting.setSecurityPolicy(QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#None"));
+    setting.setSecurityMode(OpcUa_MessageSecurityMode_None);
+    setting.displayName = QStringLiteral("Diagnostics");
+    setting.sessionName = QStringLiteral("diag-removed-%1").arg(QCoreApplication::applicationPid());
+    auto node = std::make_unique<QvelProjectNodeServer>(setting, &app);
+    app.node = node.get();
+    node->connectServer(false);
+    ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 30000));
+    DiagnosticView view(&app);
+    ASSERT_NE(view.diagnosticSubscription, nullptr);
+
+    bool removed = false;
+    // As the window removes a server: the plug-ins hear of it, then the node goes.
+    QTimer::singleShot(400, [&] {
+        view.serverRemoved(1);
+        app.node = nullptr;
+        node.reset();
+        removed = true;
+    });
+    view.calls.clear();
+    view.showServer(1);
+    ASSERT_TRUE(waitFor([&] { return removed; }, 30000));
+    EXPECT_EQ(view.session, nullptr);
+    EXPECT_EQ(view.diagnosticSubscription, nullptr);
+    EXPECT_EQ(view.serverId, 0xFFFFFFFFu);
+    EXPECT_FALSE(view.calls.contains(QStringLiteral("sessions(false)"))) << view.calls.join(QLatin1Char(' ')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(View, ServerDiagnosticNode, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("ClosedDuringTheWait") : std::string("Kept");
                          });
 
 } // namespace
+
+// A server that stops answering while the view reads it again: every call waits its
+// time-out beside the window, which keeps serving its events (a timer keeps ticking),
+// and a reset served meanwhile ends the reading after the call that runs.
+TEST_F(ServerDiagnosticLive, StalledServerLeavesTheWindowServingAndAResetEndsTheReading)
+{
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(url().toStdString());
+    qvtest::FaultProxy proxy(target.host, target.port);
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 800);
+    SessionConnectInfo info;
+    info.SessionName = own("diag-stalled").toUtf8().constData();
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
+    view.reset(new DiagnosticView(&app));
+    ASSERT_NE(view->diagnosticSubscription, nullptr);
+
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    bool reset = false;
+    QTimer::singleShot(300, view.get(), [&] {
+        view->resetView();
+        reset = true;
+    });
+    view->calls.clear();
+    tick.start();
+    // Read again: the reset first deletes the subscription, which the server never answers.
+    view->showServer(1);
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, took - last);
+    tick.stop();
+    proxy.pass();
+    EXPECT_TRUE(reset);
+    EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+    EXPECT_GE(took, 700);
+    // Without the reset the pages would wait one time-out per call.
+    EXPECT_LT(took, 3000);
+    EXPECT_EQ(view->diagnosticSubscription, nullptr);
+    EXPECT_TRUE(view->itemsByHandle.isEmpty());
+    EXPECT_TRUE(view->calls.isEmpty()) << view->calls.join(QLatin1Char(' ')).toStdString();
+}
