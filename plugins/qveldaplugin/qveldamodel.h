@@ -198,6 +198,7 @@ private:
     bool m_publishingEnabled = false;
     bool m_showUtc = false;
     QString m_timeFormat;
+    QString m_dateTimeFormat;
     // The re-creation each server waits for; any other change of its entry drops it.
     std::map<OpcUa_UInt32, quint64> m_recreating;
     quint64 m_nextTicket = 0;
