@@ -1118,7 +1118,7 @@ function addLinks(server, linkPage) {
         for (const reset of resets) reset();
         return StatusCodes.Good;
     });
-    if (linkPage) addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method,
+    if (linkPage) addLinkPage({ server, addressSpace, ns, linkNs, gateway, folder, addLink, control, method,
         editModeMethods, failEditMode, resets });
 }
 
@@ -1134,11 +1134,13 @@ function addLinks(server, linkPage) {
 // gets FailEditMode(Name): the next call of that edit-mode method answers
 // BadInvalidState; FailFolderArgument(Index, Uncertain): the next folder Modify answers
 // BadInvalidArgument, or UncertainNotAllNodesAvailable with the call Good, for that
-// argument; FailFolderMethod(Name): the next call of that folder method answers
+// argument; FailFolderArgumentResult(Index): the next folder Modify answers Good with
+// BadTypeMismatch for that argument; FailFolderService(Name): the next Call request of that
+// folder method fails as a service; FailFolderMethod(Name): the next call of that folder method answers
 // BadInvalidState; SetMasterStatus(Value, Bad): the Links folder's MasterStatus, with
 // BadWaitingForInitialData as status when Bad; DropMasterStatus deletes that variable.
 // Reset puts the variables back.
-function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method, editModeMethods,
+function addLinkPage({ server, addressSpace, ns, linkNs, gateway, folder, addLink, control, method, editModeMethods,
     failEditMode, resets }) {
     const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
     const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
@@ -1179,6 +1181,12 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
         folderMethod("CSVImport", [], () => ({ statusCode: StatusCodes.Good }));
         folderMethod("Modify", [argument("SamplingInterval", DataType.Double), argument("Deadband", DataType.Double),
             argument("Active", DataType.Boolean)], (args) => {
+            if (folderArgument && folderArgument.resultOnly) {
+                const { index } = folderArgument;
+                folderArgument = null;
+                return { statusCode: StatusCodes.Good,
+                    inputArgumentResults: args.map((_, i) => (i === index ? StatusCodes.BadTypeMismatch : StatusCodes.Good)) };
+            }
             if (folderArgument) {
                 const { index, uncertain } = folderArgument;
                 folderArgument = null;
@@ -1221,6 +1229,26 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
             folderArgument = { index: args[0].value, uncertain: args[1].value };
             return StatusCodes.Good;
         });
+    method(control, ns, "FailFolderArgumentResult", [argument("Index", DataType.Int32)], (args) => {
+        folderArgument = { index: args[0].value, resultOnly: true };
+        return StatusCodes.Good;
+    });
+    // The next Call request that calls that folder method fails as a whole (BadTooManyOperations).
+    const failFolderService = new Set();
+    const { CallResponse } = require("node-opcua-service-call");
+    const onCall = server._on_CallRequest.bind(server);
+    server._on_CallRequest = (message, channel) => {
+        const names = (message.request.methodsToCall || []).map((c) => String(c.methodId.value).split(".").pop());
+        const hit = names.find((name) => failFolderService.has(name));
+        if (!hit) return onCall(message, channel);
+        failFolderService.delete(hit);
+        return server._apply_on_SessionObject(CallResponse, message, channel,
+            (session, sendResponse, sendError) => sendError(StatusCodes.BadTooManyOperations));
+    };
+    method(control, ns, "FailFolderService", [argument("Name", DataType.String)], (args) => {
+        failFolderService.add(args[0].value);
+        return StatusCodes.Good;
+    });
     method(control, ns, "FailFolderMethod", [argument("Name", DataType.String)], (args) => {
         failFolderMethod.add(args[0].value);
         return StatusCodes.Good;
