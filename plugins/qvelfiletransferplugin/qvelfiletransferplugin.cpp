@@ -134,27 +134,27 @@ struct ReadJob
             finish(OpenFailed, status);
             return;
         }
-        OpcUa_UInt64 size = 0;
-        sizeKnown = fileSize(&session, settings, nodeId, size);
-        this->size = size;
+        OpcUa_UInt64 stated = 0;
+        sizeKnown = fileSize(&session, settings, nodeId, stated);
+        size = stated;
         opened = true;
-        const OpcUa_UInt64 limit = sizeKnown ? size : QvelFileTransferPlugin::kUnsizedLimit;
-        Kind kind = Done;
+        const OpcUa_UInt64 limit = sizeKnown ? stated : QvelFileTransferPlugin::kUnsizedLimit;
+        Kind outcome = Done;
         {
             std::lock_guard<std::mutex> hold(mutex);
             if (!cancelled && writer.begin(UaString(fileName.toUtf8().constData()), UaAtomicFile::Readable) != 0)
-                kind = LocalFailed;
+                outcome = LocalFailed;
         }
         // What the Size announces must fit, with the margin left over.
-        if (kind == Done && sizeKnown && !fits(size))
-            kind = NoSpace;
+        if (outcome == Done && sizeKnown && !fits(stated))
+            outcome = NoSpace;
         UaByteString chunk;
         OpcUa_UInt64 total = 0;
-        while (kind == Done && !cancelled) {
+        while (outcome == Done && !cancelled) {
             chunk.clear();
             status = file.read(settings, length, chunk);
             if (status.isNotGood()) {
-                kind = ReadFailed;
+                outcome = ReadFailed;
                 break;
             }
             if (chunk.length() <= 0)
@@ -162,19 +162,19 @@ struct ReadJob
             total += OpcUa_UInt64(chunk.length());
             // More than asked for, or more than the object can hold: the server misbehaves.
             if (chunk.length() > length || total > limit) {
-                kind = ReadFailed;
+                outcome = ReadFailed;
                 status = OpcUa_BadEncodingLimitsExceeded;
                 break;
             }
             if (!fits(OpcUa_UInt64(chunk.length()))) {
-                kind = NoSpace;
+                outcome = NoSpace;
                 break;
             }
             std::lock_guard<std::mutex> hold(mutex);
             if (cancelled)
                 break;
             if (writer.append(reinterpret_cast<const char*>(chunk.data()), size_t(chunk.length())) != 0) {
-                kind = WriteFailed;
+                outcome = WriteFailed;
                 break;
             }
             received = total;
@@ -182,14 +182,14 @@ struct ReadJob
         closeStatus = file.close(settings);
         std::lock_guard<std::mutex> hold(mutex);
         if (cancelled)
-            kind = Cancelled;
+            outcome = Cancelled;
         // The working file goes before anything is shown, and a complete one takes the
         // target's name before the window hears of it.
-        if (kind != Done || closeStatus.isNotGood())
+        if (outcome != Done || closeStatus.isNotGood())
             writer.abort();
         else if (writer.commit() != 0)
-            kind = WriteFailed;
-        this->kind = kind;
+            outcome = WriteFailed;
+        kind = outcome;
         this->status = status;
         done = true;
         wake.notify_all();
@@ -244,7 +244,7 @@ struct ReadJob
     std::mutex mutex;
     std::condition_variable wake;
     UaAtomicFile::Writer writer; // guarded by mutex
-    bool cancelled = false;      // guarded by mutex; read unlocked by the loop as a hint
+    std::atomic<bool> cancelled{false}; // set under mutex; the loop reads it between Reads
     bool done = false;           // guarded by mutex
     Kind kind = Done;            // guarded by mutex, set with done
     UaStatus status;
