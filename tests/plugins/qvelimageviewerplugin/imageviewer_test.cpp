@@ -577,10 +577,14 @@ TEST_F(ImageViewerTest, ALargePictureIsFittedAndTheWindowKeepsItsSize)
     window.resize(1280, 800);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const long before = residentMiB();
     viewer->dropNode(1, image("CheckedImage"));
     ASSERT_TRUE(viewer->subscribed());
     const QLabel* label = viewer->ui().label_content;
     ASSERT_TRUE(waitFor([&] { return !label->pixmap(Qt::ReturnByValue).isNull(); }, 20000));
+    // What the shown picture keeps after its decode, frames still coming.
+    QTest::qWait(1000);
+    RecordProperty("residentGrowthMiB8192", int(residentMiB() - before));
     QCoreApplication::processEvents();
     EXPECT_EQ(window.size(), QSize(1280, 800));
     QPixmap shown = label->pixmap(Qt::ReturnByValue);
