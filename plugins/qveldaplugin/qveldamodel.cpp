@@ -187,8 +187,10 @@ QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimesta
         Qt::DirectConnection);
     QString format = QLocale::system().timeFormat(QLocale::ShortFormat);
     format.replace(QRegularExpression(QStringLiteral(":m+(:s+(.z+)?)?")), QStringLiteral(":mm:ss.zzz"));
+    // A time stamp of another day shows its date all the same.
+    m_dateTimeFormat = QLocale::system().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + format;
     if (showDateWithTimestamps)
-        format = QLocale::system().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + format;
+        format = m_dateTimeFormat;
     m_timeFormat = format;
 }
 
@@ -441,7 +443,8 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
                 return QString();
             if (m_showUtc)
                 return utf8(stamp.toString());
-            return m_app->toQDateTime(stamp).toString(m_timeFormat);
+            const QDateTime local = m_app->toQDateTime(stamp);
+            return local.toString(local.date() == QDate::currentDate() ? m_timeFormat : m_dateTimeFormat);
         }
         case 8: {
             if (item.connectionStatus == invalidNode)

@@ -271,6 +271,7 @@ private:
     bool m_publishingEnabled = false;
     bool m_showUtc = false;
     QString m_timeFormat;
+    QString m_dateTimeFormat;
     int m_calls = 0;
     std::vector<std::shared_ptr<Owned>> m_owned;
     std::unique_ptr<QvelJobPool> m_worker;

@@ -421,6 +421,10 @@ bool QvelDataLoggerDocument::isNumeric(ProjectServerId serverId, const UaNodeId&
 {
     UaNodeId dataType;
     m_pAppInterface->typeInfo(serverId, nodeId, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // A node without a data type (a folder, an object) is no variable: the type cache
+    // would read the attributes of the null NodeId.
+    if (dataType.isNull())
+        return false;
     if (dataType.namespaceIndex() == 0 && dataType.identifierType() == OpcUa_IdentifierType_Numeric &&
         dataType.identifierNumeric() >= 26 && dataType.identifierNumeric() <= 29)
         return true;

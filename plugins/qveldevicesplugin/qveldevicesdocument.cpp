@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -157,6 +158,12 @@ void QvelDevicesDocument::showServer(ProjectServerId serverId)
         return;
     }
     m_currentServer = serverId;
+    // The selector names the server whose tree is shown, also when the view chose it.
+    const int entry = m_comboBox->findData(serverId, Qt::UserRole, Qt::MatchExactly);
+    if (entry >= 0 && entry != m_comboBox->currentIndex()) {
+        const QSignalBlocker quiet(m_comboBox);
+        m_comboBox->setCurrentIndex(entry);
+    }
     m_treeStack->setCurrentWidget(view);
     view->expand(devices->index(0, 0));
     view->selectionModel()->setCurrentIndex(QModelIndex(),
@@ -234,6 +241,9 @@ void QvelDevicesDocument::createTree(ProjectServerId serverId, OpcUa_UInt16 diIn
 void QvelDevicesDocument::sltSessionStatusChangedAsync(unsigned int serverId, QvelConnectionStatus status,
                                                        const NamespaceMap& namespaceMap)
 {
+    // In the selector before its tree may be shown.
+    if (m_comboBox->findData(serverId, Qt::UserRole, Qt::MatchExactly) < 0 && m_app)
+        m_comboBox->addItem(m_app->serverName(serverId), serverId);
     if (status == QvelConnectionStatus::Connected) {
         const QStringList table = m_app ? m_app->namespaceTable(serverId) : QStringList();
         m_namespaceTables.insert(serverId, table);
@@ -268,8 +278,6 @@ void QvelDevicesDocument::sltSessionStatusChangedAsync(unsigned int serverId, Qv
             showEmpty();
         m_namespaceTables.remove(serverId);
     }
-    if (m_comboBox->findData(serverId, Qt::UserRole, Qt::MatchExactly) < 0 && m_app)
-        m_comboBox->addItem(m_app->serverName(serverId), serverId);
 }
 
 void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)

@@ -7,9 +7,15 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QStorageInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <clientsdk/uafileobject.h>
 #include <clientsdk/uasession.h>
@@ -89,7 +95,169 @@ bool fileSize(UaSession* session, ServiceSettings& settings, const UaNodeId& fil
     return UaVariant(values[0].Value).toUInt64(size) == OpcUa_Good;
 }
 
+std::mutex seamMutex;
+QvelFileTransferPlugin::FreeSpace freeSpaceSeam; // guarded by seamMutex
+
+qint64 freeSpace(const QString& folder)
+{
+    {
+        std::lock_guard<std::mutex> hold(seamMutex);
+        if (freeSpaceSeam)
+            return freeSpaceSeam(folder);
+    }
+    QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+// Reads that go on after a Cancel, ended by their call's time-out at the latest.
+std::atomic<int> readsRunning{0};
+
+// One read of a FileType object into the working file beside the target, on a thread of
+// its own. The window waits for it serving events; Cancel ends the wait at once and
+// removes the working file, while a Read still under way ends with its call and finds the
+// job cancelled. Everything the thread and the window share is in here.
+struct ReadJob
+{
+    enum Kind { Done, Cancelled, OpenFailed, LocalFailed, ReadFailed, WriteFailed, NoSpace };
+
+    ReadJob(UaSession* owner, const UaNodeId& node, const QString& target, OpcUa_UInt32 timeout)
+        : session(*owner), file(owner), nodeId(node), fileName(target), folder(QFileInfo(target).absolutePath()),
+          length(chunkLength(owner))
+    {
+        settings.callTimeout = timeout;
+    }
+
+    void run()
+    {
+        UaStatus status = file.open(settings, nodeId, kModeRead);
+        if (status.isNotGood()) {
+            finish(OpenFailed, status);
+            return;
+        }
+        OpcUa_UInt64 stated = 0;
+        sizeKnown = fileSize(&session, settings, nodeId, stated);
+        size = stated;
+        opened = true;
+        const OpcUa_UInt64 limit = sizeKnown ? stated : QvelFileTransferPlugin::kUnsizedLimit;
+        Kind outcome = Done;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            if (!cancelled && writer.begin(UaString(fileName.toUtf8().constData()), UaAtomicFile::Readable) != 0)
+                outcome = LocalFailed;
+        }
+        // What the Size announces must fit, with the margin left over.
+        if (outcome == Done && sizeKnown && !fits(stated))
+            outcome = NoSpace;
+        UaByteString chunk;
+        OpcUa_UInt64 total = 0;
+        while (outcome == Done && !cancelled) {
+            chunk.clear();
+            status = file.read(settings, length, chunk);
+            if (status.isNotGood()) {
+                outcome = ReadFailed;
+                break;
+            }
+            if (chunk.length() <= 0)
+                break;
+            total += OpcUa_UInt64(chunk.length());
+            // More than asked for, or more than the object can hold: the server misbehaves.
+            if (chunk.length() > length || total > limit) {
+                outcome = ReadFailed;
+                status = OpcUa_BadEncodingLimitsExceeded;
+                break;
+            }
+            if (!fits(OpcUa_UInt64(chunk.length()))) {
+                outcome = NoSpace;
+                break;
+            }
+            std::lock_guard<std::mutex> hold(mutex);
+            if (cancelled)
+                break;
+            if (writer.append(reinterpret_cast<const char*>(chunk.data()), size_t(chunk.length())) != 0) {
+                outcome = WriteFailed;
+                break;
+            }
+            received = total;
+        }
+        closeStatus = file.close(settings);
+        std::lock_guard<std::mutex> hold(mutex);
+        if (cancelled)
+            outcome = Cancelled;
+        // The working file goes before anything is shown, and a complete one takes the
+        // target's name before the window hears of it.
+        if (outcome != Done || closeStatus.isNotGood())
+            writer.abort();
+        else if (writer.commit() != 0)
+            outcome = WriteFailed;
+        kind = outcome;
+        this->status = status;
+        done = true;
+        wake.notify_all();
+    }
+
+    // GUI thread: the reads go on without the window; the working file goes now.
+    void cancel()
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        cancelled = true;
+        if (!done)
+            writer.abort();
+        wake.notify_all();
+    }
+
+    // Any thread: the waiting window's end of it.
+    void waitUntilDoneOrCancelled()
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        wake.wait(hold, [this] { return done || cancelled; });
+    }
+
+    bool fits(OpcUa_UInt64 coming) const
+    {
+        const qint64 available = freeSpace(folder);
+        return available < 0 || (coming <= OpcUa_UInt64(available) &&
+                                 available - qint64(coming) >= QvelFileTransferPlugin::kFreeSpaceMargin);
+    }
+
+    void finish(Kind k, const UaStatus& s)
+    {
+        std::lock_guard<std::mutex> hold(mutex);
+        kind = cancelled ? Cancelled : k;
+        status = s;
+        done = true;
+        wake.notify_all();
+    }
+
+    UaSession session; // shares the owner's; the job may outlive the owner's handle
+    UaFileObject file;
+    ServiceSettings settings;
+    const UaNodeId nodeId;
+    const QString fileName;
+    const QString folder;
+    const OpcUa_Int32 length;
+
+    std::atomic<bool> sizeKnown{false};
+    std::atomic<OpcUa_UInt64> size{0};
+    std::atomic<OpcUa_UInt64> received{0};
+    std::atomic<bool> opened{false};
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    UaAtomicFile::Writer writer; // guarded by mutex
+    std::atomic<bool> cancelled{false}; // set under mutex; the loop reads it between Reads
+    bool done = false;           // guarded by mutex
+    Kind kind = Done;            // guarded by mutex, set with done
+    UaStatus status;
+    UaStatus closeStatus;
+};
+
 } // namespace
+
+void QvelFileTransferPlugin::setFreeSpaceSeam(FreeSpace seam)
+{
+    std::lock_guard<std::mutex> hold(seamMutex);
+    freeSpaceSeam = std::move(seam);
+}
 
 QvelFileTransferPlugin::~QvelFileTransferPlugin()
 {
@@ -128,6 +296,9 @@ void QvelFileTransferPlugin::cleanup()
     delete m_pWriteAction;
     m_pReadAction = nullptr;
     m_pWriteAction = nullptr;
+    // Reads cancelled by the user end with their call: the stack must outlive them.
+    while (readsRunning.load() > 0)
+        QThread::msleep(10);
     if (--resourceUsers == 0)
         Q_CLEANUP_RESOURCE(fileTransferPlugin);
     if (instance == this)
@@ -184,6 +355,11 @@ void QvelFileTransferPlugin::fail(const QString& message)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+int QvelFileTransferPlugin::callTimeout() const
+{
+    return m_pAppInterface->setting(QStringLiteral("General.CallTimeout")).toInt();
+}
+
 QString QvelFileTransferPlugin::chooseFile(bool forSaving)
 {
     QSettings settings;
@@ -213,123 +389,102 @@ void QvelFileTransferPlugin::sltRead()
         return;
     }
 
-    UaFileObject file(session);
-    ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_pAppInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
-    UaStatus status = file.open(settings, m_nodeId, kModeRead);
-    if (status.isNotGood()) {
-        fail(tr("Opening UA file '%1' for reading returned status %2").arg(nodeText(m_nodeId), statusText(status)));
-        return;
-    }
-    // A server whose reads never end would fill the disk: no more than Size bytes, and
-    // without a Size no more than the stated bound.
-    OpcUa_UInt64 size = 0;
-    const bool sizeKnown = fileSize(session, settings, m_nodeId, size);
-    if (!sizeKnown)
-        log(QvelLogLevel::Info, tr("UA file '%1' gives no Size; at most %2 bytes are read")
-                                    .arg(nodeText(m_nodeId))
-                                    .arg(kUnsizedLimit));
-    UaAtomicFile::Writer writer;
-    if (writer.begin(UaString(fileName.toUtf8().constData()), UaAtomicFile::Readable) != 0) {
-        fail(tr("Could not open local file '%1' for writing").arg(fileName));
-        file.close(settings);
-        return;
-    }
-    const QPointer<QvelFileTransferPlugin> self(this);
-    const ReadOutcome outcome = readInto(file, settings, chunkLength(session), sizeKnown ? size : kUnsizedLimit,
-                                         sizeKnown, writer);
-    // The events served meanwhile may have ended the plug-in; the writer removes its working file.
-    if (!self)
-        return;
-    bool failed = true;
-    switch (outcome.kind) {
-    case ReadOutcome::Done: failed = false; break;
-    case ReadOutcome::Cancelled:
-        log(QvelLogLevel::Info, tr("Reading UA file '%1' was cancelled").arg(nodeText(m_nodeId)));
-        break;
-    case ReadOutcome::ReadFailed:
-        fail(tr("Reading UA file '%1' returned status %2").arg(nodeText(m_nodeId), statusText(outcome.status)));
-        break;
-    case ReadOutcome::WriteFailed: fail(tr("Could not write all data to local file '%1'").arg(fileName)); break;
-    }
-    status = file.close(settings);
-    if (status.isNotGood()) {
-        fail(tr("Closing UA file '%1' returned status %2").arg(nodeText(m_nodeId), statusText(status)));
-        failed = true;
-    }
-    if (failed) {
-        writer.abort();
-        return;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int committed = writer.commit();
-    QApplication::restoreOverrideCursor();
-    if (committed != 0) {
-        fail(tr("Could not write all data to local file '%1'").arg(fileName));
-        return;
-    }
-    log(QvelLogLevel::Info,
-        tr("Reading content of UA file '%1' to local file '%2' succeeded").arg(nodeText(m_nodeId), fileName));
-}
-
-// The reads run as a served call beside the window, which shows how far they got and takes
-// Cancel; a server removed meanwhile keeps its session until they have ended. Each chunk
-// goes straight to the working file, so the memory holds one chunk whatever the object's size.
-QvelFileTransferPlugin::ReadOutcome QvelFileTransferPlugin::readInto(UaFileObject& file, ServiceSettings& settings,
-                                                                     OpcUa_Int32 length, OpcUa_UInt64 limit,
-                                                                     bool sizeKnown, UaAtomicFile::Writer& writer)
-{
-    std::atomic<bool> cancelled{false};
-    std::atomic<OpcUa_UInt64> received{0};
-    // Progress in KiB, so that a large object's size fits the bar's range.
-    const int maximum = sizeKnown ? int(qMin<OpcUa_UInt64>(limit / 1024, 0x7FFFFFFF)) : 0;
+    // The calls run on the job's thread; the window shows how far they got and takes Cancel.
+    const auto job = std::make_shared<ReadJob>(session, m_nodeId, fileName, OpcUa_UInt32(callTimeout()));
     const QString node = nodeText(m_nodeId);
-    QProgressDialog progress(tr("Reading UA file '%1'...").arg(node), tr("Cancel"), 0, maximum);
+    QProgressDialog progress(tr("Reading UA file '%1'...").arg(node), tr("Cancel"), 0, 0);
     progress.setWindowTitle(tr("File Transfer"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
+    // Cancel takes the working file away at once, whatever the Read under way does.
+    QObject::connect(&progress, &QProgressDialog::canceled, [job] { job->cancel(); });
     QTimer tick;
     tick.setInterval(20);
+    bool logged = false;
+    const auto noSize = [&] {
+        if (logged || !job->opened || job->sizeKnown)
+            return;
+        logged = true;
+        log(QvelLogLevel::Info, tr("UA file '%1' gives no Size; at most %2 bytes are read").arg(node).arg(kUnsizedLimit));
+    };
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        const OpcUa_UInt64 bytes = received.load();
-        if (maximum > 0)
-            progress.setValue(int(qMin<OpcUa_UInt64>(bytes / 1024, OpcUa_UInt64(maximum))));
-        progress.setLabelText(tr("Reading UA file '%1': %2 bytes").arg(node).arg(bytes));
-        if (progress.wasCanceled())
-            cancelled = true;
+        if (progress.wasCanceled()) {
+            job->cancel();
+            return;
+        }
+        if (!job->opened)
+            return;
+        const OpcUa_UInt64 bytes = job->received;
+        const OpcUa_UInt64 size = job->size;
+        if (!job->sizeKnown) {
+            noSize();
+            progress.setLabelText(tr("Reading UA file '%1': %2 bytes").arg(node).arg(bytes));
+            return;
+        }
+        // Per mille of the Size, or the bytes alone when a step of it would take too long.
+        if (size > 0 && size / 1000 <= (OpcUa_UInt64(1) << 30)) {
+            progress.setMaximum(1000);
+            progress.setValue(int(qMin<OpcUa_UInt64>(bytes * 1000 / size, 1000)));
+        }
+        progress.setLabelText(tr("Reading UA file '%1': %2 of %3 bytes").arg(node).arg(bytes).arg(size));
     });
     tick.start();
-    ReadOutcome outcome;
-    QvelGuiQueue::runServingEvents([&] {
-        UaByteString chunk;
-        OpcUa_UInt64 total = 0;
-        for (;;) {
-            if (cancelled) {
-                outcome.kind = ReadOutcome::Cancelled;
-                break;
-            }
-            chunk.clear();
-            const UaStatus status = file.read(settings, length, chunk);
-            if (status.isNotGood()) {
-                outcome = {ReadOutcome::ReadFailed, status};
-                break;
-            }
-            if (chunk.length() <= 0)
-                break;
-            total += OpcUa_UInt64(chunk.length());
-            // More than asked for, or more than the object can hold: the server misbehaves.
-            if (chunk.length() > length || total > limit) {
-                outcome = {ReadOutcome::ReadFailed, UaStatus(OpcUa_BadEncodingLimitsExceeded)};
-                break;
-            }
-            if (writer.append(reinterpret_cast<const char*>(chunk.data()), size_t(chunk.length())) != 0) {
-                outcome.kind = ReadOutcome::WriteFailed;
-                break;
-            }
-            received = total;
-        }
-    });
-    return outcome;
+    readsRunning.fetch_add(1);
+    std::thread([job] {
+        job->run();
+        readsRunning.fetch_sub(1);
+    }).detach();
+    const QPointer<QvelFileTransferPlugin> self(this);
+    // The wait is a served call: a server removed meanwhile keeps its session until it ends.
+    QvelGuiQueue::runServingEvents([job] { job->waitUntilDoneOrCancelled(); });
+    tick.stop();
+    if (!self)
+        return;
+    noSize();
+    std::unique_lock<std::mutex> hold(job->mutex);
+    if (job->cancelled && !job->done) {
+        hold.unlock();
+        log(QvelLogLevel::Info, tr("Reading UA file '%1' was cancelled").arg(node));
+        return;
+    }
+    const ReadJob::Kind kind = job->kind;
+    const UaStatus status = job->status;
+    const UaStatus closeStatus = job->closeStatus;
+    hold.unlock();
+    progress.reset();
+    switch (kind) {
+    case ReadJob::Done: break;
+    case ReadJob::Cancelled:
+        log(QvelLogLevel::Info, tr("Reading UA file '%1' was cancelled").arg(node));
+        break;
+    case ReadJob::OpenFailed:
+        fail(tr("Opening UA file '%1' for reading returned status %2").arg(node, statusText(status)));
+        return;
+    case ReadJob::LocalFailed:
+    case ReadJob::WriteFailed: fail(tr("Could not write all data to local file '%1'").arg(fileName)); break;
+    case ReadJob::ReadFailed:
+        fail(tr("Reading UA file '%1' returned status %2").arg(node, statusText(status)));
+        break;
+    case ReadJob::NoSpace:
+        fail(tr("Reading UA file '%1' stopped: the file system of '%2' would keep less than %3 bytes free")
+                 .arg(node, job->folder)
+                 .arg(kFreeSpaceMargin));
+        break;
+    }
+    if (closeStatus.isNotGood() && kind != ReadJob::Cancelled)
+        fail(tr("Closing UA file '%1' returned status %2").arg(node, statusText(closeStatus)));
+    if (kind != ReadJob::Done || closeStatus.isNotGood())
+        return;
+    const OpcUa_UInt64 received = job->received;
+    if (job->sizeKnown && received < job->size) {
+        log(QvelLogLevel::Warning, tr("Reading content of UA file '%1' to local file '%2' ended after %3 of the %4 "
+                                      "bytes its Size gives")
+                                       .arg(node, fileName)
+                                       .arg(received)
+                                       .arg(OpcUa_UInt64(job->size)));
+        return;
+    }
+    log(QvelLogLevel::Info, tr("Reading content of UA file '%1' to local file '%2' succeeded").arg(node, fileName));
 }
 
 void QvelFileTransferPlugin::sltWrite()
@@ -340,54 +495,62 @@ void QvelFileTransferPlugin::sltWrite()
     const QString fileName = chooseFile(false);
     if (fileName.isEmpty())
         return;
-    UaFile local(UaString(fileName.toUtf8().constData()));
-    if (QFileInfo(fileName).isDir() || !local.open(1)) {
+    auto local = std::make_shared<UaFile>(UaString(fileName.toUtf8().constData()));
+    if (QFileInfo(fileName).isDir() || !local->open(1)) {
         fail(tr("Could not open local file '%1' for reading").arg(fileName));
         return;
     }
-    const OpcUa_Int64 localSize = local.size();
 
-    UaFileObject file(session);
-    ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_pAppInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
-    UaStatus status = file.open(settings, m_nodeId, kModeWriteErase);
-    if (status.isNotGood()) {
-        fail(tr("Opening UA file '%1' for writing returned status %2").arg(nodeText(m_nodeId), statusText(status)));
-        local.close();
-        return;
-    }
-
+    // The calls run beside the served window; what failed is shown once they have ended,
+    // in the order it happened.
+    const QString node = nodeText(m_nodeId);
+    const UaNodeId nodeId = m_nodeId;
+    const OpcUa_UInt32 timeout = OpcUa_UInt32(callTimeout());
+    QStringList failures;
+    bool opened = false;
+    const QPointer<QvelFileTransferPlugin> self(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool failed = false;
-    QByteArray buffer(chunkLength(session), Qt::Uninitialized);
-    OpcUa_Int64 total = 0;
-    for (;;) {
-        const OpcUa_Int64 count = local.read(buffer.data(), buffer.size());
-        // The end comes when all the bytes the file had are read; an earlier 0 or
-        // less is a read error.
-        if (count <= 0) {
-            if (count < 0 || total < localSize) {
-                fail(tr("Could not read local file '%1'").arg(fileName));
-                failed = true;
-            }
-            break;
-        }
-        total += count;
-        status = file.write(settings, UaByteString(OpcUa_Int32(count), reinterpret_cast<const OpcUa_Byte*>(buffer.constData())));
+    QvelGuiQueue::runServingEvents([&, session] {
+        UaFileObject file(session);
+        ServiceSettings settings;
+        settings.callTimeout = timeout;
+        UaStatus status = file.open(settings, nodeId, kModeWriteErase);
         if (status.isNotGood()) {
-            fail(tr("Writing UA file '%1' returned status %2").arg(nodeText(m_nodeId), statusText(status)));
-            failed = true;
-            break;
+            failures << tr("Opening UA file '%1' for writing returned status %2").arg(node, statusText(status));
+            return;
         }
-    }
-    status = file.close(settings);
-    if (status.isNotGood()) {
-        fail(tr("Closing UA file '%1' returned status %2").arg(nodeText(m_nodeId), statusText(status)));
-        failed = true;
-    }
+        opened = true;
+        const OpcUa_Int64 localSize = local->size();
+        QByteArray buffer(chunkLength(session), Qt::Uninitialized);
+        OpcUa_Int64 total = 0;
+        for (;;) {
+            const OpcUa_Int64 count = local->read(buffer.data(), buffer.size());
+            // The end comes when all the bytes the file had are read; an earlier 0 or
+            // less is a read error.
+            if (count <= 0) {
+                if (count < 0 || total < localSize)
+                    failures << tr("Could not read local file '%1'").arg(fileName);
+                break;
+            }
+            total += count;
+            status = file.write(settings,
+                                UaByteString(OpcUa_Int32(count), reinterpret_cast<const OpcUa_Byte*>(buffer.constData())));
+            if (status.isNotGood()) {
+                failures << tr("Writing UA file '%1' returned status %2").arg(node, statusText(status));
+                break;
+            }
+        }
+        status = file.close(settings);
+        if (status.isNotGood())
+            failures << tr("Closing UA file '%1' returned status %2").arg(node, statusText(status));
+    });
     QApplication::restoreOverrideCursor();
-    if (!failed)
+    local->close();
+    if (!self)
+        return;
+    for (const QString& failure : failures)
+        fail(failure);
+    if (opened && failures.isEmpty())
         log(QvelLogLevel::Info,
-            tr("Writing content of local file '%1' to UA file '%2' succeeded").arg(fileName, nodeText(m_nodeId)));
-    local.close();
+            tr("Writing content of local file '%1' to UA file '%2' succeeded").arg(fileName, node));
 }

@@ -2,17 +2,14 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelplugininterface.h>
-#include <uabase/uaatomicfile.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
 
 class QAction;
-namespace UaClientSdk {
-class UaFileObject;
-class ServiceSettings;
-}
 
 // "Read to local file..." and "Write from local file..." in the address-space
 // context menu, shown while an Object of FileType or a subtype is current: they copy
@@ -41,6 +38,14 @@ public:
 
     static QvelFileTransferPlugin* instance;
 
+    // An object without a Size is read up to this many bytes.
+    static constexpr OpcUa_UInt64 kUnsizedLimit = OpcUa_UInt64(64) << 30;
+    // A read stops before the target's file system would have less than this free.
+    static constexpr qint64 kFreeSpaceMargin = qint64(64) << 20;
+    // Bytes free for a folder's file system; the default asks the system. For tests; any thread.
+    using FreeSpace = std::function<qint64(const QString& folder)>;
+    static void setFreeSpaceSeam(FreeSpace seam);
+
     QAction* readAction() const { return m_pReadAction; }
     QAction* writeAction() const { return m_pWriteAction; }
     ProjectServerId serverId() const { return m_serverId; }
@@ -55,17 +60,7 @@ private:
     void fail(const QString& message);
     // The chosen file, its folder remembered; empty when the dialog was cancelled.
     QString chooseFile(bool forSaving);
-
-    // What the reads of one transfer ended with.
-    struct ReadOutcome
-    {
-        enum Kind { Done, Cancelled, ReadFailed, WriteFailed } kind = Done;
-        UaStatus status;
-    };
-    // An object without a Size is read up to this many bytes.
-    static constexpr OpcUa_UInt64 kUnsizedLimit = OpcUa_UInt64(64) << 30;
-    ReadOutcome readInto(UaClientSdk::UaFileObject& file, UaClientSdk::ServiceSettings& settings, OpcUa_Int32 length,
-                         OpcUa_UInt64 limit, bool sizeKnown, UaAtomicFile::Writer& writer);
+    int callTimeout() const;
 
     QvelApplicationInterface* m_pAppInterface = nullptr;
     QAction* m_pReadAction = nullptr;

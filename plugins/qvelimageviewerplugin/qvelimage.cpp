@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -51,12 +52,13 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
-// One frame's decode on the document's worker; done gets the result there.
+// One frame's decode on the document's worker, brought down to fit bound there as well,
+// so the window holds no more pixels than a screen shows; done gets the result there.
 class DecodeJob : public QvelJob
 {
 public:
-    DecodeJob(const QByteArray& bytes, std::function<void(bool, const QImage&)> done)
-        : QvelJob(true), m_bytes(bytes), m_done(std::move(done))
+    DecodeJob(const QByteArray& bytes, const QSize& bound, std::function<void(bool, const QImage&, const QSize&)> done)
+        : QvelJob(true), m_bytes(bytes), m_bound(bound), m_done(std::move(done))
     {
     }
 
@@ -64,13 +66,18 @@ protected:
     void run() override
     {
         QImage image;
-        const bool decoded = QvelImage::decodeImage(m_bytes, &image);
-        m_done(decoded, image);
+        QSize tooLarge;
+        const bool decoded = QvelImage::decodeImage(m_bytes, &image, &tooLarge);
+        if (decoded && m_bound.isValid() &&
+            (image.width() > m_bound.width() || image.height() > m_bound.height()))
+            image = image.scaled(m_bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_done(decoded, image, tooLarge);
     }
 
 private:
     const QByteArray m_bytes;
-    const std::function<void(bool, const QImage&)> m_done;
+    const QSize m_bound;
+    const std::function<void(bool, const QImage&, const QSize&)> m_done;
 };
 
 } // namespace
@@ -88,10 +95,14 @@ QvelImage::QvelImage(const QString& text, QWidget* parent)
     m_ui.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     m_ui.label_content = new QLabel(tr("Drop an image variable on me."), this);
     m_ui.label_content->setObjectName(QStringLiteral("label_content"));
-    QSizePolicy policy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    // The picture is fitted into the room the label has: its own size must not make
+    // the document, and with it the window, grow.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     policy.setHeightForWidth(m_ui.label_content->sizePolicy().hasHeightForWidth());
     m_ui.label_content->setSizePolicy(policy);
+    m_ui.label_content->setMinimumSize(1, 1);
     m_ui.label_content->setAlignment(Qt::AlignCenter);
+    m_ui.label_content->installEventFilter(this);
     m_ui.verticalLayout->addWidget(m_ui.label_content);
     m_ui.horizontalLayout = new QHBoxLayout;
     m_ui.horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
@@ -434,7 +445,25 @@ void QvelImage::dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonito
         emit newImage();
 }
 
-bool QvelImage::decodeImage(const QByteArray& bytes, QImage* image)
+bool QvelImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui.label_content && event->type() == QEvent::Resize)
+        fitPicture();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QvelImage::fitPicture()
+{
+    if (m_picture.isNull())
+        return;
+    const QSize room = m_ui.label_content->contentsRect().size();
+    if (m_picture.width() <= room.width() && m_picture.height() <= room.height())
+        m_ui.label_content->setPixmap(m_picture);
+    else if (!room.isEmpty())
+        m_ui.label_content->setPixmap(m_picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool QvelImage::decodeImage(const QByteArray& bytes, QImage* image, QSize* tooLarge)
 {
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -445,9 +474,13 @@ bool QvelImage::decodeImage(const QByteArray& bytes, QImage* image)
     if (format != "png" && format != "jpeg" && format != "jpg" && format != "gif" && format != "bmp")
         return false;
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide ||
-        qint64(size.width()) * size.height() > kMaxPixels)
+    if (!size.isValid())
         return false;
+    if (size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels) {
+        if (tooLarge)
+            *tooLarge = size;
+        return false;
+    }
     return reader.read(image);
 }
 
@@ -470,26 +503,41 @@ void QvelImage::newImageSlot()
     const QvelCallGuard guard = m_guard;
     const unsigned generation = m_generation;
     const int size = bytes.size();
-    m_decoder.addJob(new DecodeJob(bytes, [this, guard, generation, size, average](bool decoded, const QImage& image) {
-        QvelGuiQueue::post(guard, [this, generation, size, average, decoded, image] {
-            if (generation == m_generation)
-                showFrame(decoded, image, size, average);
-        });
-    }));
+    // At most what a screen shows, and no less than 2048 a side, which a larger window
+    // gets scaled up.
+    const QScreen* screen = this->screen();
+    const QSize bound = (screen ? screen->size() : QSize()).expandedTo(QSize(2048, 2048));
+    m_decoder.addJob(new DecodeJob(bytes, bound,
+                                   [this, guard, generation, size, average](bool decoded, const QImage& image,
+                                                                            const QSize& tooLarge) {
+                                       QvelGuiQueue::post(guard, [this, generation, size, average, decoded, image,
+                                                                  tooLarge] {
+                                           if (generation == m_generation)
+                                               showFrame(decoded, image, tooLarge, size, average);
+                                       });
+                                   }));
 }
 
-void QvelImage::showFrame(bool decoded, const QImage& image, int bytes, double average)
+void QvelImage::showFrame(bool decoded, const QImage& image, const QSize& tooLarge, int bytes, double average)
 {
     if (decoded) {
         m_refusing = false;
-        m_ui.label_content->setPixmap(QPixmap::fromImage(image));
+        m_picture = QPixmap::fromImage(image);
+        fitPicture();
     } else {
         // A server that keeps sending such bytes would fill the log with one line per
         // frame: warn once per run of refused frames of a drop.
-        if (m_refusedGeneration != m_generation || !m_refusing)
-            log(QvelLogLevel::Warning, tr("Received ByteArray does not contain an image"));
+        if (m_refusedGeneration != m_generation || !m_refusing) {
+            if (tooLarge.isValid())
+                log(QvelLogLevel::Warning, tr("Received image of %1 x %2 pixels is too large to be shown")
+                                               .arg(tooLarge.width())
+                                               .arg(tooLarge.height()));
+            else
+                log(QvelLogLevel::Warning, tr("Received ByteArray does not contain an image"));
+        }
         m_refusing = true;
         m_refusedGeneration = m_generation;
+        m_picture = QPixmap();
         m_ui.label_content->clear();
     }
     const QString fps = average == 0.0 ? QStringLiteral("FPS: -\n")
@@ -522,6 +570,7 @@ void QvelImage::clear()
     m_nodeId.clear();
     m_monitoredItemId = 0;
     resetFrameStatistics();
+    m_picture = QPixmap();
     m_ui.label_content->clear();
     m_ui.label_info->setText(QStringLiteral("FPS: -\nFrameSize: -"));
     if (m_pAppInterface)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QMutex>
+#include <QPixmap>
 #include <QWidget>
 
 #include <atomic>
@@ -76,8 +77,9 @@ public:
     UaStatus modifyMonitoredItem();
     UaStatus deleteMonitoredItem();
 
-    // Bytes that pass are decoded; others are refused before any pixel is read.
-    static bool decodeImage(const QByteArray& bytes, QImage* image);
+    // Bytes that pass are decoded; others are refused before any pixel is read. A picture
+    // refused for its size gives that size in tooLarge.
+    static bool decodeImage(const QByteArray& bytes, QImage* image, QSize* tooLarge = nullptr);
 
     const Ui& ui() const { return m_ui; }
     UaNodeId nodeId() const { return m_nodeId; }
@@ -95,6 +97,7 @@ public slots:
     void clear();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -107,7 +110,9 @@ private:
     void resetFrameStatistics();
     void resetIntervals();
     void recreateSubscription();
-    void showFrame(bool decoded, const QImage& image, int bytes, double average);
+    void showFrame(bool decoded, const QImage& image, const QSize& tooLarge, int bytes, double average);
+    // The last picture, fitted into label_content's room when it is larger.
+    void fitPicture();
 
     Ui m_ui;
     QvelApplicationInterface* m_pAppInterface;
@@ -125,6 +130,8 @@ private:
     // The last frame shown was refused, in drop m_refusedGeneration. GUI thread.
     bool m_refusing = false;
     unsigned m_refusedGeneration = 0;
+    QPixmap m_picture; // GUI thread
+
 
     QMutex m_mutex;
     bool m_bNewImage = false;

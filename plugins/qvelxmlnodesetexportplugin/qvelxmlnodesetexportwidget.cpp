@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QPointer>
@@ -288,7 +289,8 @@ QvelNodesetExportCounts QvelXmlNodesetExportWidget::countNodes(const UaBase::Nod
 }
 
 void QvelXmlNodesetExportWidget::showExportResult(const UaStatus& result, OpcUa_UInt16 namespaceIndex,
-                                                  const UaBase::Nodeset& nodeset, const QString& fileName)
+                                                  const UaBase::Nodeset& nodeset, const QString& fileName,
+                                                  const UaBase::NodesetXmlExport& exporter)
 {
     const QString uri = namespaceIndex < nodeset.namespaceCount()
                             ? QString::fromUtf8(UaString(&nodeset.namespaceTable()[namespaceIndex]).toUtf8())
@@ -298,6 +300,31 @@ void QvelXmlNodesetExportWidget::showExportResult(const UaStatus& result, OpcUa_
             tr("Exporting namespace '%1' returned %2").arg(uri, QString::fromUtf8(result.toString().toUtf8())));
         return;
     }
+    // One line per node and what happened to it, then how many nodes of the file had one.
+    QSet<QString> warned;
+    for (const auto& left : m_valuesLeftOut) {
+        if (left.nodeId.namespaceIndex() == namespaceIndex)
+            warned.insert(QString::fromUtf8(left.nodeId.toString().toUtf8()));
+    }
+    for (const UaBase::NodesetXmlExport::NodeWarning& w : exporter.warnings()) {
+        const QString node = QString::fromUtf8(w.nodeId.toString().toUtf8());
+        switch (w.kind) {
+        case UaBase::NodesetXmlExport::NodeWarning::TextReplaced:
+            log(QvelLogLevel::Warning,
+                tr("Node '%1': text that XML cannot carry is written with U+FFFD in its place").arg(node));
+            break;
+        case UaBase::NodesetXmlExport::NodeWarning::ValueLeftOut:
+            log(QvelLogLevel::Warning,
+                tr("Node '%1': its value has no XML encoding; it is written without its value").arg(node));
+            break;
+        case UaBase::NodesetXmlExport::NodeWarning::NodeLeftOut:
+            log(QvelLogLevel::Warning, tr("Node '%1' could not be written and is left out").arg(node));
+            break;
+        }
+        warned.insert(node);
+    }
+    if (!warned.isEmpty())
+        log(QvelLogLevel::Warning, tr("Nodes written with a warning: %1").arg(warned.size()));
     const QvelNodesetExportCounts c = countNodes(nodeset, namespaceIndex);
     const int values[] = {c.nodes,         c.objects,        c.variables, c.methods,
                           c.objectTypes,   c.variableTypes,  c.referenceTypes,
@@ -326,6 +353,7 @@ void QvelXmlNodesetExportWidget::showExportResult(const UaStatus& result, OpcUa_
 void QvelXmlNodesetExportWidget::sltExport()
 {
     m_result->setRowCount(0);
+    m_valuesLeftOut.clear();
     // The import runs over the session: never without a connected one.
     if (!connected())
         return;
@@ -368,10 +396,14 @@ void QvelXmlNodesetExportWidget::sltExport()
         return;
     }
     log(QvelLogLevel::Info, tr("Imported selected namespaces"));
+    for (const auto& left : m_valuesLeftOut)
+        log(QvelLogLevel::Warning, tr("Node '%1': its value could not be read (%2); it is written without its value")
+                                       .arg(QString::fromUtf8(left.nodeId.toString().toUtf8()),
+                                            QString::fromUtf8(left.status.toString().toUtf8())));
     UaBase::NodesetXmlExport exporter;
     if (!all && checked.size() == 1) {
         const UaStatus result = exporter.exportNodeset(nodeset, UaString(fileName.toUtf8().constData()), checked.at(0));
-        showExportResult(result, checked.at(0), nodeset, fileName);
+        showExportResult(result, checked.at(0), nodeset, fileName, exporter);
     } else {
         bool yesToAll = false;
         for (int i = 0; i < m_namespaces->count(); ++i) {
@@ -394,7 +426,7 @@ void QvelXmlNodesetExportWidget::sltExport()
             }
             const UaStatus result =
                 exporter.exportNodeset(nodeset, UaString(name.toUtf8().constData()), static_cast<OpcUa_UInt16>(i));
-            showExportResult(result, static_cast<OpcUa_UInt16>(i), nodeset, name);
+            showExportResult(result, static_cast<OpcUa_UInt16>(i), nodeset, name, exporter);
         }
     }
     QApplication::restoreOverrideCursor();
@@ -439,6 +471,7 @@ bool QvelXmlNodesetExportWidget::importNodes(UaBase::Nodeset& nodeset, bool all,
     tick.stop();
     if (!self)
         return false;
+    m_valuesLeftOut = import.valuesLeftOut();
     delete progress.data();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return true;

@@ -5,7 +5,10 @@
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelplugininterface.h>
 
+#include <nodeset/uanodesetimport.h>
 #include <uabase/uastatus.h>
+
+#include <vector>
 
 class QComboBox;
 class QListWidget;
@@ -16,6 +19,7 @@ class QvelToolBox;
 
 namespace UaBase {
 class Nodeset;
+class NodesetXmlExport;
 }
 namespace UaClientSdk {
 class UaSession;
@@ -83,10 +87,13 @@ public slots:
 private:
     void clearView();
     void showExportResult(const UaStatus& result, OpcUa_UInt16 namespaceIndex, const UaBase::Nodeset& nodeset,
-                          const QString& fileName);
+                          const QString& fileName, const UaBase::NodesetXmlExport& exporter);
     void log(int level, const QString& text);
     bool connected() const;
     bool importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes, UaStatus& status);
+
+    // Nodes of the last import whose value could not be read.
+    std::vector<UaBase::AbstractNodesetBrowseImport::ValueLeftOut> m_valuesLeftOut;
 
     QvelApplicationInterface* m_app;
     ProjectServerId m_currentServerId;

@@ -477,8 +477,10 @@ void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
     UaSubscriptionPrivate* s = d->publish().findReferenced(response->SubscriptionId);
     if (s == nullptr) {
         guard.unlock();
-        LibT::traceError("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
-                         response->SubscriptionId);
+        // A subscription deleted or never made here (a failed create, say): the message is
+        // acknowledged and dropped, nothing for the user to do.
+        LibT::traceWarning("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
+                           response->SubscriptionId);
         return;
     }
     if (keepAlive) {

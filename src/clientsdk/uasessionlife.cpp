@@ -437,8 +437,9 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         serviceSettings.callTimeout = callTimeout;
         closed = true;
         if (isAnswerLost(result.statusCode())) {
-            LibT::traceError("Error: UaSession::disconnect - no answer to OpcUa_ClientApi_CloseSession [ret=0x%lx]",
-                             static_cast<unsigned long>(result.statusCode()));
+            // The disconnect the user asked for is done all the same: a warning, not an error.
+            LibT::traceWarning("Error: UaSession::disconnect - no answer to OpcUa_ClientApi_CloseSession [ret=0x%lx]",
+                               static_cast<unsigned long>(result.statusCode()));
             result = OpcUa_Good;
             closed = false;
         }

@@ -178,7 +178,15 @@ OpcUa_Int32 valueRankOf(BaseNode* node)
     return -1;
 }
 
-void applyAttribute(BaseNode* node, OpcUa_UInt32 attributeId, const OpcUa_DataValue& dataValue)
+// A Value that came but could not be decoded, as against one the server refused.
+bool undecoded(OpcUa_StatusCode status)
+{
+    return status == OpcUa_BadDecodingError || status == OpcUa_BadEncodingLimitsExceeded ||
+           status == OpcUa_BadDataEncodingInvalid || status == OpcUa_BadDataEncodingUnsupported;
+}
+
+// False when a Value that did not decode was left out.
+bool applyAttribute(BaseNode* node, OpcUa_UInt32 attributeId, const OpcUa_DataValue& dataValue)
 {
     const OpcUa_NodeClass nodeClass = node->nodeClass();
     if (attributeId == OpcUa_Attributes_Value) {
@@ -186,23 +194,23 @@ void applyAttribute(BaseNode* node, OpcUa_UInt32 attributeId, const OpcUa_DataVa
             UaTrace::traceError("AbstractNodesetBrowseImport::setAttributes: Value of %s '%s' has bad status '%s'",
                                 classWord(nodeClass), node->nodeId().toString().toUtf8(),
                                 UaStatusCode::toString(dataValue.StatusCode).toUtf8());
-            return;
+            return !undecoded(dataValue.StatusCode);
         }
         const UaVariant value(dataValue.Value);
         if (nodeClass == OpcUa_NodeClass_Variable)
             static_cast<Variable*>(node)->setValue(value);
         else if (nodeClass == OpcUa_NodeClass_VariableType)
             static_cast<VariableType*>(node)->setValue(value);
-        return;
+        return true;
     }
     const Rule rule = ruleFor(nodeClass, attributeId);
     if (rule.silentWhenInvalid && dataValue.StatusCode == OpcUa_BadAttributeIdInvalid)
-        return;
+        return true;
     if (!isGood(dataValue.StatusCode)) {
         UaTrace::traceError("AbstractNodesetBrowseImport::setAttributes: attribute %s of %s '%s' has bad status '%s'",
                             rule.word, rule.owner, node->nodeId().toString().toUtf8(),
                             UaStatusCode::toString(dataValue.StatusCode).toUtf8());
-        return;
+        return true;
     }
     const OpcUa_Variant& value = dataValue.Value;
     if (value.Datatype == rule.type) {
@@ -213,14 +221,15 @@ void applyAttribute(BaseNode* node, OpcUa_UInt32 attributeId, const OpcUa_DataVa
                 "AbstractNodesetBrowseImport::setAttributes: attribute %s of %s '%s' has unexpected array type %hu",
                 rule.word, rule.owner, node->nodeId().toString().toUtf8(),
                 static_cast<unsigned short>(value.ArrayType));
-        return;
+        return true;
     }
     if (attributeId == OpcUa_Attributes_ArrayDimensions && valueRankOf(node) < 1 &&
         value.Datatype == OpcUa_Types_Null)
-        return;
+        return true;
     UaTrace::traceError(
         "AbstractNodesetBrowseImport::setAttributes: attribute %s of %s '%s' has unexpected data type %hu", rule.word,
         rule.owner, node->nodeId().toString().toUtf8(), static_cast<unsigned short>(value.Datatype));
+    return true;
 }
 
 bool isAlwaysKept(const BaseNode* node)
@@ -396,14 +405,67 @@ UaStatus AbstractNodesetBrowseImport::browseAndReadNodes(Nodeset& nodeset, bool 
             if (it->second)
                 buffer[k++] = it->second;
         }
-        UaDataValues values;
-        if (!readNodes(buffer.data(), values) || !setAttributes(buffer.data(), values))
+        if (!readChunk(buffer.data(), buffer.size()))
             return UaStatus(OpcUa_Bad);
         read += buffer.size();
         if (m_progress && !m_progress(nodeset.nodes().size(), std::min(read, nodeset.nodes().size())))
             return UaStatus(OpcUa_BadRequestCancelledByClient);
     }
     return UaStatus(OpcUa_Good);
+}
+
+// One value that does not decode fails the read of every node beside it: such a
+// chunk is read again in halves down to the node, and that node once more without
+// its Value, so that only that value is missing. count: the buffer's size.
+bool AbstractNodesetBrowseImport::readChunk(BaseNode** nodes, size_t count)
+{
+    UaDataValues values;
+    m_readStatus = UaStatus(OpcUa_Good);
+    if (readNodes(nodes, values))
+        return setAttributes(nodes, values);
+    size_t used = 0;
+    while (used < count && nodes[used] != nullptr)
+        ++used;
+    if (used > 1) {
+        if (!undecoded(m_readStatus.statusCode()))
+            return false;
+        std::vector<BaseNode*> half(count, nullptr);
+        for (const size_t from : {size_t(0), used / 2}) {
+            const size_t to = from == 0 ? used / 2 : used;
+            std::fill(half.begin(), half.end(), nullptr);
+            std::copy(nodes + from, nodes + to, half.begin());
+            if (!readChunk(half.data(), count))
+                return false;
+        }
+        return true;
+    }
+    BaseNode* node = nodes[0];
+    const OpcUa_NodeClass nodeClass = node->nodeClass();
+    // A read that fails for want of a connection fails the import as before.
+    const UaStatus failure = m_readStatus;
+    if ((nodeClass != OpcUa_NodeClass_Variable && nodeClass != OpcUa_NodeClass_VariableType) ||
+        !undecoded(failure.statusCode()) || m_withoutValue.count(node->nodeId()) != 0)
+        return false;
+    m_withoutValue.insert(node->nodeId());
+    UaTrace::traceError("AbstractNodesetBrowseImport::browseAndReadNodes: the read of %s '%s' failed with '%s'; "
+                        "it is read again without its Value",
+                        classWord(nodeClass), node->nodeId().toString().toUtf8(),
+                        UaStatusCode::toString(failure.statusCode()).toUtf8());
+    m_valuesLeftOut.push_back({node->nodeId(), failure});
+    if (!readNodes(nodes, values))
+        return false;
+    return setAttributes(nodes, values);
+}
+
+OpcUa_UInt32 AbstractNodesetBrowseImport::readLayout(const BaseNode* node, const OpcUa_UInt32** attributeIds) const
+{
+    static const OpcUa_UInt32 kVariableWithoutValue[] = {3, 4, 5, 6, 7, 14, 15, 16, 17, 18, 19, 20};
+    static const OpcUa_UInt32 kVariableTypeWithoutValue[] = {3, 4, 5, 6, 7, 14, 15, 16, 8};
+    if (m_withoutValue.empty() || m_withoutValue.count(node->nodeId()) == 0)
+        return readLayout(node->nodeClass(), attributeIds);
+    if (node->nodeClass() == OpcUa_NodeClass_Variable)
+        return layout(kVariableWithoutValue, attributeIds);
+    return layout(kVariableTypeWithoutValue, attributeIds);
 }
 
 bool AbstractNodesetBrowseImport::setAttributes(BaseNode** nodes, const UaDataValues& values)
@@ -413,15 +475,17 @@ bool AbstractNodesetBrowseImport::setAttributes(BaseNode** nodes, const UaDataVa
     for (OpcUa_UInt32 k = 0; k < chunk && nodes[k] != nullptr; ++k) {
         BaseNode* node = nodes[k];
         const OpcUa_UInt32* ids = nullptr;
-        const OpcUa_UInt32 count = readLayout(node->nodeClass(), &ids);
+        const OpcUa_UInt32 count = readLayout(node, &ids);
         // Fewer values than the layout asks for would be read past their end.
         if (position + count > values.length()) {
             UaTrace::traceError("AbstractNodesetBrowseImport::setAttributes: %u values are too few for the nodes read",
                                 values.length());
             return false;
         }
-        for (OpcUa_UInt32 a = 0; a < count; ++a)
-            applyAttribute(node, ids[a], values[position + a]);
+        for (OpcUa_UInt32 a = 0; a < count; ++a) {
+            if (!applyAttribute(node, ids[a], values[position + a]))
+                m_valuesLeftOut.push_back({node->nodeId(), UaStatus(values[position + a].StatusCode)});
+        }
         position += count;
     }
     return true;

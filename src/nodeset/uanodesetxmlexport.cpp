@@ -16,6 +16,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace UaBase {
@@ -34,10 +35,11 @@ const char* const kTypeNames[] = {
     "ExpandedNodeId", "StatusCode",  "QualifiedName", "LocalizedText",  "ExtensionObject",
     "DataValue",     "Variant"};
 
+// All of its bytes: a NUL inside is no end of the text.
 std::string stringText(const OpcUa_String& text)
 {
     const UaString s(&text);
-    return s.toUtf8();
+    return s.size() > 0 ? std::string(s.toUtf8(), size_t(s.size())) : std::string();
 }
 
 std::string base64(const OpcUa_ByteString& bytes)
@@ -78,14 +80,15 @@ const void* scalarItem(const OpcUa_Variant& value)
 // Text as XML 1.0 can carry it: a byte sequence that is no UTF-8 and a character that is no
 // XML character (controls other than tab and line ends, surrogates, U+FFFE, U+FFFF) become
 // U+FFFD. Sets replaced when anything was changed.
-std::string xmlCharacters(const char* text, bool& replaced)
+std::string xmlCharacters(const char* text, size_t length, bool& replaced)
 {
     std::string out;
     if (!text)
         return out;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + length;
     const char* const kReplacement = "\xEF\xBF\xBD";
-    while (*p) {
+    while (p < end) {
         unsigned code = *p;
         int length = 1;
         if (code >= 0x80) {
@@ -98,7 +101,7 @@ std::string xmlCharacters(const char* text, bool& replaced)
             }
             code &= 0xFF >> (length + 1);
             int i = 1;
-            for (; i < length && (p[i] & 0xC0) == 0x80; ++i)
+            for (; i < length && p + i < end && (p[i] & 0xC0) == 0x80; ++i)
                 code = (code << 6) | (p[i] & 0x3F);
             const unsigned minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
             if (i < length || code < minimum || code > 0x10FFFF) {
@@ -157,30 +160,50 @@ std::string NodesetXmlExport::floatText(OpcUa_Float value)
 
 // ---- document helpers ----------------------------------------------------------
 
-std::string NodesetXmlExport::xmlText(const char* text)
+std::string NodesetXmlExport::xmlText(const char* text, size_t length)
 {
     bool replaced = false;
-    std::string out = xmlCharacters(text, replaced);
+    std::string out = xmlCharacters(text, length, replaced);
     if (replaced && !m_replacedInNode) {
         m_replacedInNode = true;
         UaTrace::traceWarning("NodesetXmlExport: node '%s' has text that XML cannot carry; it is written with "
                               "U+FFFD in its place", m_nodeText.c_str());
+        warn(NodeWarning::TextReplaced);
     }
     return out;
+}
+
+void NodesetXmlExport::warn(NodeWarning::Kind kind)
+{
+    for (const NodeWarning& w : m_warnings)
+        if (w.kind == kind && w.nodeId == m_nodeId)
+            return;
+    m_warnings.push_back({m_nodeId, kind});
 }
 
 bool NodesetXmlExport::open(const char* name, const char* text)
 {
     if (!text)
         return m_xmlDocument->addChild(name, nullptr) == 0;
-    return m_xmlDocument->addChild(name, xmlText(text).c_str()) == 0;
+    return m_xmlDocument->addChild(name, xmlText(text, std::strlen(text)).c_str()) == 0;
+}
+
+bool NodesetXmlExport::open(const char* name, const UaString& text)
+{
+    const int size = text.size();
+    return m_xmlDocument->addChild(name, xmlText(text.toUtf8(), size > 0 ? size_t(size) : 0).c_str()) == 0;
 }
 
 bool NodesetXmlExport::openTyped(const char* name, const char* text)
 {
     if (!text)
         return m_xmlDocument->addChildNs(name, nullptr, kTypesPrefix) == 0;
-    return m_xmlDocument->addChildNs(name, xmlText(text).c_str(), kTypesPrefix) == 0;
+    return m_xmlDocument->addChildNs(name, xmlText(text, std::strlen(text)).c_str(), kTypesPrefix) == 0;
+}
+
+bool NodesetXmlExport::openTyped(const char* name, const std::string& text)
+{
+    return m_xmlDocument->addChildNs(name, xmlText(text.data(), text.size()).c_str(), kTypesPrefix) == 0;
 }
 
 void NodesetXmlExport::close()
@@ -190,7 +213,7 @@ void NodesetXmlExport::close()
 
 bool NodesetXmlExport::attribute(const char* name, const std::string& value)
 {
-    return m_xmlDocument->addAttribute(name, xmlText(value.c_str()).c_str()) == 0;
+    return m_xmlDocument->addAttribute(name, xmlText(value.data(), value.size()).c_str()) == 0;
 }
 
 std::string NodesetXmlExport::nodeIdText(const UaNodeId& id) const
@@ -218,6 +241,7 @@ UaStatus NodesetXmlExport::exportNodeset(Nodeset& nodeset, const UaString& fileN
 
 UaStatus NodesetXmlExport::exportNodeset(Nodeset& nodeset, const UaString& fileName, OpcUa_UInt16 namespaceIndex)
 {
+    m_warnings.clear();
     if (namespaceIndex >= nodeset.namespaceCount())
         return UaStatus(OpcUa_Bad);
     UaXmlDocument::initParser();
@@ -241,6 +265,7 @@ UaStatus NodesetXmlExport::exportNodeset(Nodeset& nodeset, const UaString& fileN
 
 UaStatus NodesetXmlExport::exportAllNodes(Nodeset& nodeset, const UaString& fileName)
 {
+    m_warnings.clear();
     UaXmlDocument::initParser();
     bool good = m_xmlDocument->createDocument("UANodeSet") == 0;
     if (good) {
@@ -263,7 +288,7 @@ void NodesetXmlExport::addDocumentNamespaces()
     m_xmlDocument->addNamespace("http://www.w3.org/2001/XMLSchema", "xsd");
 }
 
-// Stops at the first node that fails.
+// A node that cannot be written is left out (writeNode); the others are written.
 bool NodesetXmlExport::writeNodes(Nodeset& nodeset, OpcUa_UInt16 namespaceIndex, bool allNamespaces)
 {
     for (const auto& entry : nodeset.nodes())
@@ -334,6 +359,7 @@ bool NodesetXmlExport::writeNode(BaseNode* node, OpcUa_UInt16 namespaceIndex, bo
         return false;
     }
     m_nodeText = node->nodeId().toString().toUtf8();
+    m_nodeId = node->nodeId();
     m_replacedInNode = false;
     if (!open(element))
         return false;
@@ -349,8 +375,17 @@ bool NodesetXmlExport::writeNode(BaseNode* node, OpcUa_UInt16 namespaceIndex, bo
     case OpcUa_NodeClass_DataType: good = writeDataType(node); break;
     default: good = writeView(node); break;
     }
+    if (!good) {
+        // A node written in part would not be the node: it goes with what it wrote,
+        // and the others are written all the same.
+        m_xmlDocument->removeCurrentNode();
+        UaTrace::traceWarning("NodesetXmlExport::writeNode: node '%s' could not be written and is left out",
+                              m_nodeText.c_str());
+        warn(NodeWarning::NodeLeftOut);
+        return true;
+    }
     close();
-    return good;
+    return true;
 }
 
 bool NodesetXmlExport::writeNodeAttributes(BaseNode* node)
@@ -364,7 +399,7 @@ bool NodesetXmlExport::writeNodeAttributes(BaseNode* node)
     for (int i = 0; i < 2; ++i) {
         if (texts[i].isNull())
             continue;
-        if (!open(names[i], texts[i].text().toUtf8()))
+        if (!open(names[i], texts[i].text()))
             continue;
         if (!UaString(texts[i].locale()).isEmpty())
             attribute("Locale", texts[i].locale().toUtf8());
@@ -437,7 +472,7 @@ bool NodesetXmlExport::writeReferenceType(BaseNode* node)
     if (type->symmetric())
         attribute("Symmetric", "true");
     const UaLocalizedText inverse = type->inverseName();
-    if (!inverse.isNull() && open("InverseName", inverse.text().toUtf8())) {
+    if (!inverse.isNull() && open("InverseName", inverse.text())) {
         if (!inverse.locale().isEmpty())
             attribute("Locale", inverse.locale().toUtf8());
         close();
@@ -472,6 +507,7 @@ void NodesetXmlExport::writeValueElement(BaseNode* node, const UaVariant& value)
         UaTrace::traceWarning("NodesetXmlExport::writeValue: the value of node '%s' has no XML encoding and is "
                               "left out",
                               node->nodeId().toString().toUtf8());
+        warn(NodeWarning::ValueLeftOut);
         return;
     }
     close();
@@ -558,7 +594,7 @@ bool NodesetXmlExport::writeStructureFields(const UaStructureDefinition& definit
         if (field.isOptional())
             attribute("IsOptional", "true");
         const UaLocalizedText documentation = field.documentation();
-        if (!documentation.isNull() && open("Description", documentation.text().toUtf8())) {
+        if (!documentation.isNull() && open("Description", documentation.text())) {
             if (!documentation.locale().isEmpty())
                 attribute("Locale", documentation.locale().toUtf8());
             close();
@@ -706,7 +742,7 @@ bool NodesetXmlExport::writeScalar(OpcUa_Byte type, const void* item, const char
     case OpcUa_Types_Double: text = doubleText(*static_cast<const OpcUa_Double*>(item)); break;
     case OpcUa_Types_String: {
         const OpcUa_String& s = *static_cast<const OpcUa_String*>(item);
-        if (!openTyped(element, OpcUa_String_IsNull(&s) ? nullptr : stringText(s).c_str()))
+        if (!(OpcUa_String_IsNull(&s) ? openTyped(element) : openTyped(element, stringText(s))))
             return true;
         close();
         return true;
@@ -751,7 +787,7 @@ bool NodesetXmlExport::writeScalar(OpcUa_Byte type, const void* item, const char
             if (q->NamespaceIndex != 0 &&
                 openTyped("NamespaceIndex", std::to_string(mapNamespaceIndex(q->NamespaceIndex)).c_str()))
                 close();
-            if (!OpcUa_String_IsNull(&q->Name) && openTyped("Name", stringText(q->Name).c_str()))
+            if (!OpcUa_String_IsNull(&q->Name) && openTyped("Name", stringText(q->Name)))
                 close();
             close();
         }
@@ -760,9 +796,9 @@ bool NodesetXmlExport::writeScalar(OpcUa_Byte type, const void* item, const char
     case OpcUa_Types_LocalizedText: {
         const auto* t = static_cast<const OpcUa_LocalizedText*>(item);
         if (openTyped(element)) {
-            if (!OpcUa_String_IsNull(&t->Locale) && openTyped("Locale", stringText(t->Locale).c_str()))
+            if (!OpcUa_String_IsNull(&t->Locale) && openTyped("Locale", stringText(t->Locale)))
                 close();
-            if (!OpcUa_String_IsNull(&t->Text) && openTyped("Text", stringText(t->Text).c_str()))
+            if (!OpcUa_String_IsNull(&t->Text) && openTyped("Text", stringText(t->Text)))
                 close();
             close();
         }

@@ -341,6 +341,8 @@ TEST_F(PublishTest, UnknownSubscriptionIsAcknowledgedWithoutCallback)
     response->SubscriptionId = 9;
     publishOnce(response);
     EXPECT_TRUE(m_hook.contains("Server sent invalid SubscriptionId 9"));
+    // A message of a subscription gone is nothing the user must act on.
+    EXPECT_EQ(m_hook.levelOf("Server sent invalid SubscriptionId 9"), OpcUa_Int32(UaTrace::Warning));
     EXPECT_TRUE(m_recorder.values.empty());
     UaMutexGuard guard(&m_state->mutex());
     ASSERT_EQ(m_state->publish().pendingAcknowledgements.size(), 1u);

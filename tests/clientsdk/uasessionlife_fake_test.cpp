@@ -706,6 +706,29 @@ TEST_F(SessionLifeTest, ARenewedTokenRevisesTheChannelLifetime)
     EXPECT_EQ(m_session->revisedSecureChannelLifetime(), 777u);
 }
 
+// A server that does not answer CloseSession: the disconnect the user asked for is done,
+// and its line is a warning, not an error.
+TEST_F(SessionLifeTest, AnUnansweredCloseSessionIsAWarning)
+{
+    ASSERT_EQ(connect(), OpcUa_Good);
+    uafake::respond(&OpcUa_CloseSessionRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::none(OpcUa_BadTimeout); });
+    qvtest::TraceRecorder hook;
+    UaTrace::setBufferedTrace(OpcUa_False, UaTrace::Data);
+    UaTrace::setTraceHook(&hook);
+    UaTrace::setHookOnly(OpcUa_True);
+    LibT::setTraceActive(true);
+    ServiceSettings settings;
+    settings.callTimeout = 200;
+    EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+    LibT::setTraceActive(false);
+    UaTrace::setTraceHook(nullptr);
+    UaTrace::setHookOnly(OpcUa_False);
+    const std::string line = "UaSession::disconnect - no answer to OpcUa_ClientApi_CloseSession";
+    ASSERT_TRUE(hook.contains(line));
+    EXPECT_EQ(hook.levelOf(line), OpcUa_Int32(UaTrace::Warning));
+}
+
 // ---- the parameter dump ---------------------------------------------------------------
 
 TEST_F(SessionLifeTest, TheDataDumpHasNoSecretsAndNoLineForAnUnknownMode)

@@ -183,7 +183,7 @@ UaReadValueIds NodesetBrowseImport::createReadValueIds(UaBase::BaseNode** nodes)
     OpcUa_UInt32 written = 0;
     for (OpcUa_UInt32 k = 0; k < m_maxNodesPerRead && nodes[k] != nullptr; ++k) {
         const OpcUa_UInt32* attributeIds = nullptr;
-        const OpcUa_UInt32 count = readLayout(nodes[k]->nodeClass(), &attributeIds);
+        const OpcUa_UInt32 count = readLayout(nodes[k], &attributeIds);
         const UaNodeId nodeId = nodes[k]->nodeId();
         for (OpcUa_UInt32 a = 0; a < count; ++a) {
             nodeId.copyTo(&ids[written].NodeId);
@@ -201,6 +201,7 @@ bool NodesetBrowseImport::readNodes(UaBase::BaseNode** nodes, UaDataValues& valu
     UaDiagnosticInfos diagnosticInfos;
     const UaStatus status =
         m_session->read(m_serviceSettings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnosticInfos);
+    m_readStatus = status;
     return isGood(status.statusCode());
 }
 

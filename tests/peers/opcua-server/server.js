@@ -80,6 +80,8 @@
 // history read returns 5,000 events and a continuation point; --endless-history adds
 // s=Demo.EndlessHistory, a Double whose raw reads always return a continuation point;
 // --odd-history adds s=Demo.HistoryOdd, whose history holds NaN, +-Inf and +-DBL_MAX.
+// --unfinished-files, --checked-image N and --undecodable-values: objects that overrun
+// what they state and values that do not decode (see their functions).
 // --perf-variables N adds s=Perf.0 .. s=Perf.<N-1>, writable Doubles holding their index, in
 // the folder s=Perf (see addPerfVariables).
 "use strict";
@@ -171,6 +173,10 @@ const OPTIONS = [
     ["--server-configuration", "serverConfiguration", "flag", "(with --private-key) push certificate management"],
     ["--admin-user", "adminUser", "text", "NAME:PASSWORD: the user that alone may use the server configuration"],
     ["--update-certificate", "updateCertificate", "flag", "UpdateCertificate, applied to the endpoints by ApplyChanges"],
+    // Objects that overrun what they state and values that do not decode (see addOverruns).
+    ["--unfinished-files", "unfinishedFiles", "flag", "(with --files) s=Files.Huge, s=Files.Short and s=Files.Stalled"],
+    ["--checked-image", "checkedImage", "int", "N: s=CheckedImage, a PNG of N x N pixels in 16 x 16 checks, new ten times a second"],
+    ["--undecodable-values", "undecodableValues", "flag", "s=Undecodable: nodes whose values or texts do not decode or do not fit XML"],
 ];
 
 function usage() {
@@ -1117,7 +1123,7 @@ function addLinks(server, linkPage) {
         for (const reset of resets) reset();
         return StatusCodes.Good;
     });
-    if (linkPage) addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method,
+    if (linkPage) addLinkPage({ server, addressSpace, ns, linkNs, gateway, folder, addLink, control, method,
         editModeMethods, failEditMode, resets });
 }
 
@@ -1133,11 +1139,13 @@ function addLinks(server, linkPage) {
 // gets FailEditMode(Name): the next call of that edit-mode method answers
 // BadInvalidState; FailFolderArgument(Index, Uncertain): the next folder Modify answers
 // BadInvalidArgument, or UncertainNotAllNodesAvailable with the call Good, for that
-// argument; FailFolderMethod(Name): the next call of that folder method answers
+// argument; FailFolderArgumentResult(Index): the next folder Modify answers Good with
+// BadTypeMismatch for that argument; FailFolderService(Name): the next Call request of that
+// folder method fails as a service; FailFolderMethod(Name): the next call of that folder method answers
 // BadInvalidState; SetMasterStatus(Value, Bad): the Links folder's MasterStatus, with
 // BadWaitingForInitialData as status when Bad; DropMasterStatus deletes that variable.
 // Reset puts the variables back.
-function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, control, method, editModeMethods,
+function addLinkPage({ server, addressSpace, ns, linkNs, gateway, folder, addLink, control, method, editModeMethods,
     failEditMode, resets }) {
     const di = addressSpace.getNamespaceIndex("http://opcfoundation.org/UA/DI/");
     const diName = (name) => new QualifiedName({ name, namespaceIndex: di });
@@ -1178,6 +1186,12 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
         folderMethod("CSVImport", [], () => ({ statusCode: StatusCodes.Good }));
         folderMethod("Modify", [argument("SamplingInterval", DataType.Double), argument("Deadband", DataType.Double),
             argument("Active", DataType.Boolean)], (args) => {
+            if (folderArgument && folderArgument.resultOnly) {
+                const { index } = folderArgument;
+                folderArgument = null;
+                return { statusCode: StatusCodes.Good,
+                    inputArgumentResults: args.map((_, i) => (i === index ? StatusCodes.BadTypeMismatch : StatusCodes.Good)) };
+            }
             if (folderArgument) {
                 const { index, uncertain } = folderArgument;
                 folderArgument = null;
@@ -1220,6 +1234,26 @@ function addLinkPage({ addressSpace, ns, linkNs, gateway, folder, addLink, contr
             folderArgument = { index: args[0].value, uncertain: args[1].value };
             return StatusCodes.Good;
         });
+    method(control, ns, "FailFolderArgumentResult", [argument("Index", DataType.Int32)], (args) => {
+        folderArgument = { index: args[0].value, resultOnly: true };
+        return StatusCodes.Good;
+    });
+    // The next Call request that calls that folder method fails as a whole (BadTooManyOperations).
+    const failFolderService = new Set();
+    const { CallResponse } = require("node-opcua-service-call");
+    const onCall = server._on_CallRequest.bind(server);
+    server._on_CallRequest = (message, channel) => {
+        const names = (message.request.methodsToCall || []).map((c) => String(c.methodId.value).split(".").pop());
+        const hit = names.find((name) => failFolderService.has(name));
+        if (!hit) return onCall(message, channel);
+        failFolderService.delete(hit);
+        return server._apply_on_SessionObject(CallResponse, message, channel,
+            (session, sendResponse, sendError) => sendError(StatusCodes.BadTooManyOperations));
+    };
+    method(control, ns, "FailFolderService", [argument("Name", DataType.String)], (args) => {
+        failFolderService.add(args[0].value);
+        return StatusCodes.Good;
+    });
     method(control, ns, "FailFolderMethod", [argument("Name", DataType.String)], (args) => {
         failFolderMethod.add(args[0].value);
         return StatusCodes.Good;
@@ -2654,6 +2688,152 @@ function slowCreateItems(server, ms) {
     };
 }
 
+// --- Objects that overrun what they state, and values that do not decode ---
+
+// --unfinished-files (with --files): s=Files.Huge, whose Size says 2^62 and whose every
+// Read answers the full length asked for; s=Files.Short, whose Size says 10000 while
+// its Reads end after 3000 bytes; s=Files.Stalled, whose Size says 1000 and whose
+// second Read is never answered (the client's call time-out ends it).
+function addUnfinishedFiles(server) {
+    const addressSpace = server.engine.addressSpace;
+    const own = addressSpace.getOwnNamespace();
+    const fileType = addressSpace.findObjectType("FileType");
+    const folder = addressSpace.findNode(`ns=${own.index};s=Files`);
+    const states = addressSpace.qvFiles;
+    const add = (name, size, state) => {
+        const object = fileType.instantiate({
+            namespace: own, browseName: { namespaceIndex: own.index, name }, nodeId: `ns=${own.index};s=Files.${name}`,
+            organizedBy: folder,
+        });
+        object.getPropertyByName("Writable").setValueFromSource({ dataType: DataType.Boolean, value: false });
+        object.getPropertyByName("UserWritable").setValueFromSource({ dataType: DataType.Boolean, value: false });
+        object.getPropertyByName("OpenCount").setValueFromSource({ dataType: DataType.UInt16, value: 0 });
+        object.getPropertyByName("Size").setValueFromSource(
+            { dataType: DataType.UInt64, arrayType: VariantArrayType.Scalar, value: size });
+        states.set(object.nodeId.toString(), fileState({ writable: false, load: () => Buffer.alloc(0), ...state }));
+    };
+    // Made as it is read, without end: the generator never runs out.
+    add("Huge", [0x40000000, 0], { generated: Number.MAX_SAFE_INTEGER });
+    add("Short", [0, 10000], { generated: 3000 });
+    add("Stalled", [0, 1000], { generated: 1000 });
+    const stalled = states.get(`ns=${own.index};s=Files.Stalled`);
+    stalled.stall = (h) => (h.reads = (h.reads || 0) + 1) === 2;
+    // The Read method answers through its callback; a stalled Read never calls it.
+    const read = addressSpace.findNode("i=11585");
+    const bound = read._asyncExecutionFunction;
+    read.bindMethod(function (args, context, callback) {
+        const state = context.object && states.get(context.object.nodeId.toString());
+        const h = state && state.handles.get(args[0].value);
+        if (h && state.stall && state.stall(h)) return;
+        bound.call(this, args, context, callback);
+    });
+}
+
+// --checked-image N: s=CheckedImage (ImagePNG), an opaque palette PNG of N x N pixels
+// (N a multiple of 16) in 16 x 16 checks of two colours, whose bytes stay small; a frame
+// counter in a text chunk makes every 100 ms a new value.
+function addCheckedImage(server, side) {
+    const zlib = require("zlib");
+    const ns = server.engine.addressSpace.getOwnNamespace();
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(side, 0);
+    header.writeUInt32BE(side, 4);
+    header[8] = 8; // bits per index
+    header[9] = 3; // palette
+    const palette = Buffer.from([0x1f, 0x4e, 0x8c, 0xf2, 0xa3, 0x2c]);
+    const field = side / 16;
+    const row = (first) => {
+        const r = Buffer.alloc(1 + side);
+        for (let x = 0; x < side; x++) r[1 + x] = (Math.floor(x / field) + first) % 2;
+        return r;
+    };
+    // One field's rows, compressed once per colour order; each ends with a full flush.
+    const rows = [0, 1].map((first) => Buffer.concat(Array(field).fill(row(first))));
+    const blocks = rows.map((raw) => zlib.deflateRawSync(raw, { level: 9, finishFlush: zlib.constants.Z_FULL_FLUSH }));
+    let a = 1;
+    let b = 0;
+    for (let y = 0; y < 16; y++) {
+        const raw = rows[y % 2];
+        for (let i = 0; i < raw.length; i++) {
+            a += raw[i];
+            if (a >= 65521) a -= 65521;
+            b += a;
+            if (b >= 65521) b -= 65521;
+        }
+    }
+    const adler = Buffer.alloc(4);
+    adler.writeUInt32BE(((b << 16) | a) >>> 0);
+    const stream = Buffer.concat([Buffer.from([0x78, 0xda]), ...Array.from({ length: 16 }, (_, y) => blocks[y % 2]),
+        zlib.deflateRawSync(Buffer.alloc(0)), adler]);
+    const start = Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+        pngChunk("IHDR", header), pngChunk("PLTE", palette), pngChunk("IDAT", stream)]);
+    const end = pngChunk("IEND", Buffer.alloc(0));
+    const frame = (n) => Buffer.concat([start, pngChunk("tEXt", Buffer.from(`Frame\0${n}`, "latin1")), end]);
+    let count = 0;
+    const variable = ns.addVariable({
+        organizedBy: server.engine.addressSpace.rootFolder.objects, browseName: "CheckedImage", nodeId: "s=CheckedImage",
+        dataType: "ImagePNG", value: new Variant({ dataType: DataType.ByteString, value: frame(0) }),
+    });
+    const timer = setInterval(() => {
+        variable.setValueFromSource(new Variant({ dataType: DataType.ByteString, value: frame(++count) }));
+    }, 100);
+    timer.unref();
+}
+
+// --undecodable-values: in a namespace of its own (urn:quenvale:test:undecodable), the
+// folder s=Undecodable with s=Undecodable.Short (a Range whose body has 4 of its 16
+// bytes), s=Undecodable.Limit (an Argument whose Name is longer than any limit),
+// s=Undecodable.Long (a Range with 4 bytes behind its body), s=Undecodable.Nul (a
+// Double whose Description holds a NUL), s=Undecodable.Control (a Double whose
+// DisplayName holds U+0001) and s=Undecodable.Fine, a plain Double.
+function addUndecodableValues(server) {
+    const { OpaqueStructure } = require("node-opcua-extension-object");
+    const addressSpace = server.engine.addressSpace;
+    const ns = addressSpace.registerNamespace("urn:quenvale:test:undecodable");
+    const folder = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Undecodable", nodeId: "s=Undecodable" });
+    // The library copies a value through its class's constructor, given the value.
+    class RawBody extends OpaqueStructure {
+        constructor(nodeId, buffer) {
+            if (nodeId instanceof OpaqueStructure) super(nodeId.nodeId, nodeId.buffer);
+            else super(nodeId, buffer);
+        }
+    }
+    const range = (bytes) => new RawBody(coerceNodeId("i=886"), bytes);
+    const body = Buffer.alloc(16);
+    body.writeDoubleLE(1, 0);
+    body.writeDoubleLE(2, 8);
+    const add = (name, dataType, value, extra) => ns.addVariable({
+        componentOf: folder, browseName: name, nodeId: `s=Undecodable.${name}`, dataType,
+        value, ...(extra || {}),
+    });
+    // The raw bodies go out as they are, past the library's check of the value.
+    const raw = (name, opaque) => add(name, "Range", undefined).bindVariable({
+        timestamped_get: () => {
+            const value = new DataValue({ value: { dataType: DataType.ExtensionObject, value: null }, statusCode: StatusCodes.Good });
+            value.value.value = opaque;
+            return value;
+        },
+    }, true);
+    raw("Short", range(body.subarray(0, 4)));
+    // An Argument whose Name claims 0x7ffffff0 bytes: past every limit, which fails the
+    // whole answer that carries it.
+    const limit = Buffer.alloc(8);
+    limit.writeInt32LE(0x7ffffff0, 0);
+    add("Limit", "Argument", undefined).bindVariable({
+        timestamped_get: () => {
+            const value = new DataValue({ value: { dataType: DataType.ExtensionObject, value: null }, statusCode: StatusCodes.Good });
+            value.value.value = new RawBody(coerceNodeId("i=298"), limit);
+            return value;
+        },
+    }, true);
+    raw("Long", range(Buffer.concat([body, Buffer.from([1, 2, 3, 4])])));
+    add("Nul", "Double", new Variant({ dataType: DataType.Double, value: 1 }),
+        { description: new LocalizedText({ locale: "en", text: "Before\u0000After" }) });
+    add("Control", "Double", new Variant({ dataType: DataType.Double, value: 2 }),
+        { displayName: new LocalizedText({ locale: "en", text: "Bell\u0001Here" }) });
+    add("Fine", "Double", new Variant({ dataType: DataType.Double, value: 3 }));
+}
+
 async function main() {
     const opts = parseArgs(process.argv.slice(2));
     delayResponses(opts.responseDelay);
@@ -2790,6 +2970,9 @@ async function main() {
         addServerConfiguration(server, path.join(pkiDir, "server"), opts.privateKey, !!opts.adminUser,
             !!opts.updateCertificate);
     }
+    if (opts.files && opts.unfinishedFiles) addUnfinishedFiles(server);
+    if (opts.checkedImage > 0) addCheckedImage(server, opts.checkedImage);
+    if (opts.undecodableValues) addUndecodableValues(server);
     if (opts.nullPathTarget) nullPathTarget(server, opts.nullPathTarget);
     if (opts.targetlessPaths) targetlessPaths(server, opts.targetlessPaths);
     if (opts.requestLog) logRequests(server, opts.requestLog);

@@ -229,6 +229,31 @@ TEST_F(DaModel, ValueTexts)
     EXPECT_EQ(model->data(model->index(0, 4), 35).value<UaNodeId>(), UaNodeId(3000, 2));
 }
 
+// Time stamps of today show the time alone; one of another day, far off or not, its date too.
+TEST_F(DaModel, TimeStampsOfAnotherDayShowTheirDate)
+{
+    app.settings.insert(QStringLiteral("General.ShowUTCTimestamps"), false);
+    tester.reset();
+    model.reset(new QvelDaModel(&app, false, nullptr));
+    addRows(3);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime stamps[] = {now, now.addDays(-1), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))};
+    UaMonitoredItemNotifications list = notifications({{0, UaVariant(1.0)}, {1, UaVariant(2.0)}, {2, UaVariant(3.0)}});
+    for (int i = 0; i < 3; ++i)
+        list[OpcUa_UInt32(i)].Value.SourceTimestamp = UaDateTime::fromTime_t(time_t(stamps[i].toSecsSinceEpoch())).toOpcUaDateTime();
+    model->dataChange(0, list, UaDiagnosticInfos());
+    settle();
+    const QString dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    for (int i = 0; i < 3; ++i) {
+        const QString shown = text(i, 6);
+        const QString date = app.toQDateTime(UaDateTime(list[OpcUa_UInt32(i)].Value.SourceTimestamp)).date().toString(dateFormat);
+        SCOPED_TRACE(shown.toStdString());
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.contains(date), i > 0);
+    }
+    EXPECT_TRUE(text(2, 6).contains(QStringLiteral("23:59:59")));
+}
+
 TEST_F(DaModel, RowColoursFollowTheConnection)
 {
     addRows(2);

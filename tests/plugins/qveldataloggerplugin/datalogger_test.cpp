@@ -53,19 +53,33 @@ const UaNodeId kDouble(11, 0);
 const UaNodeId kString(12, 0);
 const UaNodeId kNumber(26, 0);
 
-// Nodes of namespace 2: identifiers 1..99 are Doubles, 100..199 Numbers, the rest Strings.
+// Nodes of namespace 2: identifiers 1..99 are Doubles, 100..199 Numbers, 400 and more
+// folders without a data type, the rest Strings. The type cache counts what it is asked
+// about a null data type, which the real one reads from the server.
 class LoggerApplication : public qvtest::FakeApplication
 {
 public:
+    class CountingTypes : public qvtest::FakeTypeCache
+    {
+    public:
+        int builtInType(const UaNodeId& dataTypeId, const UaAbstractDefinition& definition) override
+        {
+            nullAsked += dataTypeId.isNull();
+            return qvtest::FakeTypeCache::builtInType(dataTypeId, definition);
+        }
+        int nullAsked = 0;
+    };
     UaSession* session(ProjectServerId serverId) override { return sessions.value(serverId, nullptr); }
+    QvelTypeCacheInterface* typeCache(ProjectServerId) override { return &counting; }
     void typeInfo(ProjectServerId, const UaNodeId& nodeId, UaNodeId* dataType, int*, UaUInt32Array*, QString*,
                   UaLocalizedText*, int*) override
     {
         if (!dataType)
             return;
         const OpcUa_UInt32 id = nodeId.identifierNumeric();
-        *dataType = id < 100 ? kDouble : id < 200 ? kNumber : kString;
+        *dataType = id < 100 ? kDouble : id < 200 ? kNumber : id < 400 ? kString : UaNodeId();
     }
+    CountingTypes counting;
     QMap<ProjectServerId, UaSession*> sessions;
 };
 
@@ -192,8 +206,8 @@ protected:
         app.sessions.insert(1, m_session.get());
         app.addServer(1, QStringLiteral("One"));
         app.addServer(2, QStringLiteral("Two"));
-        app.types.setBuiltInType(kDouble, OpcUa_Types_Double);
-        app.types.setBuiltInType(kString, OpcUa_Types_String);
+        app.counting.setBuiltInType(kDouble, OpcUa_Types_Double);
+        app.counting.setBuiltInType(kString, OpcUa_Types_String);
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
         app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
         app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
@@ -384,6 +398,11 @@ TEST_F(DataLoggerTest, DropLimitsServersAndNumericCheck)
     EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(logged(QStringLiteral("Only numeric variables can be added to data logger view, discarding node"), 100),
               2);
+    // A folder is discarded as such, without asking the type cache about the null data type.
+    document->dropNodes(1, nodes({400}));
+    EXPECT_EQ(logged(QStringLiteral("discarding node 'NS2|Numeric|400'"), 100), 1);
+    EXPECT_EQ(app.counting.nullAsked, 0);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(logged(QStringLiteral("discarding node 'NS2|Numeric|300'")), 1);
     EXPECT_EQ(document->serverId(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QString::fromUtf8(UaNodeId(1, 2).toFullString().toUtf8()));

@@ -345,6 +345,31 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     EXPECT_TRUE(doc->model(2)->node(doc->model(2)->index(0, 0))->fetched());
 }
 
+// The project's first server has no device set, its second has: a new view shows the
+// second's tree and names it in the selector; choosing the first shows nothing, choosing
+// the second again its tree.
+TEST_F(DevicesLive, TheSelectorNamesTheServerWhoseTreeIsShown)
+{
+    addServer(1, "Plain", qvtest::peerUrl("QV_PEER_DEFAULT_URL_FILE"), "devices-selector");
+    addServer(2, "Devices", qvtest::peerUrl("QV_PEER_DEVICES_URL_FILE"), "devices-selector");
+    for (ProjectServerId id : {1u, 2u})
+        announce(id, QvelConnectionStatus::Connected);
+    document.reset(plugin.createDocument(QStringLiteral("Devices View")));
+    auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->treeView(2), nullptr);
+    EXPECT_EQ(doc->currentServer(), 2u);
+    EXPECT_EQ(doc->treeStack()->currentWidget(), doc->treeView(2));
+    EXPECT_EQ(doc->serverComboBox()->currentData().toUInt(), 2u);
+    EXPECT_EQ(doc->serverComboBox()->currentText(), QStringLiteral("Devices"));
+
+    doc->serverComboBox()->setCurrentIndex(doc->serverComboBox()->findData(1u));
+    EXPECT_NE(doc->treeStack()->currentWidget(), doc->treeView(2));
+    doc->serverComboBox()->setCurrentIndex(doc->serverComboBox()->findData(2u));
+    EXPECT_EQ(doc->currentServer(), 2u);
+    EXPECT_EQ(doc->treeStack()->currentWidget(), doc->treeView(2));
+}
+
 TEST_F(DevicesLive, SelectNodeIdFetchesTheParent)
 {
     addServer(1, "Devices", qvtest::peerUrl("QV_PEER_DEVICES_URL_FILE"), "devices-select");

@@ -433,6 +433,67 @@ TEST_F(LinksPageLive, FailedFolderMethodsNameTheFolderAndTheMethod)
     }
 }
 
+// The Call lines of the folder methods: a Bad input argument result of a Modify whose call
+// is Good names the folder and the method; a Call service that fails names the folder for
+// the edit mode and AddLinkFolder, and no node for Modify.
+TEST_F(LinksPageLive, CallLinesOfArgumentsAndFailedServices)
+{
+    scriptBoxes();
+    show();
+    UaVariant index;
+    index.setInt32(2);
+    ASSERT_TRUE(control("FailFolderArgumentResult", index).isGood());
+    edit(710);
+    page->ui().pushButton_apply->click();
+    EXPECT_EQ(logged(QStringLiteral("Call on NodeId NS1|String|Devices.Gateway.Links failed with status code "
+                                    "BadTypeMismatch calling Modify")),
+              1);
+    page->ui().pushButton_cancel->click();
+
+    // A Call service that fails: Modify's line names no node, AddLinkFolder's and the edit
+    // mode's the folder, none with a detail.
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        if (r.values && !r.values->isEmpty())
+            (*r.values)[0] = QStringLiteral("Child");
+        return QMessageBox::Ok;
+    });
+    const QString onFolder = QStringLiteral("Call on NodeId NS1|String|Devices.Gateway.Links failed with status code "
+                                            "BadTooManyOperations");
+    const struct
+    {
+        const char* method;
+        QString line;
+    } rows[] = {
+        {"Modify", QStringLiteral("Call failed with status code BadTooManyOperations")},
+        {"AddLinkFolder", onFolder},
+        {"BeginEditMode", onFolder},
+    };
+    const auto count = [this](const QString& line) {
+        int exact = 0;
+        for (const auto& e : app.log())
+            exact += e.message == line && e.level == 100;
+        return exact;
+    };
+    double sampling = 720;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.method);
+        UaVariant name;
+        name.setString(UaString(row.method));
+        ASSERT_TRUE(control("FailFolderService", name).isGood());
+        const int before = count(row.line);
+        if (QByteArray(row.method) == "AddLinkFolder") {
+            page->ui().pushButton_addLinkFolder->click();
+        } else {
+            edit(sampling += 10);
+            page->ui().pushButton_apply->click();
+        }
+        // The exact line, not one that goes on with a detail.
+        EXPECT_EQ(count(row.line), before + 1);
+        if (page->ui().pushButton_cancel->isEnabled())
+            page->ui().pushButton_cancel->click();
+    }
+}
+
 TEST_F(LinksPageLive, AbortRefusedAfterLinksWereSentShowsTheServersLinks)
 {
     scriptBoxes();

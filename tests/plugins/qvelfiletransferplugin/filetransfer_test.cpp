@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QProgressDialog>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
@@ -379,6 +381,143 @@ TEST_F(FileTransferTest, AnUnsizedObjectIsStreamedAndCanBeCancelled)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("before"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Objects that do not end as their Size says. Each row: the node, the free space the
+// target's file system reports, and what the user is shown.
+TEST_F(FileTransferTest, ObjectsThatDoNotEndAsTheySayAreStoppedOrNamed)
+{
+    connect();
+    const QString target = dir.filePath(QStringLiteral("kept"));
+    const qint64 margin = QvelFileTransferPlugin::kFreeSpaceMargin;
+    // No transfer may go on for ever: a Cancel after ten seconds ends one that would.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                progress->cancel();
+    });
+    struct Row
+    {
+        const char* node;
+        qint64 free;         // -1: as the system says
+        int freeCallsBefore; // free space is plenty for this many asks
+        const char* box;     // the one box shown, or null
+        qint64 written;      // the target's size afterwards, -1: kept as it was
+    };
+    const Row rows[] = {
+        // A Size of 2^62 does not fit: stopped before the first Read.
+        {"Huge", qint64(1) << 40, 0, "stopped: the file system of", -1},
+        // Without a Size the reads stop once the next chunk would eat into the margin.
+        {"Stream", margin + 1000, 5, "stopped: the file system of", -1},
+        // Fewer bytes than the Size gives: written, and said so.
+        {"Short", -1, 0, nullptr, 3000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.node);
+        writeFile(target, QByteArray("before"));
+        int asked = 0;
+        QvelFileTransferPlugin::setFreeSpaceSeam([row, &asked](const QString&) -> qint64 {
+            if (row.free < 0 || asked++ < row.freeCallsBefore)
+                return qint64(1) << 50;
+            return row.free;
+        });
+        select(filesNode(row.node));
+        const int closes = serviceCalls("11583");
+        const int reads = serviceCalls("11585");
+        watchdog.start(10000);
+        const QStringList boxes = run(&QvelFileTransferPlugin::sltRead, target);
+        const bool watchdogFired = !watchdog.isActive();
+        watchdog.stop();
+        QvelFileTransferPlugin::setFreeSpaceSeam({});
+        EXPECT_FALSE(watchdogFired);
+        EXPECT_EQ(serviceCalls("11583"), closes + 1);
+        if (row.box) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Reading UA file 'ns=1;s=Files.%1' ").arg(row.node)) &&
+                        boxes[0].contains(QString::fromLatin1(row.box)))
+                << boxes[0].toStdString();
+        } else {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+        }
+        if (std::string(row.node) == "Huge") {
+            EXPECT_EQ(serviceCalls("11585"), reads);
+        }
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (row.written < 0)
+            EXPECT_EQ(file.readAll(), QByteArray("before"));
+        else
+            EXPECT_EQ(file.size(), row.written);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    EXPECT_EQ(logged(50, QStringLiteral("to local file '%1' ended after 3000 of the 10000 bytes its Size gives")
+                             .arg(target)),
+              1);
+    EXPECT_EQ(logged(30, QStringLiteral("succeeded")), 0);
+}
+
+// A failure is shown after the object's Close and once the working file is gone; a Cancel
+// while a Read waits for its answer ends the transfer at once, the working file with it.
+TEST_F(FileTransferTest, TheWorkingFileGoesBeforeTheBoxAndCancelDoesNotWaitForTheRead)
+{
+    connect();
+    const QString target = dir.filePath(QStringLiteral("kept"));
+    writeFile(target, QByteArray("before"));
+    select(filesNode("Failing"));
+    const int closes = serviceCalls("11583");
+    QvelPrompt::setFileScript([target](const QvelFileRequest&) { return target; });
+    int files = -1;
+    int closed = -1;
+    QvelPrompt::setScript([&](const QvelPromptRequest&) {
+        files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size();
+        closed = serviceCalls("11583") - closes;
+        return QMessageBox::Ok;
+    });
+    plugin.sltRead();
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(closed, 1);
+
+    // The second Read of Stalled is never answered.
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 8000);
+    select(filesNode("Stalled"));
+    QElapsedTimer clock;
+    qint64 pressedAt = -1;
+    int filesAtCancel = -1;
+    QTimer press;
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (progress && pressedAt < 0 && progress->labelText().contains(QStringLiteral(": 1000 of 1000 bytes"))) {
+                // The second Read has gone out and waits.
+                pressedAt = 0;
+                QTest::qWait(300);
+                pressedAt = clock.elapsed();
+                QPushButton* button = progress->findChild<QPushButton*>();
+                ASSERT_NE(button, nullptr);
+                button->click();
+                filesAtCancel = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size();
+            }
+        }
+    });
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        ADD_FAILURE() << r.text.toStdString();
+        return QMessageBox::Ok;
+    });
+    clock.start();
+    press.start();
+    plugin.sltRead();
+    const qint64 returned = clock.elapsed();
+    press.stop();
+    ASSERT_GE(pressedAt, 0);
+    EXPECT_LT(returned - pressedAt, 1500);
+    EXPECT_EQ(filesAtCancel, 1);
+    EXPECT_EQ(logged(30, QStringLiteral("was cancelled")), 1);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("before"));
 }
 
 TEST_F(FileTransferTest, CancelledDialogChangesNothing)

@@ -13,6 +13,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QTest>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
@@ -322,14 +325,22 @@ TEST_F(ImageViewerTest, RefusedDropsAndBytes)
     EXPECT_TRUE(viewer->nodeId().isNull());
     EXPECT_EQ(app.projectModified, 0);
 
-    for (const char* node : {"Images.NoImage", "Images.Huge"}) {
+    // Bytes that are no picture, and a picture refused for its size, which says so.
+    const struct
+    {
+        const char* node;
+        QString text;
+    } cases[] = {
+        {"Images.NoImage", QStringLiteral("Received ByteArray does not contain an image")},
+        {"Images.Huge", QStringLiteral("Received image of 100000 x 100000 pixels is too large to be shown")},
+    };
+    for (const auto& c : cases) {
+        const char* node = c.node;
         SCOPED_TRACE(node);
-        const int before = logged(QStringLiteral("Received ByteArray does not contain an image"));
+        const int before = logged(c.text);
         viewer->dropNode(1, image(node));
         EXPECT_TRUE(viewer->subscribed());
-        EXPECT_TRUE(waitFor([&] {
-            return logged(QStringLiteral("Received ByteArray does not contain an image")) == before + 1;
-        }));
+        EXPECT_TRUE(waitFor([&] { return logged(c.text) == before + 1; }));
         EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
         EXPECT_TRUE(viewer->ui().label_info->text().endsWith(QStringLiteral(" bytes")));
     }
@@ -381,7 +392,7 @@ TEST_F(ImageViewerTest, RefusedFramesWarnOncePerRun)
     }
     // Another node starts a new run, even while the old one is still refusing.
     viewer->dropNode(1, image("Images.Huge"));
-    EXPECT_TRUE(waitFor([&] { return logged(refused) == 4; }));
+    EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("is too large to be shown")) == 1; }));
 }
 
 TEST_F(ImageViewerTest, UncertainAndStaleNotificationsAreNotShown)
@@ -522,7 +533,7 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
             peak = std::max(peak, residentMiB());
         });
         tick.start(20);
-        const QString refused = QStringLiteral("Received ByteArray does not contain an image");
+        const QString refused = QStringLiteral("Received image of 16384 x 16384 pixels is too large to be shown");
         const int refusedBefore = logged(refused);
         while (clock.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -535,7 +546,10 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
             << viewer->ui().label_info->text().toStdString();
         if (c.shown) {
             EXPECT_TRUE(waitFor([&] { return !viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull(); }));
-            EXPECT_EQ(viewer->ui().label_content->pixmap(Qt::ReturnByValue).size(), QSize(c.side, c.side));
+            // Fitted into the label's room, whose size the picture does not change.
+            const QSize shown = viewer->ui().label_content->pixmap(Qt::ReturnByValue).size();
+            EXPECT_LE(shown.width(), viewer->ui().label_content->width());
+            EXPECT_LE(shown.height(), viewer->ui().label_content->height());
             EXPECT_EQ(logged(refused), refusedBefore);
         } else {
             EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
@@ -545,6 +559,50 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
         ServiceSettings settings;
         app.live.disconnect(settings, OpcUa_True);
     }
+}
+
+// An 8192 x 8192 picture inside the limits, in a window of 1280 x 800: the window keeps its
+// size, the picture is fitted into the room the view has (its checks all there, so
+// scaled and not cut), and a larger window gets a larger picture.
+TEST_F(ImageViewerTest, ALargePictureIsFittedAndTheWindowKeepsItsSize)
+{
+    qvbench::TestServer server({"--checked-image", "8192"});
+    connect("image-fitted", server.url());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QvelImage* viewer = make();
+    layout->addWidget(viewer);
+    // The document is the fixture's: the window gives it back before it goes.
+    const auto giveBack = qScopeGuard([viewer] { viewer->setParent(nullptr); });
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const long before = residentMiB();
+    viewer->dropNode(1, image("CheckedImage"));
+    ASSERT_TRUE(viewer->subscribed());
+    const QLabel* label = viewer->ui().label_content;
+    ASSERT_TRUE(waitFor([&] { return !label->pixmap(Qt::ReturnByValue).isNull(); }, 20000));
+    // What the shown picture keeps after its decode, frames still coming.
+    QTest::qWait(1000);
+    RecordProperty("residentGrowthMiB8192", int(residentMiB() - before));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(1280, 800));
+    QPixmap shown = label->pixmap(Qt::ReturnByValue);
+    EXPECT_LE(shown.width(), label->contentsRect().width());
+    EXPECT_LE(shown.height(), label->contentsRect().height());
+    EXPECT_EQ(shown.width(), shown.height());
+    EXPECT_GT(shown.height(), label->contentsRect().height() - 2) << "the picture fills the room it has";
+    // The checks of the picture's two corners differ: the whole picture is there.
+    const QImage pixels = shown.toImage();
+    EXPECT_NE(pixels.pixel(2, 2), pixels.pixel(2, pixels.height() * 3 / 32));
+    EXPECT_EQ(pixels.pixel(2, 2), pixels.pixel(pixels.width() - 3, pixels.height() - 3));
+    EXPECT_EQ(logged(QStringLiteral("too large")), 0);
+
+    window.resize(1000, 1000);
+    ASSERT_TRUE(waitFor([&] { return label->pixmap(Qt::ReturnByValue).width() > shown.width(); }));
+    shown = label->pixmap(Qt::ReturnByValue);
+    EXPECT_LE(shown.height(), label->contentsRect().height());
+    EXPECT_LE(shown.width(), label->contentsRect().width());
 }
 
 } // namespace

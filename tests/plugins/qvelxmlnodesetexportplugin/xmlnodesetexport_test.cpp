@@ -336,6 +336,83 @@ TEST_F(ExportServerTest, ExportIsOffForADisconnectedOrRemovedServer)
     EXPECT_FALSE(view->exportButton()->isEnabled());
 }
 
+// A namespace whose nodes hold values that do not decode and texts XML cannot carry: every
+// node is written, those without their value; one warning names each such node and the
+// count is reported; the file passes the schema.
+TEST(ExportBadNodes, EveryNodeIsWrittenAndEachBadOneNamed)
+{
+    ASSERT_EQ(UaPlatformSetup::init(), 0);
+    {
+        qvbench::TestServer server({"--undecodable-values"});
+        LiveApplication app;
+        app.addServer(1, QStringLiteral("undecodable"));
+        SessionConnectInfo info;
+        info.SessionName = "xml-export-bad";
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood());
+        const UaStringArray table = app.live.getNamespaceTable();
+        int index = -1;
+        for (OpcUa_UInt32 i = 0; i < table.length(); ++i)
+            if (UaString(&table[i]) == UaString("urn:quenvale:test:undecodable"))
+                index = int(i);
+        ASSERT_GT(index, 0);
+        QvelXmlNodesetExportWidget view(&app, nullptr);
+        view.exportSelectedButton()->setChecked(true);
+        view.namespaceList()->item(index)->setCheckState(Qt::Checked);
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath(QStringLiteral("bad.xml"));
+        QvelPrompt::setFileScript([fileName](const QvelFileRequest&) { return fileName; });
+        view.sltExport();
+        QvelPrompt::setFileScript({});
+
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "nothing exported";
+        const QByteArray xml = file.readAll();
+        const std::string lint = "xmllint --noout --schema " QV_SCHEMA_DIR "/v1.04/UANodeSet.xsd " +
+                                 fileName.toStdString() + " 2>/dev/null";
+        EXPECT_EQ(std::system(lint.c_str()), 0) << xml.toStdString();
+        for (const char* node : {"Short", "Limit", "Long", "Nul", "Control", "Fine"})
+            EXPECT_TRUE(xml.contains(QByteArray("NodeId=\"ns=1;s=Undecodable.") + node + "\"")) << node;
+        // The texts keep what follows the character put in its place.
+        EXPECT_TRUE(xml.contains("Before\xEF\xBF\xBD" "After")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("Bell\xEF\xBF\xBD" "Here")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<uax:Double>3</uax:Double>")) << xml.toStdString();
+
+        struct Warning
+        {
+            const char* node;
+            const char* part;
+        };
+        for (const Warning& w : {Warning{"Limit", "without its value"}, Warning{"Nul", "U+FFFD"},
+                                 Warning{"Control", "U+FFFD"}}) {
+            int found = 0;
+            for (const auto& entry : app.log())
+                found += entry.level == 50 &&
+                         entry.message.contains(QStringLiteral("ns=%1;s=Undecodable.%2").arg(index).arg(w.node)) &&
+                         entry.message.contains(QString::fromLatin1(w.part));
+            EXPECT_EQ(found, 1) << w.node;
+        }
+        int fine = 0;
+        int counted = 0;
+        for (const auto& entry : app.log()) {
+            fine += entry.message.contains(QStringLiteral("Undecodable.Fine"));
+            counted += entry.message == QStringLiteral("Nodes written with a warning: 3");
+        }
+        EXPECT_EQ(fine, 0);
+        EXPECT_EQ(counted, 1);
+        // The node whose value failed its read keeps its other attributes.
+        const int limit = xml.indexOf("NodeId=\"ns=1;s=Undecodable.Limit\"");
+        ASSERT_GE(limit, 0);
+        const QByteArray element = xml.mid(limit, xml.indexOf("</UAVariable>", limit) - limit);
+        EXPECT_TRUE(element.contains("DataType=\"i=296\"")) << element.toStdString();
+        EXPECT_FALSE(element.contains("<Value>")) << element.toStdString();
+        EXPECT_EQ(view.resultTable()->rowCount(), 1);
+        ServiceSettings settings;
+        app.live.disconnect(settings, OpcUa_True);
+    }
+    UaPlatformSetup::cleanup();
+}
+
 // The program's road: the session belongs to a server node. While the import runs beside
 // the served window (every answer held by the server), the server is removed or the view
 // closed; the session must outlive the import's calls and the view must not be touched

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QUrl>
 #include <uabase/uabytestring.h>
@@ -450,13 +451,24 @@ void QvelDiscoveryModel::sltAddChild(const QModelIndex& index, QvelDiscoveryNode
     appendRows(reverse, {node});
 }
 
+// A URL already in the custom branch gets no second entry; it counts as added, as it is there.
 bool QvelDiscoveryModel::addDiscoveryServer(const QString& url)
 {
     const QString trimmed = url.trimmed();
     if (!acceptedUrl(m_mode, trimmed))
         return false;
-    appendRows(m_custom, {new QvelDiscoveryNodeDiscovery(trimmed, this)});
+    if (!hasDiscoveryServer(trimmed))
+        appendRows(m_custom, {new QvelDiscoveryNodeDiscovery(trimmed, this)});
     return true;
+}
+
+bool QvelDiscoveryModel::hasDiscoveryServer(const QString& url) const
+{
+    for (QvelDiscoveryNode* child : m_custom->children())
+        if (child->nodeType() == QvelDiscoveryNode::Discovery &&
+            static_cast<QvelDiscoveryNodeDiscovery*>(child)->url() == url)
+            return true;
+    return false;
 }
 
 bool QvelDiscoveryModel::addReverseDiscovery(const QString& url)
@@ -535,9 +547,15 @@ void QvelDiscoveryModel::loadSettings()
     }
     const int servers = count(QStringLiteral("NoOfDiscoveryServers"));
     if (servers > 0) {
+        // A list saved with a URL twice is read with it once.
         QList<QvelDiscoveryNode*> nodes;
-        for (int i = 0; i < servers; ++i)
-            nodes << new QvelDiscoveryNodeDiscovery(value(QStringLiteral("DiscoveryServer%1").arg(i)).toString(), this);
+        QSet<QString> seen;
+        for (int i = 0; i < servers; ++i) {
+            const QString url = value(QStringLiteral("DiscoveryServer%1").arg(i)).toString();
+            if (!seen.contains(url) && !hasDiscoveryServer(url))
+                nodes << new QvelDiscoveryNodeDiscovery(url, this);
+            seen.insert(url);
+        }
         appendRows(m_custom, nodes);
     }
     const int reverses = count(QStringLiteral("NoOfReverseDiscoveries"));

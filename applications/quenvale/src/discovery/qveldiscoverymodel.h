@@ -58,6 +58,8 @@ public:
     QvelHostBrowser* hostBrowser() const { return m_hostBrowser.get(); }
 
     bool addDiscoveryServer(const QString& url);
+    // Whether the custom branch holds an entry for url.
+    bool hasDiscoveryServer(const QString& url) const;
     bool addReverseDiscovery(const QString& url);
     bool editUrl(const QModelIndex& index, const QString& url);
     void removeEntry(const QModelIndex& index);

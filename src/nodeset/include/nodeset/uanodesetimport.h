@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <set>
+#include <vector>
 
 // Filling a node container from a server: the importer interface and the
 // breadth-first browse-and-read framework over three operations a subclass gives.
@@ -72,12 +74,32 @@ public:
 
     // The attribute ids read for a node class, in the read layout (5 to 13).
     static OpcUa_UInt32 readLayout(OpcUa_NodeClass nodeClass, const OpcUa_UInt32** attributeIds);
+    // The layout read for this node: its class's, without the Value once the node's read
+    // failed as a whole.
+    OpcUa_UInt32 readLayout(const BaseNode* node, const OpcUa_UInt32** attributeIds) const;
+
+    // A node whose Value could not be taken: the read of it failed as a whole (its
+    // other attributes were then read without it) or its Value did not decode. The
+    // node is kept without a value; status says why.
+    struct ValueLeftOut
+    {
+        UaNodeId nodeId;
+        UaStatus status;
+    };
+    const std::vector<ValueLeftOut>& valuesLeftOut() const { return m_valuesLeftOut; }
 
 protected:
+    // readNodes' overall status, for the record of a node whose read failed.
+    UaStatus m_readStatus;
     OpcUa_UInt32 m_maxNodesPerBrowse;  // 0: no limit
     OpcUa_UInt32 m_maxNodesPerRead;
     size_t m_maxNodes = kDefaultMaxNodes;
     Progress m_progress;
+
+private:
+    bool readChunk(BaseNode** nodes, size_t count);
+    std::set<UaNodeId> m_withoutValue;
+    std::vector<ValueLeftOut> m_valuesLeftOut;
 };
 
 } // namespace UaBase

@@ -10,6 +10,7 @@
 #include <uabase/uavariant.h>
 
 #include <string>
+#include <vector>
 
 class UaXmlDocument;
 
@@ -27,6 +28,17 @@ public:
     // to a new file beside it that is renamed over it.
     virtual UaStatus exportNodeset(Nodeset& nodeset, const UaString& fileName, OpcUa_UInt16 namespaceIndex);
     virtual UaStatus exportAllNodes(Nodeset& nodeset, const UaString& fileName);
+
+    // What the last export changed or left out of a node it wrote, one entry per node
+    // and kind: a text that XML cannot carry written with U+FFFD in its place, a value
+    // without an XML encoding left out, a node that could not be written at all left out.
+    struct NodeWarning
+    {
+        enum Kind { TextReplaced, ValueLeftOut, NodeLeftOut };
+        UaNodeId nodeId;
+        Kind kind;
+    };
+    const std::vector<NodeWarning>& warnings() const { return m_warnings; }
 
     // The document of the last export, kept until the next one.
     UaXmlDocument& document() { return *m_xmlDocument; }
@@ -70,14 +82,19 @@ private:
     std::string nodeIdText(const UaNodeId& id) const;
     std::string qualifiedNameText(const UaQualifiedName& name) const;
     bool open(const char* name, const char* text = nullptr);
+    bool open(const char* name, const UaString& text);
     bool openTyped(const char* name, const char* text = nullptr);
+    bool openTyped(const char* name, const std::string& text);
     void close();
     bool attribute(const char* name, const std::string& value);
-    std::string xmlText(const char* text);
+    std::string xmlText(const char* text, size_t length);
+    void warn(NodeWarning::Kind kind);
 
     UaXmlDocument* m_xmlDocument;
     std::string m_nodeText;        // the node being written, for the replacement's log line
+    UaNodeId m_nodeId;             // and for its warning
     bool m_replacedInNode = false; // that line is written once per node
+    std::vector<NodeWarning> m_warnings;
 };
 
 } // namespace UaBase

@@ -525,6 +525,30 @@ TEST_F(FakeDiscovery, SavedListsDropTheKeysOfRemovedEntries)
         EXPECT_FALSE(key.startsWith("RecentServer1.")) << key.toStdString();
 }
 
+// The same URL added twice is one entry, and stays one across a restart; a list saved
+// with it twice is read with it once.
+TEST_F(FakeDiscovery, TheSameUrlAddedTwiceIsOneEntry)
+{
+    make();
+    const int before = model->customNode()->childCount();
+    EXPECT_TRUE(model->addDiscoveryServer("opc.tcp://twice:4840"));
+    EXPECT_TRUE(model->addDiscoveryServer(" opc.tcp://twice:4840 "));
+    EXPECT_EQ(model->customNode()->childCount(), before + 1);
+    make();
+    EXPECT_EQ(model->customNode()->childCount(), before + 1);
+    model.reset();
+    {
+        std::unique_ptr<QSettings> settings(host->open());
+        EXPECT_EQ(settings->value("NoOfDiscoveryServers").toInt(), before);
+        settings->setValue("NoOfDiscoveryServers", 3);
+        settings->setValue("DiscoveryServer0", "opc.tcp://twice:4840");
+        settings->setValue("DiscoveryServer1", "opc.tcp://twice:4840");
+        settings->setValue("DiscoveryServer2", "opc.tcp://other:4840");
+    }
+    make();
+    EXPECT_EQ(model->customNode()->childCount(), 3);
+}
+
 TEST_F(FakeDiscovery, DamagedListCountsLoadNoEntries)
 {
     make();
