@@ -185,6 +185,41 @@ bool undecoded(OpcUa_StatusCode status)
            status == OpcUa_BadDataEncodingInvalid || status == OpcUa_BadDataEncodingUnsupported;
 }
 
+// A body of a standard structure still in bytes is one the stack could not decode
+// (too short, bytes behind it, a length over a limit): not a value to write out.
+bool undecodedBody(const OpcUa_ExtensionObject& e)
+{
+    if (e.Encoding != OpcUa_ExtensionObjectEncoding_Binary || e.TypeId.NodeId.NamespaceIndex != 0 ||
+        e.TypeId.NodeId.IdentifierType != OpcUa_IdentifierType_Numeric || e.TypeId.ServerIndex != 0 ||
+        (e.TypeId.NamespaceUri.strContent != nullptr && e.TypeId.NamespaceUri.uLength != 0))
+        return false;
+    OpcUa_EncodeableType* type = nullptr;
+    return OpcUa_IsGood(OpcUa_EncodeableTypeTable_Find(&OpcUa_ProxyStub_g_EncodeableTypes,
+                                                       e.TypeId.NodeId.Identifier.Numeric, nullptr, &type)) &&
+           type != nullptr;
+}
+
+bool holdsUndecodedBody(const OpcUa_Variant& v)
+{
+    if (v.Datatype != OpcUa_Types_ExtensionObject)
+        return false;
+    if (v.ArrayType == OpcUa_VariantArrayType_Scalar)
+        return v.Value.ExtensionObject != nullptr && undecodedBody(*v.Value.ExtensionObject);
+    const OpcUa_ExtensionObject* items = v.ArrayType == OpcUa_VariantArrayType_Array
+                                             ? v.Value.Array.Value.ExtensionObjectArray
+                                             : v.Value.Matrix.Value.ExtensionObjectArray;
+    OpcUa_Int32 count = v.ArrayType == OpcUa_VariantArrayType_Array ? v.Value.Array.Length : 0;
+    if (v.ArrayType == OpcUa_VariantArrayType_Matrix) {
+        count = v.Value.Matrix.NoOfDimensions > 0 ? 1 : 0;
+        for (OpcUa_Int32 d = 0; d < v.Value.Matrix.NoOfDimensions; ++d)
+            count *= v.Value.Matrix.Dimensions[d];
+    }
+    for (OpcUa_Int32 i = 0; items != nullptr && i < count; ++i)
+        if (undecodedBody(items[i]))
+            return true;
+    return false;
+}
+
 // False when a Value that did not decode was left out.
 bool applyAttribute(BaseNode* node, OpcUa_UInt32 attributeId, const OpcUa_DataValue& dataValue)
 {
@@ -195,6 +230,11 @@ bool applyAttribute(BaseNode* node, OpcUa_UInt32 attributeId, const OpcUa_DataVa
                                 classWord(nodeClass), node->nodeId().toString().toUtf8(),
                                 UaStatusCode::toString(dataValue.StatusCode).toUtf8());
             return !undecoded(dataValue.StatusCode);
+        }
+        if (holdsUndecodedBody(dataValue.Value)) {
+            UaTrace::traceError("AbstractNodesetBrowseImport::setAttributes: Value of %s '%s' does not decode",
+                                classWord(nodeClass), node->nodeId().toString().toUtf8());
+            return false;
         }
         const UaVariant value(dataValue.Value);
         if (nodeClass == OpcUa_NodeClass_Variable)
@@ -483,8 +523,10 @@ bool AbstractNodesetBrowseImport::setAttributes(BaseNode** nodes, const UaDataVa
             return false;
         }
         for (OpcUa_UInt32 a = 0; a < count; ++a) {
-            if (!applyAttribute(node, ids[a], values[position + a]))
-                m_valuesLeftOut.push_back({node->nodeId(), UaStatus(values[position + a].StatusCode)});
+            if (!applyAttribute(node, ids[a], values[position + a])) {
+                const OpcUa_StatusCode status = values[position + a].StatusCode;
+                m_valuesLeftOut.push_back({node->nodeId(), UaStatus(isGood(status) ? OpcUa_BadDecodingError : status)});
+            }
         }
         position += count;
     }

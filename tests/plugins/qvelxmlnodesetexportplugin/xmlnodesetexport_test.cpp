@@ -377,13 +377,18 @@ TEST(ExportBadNodes, EveryNodeIsWrittenAndEachBadOneNamed)
         EXPECT_TRUE(xml.contains("Before\xEF\xBF\xBD" "After")) << xml.toStdString();
         EXPECT_TRUE(xml.contains("Bell\xEF\xBF\xBD" "Here")) << xml.toStdString();
         EXPECT_TRUE(xml.contains("<uax:Double>3</uax:Double>")) << xml.toStdString();
+        EXPECT_TRUE(xml.contains("<uax:Low>1</uax:Low>")) << xml.toStdString();
 
         struct Warning
         {
             const char* node;
             const char* part;
         };
-        for (const Warning& w : {Warning{"Limit", "without its value"}, Warning{"Nul", "U+FFFD"},
+        // Structure bodies that do not decode are left out alike, whether the read failed
+        // (over a limit) or their bytes came (too short). Bytes behind a whole body are
+        // the encoder's: the stack decodes the structure and the value is written.
+        for (const Warning& w : {Warning{"Short", "without its value"}, Warning{"Limit", "without its value"},
+                                 Warning{"Nul", "U+FFFD"},
                                  Warning{"Control", "U+FFFD"}}) {
             int found = 0;
             for (const auto& entry : app.log())
@@ -396,16 +401,18 @@ TEST(ExportBadNodes, EveryNodeIsWrittenAndEachBadOneNamed)
         int counted = 0;
         for (const auto& entry : app.log()) {
             fine += entry.message.contains(QStringLiteral("Undecodable.Fine"));
-            counted += entry.message == QStringLiteral("Nodes written with a warning: 3");
+            counted += entry.message == QStringLiteral("Nodes written with a warning: 4");
         }
         EXPECT_EQ(fine, 0);
         EXPECT_EQ(counted, 1);
-        // The node whose value failed its read keeps its other attributes.
-        const int limit = xml.indexOf("NodeId=\"ns=1;s=Undecodable.Limit\"");
-        ASSERT_GE(limit, 0);
-        const QByteArray element = xml.mid(limit, xml.indexOf("</UAVariable>", limit) - limit);
-        EXPECT_TRUE(element.contains("DataType=\"i=296\"")) << element.toStdString();
-        EXPECT_FALSE(element.contains("<Value>")) << element.toStdString();
+        // A node whose value does not decode keeps its other attributes.
+        for (const char* node : {"Short", "Limit"}) {
+            const int at = xml.indexOf(QByteArray("NodeId=\"ns=1;s=Undecodable.") + node + "\"");
+            ASSERT_GE(at, 0) << node;
+            const QByteArray element = xml.mid(at, xml.indexOf("</UAVariable>", at) - at);
+            EXPECT_TRUE(element.contains("DataType=\"i=")) << element.toStdString();
+            EXPECT_FALSE(element.contains("<Value>")) << element.toStdString();
+        }
         EXPECT_EQ(view.resultTable()->rowCount(), 1);
         ServiceSettings settings;
         app.live.disconnect(settings, OpcUa_True);
