@@ -11,13 +11,16 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #include <clientsdk/uasession.h>
@@ -151,9 +154,59 @@ QvelImage::QvelImage(const QString& text, QWidget* parent)
 
 QvelImage::~QvelImage()
 {
+    m_guard.close();
+    // A call of a flow below on the stack still runs on its thread, on the subscription
+    // deleted here: it ends first (its own time-out at the latest).
+    const std::shared_ptr<std::atomic<int>> calls = m_calls;
+    if (calls->load() > 0)
+        QvelGuiQueue::runServingEvents([calls] {
+            while (calls->load() > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    m_waiting.clear();
     deleteMonitoredItem();
     deleteSubscription();
-    m_guard.close();
+}
+
+UaSession* QvelImage::liveSession()
+{
+    UaSession* session = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
+    if (session != m_pSession) {
+        m_pSubscription = nullptr;
+        m_currentHandle = 0;
+        m_pSession = session;
+    }
+    return session;
+}
+
+bool QvelImage::served(const std::function<void()>& work)
+{
+    const QPointer<QvelImage> alive(this);
+    const std::shared_ptr<std::atomic<int>> calls = m_calls;
+    calls->fetch_add(1);
+    QvelGuiQueue::runServingEvents([&work, calls] {
+        work();
+        calls->fetch_sub(1);
+    });
+    return !alive.isNull();
+}
+
+void QvelImage::runInTurn(std::function<void()> flow)
+{
+    if (m_busy) {
+        m_waiting.push_back(std::move(flow));
+        return;
+    }
+    const QPointer<QvelImage> alive(this);
+    m_busy = true;
+    flow();
+    while (alive && !m_waiting.empty()) {
+        std::function<void()> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        next();
+    }
+    if (alive)
+        m_busy = false;
 }
 
 void QvelImage::log(int level, const QString& text, int serverId)
@@ -203,9 +256,10 @@ void QvelImage::subscriptionParameters(SubscriptionSettings& settings) const
 
 UaStatus QvelImage::createSubscription()
 {
+    UaSession* session = liveSession();
     if (m_pSubscription)
         return OpcUa_BadNothingToDo;
-    if (!m_pSession) {
+    if (!session) {
         log(QvelLogLevel::Warning, tr("CreateSubscription failed: %1").arg(statusText(OpcUa_BadConnectionClosed)));
         return OpcUa_BadConnectionClosed;
     }
@@ -215,7 +269,19 @@ UaStatus QvelImage::createSubscription()
     subscriptionParameters(settings);
     const OpcUa_UInt32 handle = ++m_lastHandle;
     m_currentHandle = handle;
-    const UaStatus status = m_pSession->createSubscription(service, this, handle, settings, OpcUa_True, &m_pSubscription);
+    UaSubscription* subscription = nullptr;
+    UaStatus status;
+    if (!served([&] {
+            status = session->createSubscription(service, this, handle, settings, OpcUa_True, &subscription);
+        }))
+        return OpcUa_BadInvalidState; // the view went; the session deletes the subscription with it
+    if (status.isGood() && subscription && (liveSession() != session || m_pSubscription)) {
+        // The server went or another flow subscribed meanwhile: this one is not kept.
+        if (liveSession() == session)
+            served([&] { session->deleteSubscription(service, &subscription, 100); });
+        return OpcUa_BadInvalidState;
+    }
+    m_pSubscription = subscription;
     if (status.isBad() || !m_pSubscription) {
         m_currentHandle = 0;
         m_pSubscription = nullptr;
@@ -238,7 +304,15 @@ UaStatus QvelImage::modifySubscription()
     service.callTimeout = OpcUa_UInt32(callTimeout());
     SubscriptionSettings settings;
     subscriptionParameters(settings);
-    const UaStatus status = m_pSubscription->modifySubscription(service, settings);
+    UaSession* session = liveSession();
+    UaSubscription* subscription = m_pSubscription;
+    if (!subscription)
+        return OpcUa_BadNothingToDo;
+    UaStatus status;
+    if (!served([&] { status = subscription->modifySubscription(service, settings); }))
+        return OpcUa_BadInvalidState;
+    if (liveSession() != session || m_pSubscription != subscription)
+        return OpcUa_BadInvalidState;
     if (status.isBad()) {
         log(QvelLogLevel::Error, tr("ModifySubscription failed: %1").arg(statusText(status)));
         return status;
@@ -253,6 +327,7 @@ UaStatus QvelImage::modifySubscription()
 
 UaStatus QvelImage::deleteSubscription()
 {
+    UaSession* session = liveSession();
     if (!m_pSubscription)
         return OpcUa_BadNothingToDo;
     // From here on no callback of this subscription reaches the document, whatever
@@ -261,9 +336,10 @@ UaStatus QvelImage::deleteSubscription()
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaStatus status = OpcUa_BadConnectionClosed;
-    if (m_pSession)
-        status = m_pSession->deleteSubscription(service, &m_pSubscription, 100);
+    UaSubscription* subscription = m_pSubscription;
     m_pSubscription = nullptr;
+    if (session && !served([&] { status = session->deleteSubscription(service, &subscription, 100); }))
+        return status;
     if (status.isBad())
         log(QvelLogLevel::Error, tr("DeleteSubscription failed: %1").arg(statusText(status)));
     else
@@ -273,7 +349,9 @@ UaStatus QvelImage::deleteSubscription()
 
 UaStatus QvelImage::createMonitoredItem()
 {
-    if (!m_pSubscription)
+    UaSession* session = liveSession();
+    UaSubscription* subscription = m_pSubscription;
+    if (!subscription)
         return OpcUa_BadNothingToDo;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -287,8 +365,13 @@ UaStatus QvelImage::createMonitoredItem()
     requests[0].RequestedParameters.QueueSize = 0;
     requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
     UaMonitoredItemCreateResults results;
-    UaStatus status =
-        m_pSubscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+    UaStatus status;
+    if (!served([&] {
+            status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+        }))
+        return OpcUa_BadInvalidState;
+    if (liveSession() != session || m_pSubscription != subscription)
+        return OpcUa_BadInvalidState;
     if (status.isGood())
         status = results.length() == 1 ? UaStatus(results[0].StatusCode) : UaStatus(OpcUa_BadUnexpectedError);
     if (!status.isGood()) {
@@ -304,7 +387,9 @@ UaStatus QvelImage::createMonitoredItem()
 
 UaStatus QvelImage::modifyMonitoredItem()
 {
-    if (!m_pSubscription)
+    UaSession* session = liveSession();
+    UaSubscription* subscription = m_pSubscription;
+    if (!subscription)
         return OpcUa_BadNothingToDo;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -316,8 +401,13 @@ UaStatus QvelImage::modifyMonitoredItem()
     requests[0].RequestedParameters.QueueSize = 0;
     requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
     UaMonitoredItemModifyResults results;
-    UaStatus status =
-        m_pSubscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+    UaStatus status;
+    if (!served([&] {
+            status = subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
+        }))
+        return OpcUa_BadInvalidState;
+    if (liveSession() != session || m_pSubscription != subscription)
+        return OpcUa_BadInvalidState;
     if (status.isGood())
         status = results.length() == 1 ? UaStatus(results[0].StatusCode) : UaStatus(OpcUa_BadUnexpectedError);
     if (!status.isGood()) {
@@ -332,7 +422,9 @@ UaStatus QvelImage::modifyMonitoredItem()
 
 UaStatus QvelImage::deleteMonitoredItem()
 {
-    if (!m_pSubscription)
+    UaSession* session = liveSession();
+    UaSubscription* subscription = m_pSubscription;
+    if (!subscription)
         return OpcUa_BadNothingToDo;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -340,7 +432,11 @@ UaStatus QvelImage::deleteMonitoredItem()
     ids.create(1);
     ids[0] = m_monitoredItemId;
     UaStatusCodeArray results;
-    UaStatus status = m_pSubscription->deleteMonitoredItems(service, ids, results);
+    UaStatus status;
+    if (!served([&] { status = subscription->deleteMonitoredItems(service, ids, results); }))
+        return OpcUa_BadInvalidState;
+    if (liveSession() != session || m_pSubscription != subscription)
+        return OpcUa_BadInvalidState;
     if (status.isGood() && results.length() > 0)
         status = results[0];
     if (status.isBad())
@@ -389,24 +485,35 @@ void QvelImage::dropNode(ProjectServerId serverId, const UaNodeId& nodeId)
             int(serverId));
         return;
     }
-    m_serverId = serverId;
-    UaSession* session = m_pAppInterface->session(serverId);
-    deleteMonitoredItem();
-    if (session != m_pSession) {
-        deleteSubscription();
-        m_pSession = session;
-    }
-    m_nodeId = nodeId;
-    ++m_generation;
-    resetFrameStatistics();
-    if (m_pSession) {
-        createSubscription();
-        createMonitoredItem();
-    } else {
-        log(QvelLogLevel::Warning, tr("Server is not connected: the node is subscribed at the next connect"));
-    }
-    m_pAppInterface->setProjectModified();
-    m_ui.pushButton_apply->setEnabled(false);
+    runInTurn([this, serverId, nodeId] {
+        const QPointer<QvelImage> alive(this);
+        // The old node's item and, on another server's session, the subscription go
+        // first, on the session they were made on.
+        deleteMonitoredItem();
+        if (!alive)
+            return;
+        if (m_pAppInterface->session(serverId) != liveSession())
+            deleteSubscription();
+        if (!alive)
+            return;
+        m_serverId = serverId;
+        liveSession();
+        m_nodeId = nodeId;
+        ++m_generation;
+        resetFrameStatistics();
+        if (m_pSession) {
+            createSubscription();
+            if (!alive)
+                return;
+            createMonitoredItem();
+            if (!alive)
+                return;
+        } else {
+            log(QvelLogLevel::Warning, tr("Server is not connected: the node is subscribed at the next connect"));
+        }
+        m_pAppInterface->setProjectModified();
+        m_ui.pushButton_apply->setEnabled(false);
+    });
 }
 
 void QvelImage::dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
@@ -552,17 +659,34 @@ void QvelImage::settingsChanged()
 
 void QvelImage::applyChanges()
 {
-    modifySubscription();
-    modifyMonitoredItem();
-    resetFrameStatistics();
-    m_ui.pushButton_apply->setEnabled(false);
+    runInTurn([this] {
+        const QPointer<QvelImage> alive(this);
+        modifySubscription();
+        if (!alive)
+            return;
+        modifyMonitoredItem();
+        if (!alive)
+            return;
+        resetFrameStatistics();
+        m_ui.pushButton_apply->setEnabled(false);
+    });
 }
 
 void QvelImage::clear()
 {
+    runInTurn([this] { clearNow(); });
+}
+
+void QvelImage::clearNow()
+{
+    const QPointer<QvelImage> alive(this);
     ++m_generation; // a decode still running shows nothing
     deleteMonitoredItem();
+    if (!alive)
+        return;
     deleteSubscription();
+    if (!alive)
+        return;
     resetIntervals();
     m_ui.pushButton_apply->setEnabled(false);
     m_serverId = 0xFFFFFFFF;
@@ -582,36 +706,49 @@ void QvelImage::serverStatusChanged(ProjectServerId serverId, QvelConnectionStat
 {
     if (serverId != m_serverId)
         return;
-    if (!namespaceMap.isEmpty()) {
-        if (!namespaceMap.contains(m_nodeId.namespaceIndex())) {
-            clear();
+    runInTurn([this, serverId, status, namespaceMap] {
+        if (serverId != m_serverId)
             return;
+        const QPointer<QvelImage> alive(this);
+        if (!namespaceMap.isEmpty()) {
+            if (!namespaceMap.contains(m_nodeId.namespaceIndex())) {
+                clearNow();
+                return;
+            }
+            m_nodeId.setNamespaceIndex(namespaceMap.value(m_nodeId.namespaceIndex()));
         }
-        m_nodeId.setNamespaceIndex(namespaceMap.value(m_nodeId.namespaceIndex()));
-    }
-    switch (status) {
-    case QvelConnectionStatus::Disconnected:
-    case QvelConnectionStatus::Error:
-        deleteSubscription();
-        break;
-    case QvelConnectionStatus::Connected:
-        if (m_nodeId.isNull() || m_pSubscription)
-            break;
-        // The session may be new, or may not have existed when the project was read.
-        m_pSession = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
-        if (createSubscription().isGood() && createMonitoredItem().isBad())
+        switch (status) {
+        case QvelConnectionStatus::Disconnected:
+        case QvelConnectionStatus::Error:
             deleteSubscription();
-        m_ui.pushButton_apply->setEnabled(false);
-        break;
-    default:
-        break;
-    }
+            break;
+        case QvelConnectionStatus::Connected:
+            // The session may be new (the old one's subscription went with it), or may not
+            // have existed when the project was read.
+            liveSession();
+            if (m_nodeId.isNull() || m_pSubscription)
+                break;
+            if (createSubscription().isGood() && alive && createMonitoredItem().isBad() && alive)
+                deleteSubscription();
+            if (alive)
+                m_ui.pushButton_apply->setEnabled(false);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void QvelImage::serverRemoved(ProjectServerId serverId)
 {
-    if (serverId == m_serverId && m_pSubscription)
-        clear();
+    if (serverId != m_serverId)
+        return;
+    // Its session goes after this: the subscription is deleted on it now (one lost with an
+    // earlier session is forgotten).
+    runInTurn([this, serverId] {
+        if (serverId == m_serverId && m_pSubscription)
+            clearNow();
+    });
 }
 
 void QvelImage::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)
@@ -624,9 +761,14 @@ void QvelImage::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle,
 
 void QvelImage::recreateSubscription()
 {
-    deleteSubscription();
-    createSubscription();
-    createMonitoredItem();
+    runInTurn([this] {
+        const QPointer<QvelImage> alive(this);
+        deleteSubscription();
+        if (alive)
+            createSubscription();
+        if (alive)
+            createMonitoredItem();
+    });
 }
 
 void QvelImage::saveSettings(QSettings* settings)
@@ -649,7 +791,7 @@ void QvelImage::restoreSettings(QSettings* settings, const ServerIdMap& serverId
     if (settings->contains(QStringLiteral("NodeId")))
         m_nodeId = UaNodeId::fromXmlString(
             UaString(settings->value(QStringLiteral("NodeId")).toString().toUtf8().constData()));
-    m_pSession = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
+    liveSession();
     if (!m_pSession && !m_nodeId.isNull())
         log(QvelLogLevel::Warning, tr("Server is not connected: the node is subscribed at the next connect"));
 }

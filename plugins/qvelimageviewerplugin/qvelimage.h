@@ -7,6 +7,9 @@
 #include <QWidget>
 
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
@@ -110,6 +113,16 @@ private:
     void resetFrameStatistics();
     void resetIntervals();
     void recreateSubscription();
+    void clearNow();
+    // The session of the view's server as the application has it now. A subscription
+    // made on another session went with that session: it is forgotten, not deleted.
+    UaClientSdk::UaSession* liveSession();
+    // Runs work (a service call on locals of the caller) beside the window; false when
+    // the view went meanwhile, and then the caller touches nothing of it.
+    bool served(const std::function<void()>& work);
+    // The user's and the server's flows one after another: one asked for while another
+    // waits on a call runs when that one has ended.
+    void runInTurn(std::function<void()> flow);
     void showFrame(bool decoded, const QImage& image, const QSize& tooLarge, int bytes, double average);
     // The last picture, fitted into label_content's room when it is larger.
     void fitPicture();
@@ -125,6 +138,10 @@ private:
     std::atomic<OpcUa_UInt32> m_currentHandle{0};
     OpcUa_UInt32 m_lastHandle = 0;
     QvelCallGuard m_guard;
+    // Calls running beside the window; the destructor waits for them.
+    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
+    bool m_busy = false;
+    std::deque<std::function<void()>> m_waiting;
     // Decodes of other drops or of a cleared view show nothing. GUI thread.
     unsigned m_generation = 0;
     // The last frame shown was refused, in drop m_refusedGeneration. GUI thread.

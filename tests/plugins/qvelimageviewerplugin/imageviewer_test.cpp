@@ -31,6 +31,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "faultproxy.h"
 #include "prompttesting.h"
 #include "qvtest/stackbench.h"
 #include "qvelimage.h"
@@ -43,7 +44,12 @@ namespace {
 class LiveApplication : public qvtest::FakeApplication
 {
 public:
-    UaSession* session(ProjectServerId serverId) override { return serverId == 1 && live.isConnected() ? &live : nullptr; }
+    UaSession* session(ProjectServerId serverId) override
+    {
+        if (serverId == 1 && replacement)
+            return replacement.get();
+        return serverId == 1 && live.isConnected() ? &live : nullptr;
+    }
     QString statusCodeToString(OpcUa_StatusCode statusCode) override
     {
         return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
@@ -61,7 +67,9 @@ public:
         items[1].AttributeId = OpcUa_Attributes_ValueRank;
         UaDataValues values;
         UaDiagnosticInfos diagnostics;
-        if (!live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() ||
+        UaSession* current = session(1);
+        if (current == nullptr ||
+            !current->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() ||
             values.length() != 2)
             return;
         if (dataType && values[0].Value.Datatype == OpcUa_Types_NodeId)
@@ -79,6 +87,8 @@ public:
         }
     }
     UaSession live;
+    // When set, the server's session instead of live: one the connection made anew.
+    std::unique_ptr<UaSession> replacement;
 };
 
 UaNodeId image(const char* name)
@@ -469,6 +479,63 @@ TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
     viewer->saveSettings(&saved);
     EXPECT_EQ(saved.value(QStringLiteral("NodeId")).toString(), QStringLiteral("ns=1;s=Images.Live"));
     EXPECT_EQ(saved.value(QStringLiteral("ProjectServerId")).toUInt(), 1u);
+}
+
+// The server's session is made anew under the open view: the subscription went with the
+// old session and is neither used nor deleted again; the view subscribes on the new one.
+// Then the server stops answering: Apply's calls wait their time-out beside the window.
+TEST_F(ImageViewerTest, ASessionMadeAgainAndAStalledServerLeaveTheViewSound)
+{
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_METHODS_URL_FILE"));
+    qvtest::FaultProxy proxy(target.host, target.port);
+    const auto connected = [&](const char* name) {
+        auto session = std::make_unique<UaSession>();
+        SessionConnectInfo info;
+        info.SessionName = own(name).toUtf8().constData();
+        SessionSecurityInfo security;
+        EXPECT_TRUE(session->connect(proxy.url().c_str(), info, security, nullptr).isGood());
+        return session;
+    };
+    app.replacement = connected("image-first");
+    QvelImage* viewer = make();
+    viewer->dropNode(1, image("Images.Live"));
+    ASSERT_TRUE(viewer->subscribed());
+    {
+        ServiceSettings settings;
+        app.replacement->disconnect(settings, OpcUa_True);
+    }
+    app.replacement = connected("image-second"); // the first one is freed
+    viewer->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_TRUE(viewer->subscribed());
+    EXPECT_EQ(logged(QStringLiteral("CreateSubscription succeeded")), 2);
+    EXPECT_TRUE(waitFor([&] { return !viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull(); }, 6000));
+
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
+    proxy.stall();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    viewer->ui().doubleSpinBox_samplingInterval->setValue(500);
+    viewer->applyChanges();
+    const qint64 took = clock.elapsed();
+    longest = std::max(longest, took - last);
+    tick.stop();
+    proxy.pass();
+    EXPECT_GE(took, 1200); // ModifySubscription and ModifyMonitoredItems
+    EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
+    EXPECT_EQ(logged(QStringLiteral("ModifySubscription failed")), 1);
+    document.reset();
+    ServiceSettings settings;
+    app.replacement->disconnect(settings, OpcUa_True);
+    app.replacement.reset();
 }
 
 TEST_F(ImageViewerTest, NamespaceMapMovesOrClearsTheNode)
