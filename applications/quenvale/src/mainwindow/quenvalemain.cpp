@@ -15,6 +15,7 @@
 #include <uabase/uaxmldocument.h>
 
 #include "qvelapplicationcertificate.h"
+#include "qvelguiqueue.h"
 #include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
@@ -106,6 +107,9 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance())
         ownApp.reset(new QApplication(argc, argv));
+    // A test's main may have installed a check that fails the test instead.
+    if (!QvelGuiQueue::watchingGuiThreadCalls())
+        QvelGuiQueue::watchGuiThreadCalls();
     // The core's images live in a static library, so nothing registers them unasked.
     struct Images
     {
