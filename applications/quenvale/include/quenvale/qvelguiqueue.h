@@ -25,7 +25,7 @@ void assertGuiThread();
 void runServingEvents(const std::function<void()>& work);
 // Any thread: a service call that must not hold the window. On the GUI thread it is
 // runServingEvents (with its duties for the caller); on any other thread, a job's say,
-// work runs in place.
+// and while a widget paints (no events may be served there), work runs in place.
 void runServiceCall(const std::function<void()>& work);
 // Any thread: true while the work of a runServingEvents call (of any caller) still runs on
 // its thread; a session must not go away under it.

@@ -209,10 +209,12 @@ QvelAddressSpaceModel::QvelAddressSpaceModel(QvelProjectNodeServer* serverNode, 
       m_resultMask(resultMask)
 {
     QString name;
-    {
-        QvelNodeTypeCache cache(serverNode->serverId(), serverNode->session());
+    const ProjectServerId serverId = serverNode->serverId();
+    UaSession* session = serverNode->session();
+    QvelGuiQueue::runServiceCall([&] {
+        QvelNodeTypeCache cache(serverId, session);
         name = cache.typeName(startNodeId, false);
-    }
+    });
     m_root = new QvelAddressSpaceNode(name, startNodeId, serverNode);
     browse(m_root);
 }
@@ -281,8 +283,20 @@ bool QvelAddressSpaceModel::canFetchMore(const QModelIndex& parent) const
 void QvelAddressSpaceModel::fetchMore(const QModelIndex& parent)
 {
     QvelAddressSpaceNode* n = node(parent);
-    if (n && !n->isFetched() && n != m_rebrowsing && !m_browsing.contains(n))
-        browse(n);
+    if (!n || n->isFetched() || n == m_rebrowsing || m_browsing.contains(n))
+        return;
+    const QPointer<QvelAddressSpaceModel> alive(this);
+    const quint64 generation = m_generation;
+    browse(n);
+    // A view fetches from inside its own handling of an expand, which the browse's
+    // served events ran into: when they removed nodes (a Disconnect, a rebrowse),
+    // the views start afresh once that handling is over rather than keep rows of
+    // nodes that are gone.
+    if (alive && m_generation != generation)
+        QMetaObject::invokeMethod(this, [this] {
+            beginResetModel();
+            endResetModel();
+        }, Qt::QueuedConnection);
 }
 
 Qt::ItemFlags QvelAddressSpaceModel::flags(const QModelIndex& index) const

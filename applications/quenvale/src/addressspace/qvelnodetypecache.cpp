@@ -11,7 +11,6 @@
 #include <uabase/uavariant.h>
 #include <opcua_identifiers.h>
 
-#include "qvelguiqueue.h"
 #include "qvelquenvale.h"
 #include "qvelstatustext.h"
 
@@ -151,17 +150,14 @@ UaNodeId QvelNodeTypeCache::browseOne(UaSession* session, const UaNodeId& nodeId
     browse.resultMask = resultMask;
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
-    UaStatus result;
-    QvelGuiQueue::runServiceCall([&] {
-        result = session->browse(settings, nodeId, browse, continuationPoint, references);
-        if (continuationPoint.length() > 0) {
-            // One reference is all we asked for; the server's point is given back.
-            UaReferenceDescriptions rest;
-            session->browseNext(settings, OpcUa_True, continuationPoint, rest);
-        }
-    });
+    const UaStatus result = session->browse(settings, nodeId, browse, continuationPoint, references);
     if (status)
         *status = result.statusCode();
+    if (continuationPoint.length() > 0) {
+        // One reference is all we asked for; the server's point is given back.
+        UaReferenceDescriptions rest;
+        session->browseNext(settings, OpcUa_True, continuationPoint, rest);
+    }
     if (!good(result.statusCode()) || references.length() != 1)
         return UaNodeId();
     return UaNodeId(references[0].NodeId.NodeId);
@@ -201,9 +197,7 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
     settings.callTimeout = callTimeout();
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    QvelGuiQueue::runServiceCall(
-        [&] { status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics); });
+    const UaStatus status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
     if (!good(status.statusCode()) || values.length() != total) {
         log(QvelLogLevel::Error, QStringLiteral("Reading type info failed with error %1").arg(qvelStatusText(status.statusCode())));
         return false;
@@ -406,9 +400,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
 
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    QvelGuiQueue::runServiceCall(
-        [&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); });
+    const UaStatus status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
     if (!good(status.statusCode())) {
         log(QvelLogLevel::Error, QStringLiteral("Translate failed with error %1").arg(qvelStatusText(status.statusCode())));
         return QImage();
@@ -436,9 +428,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     addItem(items, next, icon, OpcUa_Attributes_DataType);
     addItem(items, next, icon, OpcUa_Attributes_Value);
     UaDataValues values;
-    UaStatus read;
-    QvelGuiQueue::runServiceCall(
-        [&] { read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics); });
+    const UaStatus read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
     if (!good(read.statusCode())) {
         log(QvelLogLevel::Error, QStringLiteral("Read failed with error %1").arg(qvelStatusText(read.statusCode())));
         return QImage();

@@ -1,11 +1,13 @@
 #include "qvelguiqueue.h"
 
 #include <QByteArray>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QSet>
 #include <QThread>
+#include <QWidget>
 #include <clientsdk/uasynchronouscall.h>
 
 #include <atomic>
@@ -83,10 +85,27 @@ void QvelGuiQueue::runServingEvents(const std::function<void()>& work)
     worker.join();
 }
 
+namespace {
+// Events served inside a paint event would paint again into the painter still open:
+// a call made while a widget paints (a model's data() asking a server) stays where
+// it is, and the check of GUI-thread calls reports it.
+bool widgetPainting()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (const QWidget* widget : widgets) {
+        if (widget->paintingActive())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void QvelGuiQueue::runServiceCall(const std::function<void()>& work)
 {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
+    if (app && QThread::currentThread() == app->thread() && !widgetPainting())
         runServingEvents(work);
     else
         work();

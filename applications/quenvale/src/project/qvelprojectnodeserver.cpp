@@ -307,37 +307,24 @@ bool QvelProjectNodeServer::isSubtypeOf(const UaNodeId& type, const UaNodeId& ba
     return false;
 }
 
-// The session reads a type's dictionary when it first needs it: beside the window.
 int QvelProjectNodeServer::definitionType(const UaNodeId& dataTypeId)
 {
-    UaSession* s = session();
-    int type = 0;
-    QvelGuiQueue::runServiceCall([&] { type = s->definitionType(dataTypeId); });
-    return type;
+    return session()->definitionType(dataTypeId);
 }
 
 UaEnumDefinition QvelProjectNodeServer::enumDefinition(const UaNodeId& dataTypeId)
 {
-    UaSession* s = session();
-    UaEnumDefinition definition;
-    QvelGuiQueue::runServiceCall([&] { definition = s->enumDefinition(dataTypeId); });
-    return definition;
+    return session()->enumDefinition(dataTypeId);
 }
 
 UaOptionSetDefinition QvelProjectNodeServer::optionSetDefinition(const UaNodeId& dataTypeId)
 {
-    UaSession* s = session();
-    UaOptionSetDefinition definition;
-    QvelGuiQueue::runServiceCall([&] { definition = s->optionSetDefinition(dataTypeId); });
-    return definition;
+    return session()->optionSetDefinition(dataTypeId);
 }
 
 UaStructureDefinition QvelProjectNodeServer::structureDefinition(const UaNodeId& dataTypeId)
 {
-    UaSession* s = session();
-    UaStructureDefinition definition;
-    QvelGuiQueue::runServiceCall([&] { definition = s->structureDefinition(dataTypeId); });
-    return definition;
+    return session()->structureDefinition(dataTypeId);
 }
 
 namespace {
@@ -374,7 +361,7 @@ int QvelProjectNodeServer::builtInType(const UaNodeId& dataTypeId, const UaAbstr
                 return s.builtIn;
         }
     }
-    switch (definitionType(dataTypeId)) {
+    switch (session()->definitionType(dataTypeId)) {
     case 1:
         return OpcUa_Types_ExtensionObject;
     case 2:
@@ -382,7 +369,7 @@ int QvelProjectNodeServer::builtInType(const UaNodeId& dataTypeId, const UaAbstr
     case 3: {
         static const int bases[] = {OpcUa_Types_Byte, OpcUa_Types_UInt16, OpcUa_Types_UInt32, OpcUa_Types_UInt64,
                                     OpcUa_Types_ExtensionObject};
-        const OpcUa_Int32 base = optionSetDefinition(dataTypeId).baseType();
+        const OpcUa_Int32 base = session()->optionSetDefinition(dataTypeId).baseType();
         if (base >= 0 && base <= 4)
             return bases[base];
         break;

@@ -49,6 +49,8 @@ more_lines() { [ "$(grep -cF -- "$2" "$3" 2>/dev/null || true)" -gt "$1" ]; }
 tree_x=223
 expander_x=158
 counters_y=482
+methods_y=539
+
 server_y=558
 rebrowse_button="140 402"
 
@@ -154,6 +156,44 @@ answering_again() {
     wait_until 20 "Counters to be browsed again" more_lines $(( before + 5 )) "--> UaSession::browseNext" "$trace"
     settle 10
 }
+# Call... on Methods/Multiply while the server answers, then the call made with the
+# server stopped; the tree is left as it was.
+stopped_method_call() {
+    # The tree as it first was: Counters (Root, Objects, Aliases, Counters) closed again.
+    xdotool mousemove "$tree_x" 450 click 1
+    settle
+    xdotool key Home Down Down Down Left
+    settle
+    xdotool mousemove "$expander_x" "$methods_y" click 1
+    settle 10
+    # Opening Methods scrolled the tree: Multiply is its last row.
+    xdotool mousemove 239 577 click 1
+    settle
+    xdotool click 3
+    wait_window_type POPUP_MENU
+    settle
+    tap 284 614
+    local main="$window" before
+    wait_window "Call Multiply on Methods" "$pid"
+    local dialog="$window"
+    window="$main"
+    wait_focus "$dialog"
+    settle
+    xdotool mousemove --window "$dialog" 137 98 click 1 type 6
+    xdotool mousemove --window "$dialog" 137 129 click 1 type 7
+    kill -STOP "$server"
+    before="$(log_lines "--> UaSession::call ")"
+    xdotool mousemove --window "$dialog" 248 295 click 1
+    wait_until 5 "the call to start" more_lines "$before" "--> UaSession::call " "$trace"
+    sleep 4
+    xdotool mousemove --window "$dialog" 334 295 click 1
+    wait_no_window 'Call Multiply on Methods'
+    kill -CONT "$server"
+    xdotool mousemove "$expander_x" 463 click 1
+    settle
+    xdotool mousemove "$tree_x" 463 click 1 key Home
+    settle
+}
 stopped_attribute_read() {
     kill -STOP "$server"
     xdotool mousemove "$tree_x" "$counters_y" click 1
@@ -173,6 +213,7 @@ journey "Disconnect while a browse waits" - disconnect_waiting
 journey "connect, server stopped" - stopped_connect
 journey "server answers again, cut browse browsed on expand" - answering_again
 journey "attribute read, server stopped" "the attribute view" stopped_attribute_read
+journey "method call, server stopped" - stopped_method_call
 window_picture "$screenshot"
 
 quit_by_menu || failed=1
