@@ -2,6 +2,7 @@
 
 #include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
+#include <clientsdk/uasynchronouscall.h>
 
 #include "uadiscovery_p.h"
 
@@ -314,6 +315,7 @@ UaStatus UaDiscoveryPrivate::discoveryCall(const char* method, const char* servi
                                            Results& results, Call call, Clear clearElement)
 {
     LibT::traceProgramFlow("--> UaDiscovery::%s", method);
+    notifySynchronousCall("UaDiscovery", method);
     UaDiscoveryInternalHelper helper;
     results.clear();
     // The reverse connection stays open while the call runs, even when reverse
@@ -448,6 +450,7 @@ UaStatus UaDiscovery::findServersOnNetwork(ServiceSettings& serviceSettings, con
                                            UaServerOnNetworks& servers)
 {
     LibT::traceProgramFlow("--> UaDiscovery::findServersOnNetwork");
+    notifySynchronousCall("UaDiscovery", "findServersOnNetwork");
     UaDiscoveryInternalHelper helper;
     servers.clear();
     UaStatus status = helper.connect(discoveryUrl, clientSecurityInfo, serviceSettings.callTimeout,

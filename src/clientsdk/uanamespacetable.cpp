@@ -124,6 +124,7 @@ UaStatus UaSessionPrivate::updateNamespaceTable()
 
 UaStatus UaSession::updateNamespaceTable()
 {
+    notifySynchronousCall("UaSession", "updateNamespaceTable");
     return d->updateNamespaceTable();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <clientsdk/libt.h>
+#include <clientsdk/uasynchronouscall.h>
 
 #include "uasession_p.h"
 #include "uasession_servicetable_p.h"
@@ -202,8 +203,10 @@ public:
         return admitService(m_d, m_method, browseKind, count, emptyText, status);
     }
 
+    // The request goes out: the observer of synchronous calls hears of it.
     void start(const ServiceSettings& serviceSettings)
     {
+        notifySynchronousCall("UaSession", m_method);
         ++m_d->calls().transactionCount;
         m_started = true;
         m_d->calls().fillRequestHeader(serviceSettings, requestHeader, &m_token);

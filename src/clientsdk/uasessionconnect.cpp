@@ -1351,6 +1351,7 @@ UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityT
 UaStatus UaSession::changeUser(ServiceSettings& serviceSettings, UaUserIdentityToken* token,
                                const UaStringArray* localeIds)
 {
+    notifySynchronousCall("UaSession", "changeUser");
     UaStatus result;
     UaMutexGuard guard(&d->mutex());
     UaStringArray previousLocaleIds;

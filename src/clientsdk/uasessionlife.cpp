@@ -228,6 +228,7 @@ UaStatus UaSession::connect(const UaString& endpointUrl, SessionConnectInfo& con
         return OpcUa_BadInvalidArgument;
     }
     guard.unlock();
+    notifySynchronousCall("UaSession", "connect");
     UaStatus result = d->initSession(endpointUrl, connectInfo, securityInfo, pSessionCallback, this);
     if (result.isBad()) {
         LibT::traceProgramFlow("<-- UaSession::connect [ret=0x%lx] - initSession failed",
@@ -398,6 +399,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         LibT::traceProgramFlow("<-- UaSession::disconnect [ret=OpcUa_BadInvalidState] - called on the session thread");
         return OpcUa_BadInvalidState;
     }
+    notifySynchronousCall("UaSession", "disconnect");
     d->status().connected = false;
     d->wakeMonitor();
     guard.unlock();

@@ -178,6 +178,8 @@ public:
         }
         if (async)
             ++d->calls().transactionCount;
+        else
+            notifySynchronousCall("UaSubscription", m_inner);
         d->calls().fillRequestHeader(serviceSettings, requestHeader);
         channel = d->calls().hChannel;
         const ServerLimits& limits = d->serverLimits();

@@ -226,6 +226,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
                                "connected");
         return UaStatus(OpcUa_BadConnectionClosed);
     }
+    notifySynchronousCall("UaSession", "deleteSubscription");
     if (ppSubscription == nullptr || *ppSubscription == nullptr) {
         LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=OpcUa_BadInvalidArgument] - passed pointer is "
                                "invalid");

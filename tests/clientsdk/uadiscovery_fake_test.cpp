@@ -4,6 +4,7 @@
 
 #include <clientsdk/uadiscovery.h>
 #include <clientsdk/uasession.h>
+#include <clientsdk/uasynchronouscall.h>
 
 #include "fakesession.h"
 #include "uasession_p.h"
@@ -18,6 +19,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace UaClientSdk;
 
@@ -117,6 +119,29 @@ TEST_F(DiscoveryTest, EveryCallStartsAtRequestHandleOne)
     for (const uafake::RequestPtr& r : sent)
         EXPECT_EQ(r->header().RequestHandle, 1u);
     EXPECT_EQ(uafake::connectCalls()[2].transportProfile, OpcUa_TransportProfile_HttpsBinary);
+}
+
+std::vector<std::string> heardDiscoveryCalls;
+
+// The observer of synchronous calls hears each discovery call as it starts.
+TEST_F(DiscoveryTest, TheObserverOfSynchronousCallsHearsEachCall)
+{
+    uafake::respond(&OpcUa_FindServersRequest_EncodeableType, findServersAnswer);
+    uafake::respond(&OpcUa_GetEndpointsRequest_EncodeableType, [](const uafake::Request&) {
+        auto* response = uafake::create<OpcUa_GetEndpointsResponse>(&OpcUa_GetEndpointsResponse_EncodeableType);
+        return uafake::Answer::response(&OpcUa_GetEndpointsResponse_EncodeableType, response);
+    });
+    heardDiscoveryCalls.clear();
+    setSynchronousCallObserver([](const char* object, const char* method) {
+        heardDiscoveryCalls.push_back(std::string(object) + "::" + method);
+    });
+    UaDiscovery discovery;
+    UaApplicationDescriptions servers;
+    UaEndpointDescriptions endpoints;
+    EXPECT_EQ(discovery.findServers("opc.tcp://fake", servers).statusCode(), OpcUa_Good);
+    EXPECT_EQ(discovery.getEndpoints("opc.tcp://fake", endpoints).statusCode(), OpcUa_Good);
+    setSynchronousCallObserver(nullptr);
+    EXPECT_EQ(heardDiscoveryCalls, std::vector<std::string>({"UaDiscovery::findServers", "UaDiscovery::getEndpoints"}));
 }
 
 struct BadUrlRow

@@ -5,6 +5,7 @@
 
 #include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
+#include <clientsdk/uasynchronouscall.h>
 
 #include "fakesession.h"
 #include <qvtest/tracerecorder.h>
@@ -393,6 +394,61 @@ TEST_P(PreconditionTest, RefusesWithItsStatusAndLineAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, PreconditionTest, ::testing::ValuesIn(kPreconditionRows),
+                         [](const ::testing::TestParamInfo<PreconditionRow>& info) { return info.param.name; });
+
+// ---- The observer of synchronous calls ---------------------------------------
+
+// What the observer heard, and on which thread.
+struct HeardCall
+{
+    std::string object;
+    std::string method;
+    std::thread::id thread;
+};
+std::mutex heardMutex;
+std::vector<HeardCall> heardCalls;
+
+void hearCall(const char* object, const char* method)
+{
+    const std::lock_guard<std::mutex> lock(heardMutex);
+    heardCalls.push_back({object, method, std::this_thread::get_id()});
+}
+
+class SynchronousCallTest : public PreconditionTest
+{
+protected:
+    void SetUp() override
+    {
+        PreconditionTest::SetUp();
+        heardCalls.clear();
+        ASSERT_EQ(setSynchronousCallObserver(hearCall), nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(setSynchronousCallObserver(nullptr), &hearCall);
+        PreconditionTest::TearDown();
+    }
+};
+
+// A call refused before its request goes out tells nothing; one that goes out is
+// told once, by its name, on the thread that makes it, whatever the server answers.
+TEST_P(SynchronousCallTest, TheObserverHearsEveryCallThatGoesOutOnItsThread)
+{
+    const PreconditionRow& row = GetParam();
+    if (row.emptyText != nullptr)
+        row.call(*m_session, true);
+    EXPECT_TRUE(heardCalls.empty());
+    std::thread worker([&] { row.call(*m_session, false); });
+    worker.join();
+    m_state->status().connected = false;
+    row.call(*m_session, false);
+    ASSERT_EQ(heardCalls.size(), 1u);
+    EXPECT_EQ(heardCalls[0].object, "UaSession");
+    EXPECT_EQ(heardCalls[0].method, row.name);
+    EXPECT_NE(heardCalls[0].thread, std::this_thread::get_id());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMethod, SynchronousCallTest, ::testing::ValuesIn(kPreconditionRows),
                          [](const ::testing::TestParamInfo<PreconditionRow>& info) { return info.param.name; });
 
 // ---- Request header and response time ---------------------------------------

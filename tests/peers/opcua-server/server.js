@@ -143,6 +143,8 @@ const OPTIONS = [
     ["--big-image", "bigImage", "int", "N: s=BigImage, an RGBA PNG of N x N pixels, a new frame ten times a second"],
     ["--response-delay", "responseDelay", "int", "MS: hold every service answer MS milliseconds"],
     ["--slow-create-items", "slowCreateItems", "int", "MS: each CreateMonitoredItems leaves the server busy for MS ms"],
+    ["--hold-answers-after", "holdAnswersAfter", "int", "N: answer N service requests, then hold every answer until SIGUSR2"],
+    ["--hold-answers-on-signal", "holdAnswersOnSignal", "flag", "SIGUSR2 holds every service answer from then on; the next lets them go"],
     ["--devices", "devices", "flag", "(with --di) the device set"],
     ["--namespace-before-di", "namespaceBeforeDi", "flag", "load before-di.xml ahead of the device-integration model"],
     ["--links", "links", "flag", "(with --devices) the gateway's data links"],
@@ -2834,9 +2836,38 @@ function addUndecodableValues(server) {
     add("Fine", "Double", new Variant({ dataType: DataType.Double, value: 3 }));
 }
 
+// --hold-answers-after N, --hold-answers-on-signal: a server that stops answering, as
+// a hung one does, while its connections stay open. Held answers keep their order;
+// each SIGUSR2 turns holding on or off, and turning it off sends what was held.
+function holdAnswers(after, onSignal) {
+    if (!(after > 0) && !onSignal) return;
+    const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
+    let answered = 0;
+    let holding = false;
+    const held = [];
+    const send = ServerSecureChannelLayer.prototype.send_response;
+    ServerSecureChannelLayer.prototype.send_response = function (msgType, response, message, callback) {
+        if (msgType !== "MSG") return send.call(this, msgType, response, message, callback);
+        if (after > 0 && answered >= after) holding = true;
+        if (!holding) {
+            answered++;
+            return send.call(this, msgType, response, message, callback);
+        }
+        held.push(() => send.call(this, msgType, response, message, callback));
+    };
+    process.on("SIGUSR2", () => {
+        holding = !holding;
+        if (!holding) {
+            after = 0; // once let go, the count holds nothing again
+            for (const go of held.splice(0)) go();
+        }
+    });
+}
+
 async function main() {
     const opts = parseArgs(process.argv.slice(2));
     delayResponses(opts.responseDelay);
+    holdAnswers(opts.holdAnswersAfter, opts.holdAnswersOnSignal);
     if (opts.allPolicies && rerunWithPkcs1()) return;
     const port = opts.port || await freePort();
     const pkiDir = opts.pkiDir || fs.mkdtempSync(path.join(os.tmpdir(), "ua-peer-pki-"));

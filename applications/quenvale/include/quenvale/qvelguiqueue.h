@@ -23,6 +23,10 @@ void assertGuiThread();
 // calls that must not hold the window still; work touches nothing the served events
 // may change, and the caller checks afterwards that what it works on is still there.
 void runServingEvents(const std::function<void()>& work);
+// Any thread: a service call that must not hold the window. On the GUI thread it is
+// runServingEvents (with its duties for the caller); on any other thread, a job's say,
+// and while a widget paints (no events may be served there), work runs in place.
+void runServiceCall(const std::function<void()>& work);
 // Any thread: true while the work of a runServingEvents call (of any caller), or a
 // session work begun below, still runs on its thread; a session must not go away under it.
 bool servingWorkRunning();
@@ -30,5 +34,17 @@ bool servingWorkRunning();
 // such work, so the session's connection waits for it before the session goes.
 void beginSessionWork();
 void endSessionWork();
+
+// The check that no service call holds the window: the SDK tells of each synchronous
+// call as it starts, and one made on the thread that installed the check (the GUI
+// thread) goes to report, or without one is logged once per service (Qt's debug
+// level, category "quenvale.guithread"). The calls of jobs and of runServingEvents'
+// work run on threads of their own and pass. Installing again replaces the report;
+// the one replaced is returned.
+using GuiThreadCallReport = std::function<void(const char* object, const char* method)>;
+GuiThreadCallReport watchGuiThreadCalls(GuiThreadCallReport report = {});
+// Whether the check is installed; stopping it lets every call pass unseen.
+bool watchingGuiThreadCalls();
+void stopWatchingGuiThreadCalls();
 
 } // namespace QvelGuiQueue

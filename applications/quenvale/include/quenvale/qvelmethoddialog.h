@@ -78,9 +78,12 @@ private:
     // and brings the result line into view.
     void showResult();
 
+    // The server's session as its connection has it now; null without one. Never
+    // kept: a connection's session may go while the dialog is open.
+    UaClientSdk::UaSession* session() const;
+
     QvelApplicationInterface* m_pAppInterface;
     unsigned m_serverId;
-    UaClientSdk::UaSession* m_pSession = nullptr;
     QvelTypeCacheInterface* m_pTypeCache = nullptr;
     UaNodeId m_objectId;
     UaNodeId m_methodId;

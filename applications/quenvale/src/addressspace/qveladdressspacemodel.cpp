@@ -15,6 +15,7 @@
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uastring.h>
 
+#include "qvelguiqueue.h"
 #include "qvelicon.h"
 #include "qvelnodemimedata.h"
 #include "qvelnodetypecache.h"
@@ -40,6 +41,30 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// What the tree asks of new children's types (the order of a reference, a folder's
+// or a property's icon), learnt beside the window before the children are shown, so
+// that painting them never waits for a server.
+void learnTypes(QvelProjectNodeServer* server, const UaReferenceDescriptions& references)
+{
+    QMap<UaNodeId, bool> seen;
+    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+        const OpcUa_ReferenceDescription& reference = references[i];
+        const UaNodeId referenceType(reference.ReferenceTypeId);
+        if (!seen.contains(referenceType)) {
+            seen.insert(referenceType, true);
+            server->isSubtypeOf(referenceType, UaNodeId(OpcUaId_HasOrderedComponent, 0));
+        }
+        const UaNodeId typeDefinition(reference.TypeDefinition.NodeId);
+        if (typeDefinition.isNull() || seen.contains(typeDefinition))
+            continue;
+        seen.insert(typeDefinition, true);
+        if (reference.NodeClass == OpcUa_NodeClass_Object)
+            server->isSubtypeOf(typeDefinition, UaNodeId(OpcUaId_FolderType, 0));
+        else if (reference.NodeClass == OpcUa_NodeClass_Variable)
+            server->isSubtypeOf(typeDefinition, UaNodeId(OpcUaId_PropertyType, 0));
+    }
+}
 
 // However the setting reads, the loop of BrowseNext calls stops here.
 constexpr int maximumReferencesPerNode = 1000000;
@@ -184,10 +209,12 @@ QvelAddressSpaceModel::QvelAddressSpaceModel(QvelProjectNodeServer* serverNode, 
       m_resultMask(resultMask)
 {
     QString name;
-    {
-        QvelNodeTypeCache cache(serverNode->serverId(), serverNode->session());
+    const ProjectServerId serverId = serverNode->serverId();
+    UaSession* session = serverNode->session();
+    QvelGuiQueue::runServiceCall([&] {
+        QvelNodeTypeCache cache(serverId, session);
         name = cache.typeName(startNodeId, false);
-    }
+    });
     m_root = new QvelAddressSpaceNode(name, startNodeId, serverNode);
     browse(m_root);
 }
@@ -249,14 +276,27 @@ bool QvelAddressSpaceModel::hasChildren(const QModelIndex& parent) const
 
 bool QvelAddressSpaceModel::canFetchMore(const QModelIndex& parent) const
 {
-    return parent.isValid() && !node(parent)->isFetched() && node(parent) != m_rebrowsing;
+    return parent.isValid() && !node(parent)->isFetched() && node(parent) != m_rebrowsing &&
+           !m_browsing.contains(node(parent));
 }
 
 void QvelAddressSpaceModel::fetchMore(const QModelIndex& parent)
 {
     QvelAddressSpaceNode* n = node(parent);
-    if (n && !n->isFetched() && n != m_rebrowsing)
-        browse(n);
+    if (!n || n->isFetched() || n == m_rebrowsing || m_browsing.contains(n))
+        return;
+    const QPointer<QvelAddressSpaceModel> alive(this);
+    const quint64 generation = m_generation;
+    browse(n);
+    // A view fetches from inside its own handling of an expand, which the browse's
+    // served events ran into: when they removed nodes (a Disconnect, a rebrowse),
+    // the views start afresh once that handling is over rather than keep rows of
+    // nodes that are gone.
+    if (alive && m_generation != generation)
+        QMetaObject::invokeMethod(this, [this] {
+            beginResetModel();
+            endResetModel();
+        }, Qt::QueuedConnection);
 }
 
 Qt::ItemFlags QvelAddressSpaceModel::flags(const QModelIndex& index) const
@@ -331,6 +371,45 @@ QVariant QvelAddressSpaceModel::setting(const QString& key, const QVariant& fall
     return value.isValid() ? value : fallback;
 }
 
+bool QvelAddressSpaceModel::holds(const QvelAddressSpaceNode* node) const
+{
+    // Pointers are compared only: node may be gone.
+    QList<const QvelAddressSpaceNode*> queue{m_root};
+    for (int i = 0; i < queue.size(); ++i) {
+        if (queue[i] == node)
+            return true;
+        for (const QvelAddressSpaceNode* child : queue[i]->children())
+            queue << child;
+    }
+    return false;
+}
+
+bool QvelAddressSpaceModel::serve(const QvelAddressSpaceNode* node, const std::function<void()>& call)
+{
+    const QPointer<QvelAddressSpaceModel> alive(this);
+    const quint64 generation = m_generation;
+    const bool detached = node && !inTree(node);
+    {
+        WaitCursor wait;
+        QvelGuiQueue::runServiceCall(call);
+    }
+    if (!alive || !m_serverAlive)
+        return false;
+    return !node || detached || m_generation == generation || holds(node);
+}
+
+QvelAddressSpaceModel::Browsing::Browsing(QvelAddressSpaceModel* model, const QvelAddressSpaceNode* node)
+    : m_model(model), m_node(node)
+{
+    model->m_browsing.insert(node);
+}
+
+QvelAddressSpaceModel::Browsing::~Browsing()
+{
+    if (m_model)
+        m_model->m_browsing.remove(m_node);
+}
+
 bool QvelAddressSpaceModel::inTree(const QvelAddressSpaceNode* node) const
 {
     while (node->parent())
@@ -357,10 +436,16 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
     UaStatus status;
-    {
-        WaitCursor wait;
-        status = m_session->browse(settings, node->nodeId(), request, continuationPoint, references);
-    }
+    UaSession* session = m_session;
+    QvelProjectNodeServer* server = m_serverNode;
+    const UaNodeId nodeId = node->nodeId();
+    // The node is not fetched again while its browse runs, however often a view asks.
+    const Browsing browsing(this, node);
+    if (!serve(node, [&] {
+            status = session->browse(settings, nodeId, request, continuationPoint, references);
+            learnTypes(server, references);
+        }))
+        return;
     if (!OpcUa_IsGood(status.statusCode())) {
         log(QvelLogLevel::Error, tr("Browse on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
         return;
@@ -372,13 +457,16 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
 
     while (continuationPoint.length() > 0) {
         references.clear();
-        {
-            WaitCursor wait;
-            status = m_session->browseNext(settings, OpcUa_False, continuationPoint, references);
-        }
+        if (!serve(node, [&] {
+                status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
+                learnTypes(server, references);
+            }))
+            return;
         const bool failed = !OpcUa_IsGood(status.statusCode());
         if (failed) {
             log(QvelLogLevel::Error, tr("BrowseNext on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
+            // What came is kept; the next expand asks for the rest.
+            node->setFetched(false);
         } else {
             log(QvelLogLevel::Info, tr("BrowseNext on node '%1' succeeded.").arg(nodeText));
             insertReferences(node, references);
@@ -395,8 +483,8 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
                 log(QvelLogLevel::Error, tr("Server returned more ContinuationPoints than accepted by setting "
                             "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."));
             UaReferenceDescriptions released;
-            WaitCursor wait;
-            m_session->browseNext(settings, OpcUa_True, continuationPoint, released);
+            if (!serve(node, [&] { session->browseNext(settings, OpcUa_True, continuationPoint, released); }))
+                return;
             break;
         }
     }
@@ -530,17 +618,26 @@ void QvelAddressSpaceModel::handleModelChange(const UaNodeId& nodeId, OpcUa_Byte
     // Only added or deleted references change what a tree shows.
     if ((verb & (4 | 8)) == 0)
         return;
-    handleModelChange(m_root, nodeId);
+    QList<QvelAddressSpaceNode*> changed;
+    handleModelChange(m_root, nodeId, changed);
+    // Each browse serves events, which may take the model or the other nodes away.
+    const QPointer<QvelAddressSpaceModel> alive(this);
+    for (QvelAddressSpaceNode* node : changed) {
+        if (!alive)
+            return;
+        if (holds(node))
+            rebrowse(node);
+    }
 }
 
-void QvelAddressSpaceModel::handleModelChange(QvelAddressSpaceNode* node, const UaNodeId& nodeId)
+void QvelAddressSpaceModel::handleModelChange(QvelAddressSpaceNode* node, const UaNodeId& nodeId,
+                                              QList<QvelAddressSpaceNode*>& changed)
 {
-    const QList<QvelAddressSpaceNode*> children = node->children();
-    for (QvelAddressSpaceNode* child : children) {
+    for (QvelAddressSpaceNode* child : node->children()) {
         if (child->nodeId() == nodeId)
-            rebrowse(child); else {
-            handleModelChange(child, nodeId);
-        }
+            changed << child;
+        else
+            handleModelChange(child, nodeId, changed);
     }
 }
 
@@ -621,10 +718,9 @@ QModelIndex QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId)
         UaByteString continuationPoint;
         UaReferenceDescriptions references;
         UaStatus status;
-        {
-            WaitCursor wait;
-            status = m_session->browse(settings, current, request, continuationPoint, references);
-        }
+        UaSession* session = m_session;
+        if (!serve(nullptr, [&] { status = session->browse(settings, current, request, continuationPoint, references); }))
+            return QModelIndex();
         const QString currentText = text(current.toString());
         if (!OpcUa_IsGood(status.statusCode())) {
             log(QvelLogLevel::Error, tr("Browse inverse on node '%1' failed with error '%2'.").arg(currentText, qvelStatusText(status.statusCode())));
@@ -642,12 +738,18 @@ QModelIndex QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId)
         return QModelIndex();
     }
 
-    // Down again, fetching what is not loaded.
+    // Down again, fetching what is not loaded; the events served meanwhile may take
+    // the model away or remove the way down.
+    const QPointer<QvelAddressSpaceModel> alive(this);
     QModelIndex index = indexOf(m_root);
     if (canFetchMore(index))
         fetchMore(index);
     for (int i = 0; i < path.size(); ++i) {
+        if (!alive)
+            return QModelIndex();
         QvelAddressSpaceNode* parentNode = node(index);
+        if (!holds(parentNode))
+            return QModelIndex();
         QvelAddressSpaceNode* found = nullptr;
         for (QvelAddressSpaceNode* child : parentNode->children()) {
             if (child->nodeId() == path[i]) {
@@ -671,19 +773,25 @@ void QvelAddressSpaceModel::collectChildren(UaNodeId nodeId, uint nodeClassMask,
     nodeIds.clear();
     displayNames.clear();
     std::unique_ptr<QvelAddressSpaceNode> detached;
+    // Browses serve events, which may take the model or its server away, or remove
+    // nodes held here: each stops the walk with what was collected.
+    const QPointer<QvelAddressSpaceModel> alive(this);
     QvelAddressSpaceNode* start = node(locateNode(nodeId));
+    if (!alive || !m_serverAlive)
+        return;
     if (!start) {
         detached.reset(new QvelAddressSpaceNode(QString(), nodeId, m_serverNode));
         start = detached.get();
     }
     WaitCursor wait;
+    const quint64 generation = m_generation;
     if (!start->isFetched())
         browse(start);
+    if (!alive || !m_serverAlive || m_generation != generation)
+        return;
     QList<QvelAddressSpaceNode*> level = start->children();
     uint budget = limit;
     QSet<QString> collected;
-    const QPointer<QvelAddressSpaceModel> alive(this);
-    const quint64 generation = m_generation;
     while (!level.isEmpty()) {
         for (QvelAddressSpaceNode* n : level) {
             if (limit != 0 && static_cast<uint>(nodeIds.size()) >= limit)
@@ -708,8 +816,11 @@ void QvelAddressSpaceModel::collectChildren(UaNodeId nodeId, uint nodeClassMask,
         QList<QvelAddressSpaceNode*> next;
         for (int i = 0; i < level.size(); ++i) {
             QvelAddressSpaceNode* n = level[i];
-            if (!n->isFetched())
+            if (!n->isFetched()) {
                 browse(n);
+                if (!alive || !m_serverAlive || m_generation != generation)
+                    return;
+            }
             next = n->children() + next;
             if ((level.size() - 1 - i) % 10 == 0) {
                 QCoreApplication::processEvents();

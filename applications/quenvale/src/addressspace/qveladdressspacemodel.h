@@ -5,6 +5,8 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
+#include <functional>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
 #include <uabase/uastructurearrays.h>
@@ -117,16 +119,36 @@ private:
     void sortChildren(QvelAddressSpaceNode* node);
     void removeChildren(QvelAddressSpaceNode* node);
     void rebrowse(QvelAddressSpaceNode* node);
-    void handleModelChange(QvelAddressSpaceNode* node, const UaNodeId& nodeId);
+    void handleModelChange(QvelAddressSpaceNode* node, const UaNodeId& nodeId, QList<QvelAddressSpaceNode*>& changed);
     void highlightChanged(QvelAddressSpaceNode* node, int oldNamespace, int newNamespace);
     void log(int level, const QString& message) const;
     // Nodes of a detached subtree (collecting below a node not in the tree) are
     // browsed without telling the views.
     bool inTree(const QvelAddressSpaceNode* node) const;
+    // Whether node is (still) in the tree; node may be gone.
+    bool holds(const QvelAddressSpaceNode* node) const;
+    // Runs a service call beside the window, which serves events meanwhile, under
+    // the wait cursor. False when the model, its server or node (when given and in
+    // the tree) went meanwhile: the caller returns at once, this may be gone.
+    bool serve(const QvelAddressSpaceNode* node, const std::function<void()>& call);
+    // Marks a node as browsing for its life.
+    class Browsing
+    {
+    public:
+        Browsing(QvelAddressSpaceModel* model, const QvelAddressSpaceNode* node);
+        ~Browsing();
+        Browsing(const Browsing&) = delete;
+        Browsing& operator=(const Browsing&) = delete;
+
+    private:
+        QPointer<QvelAddressSpaceModel> m_model;
+        const QvelAddressSpaceNode* m_node;
+    };
     QVariant setting(const QString& key, const QVariant& fallback) const;
 
     QvelAddressSpaceNode* m_root = nullptr;
     QvelAddressSpaceNode* m_rebrowsing = nullptr; // between its removal and its browse
+    QSet<const QvelAddressSpaceNode*> m_browsing;  // nodes whose browse waits for its answer
     quint64 m_generation = 0;                     // counts removals of nodes
     QvelProjectNodeServer* m_serverNode;
     QPointer<QvelProjectNodeServer> m_serverAlive;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -23,6 +24,7 @@
 
 #include "qvelapplicationinterface.h"
 #include "qvelbytestringeditor.h"
+#include "qvelguiqueue.h"
 #include "qvelexpandednodeideditor.h"
 #include "qvelloglevel.h"
 #include "qvelnameeditors.h"
@@ -92,10 +94,8 @@ QvelMethodDialog::QvelMethodDialog(unsigned serverId, const UaNodeId& objectId, 
 {
     setObjectName(QStringLiteral("QvelMethodDialog"));
     restoreSettings();
-    if (m_pAppInterface) {
-        m_pSession = m_pAppInterface->session(m_serverId);
+    if (m_pAppInterface)
         m_pTypeCache = m_pAppInterface->typeCache(m_serverId);
-    }
 
     QWidget* content = new QWidget;
     QGridLayout* grid = new QGridLayout(content);
@@ -106,7 +106,7 @@ QvelMethodDialog::QvelMethodDialog(unsigned serverId, const UaNodeId& objectId, 
     grid->addWidget(m_pDescriptionLabel, 0, 0, 1, 4);
 
     // Nothing to read from without a session; the dialog still opens.
-    if (m_pSession)
+    if (session())
         readArguments();
 
     int row = 1;
@@ -194,6 +194,11 @@ int QvelMethodDialog::callTimeout()
     return m_pAppInterface ? m_pAppInterface->setting(QStringLiteral("General.CallTimeout"), QVariant()).toInt() : 0;
 }
 
+UaClientSdk::UaSession* QvelMethodDialog::session() const
+{
+    return m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
+}
+
 void QvelMethodDialog::readArguments()
 {
     ServiceSettings settings;
@@ -216,7 +221,11 @@ void QvelMethodDialog::readArguments()
     }
     UaBrowsePathResults results;
     UaDiagnosticInfos diagnostics;
-    const UaStatus translated = m_pSession->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
+    // The calls run beside the window, which serves events meanwhile.
+    UaClientSdk::UaSession* s = session();
+    UaStatus translated;
+    QvelGuiQueue::runServiceCall(
+        [&] { translated = s->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); });
     if (translated.isBad()) {
         log(QvelLogLevel::Error, tr("TranslateBrowsePathsToNodeIds to get in-/output arguments failed with error %1")
                                      .arg(m_pAppInterface->statusCodeToString(translated.statusCode())));
@@ -252,7 +261,12 @@ void QvelMethodDialog::readArguments()
         items[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
     }
     UaDataValues values;
-    const UaStatus read = m_pSession->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
+    s = session();
+    if (!s)
+        return;
+    UaStatus read;
+    QvelGuiQueue::runServiceCall(
+        [&] { read = s->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics); });
     if (read.isBad()) {
         log(QvelLogLevel::Error, tr("Read in-/output arguments failed with error %1")
                                      .arg(m_pAppInterface->statusCodeToString(read.statusCode())));
@@ -289,9 +303,13 @@ void QvelMethodDialog::readArguments()
             argument->dataTypeName = m_pAppInterface->typeName(m_serverId, argument->dataType, false);
             argument->description = utf8(UaString(&source->Description.Text));
             if (m_pTypeCache)
-                argument->enumDefinition = m_pTypeCache->enumDefinition(argument->dataType);
-            argument->optionSetDefinition = m_pSession->optionSetDefinition(argument->dataType);
-            argument->structureDefinition = m_pSession->structureDefinition(argument->dataType);
+                QvelGuiQueue::runServiceCall(
+                    [&] { argument->enumDefinition = m_pTypeCache->enumDefinition(argument->dataType); });
+            if ((s = session()) != nullptr)
+                QvelGuiQueue::runServiceCall([&] {
+                    argument->optionSetDefinition = s->optionSetDefinition(argument->dataType);
+                    argument->structureDefinition = s->structureDefinition(argument->dataType);
+                });
             argument->valueRank = source->ValueRank;
             if (source->NoOfArrayDimensions > 0) {
                 argument->arrayDimensions.create(OpcUa_UInt32(source->NoOfArrayDimensions));
@@ -508,10 +526,13 @@ void QvelMethodDialog::sltCall()
 
     MethodCallResult result;
     UaStatus status;
-    if (m_pSession) {
+    if (UaClientSdk::UaSession* s = session()) {
+        const QPointer<QvelMethodDialog> alive(this);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        status = m_pSession->call(settings, request, result);
+        QvelGuiQueue::runServiceCall([&] { status = s->call(settings, request, result); });
         QApplication::restoreOverrideCursor();
+        if (!alive)
+            return;
     } else {
         status = OpcUa_BadConnectionClosed;
     }

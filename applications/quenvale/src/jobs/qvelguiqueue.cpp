@@ -1,11 +1,19 @@
 #include "qvelguiqueue.h"
 
+#include <QByteArray>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QObject>
+#include <QSet>
 #include <QThread>
+#include <QWidget>
+#include <clientsdk/uasynchronouscall.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 // A child of the receiver: the receiver's destructor deletes it on the GUI thread,
@@ -87,4 +95,93 @@ void QvelGuiQueue::runServingEvents(const std::function<void()>& work)
     while (!done.load())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     worker.join();
+}
+
+namespace {
+// Events served inside a paint event would paint again into the painter still open:
+// a call made while a widget paints (a model's data() asking a server) stays where
+// it is, and the check of GUI-thread calls reports it.
+bool widgetPainting()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (const QWidget* widget : widgets) {
+        if (widget->paintingActive())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void QvelGuiQueue::runServiceCall(const std::function<void()>& work)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && !widgetPainting())
+        runServingEvents(work);
+    else
+        work();
+}
+
+namespace {
+Q_LOGGING_CATEGORY(guiThreadCalls, "quenvale.guithread")
+
+struct GuiThreadWatch
+{
+    std::mutex mutex;
+    std::thread::id guiThread;
+    QvelGuiQueue::GuiThreadCallReport report;
+    QSet<QByteArray> logged; // the services logged already, without a report
+};
+
+GuiThreadWatch& watch()
+{
+    static GuiThreadWatch* w = new GuiThreadWatch; // outlives the SDK's last call
+    return *w;
+}
+
+void observeCall(const char* object, const char* method)
+{
+    GuiThreadWatch& w = watch();
+    QvelGuiQueue::GuiThreadCallReport report;
+    {
+        const std::lock_guard<std::mutex> lock(w.mutex);
+        if (std::this_thread::get_id() != w.guiThread)
+            return;
+        report = w.report;
+        if (!report) {
+            const QByteArray name = QByteArray(object) + "::" + method;
+            if (w.logged.contains(name))
+                return;
+            w.logged.insert(name);
+        }
+    }
+    if (report)
+        report(object, method);
+    else
+        qCDebug(guiThreadCalls, "%s::%s called on the GUI thread", object, method);
+}
+} // namespace
+
+QvelGuiQueue::GuiThreadCallReport QvelGuiQueue::watchGuiThreadCalls(GuiThreadCallReport report)
+{
+    GuiThreadWatch& w = watch();
+    GuiThreadCallReport replaced;
+    {
+        const std::lock_guard<std::mutex> lock(w.mutex);
+        w.guiThread = std::this_thread::get_id();
+        replaced = std::exchange(w.report, std::move(report));
+    }
+    UaClientSdk::setSynchronousCallObserver(observeCall);
+    return replaced;
+}
+
+bool QvelGuiQueue::watchingGuiThreadCalls()
+{
+    return UaClientSdk::synchronousCallObserver() == observeCall;
+}
+
+void QvelGuiQueue::stopWatchingGuiThreadCalls()
+{
+    UaClientSdk::setSynchronousCallObserver(nullptr);
 }

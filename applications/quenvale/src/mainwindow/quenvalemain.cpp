@@ -1,11 +1,14 @@
 #include "quenvalemain.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 #include <uabase/uaxmldocument.h>
 
 #include "qvelapplicationcertificate.h"
+#include "qvelguiqueue.h"
 #include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
@@ -28,6 +32,36 @@ const char* const dataFolders[] = {
     "tarrowind/quenvale/PKI/issuers/crl",     "tarrowind/quenvale/PKI/issuers/certs",
     "tarrowind/quenvale/PKI/tls_issuers/crl", "tarrowind/quenvale/PKI/tls_issuers/certs",
     "tarrowind/quenvale/PKI/rejected",        "tarrowind/quenvale/trace",
+};
+
+// QUENVALE_STALL_LOG=FILE: every time the event loop did not run for more than
+// 100 ms, a line "<wall clock ms at its end> <length ms>" is added to FILE; for the
+// tests that hold a server still and measure what the window waits.
+class StallProbe : public QObject
+{
+public:
+    explicit StallProbe(const QString& file) : m_file(file)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return;
+        m_clock.start();
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.elapsed();
+            const qint64 gap = now - m_last;
+            m_last = now;
+            if (gap > 100)
+                m_file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' +
+                             QByteArray::number(gap) + '\n');
+        });
+        m_timer.start();
+    }
+
+private:
+    QFile m_file;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
 };
 
 // Older than any write in progress: a working file this old was left by a crash.
@@ -106,6 +140,9 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     std::unique_ptr<QApplication> ownApp;
     if (!QCoreApplication::instance())
         ownApp.reset(new QApplication(argc, argv));
+    // A test's main may have installed a check that fails the test instead.
+    if (!QvelGuiQueue::watchingGuiThreadCalls())
+        QvelGuiQueue::watchGuiThreadCalls();
     // The core's images live in a static library, so nothing registers them unasked.
     struct Images
     {
@@ -184,7 +221,11 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     if (hooks.shown)
         hooks.shown(window);
 
+    std::unique_ptr<StallProbe> probe;
+    if (qEnvironmentVariableIsSet("QUENVALE_STALL_LOG"))
+        probe.reset(new StallProbe(qEnvironmentVariable("QUENVALE_STALL_LOG")));
     const int result = QApplication::exec();
+    probe.reset();
 
     QvelQuenvale::resetInstanceCache();
     delete window;

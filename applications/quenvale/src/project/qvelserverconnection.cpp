@@ -147,6 +147,17 @@ void QvelServerConnection::shutdown()
     m_shutDown = true;
     m_connectAborted = true;
     dropPendingStatus();
+    // A session the SDK still holds (one left in an error, say) is disconnected
+    // beside the window, not by its destructor on the GUI thread.
+    if (m_session->isConnected()) {
+        const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+        UaSession* session = m_session;
+        runServingEvents([session, timeout] {
+            ServiceSettings settings;
+            settings.callTimeout = timeout;
+            session->disconnect(settings, OpcUa_True);
+        });
+    }
     // A worker still in a session call (the connection was removed during one)
     // ends it before the session goes, and so does a plug-in's call that runs while
     // the window serves events (the removal may have been one of them).

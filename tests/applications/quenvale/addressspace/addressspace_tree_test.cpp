@@ -8,6 +8,7 @@
 #include <opcua_identifiers.h>
 
 #include "addressspacesupport.h"
+#include "qvelguiqueue.h"
 #include "qveladdressspacemodel.h"
 #include "qvelnodetypecache.h"
 #include "qvtest/stackbench.h"
@@ -50,7 +51,8 @@ protected:
         v.setNodeId(affected);
         v.copyTo(&request.inputArguments[1]);
         UaClientSdk::MethodCallResult result;
-        const UaStatus status = node->session()->call(settings, request, result);
+        UaStatus status;
+        QvelGuiQueue::runServingEvents([&] { status = node->session()->call(settings, request, result); });
         ASSERT_TRUE(status.isGood()) << status.toString().toUtf8();
     }
 };

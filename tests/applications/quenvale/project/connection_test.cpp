@@ -641,7 +641,10 @@ TEST_F(ServerConnection, AnIgnoredHostNameErrorIsNotAskedAgainOnReconnect)
     UaDataValues values;
     UaDiagnosticInfos diagnostics;
     ASSERT_NE(node.session(), nullptr);
-    EXPECT_TRUE(node.session()->read(service, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics).isGood());
+    UaStatus read;
+    QvelGuiQueue::runServingEvents(
+        [&] { read = node.session()->read(service, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics); });
+    EXPECT_TRUE(read.isGood());
     node.disconnectServer();
 }
 
