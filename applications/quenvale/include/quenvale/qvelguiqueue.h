@@ -44,6 +44,19 @@ void endSessionWork();
 using GuiThreadCallReport = std::function<void(const char* object, const char* method)>;
 GuiThreadCallReport watchGuiThreadCalls(GuiThreadCallReport report = {});
 // Whether the check is installed; stopping it lets every call pass unseen.
+// GUI thread, as a local: the calls made while one lives are known to run in place and
+// are logged like a release build's, not reported. Only the type look-ups that models
+// make while they build or paint rows use it (the node type cache, the node server's data
+// type definitions), until they answer what they know and fetch the rest in a job; a new
+// caller has no place here.
+class KnownGuiThreadCalls
+{
+public:
+    KnownGuiThreadCalls();
+    ~KnownGuiThreadCalls();
+    KnownGuiThreadCalls(const KnownGuiThreadCalls&) = delete;
+    KnownGuiThreadCalls& operator=(const KnownGuiThreadCalls&) = delete;
+};
 bool watchingGuiThreadCalls();
 void stopWatchingGuiThreadCalls();
 

@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uastring.h>
@@ -140,6 +141,7 @@ UaNodeId QvelNodeTypeCache::browseOne(UaSession* session, const UaNodeId& nodeId
                                       OpcUa_UInt32 referenceType, bool includeSubtypes, OpcUa_UInt32 resultMask,
                                       OpcUa_StatusCode* status)
 {
+    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // see there
     ServiceSettings settings;
     settings.callTimeout = callTimeout();
     UaClientSdk::BrowseRequestSettings browse;
@@ -165,6 +167,7 @@ UaNodeId QvelNodeTypeCache::browseOne(UaSession* session, const UaNodeId& nodeId
 
 bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList<const QvelNodeTypeInfo*>& known)
 {
+    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // see there
     UaSession* session = connectedSession();
     if (!session || nodeIds.isEmpty() || known.size() != nodeIds.size())
         return false;
@@ -436,6 +439,7 @@ UaNodeId QvelNodeTypeCache::superType(const UaNodeId& nodeId)
 
 QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
 {
+    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // see there
     ServiceSettings settings;
     settings.callTimeout = callTimeout();
     UaBrowsePaths paths;

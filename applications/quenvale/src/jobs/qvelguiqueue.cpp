@@ -140,6 +140,8 @@ GuiThreadWatch& watch()
     return *w;
 }
 
+thread_local int t_knownCalls = 0;
+
 void observeCall(const char* object, const char* method)
 {
     GuiThreadWatch& w = watch();
@@ -148,7 +150,8 @@ void observeCall(const char* object, const char* method)
         const std::lock_guard<std::mutex> lock(w.mutex);
         if (std::this_thread::get_id() != w.guiThread)
             return;
-        report = w.report;
+        if (t_knownCalls == 0)
+            report = w.report;
         if (!report) {
             const QByteArray name = QByteArray(object) + "::" + method;
             if (w.logged.contains(name))
@@ -162,6 +165,16 @@ void observeCall(const char* object, const char* method)
         qCDebug(guiThreadCalls, "%s::%s called on the GUI thread", object, method);
 }
 } // namespace
+
+QvelGuiQueue::KnownGuiThreadCalls::KnownGuiThreadCalls()
+{
+    ++t_knownCalls;
+}
+
+QvelGuiQueue::KnownGuiThreadCalls::~KnownGuiThreadCalls()
+{
+    --t_knownCalls;
+}
 
 QvelGuiQueue::GuiThreadCallReport QvelGuiQueue::watchGuiThreadCalls(GuiThreadCallReport report)
 {

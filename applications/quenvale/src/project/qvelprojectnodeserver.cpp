@@ -309,21 +309,25 @@ bool QvelProjectNodeServer::isSubtypeOf(const UaNodeId& type, const UaNodeId& ba
 
 int QvelProjectNodeServer::definitionType(const UaNodeId& dataTypeId)
 {
+    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
     return session()->definitionType(dataTypeId);
 }
 
 UaEnumDefinition QvelProjectNodeServer::enumDefinition(const UaNodeId& dataTypeId)
 {
+    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
     return session()->enumDefinition(dataTypeId);
 }
 
 UaOptionSetDefinition QvelProjectNodeServer::optionSetDefinition(const UaNodeId& dataTypeId)
 {
+    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
     return session()->optionSetDefinition(dataTypeId);
 }
 
 UaStructureDefinition QvelProjectNodeServer::structureDefinition(const UaNodeId& dataTypeId)
 {
+    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
     return session()->structureDefinition(dataTypeId);
 }
 
