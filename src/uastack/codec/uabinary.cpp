@@ -65,7 +65,7 @@ inline const char* text(const OpcUa_String& s)
 CodecContext resolveContext(const OpcUa_MessageContext* c)
 {
     CodecContext r{};
-    const EffectiveLimits limits = currentLimits();
+    const CodecLimits limits = codecLimits();
     r.NamespaceUris = c && c->NamespaceUris ? c->NamespaceUris : &OpcUa_ProxyStub_g_NamespaceUris;
     r.KnownTypes = c && c->KnownTypes ? c->KnownTypes : &OpcUa_ProxyStub_g_EncodeableTypes;
     r.MaxArrayLength = c && c->MaxArrayLength ? c->MaxArrayLength : limits.maxArrayLength;
@@ -981,15 +981,22 @@ void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
         *pArray = block;
         return;
     }
-    uastack::initializeElements(kind, type, p, size_t(count));
     *pArray = block;
-    if (kind == OpcUa_FieldKind_Structure) {
-        for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
-            readStruct(type, p + size_t(i) * size);
-        return;
+    // Each element is made empty just before it is read, so the block is written
+    // while it is in the cache rather than zeroed whole first; after a failure the
+    // count covers the elements made empty, the one that failed included.
+    for (OpcUa_Int32 i = 0; i < count; ++i) {
+        unsigned char* element = p + size_t(i) * size;
+        uastack::initializeElements(kind, type, element, 1);
+        if (kind == OpcUa_FieldKind_Structure)
+            readStruct(type, element);
+        else
+            readValue(kind, type, element);
+        if (OpcUa_IsBad(m_status)) {
+            *pCount = i + 1;
+            return;
+        }
     }
-    for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
-        readValue(kind, type, p + size_t(i) * size);
 }
 
 void BinaryReader::readStruct(const OpcUa_EncodeableType* type, void* object)
