@@ -981,36 +981,36 @@ void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
         *pArray = block;
         return;
     }
+    uastack::initializeElements(kind, type, p, size_t(count));
     *pArray = block;
-    // Each element is made empty just before it is read, so the block is written
-    // while it is in the cache rather than zeroed whole first; after a failure the
-    // count covers the elements made empty, the one that failed included.
-    const bool zeroed = uastack::zeroIsEmpty(kind, type);
-    const bool structures = kind == OpcUa_FieldKind_Structure;
-    // The elements of a structure array are one level deeper, entered once for all.
-    if (structures && (!type || !enter())) {
-        if (!type)
+    if (kind == OpcUa_FieldKind_Structure) {
+        // The elements are one level deeper, entered once for all.
+        if (!type) {
             fail(OpcUa_BadInvalidArgument);
-        *pCount = 0;
+            return;
+        }
+        if (!enter())
+            return;
+        for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
+            readFields(type, p + size_t(i) * size);
+        --m_depth;
         return;
     }
-    for (OpcUa_Int32 i = 0; i < count; ++i) {
-        unsigned char* element = p + size_t(i) * size;
-        if (zeroed)
-            std::memset(element, 0, size);
+    for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
+        readValue(kind, type, p + size_t(i) * size);
+}
+
+void BinaryReader::readFields(const OpcUa_EncodeableType* type, void* object)
+{
+    auto* base = static_cast<unsigned char*>(object);
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields && OpcUa_IsGood(m_status); ++i) {
+        const OpcUa_FieldDescriptor& f = type->Fields[i];
+        if (f.IsArray)
+            readArray(f.Kind, f.StructType, reinterpret_cast<void**>(base + f.Offset),
+                      reinterpret_cast<OpcUa_Int32*>(base + f.CountOffset));
         else
-            uastack::initializeElements(kind, type, element, 1);
-        if (structures)
-            readFields(type, element);
-        else
-            readValue(kind, type, element);
-        if (OpcUa_IsBad(m_status)) {
-            *pCount = i + 1;
-            break;
-        }
+            readValue(f.Kind, f.StructType, base + f.Offset);
     }
-    if (structures)
-        --m_depth;
 }
 
 void BinaryReader::readStruct(const OpcUa_EncodeableType* type, void* object)

@@ -324,18 +324,7 @@ public:
 
 private:
     // The fields of a structure, its level already entered.
-    void readFields(const OpcUa_EncodeableType* type, void* object)
-    {
-        auto* base = static_cast<unsigned char*>(object);
-        for (OpcUa_Int32 i = 0; i < type->NoOfFields && OpcUa_IsGood(m_status); ++i) {
-            const OpcUa_FieldDescriptor& f = type->Fields[i];
-            if (f.IsArray)
-                readArray(f.Kind, f.StructType, reinterpret_cast<void**>(base + f.Offset),
-                          reinterpret_cast<OpcUa_Int32*>(base + f.CountOffset));
-            else
-                readValue(f.Kind, f.StructType, base + f.Offset);
-        }
-    }
+    void readFields(const OpcUa_EncodeableType* type, void* object);
     void* allocate(size_t bytes);
     // One level deeper unless at the limit; inline, as every nested value passes here.
     bool enter()

@@ -27,9 +27,6 @@ struct TypeIndex
 // A new block holding a deep copy; *ppCopy stays NULL on failure.
 OpcUa_StatusCode copyStructNew(const OpcUa_EncodeableType* type, const void* source, void** ppCopy);
 
-// True when zero bytes are the empty state of an element of the kind.
-bool zeroIsEmpty(unsigned kind, const OpcUa_EncodeableType* type);
-
 // Zeroes count elements and gives each its empty state.
 void initializeElements(unsigned kind, const OpcUa_EncodeableType* type, void* first, std::size_t count);
 

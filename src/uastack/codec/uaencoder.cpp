@@ -56,11 +56,6 @@ static bool needsInitialization(const OpcUa_EncodeableType* type)
     return false;
 }
 
-bool zeroIsEmpty(unsigned kind, const OpcUa_EncodeableType* type)
-{
-    return kind != OpcUa_Types_DiagnosticInfo && !(kind == OpcUa_FieldKind_Structure && needsInitialization(type));
-}
-
 void initializeElements(unsigned kind, const OpcUa_EncodeableType* type, void* first, std::size_t count)
 {
     const std::size_t size = elementSize(kind, type);
