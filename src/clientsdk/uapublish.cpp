@@ -158,6 +158,12 @@ void deliverNotifications(UaSubscriptionPrivate* s, OpcUa_UInt32 subscriptionId,
             }
             leaveSubscription(s);
             infos.detachStringTable();
+            // Back into the notification: the response's release frees them with
+            // the rest of the message, in one pass that does not empty each element.
+            data->NoOfMonitoredItems = static_cast<OpcUa_Int32>(items.length());
+            data->MonitoredItems = items.detach();
+            data->NoOfDiagnosticInfos = static_cast<OpcUa_Int32>(infos.length());
+            data->DiagnosticInfos = infos.detach();
         } else if (typeId == OpcUaId_EventNotificationList) {
             auto* events = static_cast<OpcUa_EventNotificationList*>(body);
             LibT::traceInterfaceCall(
@@ -214,8 +220,12 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
             break;
         OpcUa_RequestHeader header;
         OpcUa_RequestHeader_Initialize(&header);
-        ServiceSettings settings;
-        m_calls.fillRequestHeader(settings, header);
+        // The defaults, made once and kept to the end (never destroyed, so no exit
+        // handler meets them); the header borrows the token, which the stack has
+        // encoded before the begin call returns.
+        static const ServiceSettings& settings = *new ServiceSettings;
+        std::shared_ptr<const UaNodeId> token;
+        m_calls.fillRequestHeader(settings, header, &token);
         const ServiceRecord& record = serviceRecord(SessionService::Publish);
         UaCallbackDataPublish* data = new UaCallbackDataPublish;
         data->session = this;
@@ -243,6 +253,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
                 : OpcUa_ClientApi_BeginPublish(channel, &header, count, acks, UaSession_ServiceCallback, data);
         traceBeginDone(record, ret);
         OpcUa_Memory_Free(acks);
+        SessionCalls::releaseToken(header, token);
         OpcUa_RequestHeader_Clear(&header);
         guard.relock(&m_mutex);
         if (OpcUa_IsGood(ret)) {

@@ -62,11 +62,7 @@ OpcUa_StatusCode UaJobThread::assignJob(UaThreadPoolJob* job)
 
 void UaJobThread::wake()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_wakeMutex);
-        m_wakePending = true;
-    }
-    m_woken.notify_one();
+    m_woken.signal();
 }
 
 OpcUa_StatusCode UaJobThread::stop()
@@ -90,11 +86,7 @@ bool UaJobThread::isBusy() const
 void UaJobThread::run()
 {
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m_wakeMutex);
-            m_woken.wait(lock, [this] { return m_wakePending; });
-            m_wakePending = false;
-        }
+        m_woken.wait();
 
         UaMutexGuard guard(&m_mutex);
         if (m_stop) {

@@ -4,6 +4,8 @@
 #include <uabase/uathread.h>
 #include <uabase/uathreadpool.h>
 
+#include "uawakeevent_p.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -59,7 +61,5 @@ private:
     UaThreadPoolJob* m_job = nullptr;
     bool m_stop = false;
     mutable UaMutex m_mutex;
-    std::mutex m_wakeMutex;
-    std::condition_variable m_woken;
-    bool m_wakePending = false;
+    uabase::WakeEvent m_woken;
 };

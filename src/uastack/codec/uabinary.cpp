@@ -60,7 +60,7 @@ inline const char* text(const OpcUa_String& s)
 CodecContext resolveContext(const OpcUa_MessageContext* c)
 {
     CodecContext r{};
-    const EffectiveLimits limits = currentLimits();
+    const CodecLimits limits = codecLimits();
     r.NamespaceUris = c && c->NamespaceUris ? c->NamespaceUris : &OpcUa_ProxyStub_g_NamespaceUris;
     r.KnownTypes = c && c->KnownTypes ? c->KnownTypes : &OpcUa_ProxyStub_g_EncodeableTypes;
     r.MaxArrayLength = c && c->MaxArrayLength ? c->MaxArrayLength : limits.maxArrayLength;
@@ -982,12 +982,33 @@ void BinaryReader::readArray(OpcUa_Byte kind, const OpcUa_EncodeableType* type, 
     uastack::initializeElements(kind, type, p, size_t(count));
     *pArray = block;
     if (kind == OpcUa_FieldKind_Structure) {
+        // The elements are one level deeper, entered once for all.
+        if (!type) {
+            fail(OpcUa_BadInvalidArgument);
+            return;
+        }
+        if (!enter())
+            return;
         for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
-            readStruct(type, p + size_t(i) * size);
+            readFields(type, p + size_t(i) * size);
+        --m_depth;
         return;
     }
     for (OpcUa_Int32 i = 0; i < count && OpcUa_IsGood(m_status); ++i)
         readValue(kind, type, p + size_t(i) * size);
+}
+
+void BinaryReader::readFields(const OpcUa_EncodeableType* type, void* object)
+{
+    auto* base = static_cast<unsigned char*>(object);
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields && OpcUa_IsGood(m_status); ++i) {
+        const OpcUa_FieldDescriptor& f = type->Fields[i];
+        if (f.IsArray)
+            readArray(f.Kind, f.StructType, reinterpret_cast<void**>(base + f.Offset),
+                      reinterpret_cast<OpcUa_Int32*>(base + f.CountOffset));
+        else
+            readValue(f.Kind, f.StructType, base + f.Offset);
+    }
 }
 
 void BinaryReader::readStruct(const OpcUa_EncodeableType* type, void* object)
@@ -998,15 +1019,7 @@ void BinaryReader::readStruct(const OpcUa_EncodeableType* type, void* object)
     }
     if (!enter())
         return;
-    auto* base = static_cast<unsigned char*>(object);
-    for (OpcUa_Int32 i = 0; i < type->NoOfFields && OpcUa_IsGood(m_status); ++i) {
-        const OpcUa_FieldDescriptor& f = type->Fields[i];
-        if (f.IsArray)
-            readArray(f.Kind, f.StructType, reinterpret_cast<void**>(base + f.Offset),
-                      reinterpret_cast<OpcUa_Int32*>(base + f.CountOffset));
-        else
-            readValue(f.Kind, f.StructType, base + f.Offset);
-    }
+    readFields(type, object);
     --m_depth;
 }
 

@@ -323,6 +323,8 @@ public:
     }
 
 private:
+    // The fields of a structure, its level already entered.
+    void readFields(const OpcUa_EncodeableType* type, void* object);
     void* allocate(size_t bytes);
     // One level deeper unless at the limit; inline, as every nested value passes here.
     bool enter()
@@ -355,8 +357,10 @@ private:
 OpcUa_StatusCode writeWholeMessage(const CodecContext& ctx, OpcUa_Stream* stream, const OpcUa_EncodeableType* type,
                                    const void* message);
 // A whole message read in place: an owned object and its type on Good, else nothing owned.
+// expected: the type the caller awaits (in the process table), found without a lookup.
 OpcUa_StatusCode readWholeMessage(const CodecContext& ctx, const unsigned char* data, size_t length,
-                                  OpcUa_EncodeableType** ppType, void** ppMessage);
+                                  OpcUa_EncodeableType** ppType, void** ppMessage,
+                                  const OpcUa_EncodeableType* expected = nullptr);
 
 // The allocation budget of decoding a message of this length.
 inline OpcUa_Int64 allocationBudget(size_t length)

@@ -474,7 +474,8 @@ OpcUa_StatusCode readEnumerated(OpcUa_Handle h, const OpcUa_CharA*, OpcUa_Int32*
 
 // The encoding id, the type it names and the body; message is NULL until the
 // body is being read, and left for the caller to free on failure.
-void readTypedMessage(BinaryReader& r, const CodecContext& codec, OpcUa_EncodeableType*& type, void*& message)
+void readTypedMessage(BinaryReader& r, const CodecContext& codec, OpcUa_EncodeableType*& type, void*& message,
+                      const OpcUa_EncodeableType* expected = nullptr)
 {
     OpcUa_NodeId id{};
     r.readNodeId(&id, false, nullptr);
@@ -488,8 +489,12 @@ void readTypedMessage(BinaryReader& r, const CodecContext& codec, OpcUa_Encodeab
     }
     if (id.NamespaceIndex)
         uri = codec.NamespaceUris->Values[id.NamespaceIndex].strContent;
-    if (OpcUa_IsBad(OpcUa_EncodeableTypeTable_Find(codec.KnownTypes, id.Identifier.Numeric, uri, &type))
-        || type->BinaryEncodingTypeId != id.Identifier.Numeric) {
+    // The awaited type is what the process table gives for its own id.
+    if (expected && codec.KnownTypes == &OpcUa_ProxyStub_g_EncodeableTypes && id.NamespaceIndex == 0
+        && isStandardUri(expected->NamespaceUri) && id.Identifier.Numeric == expected->BinaryEncodingTypeId) {
+        type = const_cast<OpcUa_EncodeableType*>(expected);
+    } else if (OpcUa_IsBad(OpcUa_EncodeableTypeTable_Find(codec.KnownTypes, id.Identifier.Numeric, uri, &type))
+               || type->BinaryEncodingTypeId != id.Identifier.Numeric) {
         type = nullptr;
         r.fail(OpcUa_BadDecodingError);
         return;
@@ -587,7 +592,7 @@ OpcUa_StatusCode writeWholeMessage(const CodecContext& ctx, OpcUa_Stream* stream
 }
 
 OpcUa_StatusCode readWholeMessage(const CodecContext& ctx, const unsigned char* data, size_t length,
-                                  OpcUa_EncodeableType** ppType, void** ppMessage)
+                                  OpcUa_EncodeableType** ppType, void** ppMessage, const OpcUa_EncodeableType* expected)
 {
     *ppType = nullptr;
     *ppMessage = nullptr;
@@ -598,7 +603,7 @@ OpcUa_StatusCode readWholeMessage(const CodecContext& ctx, const unsigned char* 
     OpcUa_Int64 budget = allocationBudget(length);
     const OpcUa_StatusCode s = apiGuard([&] {
         BinaryReader r(ctx, data, length, &budget);
-        readTypedMessage(r, ctx, type, message);
+        readTypedMessage(r, ctx, type, message, expected);
         return r.status();
     });
     if (OpcUa_IsBad(s)) {
@@ -863,7 +868,8 @@ OpcUa_Void OpcUa_EncodeableObject_Delete(OpcUa_EncodeableType* type, OpcUa_Void*
 {
     if (!type || !ppObject || !*ppObject)
         return;
-    uastack::clearStruct(type, *ppObject);
+    // Freed next: what the object owns goes, its fields are not emptied first.
+    uastack::releaseElement(OpcUa_FieldKind_Structure, type, *ppObject);
     OpcUa_Memory_Free(*ppObject);
     *ppObject = nullptr;
 }

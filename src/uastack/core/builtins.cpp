@@ -89,11 +89,9 @@ bool matrixCount(const OpcUa_VariantMatrixValue& matrix, OpcUa_Int32* count)
     return true;
 }
 
-// Nothing, or a number held in place: clearing it frees nothing.
 bool ownsNothing(const OpcUa_Variant& value)
 {
-    const BuiltinOps* ops = builtinOps(value.Datatype);
-    return ops == nullptr || (value.ArrayType == OpcUa_VariantArrayType_Scalar && ops->plain && !ops->byPointer);
+    return uastack::variantOwnsNothing(value);
 }
 
 } // namespace

@@ -42,6 +42,13 @@ inline bool heldByPointer(unsigned kind)
     return ops != nullptr && ops->byPointer;
 }
 
+// Nothing, or a number held in place: clearing the variant frees nothing.
+inline bool variantOwnsNothing(const OpcUa_Variant& value)
+{
+    const BuiltinOps* ops = builtinOps(value.Datatype);
+    return ops == nullptr || (value.ArrayType == OpcUa_VariantArrayType_Scalar && ops->plain && !ops->byPointer);
+}
+
 // Of a built-in type; 1 for a structure or any other id.
 inline std::size_t minWireSize(unsigned kind)
 {

@@ -34,6 +34,24 @@ State& state()
 std::atomic<bool> g_proxyStubUp{false};
 std::atomic<long> g_channels{0};
 
+// The codec limits in force, beside the state's copy (written under its mutex).
+// Each value is valid on its own, so a reader meeting a change half done is still
+// within a configuration's limits. They start as the defaults.
+std::atomic<OpcUa_UInt32> g_maxAlloc{16U * 1024U * 1024U};
+std::atomic<OpcUa_UInt32> g_maxStringLength{16646145U};
+std::atomic<OpcUa_UInt32> g_maxByteStringLength{16646145U};
+std::atomic<OpcUa_UInt32> g_maxArrayLength{65536U};
+std::atomic<OpcUa_UInt32> g_maxMessageSize{16U * 1024U * 1024U};
+
+void publishCodecLimits(const uastack::EffectiveLimits& l)
+{
+    g_maxAlloc.store(l.maxAlloc, std::memory_order_relaxed);
+    g_maxStringLength.store(l.maxStringLength, std::memory_order_relaxed);
+    g_maxByteStringLength.store(l.maxByteStringLength, std::memory_order_relaxed);
+    g_maxArrayLength.store(l.maxArrayLength, std::memory_order_relaxed);
+    g_maxMessageSize.store(l.maxMessageSize, std::memory_order_release);
+}
+
 OpcUa_UInt32 orDefault(OpcUa_Int32 value, OpcUa_UInt32 fallback)
 {
     return value <= 0 ? fallback : static_cast<OpcUa_UInt32>(value);
@@ -66,6 +84,7 @@ void apply(State& s, const OpcUa_ProxyStubConfiguration& configuration)
 {
     s.configuration = configuration;
     s.limits = uastack::effectiveLimits(configuration);
+    publishCodecLimits(s.limits);
     uastack::setTraceState(configuration.bTraceEnabled != OpcUa_False, configuration.uTraceLevel);
     writeStaticConfig(s);
 }
@@ -75,6 +94,7 @@ void resetToDefaults(State& s)
     const OpcUa_ProxyStubConfiguration configuration = defaultConfiguration();
     s.configuration = configuration;
     s.limits = uastack::effectiveLimits(configuration);
+    publishCodecLimits(s.limits);
     uastack::setTraceState(false, configuration.uTraceLevel);
     writeStaticConfig(s);
 }
@@ -86,6 +106,7 @@ State& initializedState()
     std::call_once(once, [&s] {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.limits = uastack::effectiveLimits(defaultConfiguration());
+        publishCodecLimits(s.limits);
         writeStaticConfig(s);
     });
     return s;
@@ -128,6 +149,17 @@ EffectiveLimits currentLimits()
     State& s = initializedState();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.limits;
+}
+
+CodecLimits codecLimits()
+{
+    CodecLimits l;
+    l.maxMessageSize = g_maxMessageSize.load(std::memory_order_acquire);
+    l.maxAlloc = g_maxAlloc.load(std::memory_order_relaxed);
+    l.maxStringLength = g_maxStringLength.load(std::memory_order_relaxed);
+    l.maxByteStringLength = g_maxByteStringLength.load(std::memory_order_relaxed);
+    l.maxArrayLength = g_maxArrayLength.load(std::memory_order_relaxed);
+    return l;
 }
 
 bool proxyStubInitialized()

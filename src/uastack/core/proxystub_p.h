@@ -31,6 +31,18 @@ EffectiveLimits effectiveLimits(const OpcUa_ProxyStubConfiguration& configuratio
 // Limits in force now; the defaults while the proxy/stub is not initialised.
 EffectiveLimits currentLimits();
 
+// The codec's share of the limits in force, read without a lock: every message
+// encoded or decoded asks for them.
+struct CodecLimits
+{
+    OpcUa_UInt32 maxAlloc;
+    OpcUa_UInt32 maxStringLength;
+    OpcUa_UInt32 maxByteStringLength;
+    OpcUa_UInt32 maxArrayLength;
+    OpcUa_UInt32 maxMessageSize;
+};
+CodecLimits codecLimits();
+
 // True between OpcUa_ProxyStub_Initialize and OpcUa_ProxyStub_Clear (which
 // implies the platform layer is up too).
 bool proxyStubInitialized();

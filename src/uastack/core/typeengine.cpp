@@ -77,6 +77,40 @@ bool isPlain(unsigned kind)
     return ops != nullptr && ops->plain;
 }
 
+// Frees what a value owns without giving it its empty state again: for the
+// elements of a block that is freed next. Data values holding a number, most of
+// what a subscription delivers, own nothing.
+void releaseBuiltin(unsigned kind, const BuiltinOps* ops, void* value)
+{
+    if (kind == OpcUa_Types_DataValue) {
+        auto* dataValue = static_cast<OpcUa_DataValue*>(value);
+        if (!variantOwnsNothing(dataValue->Value))
+            OpcUa_Variant_Clear(&dataValue->Value);
+    } else if (kind == OpcUa_Types_Variant) {
+        auto* variant = static_cast<OpcUa_Variant*>(value);
+        if (!variantOwnsNothing(*variant))
+            OpcUa_Variant_Clear(variant);
+    } else {
+        ops->clear(value);
+    }
+}
+
+void releaseStruct(const OpcUa_EncodeableType* type, void* value)
+{
+    for (OpcUa_Int32 i = 0; i < type->NoOfFields; ++i) {
+        const OpcUa_FieldDescriptor& field = type->Fields[i];
+        if (field.IsArray) {
+            clearArray(field.Kind, field.StructType, arrayAt(value, field.Offset), countAt(value, field.CountOffset));
+        } else if (field.Kind == OpcUa_FieldKind_Structure) {
+            if (field.StructType != nullptr)
+                releaseStruct(field.StructType, at(value, field.Offset));
+        } else if (const BuiltinOps* ops = builtinOps(field.Kind)) {
+            if (!ops->plain)
+                releaseBuiltin(field.Kind, ops, at(value, field.Offset));
+        }
+    }
+}
+
 // A structure whose bytes are already zero: only the fields whose initial state
 // is not all-zero are set; most structures have none.
 void initializeZeroed(const OpcUa_EncodeableType* type, void* value)
@@ -106,6 +140,17 @@ void initializeElement(unsigned kind, const OpcUa_EncodeableType* structType, vo
         initializeStruct(structType, value);
     } else if (const BuiltinOps* ops = builtinOps(kind)) {
         ops->initialize(value);
+    }
+}
+
+void releaseElement(unsigned kind, const OpcUa_EncodeableType* structType, void* value)
+{
+    if (kind == OpcUa_FieldKind_Structure) {
+        if (structType != nullptr)
+            releaseStruct(structType, value);
+    } else if (const BuiltinOps* ops = builtinOps(kind)) {
+        if (!ops->plain)
+            releaseBuiltin(kind, ops, value);
     }
 }
 
@@ -206,11 +251,18 @@ void clearArray(unsigned kind, const OpcUa_EncodeableType* structType, void* arr
     if (array == nullptr) {
         return;
     }
+    // The block goes: its elements free what they own and are not made empty again.
     const BuiltinOps* ops = builtinOps(kind);
-    if (ops == nullptr || !ops->plain) {
-        const std::size_t size = elementSize(kind, structType);
+    if (kind == OpcUa_FieldKind_Structure) {
+        if (structType != nullptr) {
+            const std::size_t size = structType->AllocationSize;
+            for (OpcUa_Int32 i = 0; i < count; ++i) {
+                releaseStruct(structType, static_cast<char*>(array) + size * static_cast<std::size_t>(i));
+            }
+        }
+    } else if (ops != nullptr && !ops->plain) {
         for (OpcUa_Int32 i = 0; i < count; ++i) {
-            clearElement(kind, structType, static_cast<char*>(array) + size * static_cast<std::size_t>(i));
+            releaseBuiltin(kind, ops, static_cast<char*>(array) + ops->size * static_cast<std::size_t>(i));
         }
     }
     OpcUa_Memory_Free(array);

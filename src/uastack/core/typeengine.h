@@ -20,6 +20,9 @@ OpcUa_Int32 compareStruct(const OpcUa_EncodeableType* type, const void* value1, 
 std::size_t elementSize(unsigned kind, const OpcUa_EncodeableType* structType);
 // One element in its initial state; allocates nothing.
 void initializeElement(unsigned kind, const OpcUa_EncodeableType* structType, void* value);
+// Frees what one element owns, leaving it not empty but only fit to be freed or
+// overwritten: for storage that goes next.
+void releaseElement(unsigned kind, const OpcUa_EncodeableType* structType, void* value);
 // Clears `count` elements and frees the block.
 void clearArray(unsigned kind, const OpcUa_EncodeableType* structType, void* array, OpcUa_Int32 count);
 // A new block with deep copies; *destination is NULL for counts of 0 or below

@@ -17,6 +17,7 @@
 
 #include "netclock_p.h"
 #include "transport_p.h"
+#include "wakeevent_p.h"
 
 #include <algorithm>
 #include <atomic>
@@ -114,7 +115,7 @@ private:
         OpcUa_StatusCode status = OpcUa_Good;
         void* response = nullptr;
         OpcUa_EncodeableType* type = nullptr;
-        std::condition_variable cv;
+        std::condition_variable* waiter = nullptr;   // a synchronous caller waiting (m_mutex)
     };
     // A synchronous call's record lives on the caller's stack, an asynchronous
     // one in the channel's spares until its completion is queued.
@@ -193,8 +194,9 @@ private:
     // An asynchronous request's record from the spares (m_mutex held), and back.
     Pending* takeSpareLocked();
     void releaseSpareLocked(Pending* p);
+    // expected: the response type awaited, which spares the lookup of the usual answer.
     OpcUa_StatusCode decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
-                                void** object);
+                                void** object, const OpcUa_EncodeableType* expected = nullptr);
     // The reader role as a synchronous caller took it.
     struct ReaderRole
     {
@@ -249,7 +251,7 @@ private:
     void enqueueStateLocked(OpcUa_Channel_Event ev, OpcUa_StatusCode status, const OpcUa_ChannelSecurityToken* token);
 
     void enqueue(Item&& item, bool wake = true);
-    void wakeDispatcher() { m_dispatchCv.notify_one(); }
+    void wakeDispatcher() { m_dispatchWake.signal(); }
     void dispatcherMain();
     void deliver(Item& item);
     void teardownThreads(bool fromDispatcher);
@@ -263,6 +265,7 @@ private:
     bool m_ioWatching = false;
     bool m_ioReading = false;
     bool m_callerReading = false;
+    std::uint32_t m_readerAwaited = 0;   // the I/O thread waits on m_ioCv for the caller to let go
     bool m_rxBlocking = false;   // the socket blocks, so a caller may wait in recv
     // The I/O thread waits for data only while something is outstanding that no
     // caller reads itself; otherwise only for the peer's close (m_mutex).
@@ -348,9 +351,9 @@ private:
     int m_epollFd = -1;  // what the I/O thread waits on: the wake-up and the socket
     std::thread m_io;
 
-    // Dispatcher: m_dispatchMutex.
+    // Dispatcher: m_dispatchMutex; it sleeps on m_dispatchWake while the queue is empty.
     std::mutex m_dispatchMutex;
-    std::condition_variable m_dispatchCv;
+    WakeEvent m_dispatchWake;
     std::deque<Item> m_queue;
     bool m_dispatchStop = false;
     bool m_deferredDelete = false;

@@ -63,11 +63,9 @@ OpcUa_StatusCode Channel::encodeRequest(const OpcUa_EncodeableType* type, const 
         if (OpcUa_IsBad(s))
             return s;
     }
-    OpcUa_MessageContext ctx;
-    OpcUa_MessageContext_Initialize(&ctx);
     const std::shared_ptr<OpcUa_StringTable> table = namespaces();
-    ctx.NamespaceUris = table.get();
-    const uastack::CodecContext codec = uastack::resolveContext(&ctx);
+    uastack::CodecContext codec = uastack::resolveContext(nullptr);   // the limits in force
+    codec.NamespaceUris = table.get();
     MemoryStream* memory = uastack::memoryStreamOf(m_requestStream);
     OpcUa_Buffer& b = memory->Buffer;
     if (b.Size > kRequestBufferKept)   // kept from an earlier large request: not for good
@@ -84,18 +82,17 @@ OpcUa_StatusCode Channel::encodeRequest(const OpcUa_EncodeableType* type, const 
 }
 
 OpcUa_StatusCode Channel::decodeBody(const unsigned char* data, std::size_t length, OpcUa_EncodeableType** type,
-                                     void** object)
+                                     void** object, const OpcUa_EncodeableType* expected)
 {
     *type = nullptr;
     *object = nullptr;
     if (length > 0xFFFFFFFFu)
         return OpcUa_BadResponseTooLarge;
-    OpcUa_MessageContext ctx;
-    OpcUa_MessageContext_Initialize(&ctx);
     const std::shared_ptr<OpcUa_StringTable> table = namespaces();
-    ctx.NamespaceUris = table.get();
+    uastack::CodecContext codec = uastack::resolveContext(nullptr);   // the limits in force
+    codec.NamespaceUris = table.get();
     // Read in place from the received bytes: no stream or decoder per response.
-    OpcUa_StatusCode s = uastack::readWholeMessage(uastack::resolveContext(&ctx), data, length, type, object);
+    OpcUa_StatusCode s = uastack::readWholeMessage(codec, data, length, type, object, expected);
     if (OpcUa_IsBad(s) && s != OpcUa_BadEncodingLimitsExceeded && s != OpcUa_BadOutOfMemory)
         s = OpcUa_BadDecodingError;
     return s;
@@ -267,7 +264,7 @@ OpcUa_StatusCode Channel::finishMessage(std::uint32_t requestId, const unsigned 
     }
     OpcUa_EncodeableType* type = nullptr;
     void* object = nullptr;
-    OpcUa_StatusCode s = decodeBody(body, size, &type, &object);
+    OpcUa_StatusCode s = decodeBody(body, size, &type, &object, expected);
     if (OpcUa_IsGood(s) && type != expected && type != &OpcUa_ServiceFault_EncodeableType) {
         OpcUa_EncodeableObject_Delete(type, &object);
         type = nullptr;

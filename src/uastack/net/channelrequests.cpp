@@ -126,9 +126,16 @@ OpcUa_StatusCode Channel::call(const OpcUa_EncodeableType* requestType, void* re
     if (OpcUa_IsBad(s))
         return s;
     std::unique_lock<std::mutex> lock(m_mutex);
-    while (!p->done) {
-        if (p->cv.wait_until(lock, p->deadline) == std::cv_status::timeout && !p->done)
-            timeOutLocked(p);
+    if (!p->done) {
+        // Only a caller that has to wait gets a condition to wait on; one that read
+        // its own response finds it done.
+        std::condition_variable cv;
+        p->waiter = &cv;
+        while (!p->done) {
+            if (cv.wait_until(lock, p->deadline) == std::cv_status::timeout && !p->done)
+                timeOutLocked(p);
+        }
+        p->waiter = nullptr;
     }
     *response = p->response;
     *actualType = p->type;
@@ -181,7 +188,8 @@ void Channel::handBack(const ReaderRole& role, OpcUa_StatusCode cause)
             m_handedCause = cause;
             wake = true;
         }
-        m_ioCv.notify_all();
+        if (m_readerAwaited > 0)   // the I/O thread waits for the socket only after a hang-up
+            m_ioCv.notify_all();
     }
     if (wake)   // the socket may have nothing more to say
         wakeIo();
@@ -215,7 +223,8 @@ bool Channel::completeLocked(Pending* p, OpcUa_StatusCode status, void* response
         p->response = response;
         p->type = type;
         p->done = true;
-        p->cv.notify_all();
+        if (p->waiter)
+            p->waiter->notify_all();
         return false;
     }
     Item item;

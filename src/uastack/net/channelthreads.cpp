@@ -44,7 +44,9 @@ void Channel::ioMain()
         m_ioWatching = false;
         if (m_callerReading) {
             ::shutdown(fd, SHUT_RDWR);
+            ++m_readerAwaited;
             m_ioCv.wait(lock, [&] { return !m_callerReading; });
+            --m_readerAwaited;
         }
         m_handedCause = OpcUa_Good;
         lock.unlock();
@@ -141,9 +143,11 @@ OpcUa_StatusCode Channel::receiveLoop(int fd, std::uint64_t generation)
             if (m_callerReading) {
                 // Only a hang-up or an error reaches here while a caller reads: wait
                 // for it to hand the socket back, keeping the deadlines.
+                ++m_readerAwaited;
                 m_ioCv.wait_until(lock, wake, [&] {
                     return !m_callerReading || m_stop || m_generation != generation;
                 });
+                --m_readerAwaited;
                 continue;
             }
             m_ioReading = true;
@@ -202,7 +206,7 @@ void Channel::enqueue(Item&& item, bool wake)
     // After the unlock: a dispatcher woken while the lock is held blocks on it at
     // once, two more switches per completion. The channel outlives this call: its
     // deletion joins the threads that enqueue.
-    m_dispatchCv.notify_one();
+    wakeDispatcher();
 }
 
 void Channel::deliver(Item& item)
@@ -231,7 +235,11 @@ void Channel::dispatcherMain()
 {
     std::unique_lock<std::mutex> lock(m_dispatchMutex);
     for (;;) {
-        m_dispatchCv.wait(lock, [&] { return !m_queue.empty() || m_dispatchStop || m_deferredDelete; });
+        while (m_queue.empty() && !m_dispatchStop && !m_deferredDelete) {
+            lock.unlock();
+            m_dispatchWake.wait();
+            lock.lock();
+        }
         if (m_queue.empty()) {
             if (m_deferredDelete)
                 break;
@@ -281,8 +289,8 @@ void Channel::teardownThreads(bool fromDispatcher)
         {
             std::lock_guard<std::mutex> lock(m_dispatchMutex);
             m_dispatchStop = true;
-            m_dispatchCv.notify_all();
         }
+        wakeDispatcher();
         if (m_dispatcher.joinable())
             m_dispatcher.join();
     }

@@ -34,11 +34,10 @@ public:
         if (m_request != m_local)
             OpcUa_Memory_Free(m_request);
     }
+    // Uninitialised: borrowRequest sets every field.
     void* create(const OpcUa_EncodeableType* type)
     {
         m_request = type->AllocationSize <= sizeof(m_local) ? m_local : OpcUa_Memory_Alloc(type->AllocationSize);
-        if (m_request)
-            uastack::initializeStruct(type, m_request);
         return m_request;
     }
     void* get() const { return m_request; }
@@ -70,6 +69,8 @@ OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* con
         } else {
             if (in[slot])
                 std::memcpy(fieldAt(request, f.Offset), in[slot], elementSize(f.Kind, f.StructType));
+            else
+                initializeElement(f.Kind, f.StructType, fieldAt(request, f.Offset));
             ++slot;
         }
     }
@@ -77,7 +78,7 @@ OpcUa_StatusCode borrowRequest(const OpcUa_EncodeableType* type, const void* con
 }
 
 // Moves the response's fields into the caller's variables and frees the response.
-// Outputs the caller left NULL are cleared with the rest.
+// Outputs the caller left NULL are freed; what moved out is not emptied first.
 void moveResponse(const OpcUa_EncodeableType* type, void* response, void* const* out)
 {
     std::size_t slot = 0;
@@ -87,21 +88,23 @@ void moveResponse(const OpcUa_EncodeableType* type, void* response, void* const*
             if (out[slot] && out[slot + 1]) {
                 std::memcpy(out[slot], fieldAt(response, f.CountOffset), sizeof(OpcUa_Int32));
                 std::memcpy(out[slot + 1], fieldAt(response, f.Offset), sizeof(void*));
-                const OpcUa_Int32 zero = 0;
-                const void* none = nullptr;
-                std::memcpy(fieldAt(response, f.CountOffset), &zero, sizeof(zero));
-                std::memcpy(fieldAt(response, f.Offset), &none, sizeof(none));
+            } else {
+                OpcUa_Int32 count = 0;
+                void* array = nullptr;
+                std::memcpy(&count, fieldAt(response, f.CountOffset), sizeof(count));
+                std::memcpy(&array, fieldAt(response, f.Offset), sizeof(array));
+                clearArray(f.Kind, f.StructType, array, count);
             }
             slot += 2;
         } else {
-            if (out[slot]) {
+            if (out[slot])
                 std::memcpy(out[slot], fieldAt(response, f.Offset), elementSize(f.Kind, f.StructType));
-                initializeElement(f.Kind, f.StructType, fieldAt(response, f.Offset));
-            }
+            else
+                releaseElement(f.Kind, f.StructType, fieldAt(response, f.Offset));
             ++slot;
         }
     }
-    OpcUa_EncodeableObject_Delete(const_cast<OpcUa_EncodeableType*>(type), &response);
+    OpcUa_Memory_Free(response);
 }
 
 // Initialised outputs; the header's ServiceResult carries `status`.
