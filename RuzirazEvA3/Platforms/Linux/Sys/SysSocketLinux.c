@@ -707,11 +707,11 @@ RTS_UI32 SysSockHtonl(RTS_UI32 ulHost) { return htonl(ulHost); }
 RTS_UI16 SysSockNtohs(RTS_UI16 usNet) { return ntohs(usNet); }
 RTS_UI32 SysSockNtohl(RTS_UI32 ulNet) { return ntohl(ulNet); }
 
-static RTS_UI32 WallMs(void)
+/* The reply time on the clock select waits by: the wall clock, slewed or stepped,
+ * gave 299 ms for a 300 ms wait that timed out. */
+static RTS_UI32 PingMs(void)
 {
-    struct timeval tv;
-    gettimeofday(&tv, NULL);
-    return (RTS_UI32)((RTS_UI64)tv.tv_sec * 1000 + (RTS_UI64)tv.tv_usec / 1000);
+    return (RTS_UI32)(NowUs() / 1000);
 }
 
 RTS_RESULT SysSockPing(const char *pszIPAddress, RTS_UI32 ulTimeout, RTS_UI32 *pulReplyTime)
@@ -742,7 +742,7 @@ RTS_RESULT SysSockPing(const char *pszIPAddress, RTS_UI32 ulTimeout, RTS_UI32 *p
     int fd = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (fd < 0)
         return ERR_FAILED;
-    RTS_UI32 sent = WallMs();
+    RTS_UI32 sent = PingMs();
     RTS_RESULT r = ERR_TIMEOUT;
     if (sendto(fd, msg, 64, MSG_NOSIGNAL, (struct sockaddr *)&dst, ADDR_LEN) != 64) {
         close(fd);
@@ -755,7 +755,7 @@ RTS_RESULT SysSockPing(const char *pszIPAddress, RTS_UI32 ulTimeout, RTS_UI32 *p
         set.fd_count = 1;
         set.fd_array[0] = (RTS_HANDLE)(RTS_INTPTR)fd;
         RTS_RESULT rs = SysSockSelect(fd + 1, &set, NULL, NULL, &tv, NULL);
-        RTS_UI32 elapsed = WallMs() - sent;
+        RTS_UI32 elapsed = PingMs() - sent;
         remaining = elapsed < ulTimeout ? ulTimeout - elapsed : 0;
         if (pulReplyTime != NULL)
             *pulReplyTime = elapsed;
