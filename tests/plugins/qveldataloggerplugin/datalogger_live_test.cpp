@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastructurearrays.h>
@@ -157,22 +158,11 @@ TEST_F(DataLoggerLive, StalledStartLeavesTheWindowServing)
         app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
 
         proxy.stall();
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0;
-        qint64 longest = 0;
-        QTimer tick;
-        tick.setInterval(20);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
+        qvtest::EventLoopProbe probe;
         QTimer::singleShot(200, document.get(), [&] { document->startLogging(); });
-        tick.start();
         document->startLogging();
-        const qint64 took = clock.elapsed();
-        longest = std::max(longest, took - last);
-        tick.stop();
+        const qint64 took = probe.finish();
+        const qint64 longest = probe.longest();
         proxy.pass();
         EXPECT_GE(took, 1200); // the second Start's call waited its time-out after the first's
         EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <qvtest/modeltester.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
@@ -808,21 +809,10 @@ TEST_F(EventModelLive, StalledReconnectLeavesTheWindowServing)
     app.settings.insert(QStringLiteral("General.BrowseTimeout"), 600);
 
     proxy.stall();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start();
+    qvtest::EventLoopProbe probe;
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
-    const qint64 took = clock.elapsed();
-    longest = std::max(longest, took - last);
-    tick.stop();
+    const qint64 took = probe.finish();
+    const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_GE(took, 500);
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
@@ -854,25 +844,14 @@ TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
     app.settings.insert(QStringLiteral("General.BrowseTimeout"), 600);
 
     proxy.stall();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start();
+    qvtest::EventLoopProbe probe;
     file.beginGroup(QStringLiteral("Document"));
     ServerIdMap ids;
     ids.insert(1, 1);
     model->restoreSettings(&file, ids);
     file.endGroup();
-    const qint64 took = clock.elapsed();
-    longest = std::max(longest, took - last);
-    tick.stop();
+    const qint64 took = probe.finish();
+    const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_GE(took, 500);
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;

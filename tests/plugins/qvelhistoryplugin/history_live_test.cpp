@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
@@ -228,21 +229,10 @@ TEST_F(HistoryLive, AStalledServerLeavesTheWindowServingWhileANodeIsAdded)
     app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
 
     proxy.stall();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start();
+    qvtest::EventLoopProbe probe;
     EXPECT_TRUE(model->addItem(1, node("Demo.History")));
-    const qint64 took = clock.elapsed();
-    longest = std::max(longest, took - last);
-    tick.stop();
+    const qint64 took = probe.finish();
+    const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_GE(took, 1200); // the read and the translation each waited their time-out
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <qvtest/waitfor.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
@@ -512,22 +513,11 @@ TEST_F(ImageViewerTest, ASessionMadeAgainAndAStalledServerLeaveTheViewSound)
 
     app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
     proxy.stall();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start();
+    qvtest::EventLoopProbe probe;
     viewer->ui().doubleSpinBox_samplingInterval->setValue(500);
     viewer->applyChanges();
-    const qint64 took = clock.elapsed();
-    longest = std::max(longest, took - last);
-    tick.stop();
+    const qint64 took = probe.finish();
+    const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_GE(took, 1200); // ModifySubscription and ModifyMonitoredItems
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include "faultproxy.h"
 #include <qvtest/fakeapplication.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
 #include <quenvale/qveljobpool.h>
@@ -291,22 +292,11 @@ TEST_F(PerformanceLive, AStalledRefreshLeavesTheWindowServing)
     app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
 
     proxy.stall();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
+    qvtest::EventLoopProbe probe;
     QTimer::singleShot(200, model.get(), [&] { model->addNodes(1, {perf(7)}); });
-    tick.start();
     model->sltRefreshValues();
-    const qint64 took = clock.elapsed();
-    longest = std::max(longest, took - last);
-    tick.stop();
+    const qint64 took = probe.finish();
+    const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_GE(took, 600);
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;

@@ -14,6 +14,7 @@
 
 #include <clientsdk/uasession.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -479,28 +480,17 @@ TEST_F(ServerDiagnosticLive, StalledServerLeavesTheWindowServingAndAResetEndsThe
     ASSERT_NE(view->diagnosticSubscription, nullptr);
 
     proxy.stall();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
+    qvtest::EventLoopProbe probe;
     bool reset = false;
     QTimer::singleShot(300, view.get(), [&] {
         view->resetView();
         reset = true;
     });
     view->calls.clear();
-    tick.start();
     // Read again: the reset first deletes the subscription, which the server never answers.
     view->showServer(1);
-    const qint64 took = clock.elapsed();
-    longest = std::max(longest, took - last);
-    tick.stop();
+    const qint64 took = probe.finish();
+    const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_TRUE(reset);
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
