@@ -86,6 +86,23 @@ protected:
         m_session.disconnect(settings, OpcUa_True);
     }
 
+    // The first counters at 50 ms, each value queued alone.
+    void subscribe(OpcUa_UInt32 counters, UaSubscription** subscription)
+    {
+        SubscriptionSettings requested{};
+        requested.publishingInterval = 50;
+        requested.lifetimeCount = 600;
+        requested.maxKeepAliveCount = 10;
+        ServiceSettings settings;
+        ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, subscription),
+                  OpcUa_Good);
+        UaMonitoredItemCreateResults created;
+        ASSERT_EQ((*subscription)->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both,
+                                                        qvtest::counterItems(counters, 1, OpcUa_True), created),
+                  OpcUa_Good);
+        ASSERT_EQ(created.length(), counters);
+    }
+
     Recorder m_recorder;
     UaSession m_session;
 };
@@ -99,18 +116,9 @@ TEST_F(TokenRenewal, ASubscriptionRunsOnAcrossTwoRenewalsAndTheSessionKnowsTheRe
     const Clock::time_point opened = Clock::now();
     EXPECT_EQ(m_session.revisedSecureChannelLifetime(), kFirstLifetime);
 
-    SubscriptionSettings requested{};
-    requested.publishingInterval = 50;
-    requested.lifetimeCount = 600;
-    requested.maxKeepAliveCount = 10;
     ServiceSettings settings;
     UaSubscription* subscription = nullptr;
-    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, &subscription), OpcUa_Good);
-    UaMonitoredItemCreateResults created;
-    ASSERT_EQ(subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both,
-                                                 qvtest::counterItems(kCounters, 1, OpcUa_True), created),
-              OpcUa_Good);
-    ASSERT_EQ(created.length(), kCounters);
+    ASSERT_NO_FATAL_FAILURE(subscribe(kCounters, &subscription));
 
     // Renewals at three quarters of each token: 1.875 s, then 2.25 s later. The
     // margin covers a slow sanitizer run; the third renewal would be at 6.375 s.
@@ -164,17 +172,9 @@ TEST_F(TokenRenewal, Soak)
     SessionSecurityInfo security;
     ASSERT_EQ(m_session.connect(qvtest::peerUrl("QV_PEER_RENEWAL_URL_FILE").c_str(), info, security, &m_recorder),
               OpcUa_Good);
-    SubscriptionSettings requested{};
-    requested.publishingInterval = 50;
-    requested.lifetimeCount = 600;
-    requested.maxKeepAliveCount = 10;
     ServiceSettings settings;
     UaSubscription* subscription = nullptr;
-    ASSERT_EQ(m_session.createSubscription(settings, &m_recorder, 1, requested, OpcUa_True, &subscription), OpcUa_Good);
-    UaMonitoredItemCreateResults created;
-    ASSERT_EQ(subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both,
-                                                 qvtest::counterItems(items, 1, OpcUa_True), created),
-              OpcUa_Good);
+    ASSERT_NO_FATAL_FAILURE(subscribe(items, &subscription));
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::seconds(std::atoi(seconds));
     for (int minute = 0; Clock::now() < end; ++minute) {
