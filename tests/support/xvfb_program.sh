@@ -4,6 +4,9 @@
 # screen and the test server show. Every wait is bounded: a test that does not
 # see what it waits for fails with a message saying what it waited for.
 
+# A service call the program makes on the GUI thread ends it (and so fails the test).
+export QUENVALE_GUI_THREAD_CALLS=abort
+
 # Commands run when the script ends, the last registered first.
 qv_exit_commands=()
 qv_run_exit_commands() {

@@ -1,5 +1,7 @@
 #include "quenvalemain.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -141,8 +143,18 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
     if (!QCoreApplication::instance())
         ownApp.reset(new QApplication(argc, argv));
     // A test's main may have installed a check that fails the test instead.
-    if (!QvelGuiQueue::watchingGuiThreadCalls())
-        QvelGuiQueue::watchGuiThreadCalls();
+    if (!QvelGuiQueue::watchingGuiThreadCalls()) {
+        // The program tests run it with QUENVALE_GUI_THREAD_CALLS=abort: a service call on
+        // the GUI thread ends the run there, with its stack. A user's run logs each service
+        // once at debug level.
+        if (qgetenv("QUENVALE_GUI_THREAD_CALLS") == "abort")
+            QvelGuiQueue::watchGuiThreadCalls([](const char* object, const char* method) {
+                std::fprintf(stderr, "quenvale: %s::%s called on the GUI thread\n", object, method);
+                std::abort();
+            });
+        else
+            QvelGuiQueue::watchGuiThreadCalls();
+    }
     // The core's images live in a static library, so nothing registers them unasked.
     struct Images
     {
