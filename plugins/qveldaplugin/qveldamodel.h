@@ -166,7 +166,7 @@ private:
         UaClientSdk::UaSubscription* subscription = nullptr;
         bool settled = false;
     };
-    // What the model keeps per server it has used (the spec's session cache).
+    // What the model keeps per server it has used: the servers it caches sessions for.
     struct ServerState
     {
         // Changes whenever the server's subscription goes: answers of calls made

@@ -8,19 +8,18 @@
 #include <QProgressDialog>
 #include <QSettings>
 #include <QStorageInfo>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include <clientsdk/uafileobject.h>
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
+#include <quenvale/qveljobpool.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
 #include <uabase/uaatomicfile.h>
@@ -109,8 +108,12 @@ qint64 freeSpace(const QString& folder)
     return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
-// Reads that go on after a Cancel, ended by their call's time-out at the latest.
-std::atomic<int> readsRunning{0};
+// The threads of the reads, which go on after a Cancel until their call ends (its
+// time-out at the latest); the stack must outlive them, so cleanup joins them.
+std::unique_ptr<QvelJobPool> readThreads;
+// Reads at once, a stalled one each at worst; more wait their turn.
+const int kReadThreads = 4;
+const int kReadsWaiting = 64;
 
 // One read of a FileType object into the working file beside the target, on a thread of
 // its own. The window waits for it serving events; Cancel ends the wait at once and
@@ -296,9 +299,8 @@ void QvelFileTransferPlugin::cleanup()
     delete m_pWriteAction;
     m_pReadAction = nullptr;
     m_pWriteAction = nullptr;
-    // Reads cancelled by the user end with their call: the stack must outlive them.
-    while (readsRunning.load() > 0)
-        QThread::msleep(10);
+    // Reads cancelled by the user end with their call: the pool waits for them.
+    readThreads.reset();
     if (--resourceUsers == 0)
         Q_CLEANUP_RESOURCE(fileTransferPlugin);
     if (instance == this)
@@ -429,11 +431,26 @@ void QvelFileTransferPlugin::sltRead()
         progress.setLabelText(tr("Reading UA file '%1': %2 of %3 bytes").arg(node).arg(bytes).arg(size));
     });
     tick.start();
-    readsRunning.fetch_add(1);
-    std::thread([job] {
-        job->run();
-        readsRunning.fetch_sub(1);
-    }).detach();
+    struct Run : QvelJob
+    {
+        explicit Run(std::shared_ptr<ReadJob> read) : QvelJob(true), read(std::move(read)) {}
+        // Dropped unrun (the pool went first): the window's wait ends as a Cancel would.
+        ~Run() override
+        {
+            if (!ran)
+                read->cancel();
+        }
+        void run() override
+        {
+            ran = true;
+            read->run();
+        }
+        const std::shared_ptr<ReadJob> read;
+        bool ran = false;
+    };
+    if (!readThreads)
+        readThreads.reset(new QvelJobPool(kReadThreads, kReadsWaiting));
+    readThreads->addJob(new Run(job));
     const QPointer<QvelFileTransferPlugin> self(this);
     // The wait is a served call: a server removed meanwhile keeps its session until it ends.
     QvelGuiQueue::runServingEvents([job] { job->waitUntilDoneOrCancelled(); });

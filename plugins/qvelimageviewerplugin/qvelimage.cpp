@@ -18,9 +18,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include <clientsdk/uasession.h>
@@ -158,11 +156,7 @@ QvelImage::~QvelImage()
     // A call of a flow below on the stack still runs on its thread, on the subscription
     // deleted here: it ends first (its own time-out at the latest).
     const std::shared_ptr<std::atomic<int>> calls = m_calls;
-    if (calls->load() > 0)
-        QvelGuiQueue::runServingEvents([calls] {
-            while (calls->load() > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        });
+    QvelGuiQueue::serveEventsUntil([calls] { return calls->load() == 0; });
     m_waiting.clear();
     deleteMonitoredItem();
     deleteSubscription();
@@ -187,6 +181,7 @@ bool QvelImage::served(const std::function<void()>& work)
     QvelGuiQueue::runServingEvents([&work, calls] {
         work();
         calls->fetch_sub(1);
+        QvelGuiQueue::wake(); // a destructor waiting for this call
     });
     return !alive.isNull();
 }

@@ -23,6 +23,11 @@ void assertGuiThread();
 // calls that must not hold the window still; work touches nothing the served events
 // may change, and the caller checks afterwards that what it works on is still there.
 void runServingEvents(const std::function<void()>& work);
+// GUI thread: serves every event until finished() holds; for a receiver's end that waits
+// for a call still running beside the window. Whoever makes it hold calls wake().
+void serveEventsUntil(const std::function<bool()>& finished);
+// Any thread: a serveEventsUntil looks at its condition again.
+void wake();
 // Any thread: a service call that must not hold the window. On the GUI thread it is
 // runServingEvents (with its duties for the caller); on any other thread, a job's say,
 // and while a widget paints (no events may be served there), work runs in place.

@@ -83,18 +83,29 @@ void QvelGuiQueue::runServingEvents(const std::function<void()>& work)
 {
     assertGuiThread();
     std::atomic<bool> done{false};
-    QvelCallGuard guard;
     servingWorks.fetch_add(1);
     std::thread worker([&] {
         work();
         servingWorks.fetch_sub(1);
         done.store(true);
-        // Wakes the loop below; the empty call may run after it has returned.
-        post(guard, [] {});
+        wake();
     });
-    while (!done.load())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    serveEventsUntil([&] { return done.load(); });
     worker.join();
+}
+
+void QvelGuiQueue::serveEventsUntil(const std::function<bool()>& finished)
+{
+    assertGuiThread();
+    while (!finished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QvelGuiQueue::wake()
+{
+    // An empty call through the queue ends the wait for more events; it may run after
+    // the wait it woke has returned.
+    post(QvelCallGuard(), [] {});
 }
 
 namespace {
