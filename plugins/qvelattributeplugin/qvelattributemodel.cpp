@@ -309,6 +309,7 @@ bool QvelAttributeModel::hasChildren(const QModelIndex& parent) const
 
 QVariant QvelAttributeModel::data(const QModelIndex& index, int role) const
 {
+    const QvelGuiQueue::RowLookUps atOnce; // rows never wait for a server
     if (!index.isValid())
         return QVariant();
     const QvelAttributeItem* row = item(index);
@@ -396,9 +397,44 @@ void QvelAttributeModel::sltResultReady()
     std::unique_ptr<QvelReadResultSlot::Result> result = m_slot->take();
     if (!result)
         return;
+    // The types the rows will name are looked up while the model is still whole: such
+    // a look-up may wait serving events, which rows being rebuilt must not. A newer
+    // result shown meanwhile, or the model gone, ends this one.
+    const QPointer<QvelAttributeModel> alive(this);
+    const quint64 turn = ++m_resultTurn;
+    lookUpTypesOf(result->serverId, result->values);
+    if (!alive || turn != m_resultTurn)
+        return;
     const int count = int(result->values.length());
     setData(result->serverId, result->nodeId, result->nodeClass, count, result->attributeIds,
             result->values.detach());
+}
+
+void QvelAttributeModel::lookUpTypesOf(unsigned int serverId, const UaDataValues& values) const
+{
+    QvelApplicationInterface* app = m_app;
+    if (!app)
+        return;
+    UaDataTypeDictionary* dict = app->typeCache(ProjectServerId(serverId));
+    for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
+        const OpcUa_Variant& value = values[i].Value;
+        if (value.ArrayType != OpcUa_VariantArrayType_Scalar)
+            continue;
+        if (value.Datatype == OpcUa_Types_NodeId && value.Value.NodeId) {
+            // A data type (or another type) the rows name and decode values with.
+            const UaNodeId id(*value.Value.NodeId);
+            app->typeName(ProjectServerId(serverId), id, false);
+            if (dict) {
+                dict->structureDefinition(id);
+                dict->enumDefinition(id);
+                dict->optionSetDefinition(id);
+            }
+        } else if (value.Datatype == OpcUa_Types_ExtensionObject && value.Value.ExtensionObject && dict) {
+            const UaNodeId typeId(value.Value.ExtensionObject->TypeId.NodeId);
+            dict->optionSetDefinition(typeId);
+            dict->structureDefinition(typeId);
+        }
+    }
 }
 
 UaDataTypeDictionary* QvelAttributeModel::dictionary() const
@@ -423,6 +459,8 @@ void QvelAttributeModel::setData(unsigned int serverId, const UaNodeId& nodeId, 
                                  const QList<int>& attributeIds, OpcUa_DataValue* values)
 {
     QvelGuiQueue::assertGuiThread();
+    // Rows being rebuilt: their types were looked up before, what is still missing waits.
+    const QvelGuiQueue::RowLookUps atOnce;
     beginResetModel();
     m_serverId = int(serverId);
     UaDataValues owned;

@@ -88,6 +88,8 @@ private:
     struct Definitions;
     QvelAttributeItem* item(const QModelIndex& index) const;
     UaDataTypeDictionary* dictionary() const;
+    // Looks up, as the GUI thread may, the types that rows of these values will name.
+    void lookUpTypesOf(unsigned int serverId, const UaDataValues& values) const;
     Definitions definitionsOf(const UaNodeId& dataTypeId) const;
     bool checkType(int attributeId, const OpcUa_Variant& value, const QString& name);
     QvelAttributeItem* addAttributeRows(int attributeId, const OpcUa_Variant& value, const QString& name);
@@ -134,4 +136,5 @@ private:
     UaNodeId m_dataTypeId;
     int m_valueRank = -4;
     std::shared_ptr<QvelReadResultSlot> m_slot;
+    quint64 m_resultTurn = 0; // counts results being shown
 };

@@ -408,6 +408,7 @@ QString QvelDaModel::valueText(const UaDataValue& dataValue, const QvelDaItem& i
 
 QVariant QvelDaModel::data(const QModelIndex& index, int role) const
 {
+    const QvelGuiQueue::RowLookUps atOnce; // rows never wait for a server
     if (!index.isValid() || index.row() >= m_items.size())
         return QVariant();
     const QvelDaItem& item = m_items[index.row()];

@@ -1,4 +1,5 @@
 #include "qveldevicesmodel.h"
+#include <quenvale/qvelguiqueue.h>
 
 #include <QMap>
 #include <QPointer>
@@ -103,6 +104,7 @@ bool QvelDevicesModel::hasChildren(const QModelIndex& parent) const
 
 QVariant QvelDevicesModel::data(const QModelIndex& index, int role) const
 {
+    const QvelGuiQueue::RowLookUps atOnce; // rows never wait for a server
     if (!index.isValid())
         return QVariant();
     const QvelDevicesNode* node = item(index);

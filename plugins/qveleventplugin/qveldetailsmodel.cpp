@@ -164,6 +164,7 @@ Qt::ItemFlags QvelDetailsModel::flags(const QModelIndex& index) const
 
 QVariant QvelDetailsModel::data(const QModelIndex& index, int role) const
 {
+    const QvelGuiQueue::RowLookUps atOnce; // rows never wait for a server
     if (!index.isValid())
         return QVariant();
     const QvelDetailsNode* node = nodeOf(index);

@@ -1,4 +1,5 @@
 #include "qveleventmodel.h"
+#include <quenvale/qvelguiqueue.h>
 
 #include <QApplication>
 #include <QPalette>
@@ -52,6 +53,7 @@ QVariant QvelEventModel::text(const QvelEvent& event, int column) const
 
 QVariant QvelEventModel::data(const QModelIndex& index, int role) const
 {
+    const QvelGuiQueue::RowLookUps atOnce; // rows never wait for a server
     if (!index.isValid() || index.row() >= m_rows.size())
         return QVariant();
     const QvelEvent& event = m_rows.at(index.row());

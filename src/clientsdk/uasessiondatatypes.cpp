@@ -301,19 +301,32 @@ void UaSession::loadDataTypeDictionaries()
     d->loadDataTypeDictionaries();
 }
 
+namespace {
+// The caller holds the session's mutex.
+int knownKind(UaSessionPrivate* d, const UaNodeId& dataTypeId)
+{
+    if (d->types().optionSetDefinitions.count(dataTypeId))
+        return 3;
+    if (d->types().structureDefinitions.count(dataTypeId))
+        return 1;
+    if (d->types().enumDefinitions.count(dataTypeId))
+        return 2;
+    return 0;
+}
+} // namespace
+
+int UaSession::knownDefinitionType(const UaNodeId& dataTypeId)
+{
+    Locker lock(d->mutex());
+    d->types().ensureNamespaceZeroTypes();
+    return knownKind(d, dataTypeId);
+}
+
 int UaSession::definitionType(const UaNodeId& dataTypeId)
 {
     Locker lock(d->mutex());
     d->types().ensureNamespaceZeroTypes();
-    auto kind = [&]() -> int {
-        if (d->types().optionSetDefinitions.count(dataTypeId))
-            return 3;
-        if (d->types().structureDefinitions.count(dataTypeId))
-            return 1;
-        if (d->types().enumDefinitions.count(dataTypeId))
-            return 2;
-        return 0;
-    };
+    auto kind = [&]() -> int { return knownKind(d, dataTypeId); };
     int found = kind();
     if (found != 0 || dataTypeId.namespaceIndex() == 0)
         return found;

@@ -1,4 +1,5 @@
 #include "qvelparametersmodel.h"
+#include <quenvale/qvelguiqueue.h>
 
 #include <QApplication>
 #include <QColor>
@@ -91,6 +92,7 @@ Qt::ItemFlags QvelParametersModel::flags(const QModelIndex& index) const
 
 QVariant QvelParametersModel::data(const QModelIndex& index, int role) const
 {
+    const QvelGuiQueue::RowLookUps atOnce; // rows never wait for a server
     if (!index.isValid() || index.row() >= m_items.size())
         return QVariant();
     const QvelParameterItem& item = *m_items[index.row()];

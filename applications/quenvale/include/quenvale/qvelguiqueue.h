@@ -48,20 +48,32 @@ void endSessionWork();
 // the one replaced is returned.
 using GuiThreadCallReport = std::function<void(const char* object, const char* method)>;
 GuiThreadCallReport watchGuiThreadCalls(GuiThreadCallReport report = {});
-// Whether the check is installed; stopping it lets every call pass unseen.
-// GUI thread, as a local: the calls made while one lives are known to run in place and
-// are logged like a release build's, not reported. Only the type look-ups that models
-// make while they build or paint rows use it (the node type cache, the node server's data
-// type definitions), until they answer what they know and fetch the rest in a job; a new
-// caller has no place here.
-class KnownGuiThreadCalls
+// GUI thread, as a local, where a model builds or answers for its rows (its data(), the
+// insertion of browse results): a type look-up made while one lives, or while a widget
+// paints, answers what is known at once and fetches the rest beside the window, and the
+// windows are repainted once it has come. Elsewhere on the GUI thread a look-up that
+// must ask the server waits for it serving events, as runServingEvents does.
+class RowLookUps
 {
 public:
-    KnownGuiThreadCalls();
-    ~KnownGuiThreadCalls();
-    KnownGuiThreadCalls(const KnownGuiThreadCalls&) = delete;
-    KnownGuiThreadCalls& operator=(const KnownGuiThreadCalls&) = delete;
+    RowLookUps();
+    ~RowLookUps();
+    RowLookUps(const RowLookUps&) = delete;
+    RowLookUps& operator=(const RowLookUps&) = delete;
 };
+// How a type look-up on this thread may wait for the server: in place on any thread
+// but the GUI thread, not at all in the places above, serving events elsewhere; NotYet
+// inside answerFromWhatIsKnown below.
+enum class LookUpWait { InPlace, ServingEvents, NotAtAll, NotYet };
+LookUpWait lookUpWait();
+// A look-up that could not wait notes what it lacked.
+void noteLookUpMiss();
+// GUI thread: lookUp answered from what is known (NotYet: nothing is fetched); false
+// when something was missing, which the caller may then ask beside the window.
+bool answerFromWhatIsKnown(const std::function<void()>& lookUp);
+// GUI thread: every visible window paints again, so rows show what was fetched for them.
+void repaintWindows();
+// Whether the check is installed; stopping it lets every call pass unseen.
 bool watchingGuiThreadCalls();
 void stopWatchingGuiThreadCalls();
 

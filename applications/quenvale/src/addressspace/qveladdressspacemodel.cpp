@@ -315,6 +315,7 @@ QVariant QvelAddressSpaceModel::headerData(int section, Qt::Orientation orientat
 
 QVariant QvelAddressSpaceModel::data(const QModelIndex& index, int role) const
 {
+    const QvelGuiQueue::RowLookUps atOnce; // rows never wait for a server
     const QvelAddressSpaceNode* n = node(index);
     if (!n)
         return QVariant();
@@ -493,6 +494,8 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
 
 void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const UaReferenceDescriptions& references)
 {
+    // Rows being inserted: the types were learnt beside the window, what is missing waits.
+    const QvelGuiQueue::RowLookUps atOnce;
     // New targets only, each once, split into ordered ones and the rest.
     typedef std::pair<const OpcUa_ReferenceDescription*, UaNodeId> Target;
     QList<Target> ordered;

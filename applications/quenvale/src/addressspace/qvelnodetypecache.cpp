@@ -1,6 +1,7 @@
 #include "qvelnodetypecache.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 #include <clientsdk/uasession.h>
@@ -81,6 +82,105 @@ void QvelNodeTypeCache::clear()
     QMutexLocker locker(&m_lock);
     m_typeMap.clear();
     m_iconMap.clear();
+    m_recordRequests.clear();
+    m_iconRequests.clear();
+    m_failedAt.clear();
+    ++m_generation;
+}
+
+void QvelNodeTypeCache::setBackground(Background background)
+{
+    QMutexLocker locker(&m_lock);
+    m_background = std::move(background);
+}
+
+namespace {
+// A node whose fetch failed (a server that did not answer) is asked again after this.
+constexpr qint64 retryAfterMs = 5000;
+
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+} // namespace
+
+void QvelNodeTypeCache::request(QMap<UaNodeId, bool>& requests, const UaNodeId& nodeId)
+{
+    QvelGuiQueue::noteLookUpMiss();
+    // A first look asks again itself, beside the window.
+    if (QvelGuiQueue::lookUpWait() == QvelGuiQueue::LookUpWait::NotYet)
+        return;
+    Background start;
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_background || requests.contains(nodeId))
+            return;
+        const auto failed = m_failedAt.constFind(nodeId);
+        if (failed != m_failedAt.constEnd() && nowMs() - failed.value() < retryAfterMs)
+            return;
+        requests.insert(nodeId, true);
+        if (m_fetching)
+            return;
+        m_fetching = true;
+        start = m_background;
+    }
+    start([this] { fetchRequested(); });
+}
+
+void QvelNodeTypeCache::fetchRequested()
+{
+    // Visible rows ask for a few dozen nodes; one Read is made for at most this many.
+    constexpr int batch = 100;
+    for (;;) {
+        QList<UaNodeId> ids;
+        QList<QvelNodeTypeInfo> records;
+        QList<bool> hasRecord;
+        QList<UaNodeId> icons;
+        quint64 generation = 0;
+        {
+            QMutexLocker locker(&m_lock);
+            while (!m_recordRequests.isEmpty() && ids.size() < batch) {
+                const UaNodeId id = m_recordRequests.firstKey();
+                m_recordRequests.erase(m_recordRequests.begin());
+                const auto it = m_typeMap.constFind(id);
+                if (it != m_typeMap.constEnd() && it.value().complete)
+                    continue;
+                ids << id;
+                hasRecord << (it != m_typeMap.constEnd());
+                records << (it != m_typeMap.constEnd() ? it.value() : QvelNodeTypeInfo());
+            }
+            if (ids.isEmpty()) {
+                icons = m_iconRequests.keys();
+                m_iconRequests.clear();
+            }
+            if (ids.isEmpty() && icons.isEmpty()) {
+                m_fetching = false;
+                return;
+            }
+            generation = m_generation;
+        }
+        if (!ids.isEmpty()) {
+            QList<const QvelNodeTypeInfo*> known;
+            for (int i = 0; i < ids.size(); ++i)
+                known << (hasRecord[i] ? &records[i] : nullptr);
+            if (!readTypeInfo(ids, known)) {
+                QMutexLocker locker(&m_lock);
+                if (generation == m_generation) {
+                    for (const UaNodeId& id : ids)
+                        m_failedAt.insert(id, nowMs());
+                }
+            }
+        }
+        for (const UaNodeId& id : icons) {
+            if (!connectedSession()) {
+                QMutexLocker locker(&m_lock);
+                if (generation == m_generation)
+                    m_failedAt.insert(id, nowMs());
+                continue;
+            }
+            loadIcon(id);
+        }
+    }
 }
 
 void QvelNodeTypeCache::log(int level, const QString& message) const
@@ -141,7 +241,6 @@ UaNodeId QvelNodeTypeCache::browseOne(UaSession* session, const UaNodeId& nodeId
                                       OpcUa_UInt32 referenceType, bool includeSubtypes, OpcUa_UInt32 resultMask,
                                       OpcUa_StatusCode* status)
 {
-    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // see there
     ServiceSettings settings;
     settings.callTimeout = callTimeout();
     UaClientSdk::BrowseRequestSettings browse;
@@ -167,10 +266,14 @@ UaNodeId QvelNodeTypeCache::browseOne(UaSession* session, const UaNodeId& nodeId
 
 bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList<const QvelNodeTypeInfo*>& known)
 {
-    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // see there
     UaSession* session = connectedSession();
     if (!session || nodeIds.isEmpty() || known.size() != nodeIds.size())
         return false;
+    quint64 generation = 0;
+    {
+        QMutexLocker locker(&m_lock);
+        generation = m_generation;
+    }
 
     OpcUa_UInt32 total = 0;
     for (const QvelNodeTypeInfo* info : known)
@@ -337,10 +440,13 @@ bool QvelNodeTypeCache::readTypeInfo(const QList<UaNodeId>& nodeIds, const QList
             session->browseListNext(browseSettings, OpcUa_True, points, released, releasedDiagnostics);
         }
     }
+    QMutexLocker locker(&m_lock);
+    // What a session cleared meanwhile answered belongs to the session before.
+    if (generation != m_generation)
+        return true;
     for (int i = 0; i < nodeIds.size(); ++i) {
         QvelNodeTypeInfo& info = infos[std::size_t(i)];
         info.complete = true;
-        QMutexLocker locker(&m_lock);
         m_typeMap.insert(nodeIds[i], info);
     }
     return true;
@@ -369,6 +475,11 @@ void QvelNodeTypeCache::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
     }
     if (ids.isEmpty())
         return;
+    if (QvelGuiQueue::lookUpWait() != QvelGuiQueue::LookUpWait::InPlace) {
+        for (const UaNodeId& id : ids)
+            request(m_recordRequests, id);
+        return;
+    }
     QList<const QvelNodeTypeInfo*> known;
     for (int i = 0; i < ids.size(); ++i)
         known << (hasRecord[i] ? &records[i] : nullptr);
@@ -380,6 +491,11 @@ bool QvelNodeTypeCache::lookUp(const UaNodeId& nodeId, bool needComplete, QvelNo
     const bool found = record(nodeId, info);
     if (found && (info.complete || !needComplete))
         return true;
+    if (QvelGuiQueue::lookUpWait() != QvelGuiQueue::LookUpWait::InPlace) {
+        // The GUI thread: its callers make the wait, where they may, beside the window.
+        request(m_recordRequests, nodeId);
+        return found;
+    }
     readNode(nodeId, found ? &info : nullptr);
     return record(nodeId, info);
 }
@@ -439,7 +555,6 @@ UaNodeId QvelNodeTypeCache::superType(const UaNodeId& nodeId)
 
 QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
 {
-    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // see there
     ServiceSettings settings;
     settings.callTimeout = callTimeout();
     UaBrowsePaths paths;
@@ -535,6 +650,10 @@ QImage QvelNodeTypeCache::loadIcon(const UaNodeId& nodeId)
     UaSession* session = connectedSession();
     if (!session)
         return QImage();
+    if (QvelGuiQueue::lookUpWait() != QvelGuiQueue::LookUpWait::InPlace) {
+        request(m_iconRequests, nodeId);
+        return QImage();
+    }
     const QImage own = readIcon(session, nodeId);
     if (!own.isNull()) {
         QMutexLocker locker(&m_lock);

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <uabase/uaarrays.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uanodeid.h>
@@ -37,7 +38,9 @@ struct QvelNodeTypeInfo
 // Names, classes, types and icons of one server's nodes, read once and kept until
 // clear. Any thread may call it: the GUI, job threads and the SDK thread that
 // clears it on a model change. One mutex guards both maps and is never held across
-// a service call, so records are handed out as copies.
+// a service call, so records are handed out as copies. A look-up waits for the server
+// as QvelGuiQueue::lookUpWait says; where it must not wait at all it answers what is
+// known and has the rest fetched in the background (see setBackground).
 class QvelNodeTypeCache
 {
 public:
@@ -48,6 +51,10 @@ public:
     QvelNodeTypeCache& operator=(const QvelNodeTypeCache&) = delete;
 
     void clear();
+    // Runs a fetch of what look-ups that could not wait lacked: work off the GUI
+    // thread, then the windows repainted. Without one such look-ups fetch nothing.
+    using Background = std::function<void(std::function<void()> work)>;
+    void setBackground(Background background);
     // The time-out of the cache's own service calls. Set on the GUI thread from the
     // configuration; workers read it without touching the settings.
     void setCallTimeout(OpcUa_UInt32 milliseconds);
@@ -82,11 +89,23 @@ private:
                        OpcUa_StatusCode* status);
     QImage readIcon(UaClientSdk::UaSession* session, const UaNodeId& nodeId);
     QImage loadIcon(const UaNodeId& nodeId);
+    // Where a look-up must not wait: has the node's record (or icon) fetched.
+    void request(QMap<UaNodeId, bool>& requests, const UaNodeId& nodeId);
+    // The background's work: every request, in batches, until none is left.
+    void fetchRequested();
 
     mutable QMutex m_lock;
     QMap<UaNodeId, QvelNodeTypeInfo> m_typeMap; // guarded by m_lock
     QMap<UaNodeId, QImage> m_iconMap;           // guarded by m_lock; a null image: no icon
     UaClientSdk::UaSession* m_session;          // guarded by m_lock
+    // Requests of look-ups that could not wait, and when a fetch last failed for a
+    // node (not asked again for a while). All guarded by m_lock.
+    QMap<UaNodeId, bool> m_recordRequests;
+    QMap<UaNodeId, bool> m_iconRequests;
+    QMap<UaNodeId, qint64> m_failedAt;
+    bool m_fetching = false;
+    quint64 m_generation = 0; // counts clears: a fetch begun before one keeps nothing
+    Background m_background;
     std::atomic<OpcUa_UInt32> m_callTimeout{10000};
     const ProjectServerId m_serverId;
 };

@@ -123,6 +123,10 @@ bool widgetPainting()
     }
     return false;
 }
+// Places of the GUI thread where look-ups answer at once: see RowLookUps.
+thread_local int t_rowLookUps = 0;
+thread_local int t_lookUpMisses = 0;
+thread_local int t_firstLooks = 0;
 } // namespace
 
 void QvelGuiQueue::runServiceCall(const std::function<void()>& work)
@@ -151,7 +155,6 @@ GuiThreadWatch& watch()
     return *w;
 }
 
-thread_local int t_knownCalls = 0;
 
 void observeCall(const char* object, const char* method)
 {
@@ -161,8 +164,7 @@ void observeCall(const char* object, const char* method)
         const std::lock_guard<std::mutex> lock(w.mutex);
         if (std::this_thread::get_id() != w.guiThread)
             return;
-        if (t_knownCalls == 0)
-            report = w.report;
+        report = w.report;
         if (!report) {
             const QByteArray name = QByteArray(object) + "::" + method;
             if (w.logged.contains(name))
@@ -177,14 +179,51 @@ void observeCall(const char* object, const char* method)
 }
 } // namespace
 
-QvelGuiQueue::KnownGuiThreadCalls::KnownGuiThreadCalls()
+QvelGuiQueue::RowLookUps::RowLookUps()
 {
-    ++t_knownCalls;
+    ++t_rowLookUps;
 }
 
-QvelGuiQueue::KnownGuiThreadCalls::~KnownGuiThreadCalls()
+QvelGuiQueue::RowLookUps::~RowLookUps()
 {
-    --t_knownCalls;
+    --t_rowLookUps;
+}
+
+QvelGuiQueue::LookUpWait QvelGuiQueue::lookUpWait()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return LookUpWait::InPlace;
+    if (t_rowLookUps > 0 || widgetPainting())
+        return LookUpWait::NotAtAll;
+    return t_firstLooks > 0 ? LookUpWait::NotYet : LookUpWait::ServingEvents;
+}
+
+void QvelGuiQueue::noteLookUpMiss()
+{
+    ++t_lookUpMisses;
+}
+
+bool QvelGuiQueue::answerFromWhatIsKnown(const std::function<void()>& lookUp)
+{
+    const int before = t_lookUpMisses;
+    ++t_firstLooks;
+    lookUp();
+    --t_firstLooks;
+    return t_lookUpMisses == before;
+}
+
+void QvelGuiQueue::repaintWindows()
+{
+    assertGuiThread();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // A window's update paints its children too, item views' viewports among them.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible())
+            window->update();
+    }
 }
 
 QvelGuiQueue::GuiThreadCallReport QvelGuiQueue::watchGuiThreadCalls(GuiThreadCallReport report)

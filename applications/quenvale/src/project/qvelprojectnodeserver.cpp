@@ -2,9 +2,12 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
+#include <QMap>
 #include <QPainter>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -78,7 +81,7 @@ public:
     void sessionStatus(UaClient::ServerStatus status, QvelConnectionStatus state, NamespaceMap& map) override
     {
         if (status == UaClient::Disconnected || status == UaClient::NewSessionCreated) {
-            m_node->m_typeCache->clear();
+            m_node->clearTypes();
         } else if (status == UaClient::Connected && state == QvelConnectionStatus::Connecting) {
             // The model-change subscription was attempted in connectedFirst.
             m_node->takeOverNamespaceTable(map);
@@ -96,6 +99,14 @@ public:
 
 private:
     QvelProjectNodeServer* m_node;
+};
+
+struct QvelProjectNodeServer::DefinitionRequests
+{
+    static constexpr qint64 pending = -1;
+    static constexpr qint64 answered = 0;
+    std::mutex mutex;
+    QMap<UaNodeId, qint64> state; // guarded by mutex: pending, answered or failed at (ms)
 };
 
 // What the node's jobs share with it: the subscription, and how many jobs have
@@ -144,11 +155,14 @@ QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting
       m_connection(new QvelServerConnection(setting, m_host.get(), m_prompts.get())),
       m_modelChange(std::make_shared<ModelChange>()),
       m_modelChangeWorker(new QvelJobPool(1, std::numeric_limits<int>::max())),
+      m_definitions(std::make_shared<DefinitionRequests>()),
+      m_typeWorker(new QvelJobPool(1, std::numeric_limits<int>::max())),
       m_guard(QvelGuiQueue::guardOf(this)),
       m_serverId(nextServerId.fetchAndAddOrdered(1))
 {
     m_connection->setSessionCallback(this);
     m_typeCache.reset(new QvelNodeTypeCache(m_serverId, m_connection->session()));
+    m_typeCache->setBackground([this](std::function<void()> work) { startTypeFetch(std::move(work)); });
     m_typeCache->setCallTimeout(this->setting(QStringLiteral("General.CallTimeout")).toUInt());
     retrieveIcons = this->setting(QStringLiteral("General.RetrieveIcons")).toBool();
     connect(m_connection.get(), &QvelServerConnection::stateChanged, this,
@@ -292,43 +306,199 @@ void QvelProjectNodeServer::takeOverNamespaceTable(NamespaceMap& namespaceMap)
     m_namespaceUris = uris;
 }
 
+void QvelProjectNodeServer::clearTypes()
+{
+    m_typeCache->clear();
+    std::lock_guard<std::mutex> lock(m_definitions->mutex);
+    m_definitions->state.clear();
+}
+
+void QvelProjectNodeServer::typeLookUp(const std::function<void()>& lookUp)
+{
+    // In place off the GUI thread; at once where rows are built or painted, or as a
+    // first look already.
+    if (QvelGuiQueue::lookUpWait() != QvelGuiQueue::LookUpWait::ServingEvents) {
+        lookUp();
+        return;
+    }
+    // Most answers are known: only a look-up that lacked something is asked again,
+    // beside the window. The node may be gone afterwards; nothing of it is touched.
+    if (QvelGuiQueue::answerFromWhatIsKnown(lookUp))
+        return;
+    QvelGuiQueue::runServingEvents(lookUp);
+}
+
+void QvelProjectNodeServer::startTypeFetch(std::function<void()> work)
+{
+    // Session work from now on, so a connection waits for it before its session goes;
+    // the count ends with the job, also when the pool drops it unrun.
+    QvelGuiQueue::beginSessionWork();
+    const std::shared_ptr<void> counted(nullptr, [](void*) { QvelGuiQueue::endSessionWork(); });
+    m_typeWorker->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard,
+                                         [work = std::move(work), counted]() -> std::function<void()> {
+                                             work();
+                                             return [] { QvelGuiQueue::repaintWindows(); };
+                                         }));
+}
+
+QString QvelProjectNodeServer::typeName(const UaNodeId& nodeId, bool inverse)
+{
+    QString name;
+    typeLookUp([&] { name = m_typeCache->typeName(nodeId, inverse); });
+    return name;
+}
+
+UaNodeId QvelProjectNodeServer::typeDefinition(const UaNodeId& nodeId)
+{
+    UaNodeId type;
+    typeLookUp([&] { type = m_typeCache->typeDefinition(nodeId); });
+    return type;
+}
+
+void QvelProjectNodeServer::typeInfo(const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
+                                     UaUInt32Array* arrayDimensions, QString* browseName,
+                                     UaLocalizedText* description, int* nodeClass)
+{
+    typeLookUp([&] {
+        m_typeCache->typeInfo(nodeId, dataType, valueRank, arrayDimensions, browseName, description, nodeClass);
+    });
+}
+
+void QvelProjectNodeServer::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
+{
+    typeLookUp([&] { m_typeCache->preloadTypeInfo(nodeIds); });
+}
+
+bool QvelProjectNodeServer::hasIcon(const UaNodeId& nodeId)
+{
+    if (!retrieveIcons)
+        return false;
+    bool has = false;
+    typeLookUp([&] { has = m_typeCache->hasIcon(nodeId); });
+    return has;
+}
+
+QPixmap QvelProjectNodeServer::nodeIcon(const UaNodeId& nodeId)
+{
+    if (!retrieveIcons || QThread::currentThread() != thread())
+        return QPixmap();
+    QImage image;
+    typeLookUp([&] { image = m_typeCache->nodeImage(nodeId); });
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
 bool QvelProjectNodeServer::isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType)
 {
-    QSet<QString> visited;
-    for (UaNodeId current = type; !current.isNull(); current = m_typeCache->superType(current)) {
-        if (current == baseType)
-            return true;
-        // A server whose HasSubtype references form a cycle ends here.
-        const QString key = fromUa(current.toFullString());
-        if (visited.contains(key))
-            return false;
-        visited.insert(key);
-    }
-    return false;
+    bool found = false;
+    typeLookUp([&] {
+        found = false;
+        QSet<QString> visited;
+        for (UaNodeId current = type; !current.isNull(); current = m_typeCache->superType(current)) {
+            if (current == baseType) {
+                found = true;
+                return;
+            }
+            // A server whose HasSubtype references form a cycle ends here.
+            const QString key = fromUa(current.toFullString());
+            if (visited.contains(key))
+                return;
+            visited.insert(key);
+        }
+    });
+    return found;
 }
+
+int QvelProjectNodeServer::dictionaryKind(const UaNodeId& dataTypeId)
+{
+    UaSession* session = this->session();
+    if (QvelGuiQueue::lookUpWait() == QvelGuiQueue::LookUpWait::InPlace)
+        return session->definitionType(dataTypeId);
+    // Namespace 0 is known in full; a server's type is fetched once per session.
+    const int known = session->knownDefinitionType(dataTypeId);
+    if (known == 0 && dataTypeId.namespaceIndex() != 0)
+        requestDefinition(dataTypeId);
+    return known;
+}
+
+void QvelProjectNodeServer::requestDefinition(const UaNodeId& dataTypeId)
+{
+    // A server that did not answer is asked again after this.
+    constexpr qint64 retryAfterMs = 5000;
+    const std::shared_ptr<DefinitionRequests> requests = m_definitions;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    {
+        std::lock_guard<std::mutex> lock(requests->mutex);
+        const auto it = requests->state.constFind(dataTypeId);
+        // Answered: the type has no definition of its own, nothing lacks.
+        if (it != requests->state.constEnd() && it.value() == DefinitionRequests::answered)
+            return;
+        QvelGuiQueue::noteLookUpMiss();
+        if (it != requests->state.constEnd() &&
+            (it.value() == DefinitionRequests::pending || now - it.value() < retryAfterMs))
+            return;
+        if (QvelGuiQueue::lookUpWait() == QvelGuiQueue::LookUpWait::NotYet)
+            return;
+        requests->state.insert(dataTypeId, DefinitionRequests::pending);
+    }
+    UaSession* session = this->session();
+    startTypeFetch([requests, session, dataTypeId] {
+        session->definitionType(dataTypeId);
+        const bool asked = session->isConnected();
+        std::lock_guard<std::mutex> lock(requests->mutex);
+        const auto it = requests->state.find(dataTypeId);
+        // Cleared meanwhile: the answer belongs to the session before.
+        if (it != requests->state.end())
+            it.value() = asked ? DefinitionRequests::answered : QDeadlineTimer::current().deadline();
+    });
+}
+
+namespace {
+// In place the session is asked; elsewhere only for a definition of the kind already
+// known, which it answers without a call.
+template <typename Definition, typename Get>
+Definition definitionOf(int wantedKind, const std::function<int()>& kind, Get get)
+{
+    if (QvelGuiQueue::lookUpWait() == QvelGuiQueue::LookUpWait::InPlace)
+        return get();
+    return kind() == wantedKind ? get() : Definition();
+}
+} // namespace
 
 int QvelProjectNodeServer::definitionType(const UaNodeId& dataTypeId)
 {
-    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
-    return session()->definitionType(dataTypeId);
+    int kind = 0;
+    typeLookUp([&] { kind = dictionaryKind(dataTypeId); });
+    return kind;
 }
 
 UaEnumDefinition QvelProjectNodeServer::enumDefinition(const UaNodeId& dataTypeId)
 {
-    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
-    return session()->enumDefinition(dataTypeId);
+    UaEnumDefinition definition;
+    typeLookUp([&] {
+        definition = definitionOf<UaEnumDefinition>(2, [&] { return dictionaryKind(dataTypeId); },
+                                                    [&] { return session()->enumDefinition(dataTypeId); });
+    });
+    return definition;
 }
 
 UaOptionSetDefinition QvelProjectNodeServer::optionSetDefinition(const UaNodeId& dataTypeId)
 {
-    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
-    return session()->optionSetDefinition(dataTypeId);
+    UaOptionSetDefinition definition;
+    typeLookUp([&] {
+        definition = definitionOf<UaOptionSetDefinition>(3, [&] { return dictionaryKind(dataTypeId); },
+                                                         [&] { return session()->optionSetDefinition(dataTypeId); });
+    });
+    return definition;
 }
 
 UaStructureDefinition QvelProjectNodeServer::structureDefinition(const UaNodeId& dataTypeId)
 {
-    const QvelGuiQueue::KnownGuiThreadCalls inPlace; // a type look-up: see there
-    return session()->structureDefinition(dataTypeId);
+    UaStructureDefinition definition;
+    typeLookUp([&] {
+        definition = definitionOf<UaStructureDefinition>(1, [&] { return dictionaryKind(dataTypeId); },
+                                                         [&] { return session()->structureDefinition(dataTypeId); });
+    });
+    return definition;
 }
 
 namespace {
@@ -344,6 +514,13 @@ bool builtInId(const UaNodeId& id, OpcUa_UInt32* value)
 } // namespace
 
 int QvelProjectNodeServer::builtInType(const UaNodeId& dataTypeId, const UaAbstractDefinition& definition)
+{
+    int type = 0;
+    typeLookUp([&] { type = builtInTypeOf(dataTypeId, definition); });
+    return type;
+}
+
+int QvelProjectNodeServer::builtInTypeOf(const UaNodeId& dataTypeId, const UaAbstractDefinition& definition)
 {
     // Standard subtypes of built-in types that carry their base's encoding.
     static const struct
@@ -365,7 +542,7 @@ int QvelProjectNodeServer::builtInType(const UaNodeId& dataTypeId, const UaAbstr
                 return s.builtIn;
         }
     }
-    switch (session()->definitionType(dataTypeId)) {
+    switch (dictionaryKind(dataTypeId)) {
     case 1:
         return OpcUa_Types_ExtensionObject;
     case 2:
@@ -596,7 +773,7 @@ void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFiel
             session()->loadDataTypeDictionaries();
             // The cache is cleared where views use it, then they hear of the change.
             m_connection->post([this] {
-                m_typeCache->clear();
+                clearTypes();
                 emit serverAddressSpaceChanged(m_serverId);
             });
             break;

@@ -66,19 +66,19 @@ public:
     // empty when nothing moved. changed tells whether a map was made.
     static NamespaceMap namespaceMap(const QStringList& oldTable, const QStringList& newTable, bool* changed);
 
-    // Type services; any thread, blocking while the cache asks the server.
+    // Type services; any thread. A thread other than the GUI thread waits while the
+    // cache asks the server; the GUI thread waits only serving events, and not at all
+    // where it builds or paints rows (see QvelGuiQueue::lookUpWait).
     QvelNodeTypeCache* typeCache() const { return m_typeCache.get(); }
-    QString typeName(const UaNodeId& nodeId, bool inverse) { return m_typeCache->typeName(nodeId, inverse); }
-    UaNodeId typeDefinition(const UaNodeId& nodeId) { return m_typeCache->typeDefinition(nodeId); }
+    QString typeName(const UaNodeId& nodeId, bool inverse);
+    UaNodeId typeDefinition(const UaNodeId& nodeId);
     void typeInfo(const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank, UaUInt32Array* arrayDimensions,
-                  QString* browseName, UaLocalizedText* description, int* nodeClass)
-    {
-        m_typeCache->typeInfo(nodeId, dataType, valueRank, arrayDimensions, browseName, description, nodeClass);
-    }
-    void preloadTypeInfo(const QList<UaNodeId>& nodeIds) { m_typeCache->preloadTypeInfo(nodeIds); }
+                  QString* browseName, UaLocalizedText* description, int* nodeClass);
+    void preloadTypeInfo(const QList<UaNodeId>& nodeIds);
     void addReference(const OpcUa_ReferenceDescription& reference) { m_typeCache->addReference(reference); }
-    bool hasIcon(const UaNodeId& nodeId) { return retrieveIcons && m_typeCache->hasIcon(nodeId); }
-    QPixmap nodeIcon(const UaNodeId& nodeId) { return retrieveIcons ? m_typeCache->nodeIcon(nodeId) : QPixmap(); }
+    bool hasIcon(const UaNodeId& nodeId);
+    // A null pixmap off the GUI thread.
+    QPixmap nodeIcon(const UaNodeId& nodeId);
     // A type is a subtype of itself; a HasSubtype cycle ends the walk.
     bool isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType);
 
@@ -139,6 +139,8 @@ private:
     void log(int level, const QString& message) const;
     QVariant setting(const QString& key) const { return m_connection->setting(key); }
     void takeOverNamespaceTable(NamespaceMap& namespaceMap);
+    // The type cache and the definitions asked for, at a new session or model change.
+    void clearTypes();
     // The subscription's state, shared with the worker's jobs.
     struct ModelChange;
     // Queues a job on the worker that deletes the subscription and/or creates it
@@ -147,6 +149,16 @@ private:
     // The delete of the subscription before a disconnect, for the disconnect's worker.
     std::function<void()> modelChangeRemoval();
     void logModelChange(int level, const QString& message) const;
+    // A type look-up run as this thread may wait: see typeName.
+    void typeLookUp(const std::function<void()>& lookUp);
+    // The kind of a data type's definition; where the thread must not wait, the kind
+    // known so far, with the definition fetched in the background.
+    int dictionaryKind(const UaNodeId& dataTypeId);
+    void requestDefinition(const UaNodeId& dataTypeId);
+    int builtInTypeOf(const UaNodeId& dataTypeId, const UaAbstractDefinition& definition);
+    // GUI thread: work on the type worker, counted as session work; the windows
+    // repaint once it has ended.
+    void startTypeFetch(std::function<void()> work);
 
     QvelApplicationInterface* m_app;
     std::unique_ptr<Host> m_host;
@@ -155,6 +167,11 @@ private:
     std::unique_ptr<QvelNodeTypeCache> m_typeCache;
     std::shared_ptr<ModelChange> m_modelChange;
     std::unique_ptr<QvelJobPool> m_modelChangeWorker;
+    // Definitions fetched for look-ups that could not wait; cleared with the cache.
+    struct DefinitionRequests;
+    std::shared_ptr<DefinitionRequests> m_definitions;
+    // After the cache, so that its jobs end before the cache goes.
+    std::unique_ptr<QvelJobPool> m_typeWorker;
     QvelCallGuard m_guard;
     QStringList m_namespaceUris;
     ProjectServerId m_serverId;

@@ -95,6 +95,9 @@ public:
     UaEnumDefinition enumDefinition(const UaNodeId& dataTypeId) override;
     UaOptionSetDefinition optionSetDefinition(const UaNodeId& dataTypeId) override;
     UaStructureDefinition structureDefinition(const UaNodeId& dataTypeId) override;
+    // What definitionType answers from the definitions known already, asking the
+    // server nothing: 0 for a type not known (yet).
+    int knownDefinitionType(const UaNodeId& dataTypeId);
     UaEndpointDescriptions serverEndpoints() const;
     UaString serverUri() const;
     // The certificate the server presented (its first one of a chain), and the

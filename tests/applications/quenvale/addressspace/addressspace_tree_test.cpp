@@ -130,11 +130,11 @@ TEST_F(AddressSpaceTree, FetchingTheFixtureKeepsTheModelSound)
 
 TEST_F(AddressSpaceTree, TheTypesIconIsReadOnceForAllInstances)
 {
-    QvelNodeTypeCache* cache = node->typeCache();
+    node->retrieveIcons = true;
     for (const char* name : {"Fixture.IconA", "Fixture.IconB"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(cache->hasIcon(fixtureId(name)));
-        const QPixmap icon = cache->nodeIcon(fixtureId(name));
+        EXPECT_TRUE(node->hasIcon(fixtureId(name)));
+        const QPixmap icon = node->nodeIcon(fixtureId(name));
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.size(), QSize(1, 1));
     }

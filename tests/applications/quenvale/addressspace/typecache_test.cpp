@@ -3,11 +3,14 @@
 // changed table.
 #include <QJsonArray>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <uabase/uaenumdefinition.h>
 
 #include "appserverfixture.h"
+#include "qvelguiqueue.h"
 
 
 namespace {
@@ -81,6 +84,72 @@ TEST_F(TypeCache, AnUnknownVariableIsReadOnceWithItsTypeDefinition)
     EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267").size(), 2);
 }
 
+// A widget that counts its paints, for the repaint that follows a fetch.
+class PaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// Where rows are built or painted a look-up answers at once and the rest is fetched
+// beside the window, which then paints again; elsewhere the GUI thread waits for the
+// answer serving events. Neither makes a call on the GUI thread.
+TEST_F(TypeCache, TheGuiThreadNeverWaitsInPlace)
+{
+    QStringList calls;
+    const bool wasWatching = QvelGuiQueue::watchingGuiThreadCalls();
+    const QvelGuiQueue::GuiThreadCallReport previous = QvelGuiQueue::watchGuiThreadCalls(
+        [&](const char* object, const char* method) { calls << QStringLiteral("%1::%2").arg(object, method); });
+    node->retrieveIcons = true;
+    const ProjectServerId id = node->serverId();
+    const UaNodeId productName(OpcUaId_Server_ServerStatus_BuildInfo_ProductName, 0);
+    const UaNodeId objects(OpcUaId_ObjectsFolder, 0);
+
+    QWidget window;
+    auto* child = new PaintCounter;
+    child->setParent(&window);
+    child->resize(40, 40);
+    window.resize(80, 80);
+    window.show();
+    ASSERT_TRUE(qvtest::waitFor([&] { return child->paints > 0; }));
+    const int paintsBefore = child->paints;
+    {
+        const QvelGuiQueue::RowLookUps rows;
+        EXPECT_EQ(this->window->typeName(id, productName, false), QString());
+        EXPECT_FALSE(this->window->hasIcon(id, objects));
+        EXPECT_FALSE(this->window->isSubtypeOf(id, UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
+    }
+    // The fetch came (one Read for what the rows lacked) and the windows painted again.
+    ASSERT_TRUE(qvtest::waitFor([&] { return child->paints > paintsBefore; }));
+    {
+        const QvelGuiQueue::RowLookUps rows;
+        ASSERT_TRUE(qvtest::waitFor([&] { return this->window->typeName(id, productName, false) == "ProductName"; }));
+        EXPECT_TRUE(this->window->isSubtypeOf(id, UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
+    }
+    EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2261").size(), 1);
+
+    // Elsewhere the answer is waited for while events are served: a timer fires meanwhile.
+    const UaNodeId serviceLevel(2267, 0);
+    bool served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    EXPECT_EQ(this->window->typeName(id, serviceLevel, false), QStringLiteral("ServiceLevel"));
+    EXPECT_TRUE(served);
+    // Known answers need no wait and no thread.
+    served = false;
+    QTimer::singleShot(0, [&] { served = true; });
+    EXPECT_EQ(this->window->typeName(id, serviceLevel, false), QStringLiteral("ServiceLevel"));
+    EXPECT_FALSE(served);
+
+    EXPECT_EQ(calls, QStringList());
+    if (wasWatching)
+        QvelGuiQueue::watchGuiThreadCalls(previous);
+    else
+        QvelGuiQueue::stopWatchingGuiThreadCalls();
+}
+
 TEST_F(TypeCache, PreloadingReadsUnknownNodesInOneCall)
 {
     const UaNodeId status(2256, 0);  // Server.ServerStatus
@@ -141,9 +210,10 @@ TEST_F(TypeCache, SubtypesAndBuiltInTypesFollowTheServersHierarchy)
 TEST_F(TypeCache, IconsAreLookedUpOnceAndAMissingIconLogsNothing)
 {
     QvelNodeTypeCache* cache = node->typeCache();
+    node->retrieveIcons = true;
     for (const UaNodeId& id : {UaNodeId(OpcUaId_ObjectsFolder, 0), UaNodeId(OpcUaId_TypesFolder, 0)})
-        EXPECT_FALSE(cache->hasIcon(id));
-    EXPECT_TRUE(cache->nodeIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)).isNull());
+        EXPECT_FALSE(node->hasIcon(id));
+    EXPECT_TRUE(node->nodeIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)).isNull());
     // FolderType was asked once for both folders.
     EXPECT_EQ(requestsFor(session, "TranslateBrowsePathsToNodeIdsRequest", "browsePaths", "ns=0;i=61").size(), 1);
     EXPECT_EQ(requestsFor(session, "TranslateBrowsePathsToNodeIdsRequest", "browsePaths", "ns=0;i=85").size(), 1);
