@@ -1,4 +1,5 @@
 #include "qveldataloggerdocument.h"
+#include <QPointer>
 
 #include <QAction>
 #include <QApplication>
@@ -487,9 +488,16 @@ void QvelDataLoggerDocument::dropNodes(ProjectServerId serverId, const QList<UaN
     }
     if (!hasConnectedSession(serverId))
         return;
+    // The types are read in one call first, beside the window; the document may close
+    // or start logging meanwhile, or other nodes may come.
+    const QPointer<QvelDataLoggerDocument> alive(this);
+    m_pAppInterface->preloadTypeInfo(serverId, nodeIds);
     QList<UaNodeId> passed;
     for (const UaNodeId& nodeId : nodeIds) {
-        if (isNumeric(serverId, nodeId))
+        const bool numeric = isNumeric(serverId, nodeId);
+        if (!alive || !m_ui.pushButton_start->isEnabled() || (m_serverId != -1 && m_serverId != int(serverId)))
+            return;
+        if (numeric)
             passed.append(nodeId);
         else
             log(QvelLogLevel::Error,
@@ -539,7 +547,11 @@ void QvelDataLoggerDocument::addNode()
     if (!hasConnectedSession(serverId))
         return;
     const UaNodeId nodeId = dialog.nodeId();
-    if (!isNumeric(serverId, nodeId)) {
+    const QPointer<QvelDataLoggerDocument> alive(this);
+    const bool numeric = isNumeric(serverId, nodeId);
+    if (!alive || !m_ui.pushButton_start->isEnabled())
+        return;
+    if (!numeric) {
         log(QvelLogLevel::Error,
             tr("Only numeric variables can be added to data logger view, discarding node '%1'").arg(nodeText(nodeId)),
             int(serverId));

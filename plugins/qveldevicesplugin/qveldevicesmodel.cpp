@@ -237,15 +237,25 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
 
     // The classification may ask the server for supertypes; its answers are cached,
     // so the items below are built without a call in between.
+    // So are the reference types' supertypes, which order the children.
+    const UaNodeId hasOrderedComponent(OpcUaId_HasOrderedComponent, 0);
+    QMap<UaNodeId, bool> referenceTypes;
     for (const UaReferenceDescriptions& references : results) {
         for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
             const UaNodeId typeDefinition(references[i].TypeDefinition.NodeId);
             const QPointer<QvelDevicesModel> self(this);
             QvelDevicesPlugin::isTopologyElement(m_serverId, typeDefinition);
+            const UaNodeId referenceType(references[i].ReferenceTypeId);
+            if (!referenceTypes.contains(referenceType)) {
+                referenceTypes.insert(referenceType, true);
+                app->isSubtypeOf(m_serverId, referenceType, hasOrderedComponent);
+            }
             if (!self || !current())
                 return;
         }
     }
+    // What the look-ups above did not learn is not waited for while the rows change.
+    const QvelGuiQueue::RowLookUps atOnce;
     const QModelIndex found(place);
     parentItem = item(found);
     m_browses.remove(parentItem);
@@ -260,7 +270,6 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
     QMap<QString, QvelDevicesNode*> byName;
     QMap<UaNodeId, bool> taken;
     const UaNodeId configurableObjectType(1004, m_diIndex);
-    const UaNodeId hasOrderedComponent(OpcUaId_HasOrderedComponent, 0);
     for (const UaReferenceDescriptions& references : results) {
         for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
             const OpcUa_ReferenceDescription& reference = references[i];

@@ -857,6 +857,12 @@ void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaN
         if (!findOrCreateSubscription(serverId, &entry) || !entry.subscription)
             return;
 
+        // The names are read in one call first; the rows take what is known.
+        const QPointer<QvelMonitoredItemModel> self(this);
+        m_app->preloadTypeInfo(serverId, nodeIds);
+        if (!self)
+            return;
+        const QvelGuiQueue::RowLookUps atOnce;
         QVector<QvelEventNodeMonitored*> added;
         for (const UaNodeId& nodeId : nodeIds) {
             auto* row = new QvelEventNodeMonitored;

@@ -312,13 +312,16 @@ void QvelFileTransferPlugin::currentNodeChanged(ProjectServerId serverId, const 
 {
     if (!m_pReadAction)
         return;
+    // The look-ups below may wait beside the window; a node chosen meanwhile wins.
+    const quint64 turn = ++m_currentNodeTurn;
     m_pReadAction->setVisible(false);
     m_pWriteAction->setVisible(false);
     if (nodeClass != OpcUa_NodeClass_Object)
         return;
     const UaNodeId type = m_pAppInterface->typeDefinition(serverId, nodeId);
     const UaNodeId fileType(kFileType, 0);
-    if (type.isNull() || !(type == fileType || m_pAppInterface->isSubtypeOf(serverId, type, fileType)))
+    const bool isFile = !type.isNull() && (type == fileType || m_pAppInterface->isSubtypeOf(serverId, type, fileType));
+    if (!isFile || turn != m_currentNodeTurn || !m_pReadAction)
         return;
     m_pReadAction->setVisible(true);
     m_pWriteAction->setVisible(true);

@@ -64,6 +64,7 @@ private:
 
     QvelApplicationInterface* m_pAppInterface = nullptr;
     QAction* m_pReadAction = nullptr;
+    quint64 m_currentNodeTurn = 0; // counts current-node changes
     QAction* m_pWriteAction = nullptr;
     ProjectServerId m_serverId = 0xFFFFFFFF;
     UaNodeId m_nodeId;

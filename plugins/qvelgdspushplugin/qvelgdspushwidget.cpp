@@ -675,11 +675,20 @@ void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
     fillRevocationListModel(m_trustedRevocationListModel, trustedCrls);
     fillCertificateModel(m_issuerCertificateModel, issuers, none);
     fillRevocationListModel(m_issuerRevocationListModel, issuerCrls);
-    for (OpcUa_UInt32 i = 0; i < types.length(); ++i) {
-        const UaNodeId type(types[i]);
-        comboBox_certificateType->addItem(m_application->typeName(m_currentServerId, type, false),
-                                          QVariant::fromValue(type));
-    }
+    // The types' names are read in one call, beside the window, before the list fills.
+    QList<UaNodeId> typeIds;
+    for (OpcUa_UInt32 i = 0; i < types.length(); ++i)
+        typeIds << UaNodeId(types[i]);
+    const QPointer<QvelGDSPushWidget> self(this);
+    const ProjectServerId server = m_currentServerId;
+    const auto pass = m_pass;
+    m_application->preloadTypeInfo(server, typeIds);
+    // Another group chosen or the widget gone meanwhile: that pass fills the page.
+    if (!self || m_pass != pass || m_currentServerId != server)
+        return;
+    const QvelGuiQueue::RowLookUps atOnce;
+    for (const UaNodeId& type : qAsConst(typeIds))
+        comboBox_certificateType->addItem(m_application->typeName(server, type, false), QVariant::fromValue(type));
     m_supportedPrivateKeyFormats = texts(formats);
 }
 

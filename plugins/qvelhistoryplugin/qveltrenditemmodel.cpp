@@ -317,11 +317,15 @@ bool QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
                                historySource());
         return true;
     }
+    // The name may be read beside the window too.
+    const QString displayName = m_pAppInterface->typeName(ProjectServerId(serverId), nodeId, false);
+    if (!self)
+        return false;
     // Served meanwhile: the same node dropped again, or its server removed.
     if (hasItem(serverId, nodeId) || !m_pAppInterface->session(ProjectServerId(serverId)))
         return true;
     auto* trendItem = new TrendItem;
-    trendItem->displayName = m_pAppInterface->typeName(ProjectServerId(serverId), nodeId, false);
+    trendItem->displayName = displayName;
     trendItem->nodeId = nodeId;
     trendItem->serverId = serverId;
     trendItem->connectionStatus = 2;

@@ -466,18 +466,22 @@ void QvelImage::dropNode(ProjectServerId serverId, const UaNodeId& nodeId)
 {
     UaNodeId dataType;
     int valueRank = 0;
+    // The look-up may wait beside the window, where the view may close.
+    const QPointer<QvelImage> alive(this);
     m_pAppInterface->typeInfo(serverId, nodeId, &dataType, &valueRank, nullptr, nullptr, nullptr, nullptr);
+    if (!alive)
+        return;
     const OpcUa_UInt32 type = dataType.namespaceIndex() == 0 && dataType.identifierType() == OpcUa_IdentifierType_Numeric
                                   ? dataType.identifierNumeric()
                                   : 0;
     const bool image = type == OpcUaId_ByteString || type == OpcUaId_Image || type == OpcUaId_ImageBMP ||
                        type == OpcUaId_ImageGIF || type == OpcUaId_ImageJPG || type == OpcUaId_ImagePNG;
     if (valueRank != -1 || !image) {
+        const QString typeName = m_pAppInterface->typeName(serverId, dataType, false);
+        if (!alive)
+            return;
         log(QvelLogLevel::Error,
-            tr("Unsupported node dropped (ValueRank = %1, DataType=%2)")
-                .arg(valueRank)
-                .arg(m_pAppInterface->typeName(serverId, dataType, false)),
-            int(serverId));
+            tr("Unsupported node dropped (ValueRank = %1, DataType=%2)").arg(valueRank).arg(typeName), int(serverId));
         return;
     }
     runInTurn([this, serverId, nodeId] {

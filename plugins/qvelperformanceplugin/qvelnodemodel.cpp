@@ -176,6 +176,15 @@ void QvelNodeModel::addNodes(ProjectServerId serverId, const QList<UaNodeId>& no
                            noServer, source());
         return;
     }
+    // The names are read first, beside the window, in one call; the rows below take
+    // what is known without waiting again.
+    if (m_app) {
+        const QPointer<QvelNodeModel> self(this);
+        m_app->preloadTypeInfo(serverId, nodes);
+        if (!self || (!m_nodes.isEmpty() && m_serverId != serverId && m_serverId != noServer))
+            return;
+    }
+    const QvelGuiQueue::RowLookUps atOnce;
     m_serverId = serverId;
     const bool duplicates = m_app && m_app->setting(QStringLiteral("PerformancePlugin.AllowDuplicates")).toBool();
     const int before = m_nodes.size();
