@@ -38,6 +38,7 @@
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvtest/eventloopprobe.h"
 #include "qvtest/peer.h"
 #include "qvtest/stackbench.h"
 #include "virtualclock.h"
@@ -232,6 +233,47 @@ TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAServedCallHasEnded)
         workEnded = true;
     });
     EXPECT_TRUE(endedBeforeRemoval);
+}
+
+// Type look-ups of a server that stopped answering: rows get what is known at once, a
+// flow that needs the answer waits with the window served, and a server removed during
+// that wait (the removal one of the served events) leaves nothing behind to crash on.
+TEST_F(ServerConnection, TypeLookUpsOfAStalledServerHoldNeitherRowsNorTheWindow)
+{
+    const qvtest::HostPort server = qvtest::splitOpcTcpUrl(appUrl().toStdString());
+    qvtest::FaultProxy proxy(server.host, server.port);
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        if (r.title == QLatin1String("URL not found"))
+            return QMessageBox::Ok;
+        return unexpectedPrompt(r);
+    });
+    auto* node = new QvelProjectNodeServer(setting(QString::fromStdString(proxy.url()), policyNone,
+                                                   OpcUa_MessageSecurityMode_None, uniqueSession("typestall")),
+                                           window->services());
+    node->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    node->typeCache()->setCallTimeout(1500);
+    proxy.stall();
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const QvelGuiQueue::RowLookUps rows;
+        EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_ServiceLevel, 0), false), QString());
+        EXPECT_FALSE(node->isSubtypeOf(UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
+        EXPECT_EQ(node->definitionType(UaNodeId("Any", 1)), 0);
+    }
+    EXPECT_LT(clock.elapsed(), 100);
+
+    qvtest::EventLoopProbe probe;
+    EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_Auditing, 0), false), QString());
+    const qint64 took = probe.finish();
+    EXPECT_GE(took, 1400); // the call's time-out
+    EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms of " << took;
+
+    QTimer::singleShot(100, [&] { delete node; });
+    EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_EstimatedReturnTime, 0), false), QString());
+    proxy.pass();
 }
 
 TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
