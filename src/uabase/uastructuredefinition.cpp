@@ -31,9 +31,11 @@ UaStructureDefinitionPrivate::~UaStructureDefinitionPrivate()
 
 namespace {
 
-// Set while a cycle found unreachable is taken apart: the releases that follow
-// need no further search.
-thread_local bool t_collecting = false;
+// Cleared while a cycle found unreachable is taken apart: the releases that follow
+// need no further search. Initialised true so that it lives in the initialised TLS
+// data: the linker here misplaces the read-only-after-relocation segment of a binary
+// whose only TLS is a zeroed byte, and such a binary does not load.
+thread_local bool t_searching = true;
 
 struct GraphNode
 {
@@ -141,7 +143,7 @@ bool UaDefinitionGraph::onCycle(const void* start, bool startIsField)
 
 void UaDefinitionGraph::releaseDefinition(UaAbstractDefinitionPrivate* p)
 {
-    if (!t_collecting && p->isStructure() && p->refs.load(std::memory_order_acquire) > 1 && onCycle(p, false))
+    if (t_searching && p->isStructure() && p->refs.load(std::memory_order_acquire) > 1 && onCycle(p, false))
         collect(p, false);
     if (p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete p;
@@ -152,7 +154,7 @@ void UaDefinitionGraph::releaseReferences(UaAbstractDefinitionPrivate* p, int32_
     if (n <= 0)
         return;
     // Data on a cycle may become garbage with any one of them: one at a time.
-    if (!t_collecting && p->isStructure() && onCycle(p, false)) {
+    if (t_searching && p->isStructure() && onCycle(p, false)) {
         for (int32_t i = 0; i < n; ++i)
             releaseDefinition(p);
         return;
@@ -163,7 +165,7 @@ void UaDefinitionGraph::releaseReferences(UaAbstractDefinitionPrivate* p, int32_
 
 void UaDefinitionGraph::releaseField(UaStructureFieldPrivate* p)
 {
-    if (!t_collecting && p->refs.load(std::memory_order_acquire) > 1 && hasNestedStructure(p, emptyStructure()) &&
+    if (t_searching && p->refs.load(std::memory_order_acquire) > 1 && hasNestedStructure(p, emptyStructure()) &&
         onCycle(p, true))
         collect(p, true);
     if (p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -264,13 +266,13 @@ void UaDefinitionGraph::collect(const void* start, bool startIsField)
             link->d = empty;
         }
     }
-    const bool wasCollecting = t_collecting;
-    t_collecting = true;
+    const bool wasSearching = t_searching;
+    t_searching = false;
     for (UaAbstractDefinitionPrivate* p : cut) {
         if (p->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete p;
     }
-    t_collecting = wasCollecting;
+    t_searching = wasSearching;
 }
 
 // ---- handle
