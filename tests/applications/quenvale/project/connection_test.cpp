@@ -18,10 +18,12 @@
 #include <sys/socket.h>
 #include <gtest/gtest.h>
 #include <quenvale/qvelguiqueue.h>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <atomic>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -274,6 +276,80 @@ TEST_F(ServerConnection, TypeLookUpsOfAStalledServerHoldNeitherRowsNorTheWindow)
     QTimer::singleShot(100, [&] { delete node; });
     EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_EstimatedReturnTime, 0), false), QString());
     proxy.pass();
+}
+
+// Rows asking for many nodes' types while the server stalls and answers in turn, the
+// cache is cleared as at a new session, and flows wait for answers: every look-up ends,
+// the window is served throughout and the names come once the server answers.
+// QV_STRESS_SECONDS sets the length (3 s by default, as CI runs it; longer by hand).
+TEST_F(ServerConnection, TypeLookUpsStayPromptThroughStallsAndClears)
+{
+    const char* secondsText = std::getenv("QV_STRESS_SECONDS");
+    const int seconds = secondsText ? std::max(1, std::atoi(secondsText)) : 3;
+    const qvtest::HostPort server = qvtest::splitOpcTcpUrl(appUrl().toStdString());
+    qvtest::FaultProxy proxy(server.host, server.port);
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        if (r.title == QLatin1String("URL not found"))
+            return QMessageBox::Ok;
+        return unexpectedPrompt(r);
+    });
+    QvelProjectNodeServer node(setting(QString::fromStdString(proxy.url()), policyNone,
+                                       OpcUa_MessageSecurityMode_None, uniqueSession("typestress")),
+                               window->services());
+    node.connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
+    node.typeCache()->setCallTimeout(400);
+    node.retrieveIcons = true;
+    // Properties of the Server object and its status: names every server has.
+    const OpcUa_UInt32 ids[] = {2254, 2255, 2256, 2257, 2258, 2259, 2260, 2261, 2262, 2263, 2264, 2265, 2267, 2994};
+    std::srand(7);
+    QElapsedTimer clock;
+    clock.start();
+    qvtest::EventLoopProbe probe;
+    int rowPasses = 0, waits = 0, clears = 0, stalls = 0;
+    bool stalled = false;
+    while (clock.elapsed() < seconds * 1000) {
+        const int what = std::rand() % 20;
+        if (what == 0) {
+            stalled ? proxy.pass() : proxy.stall();
+            stalled = !stalled;
+            stalls += stalled ? 1 : 0;
+        } else if (what == 1) {
+            node.typeCache()->clear();
+            ++clears;
+        } else if (what == 2) {
+            QElapsedTimer wait;
+            wait.start();
+            node.typeName(UaNodeId(ids[std::rand() % 14], 0), false);
+            EXPECT_LT(wait.elapsed(), 3000);
+            ++waits;
+        } else {
+            QElapsedTimer pass;
+            pass.start();
+            {
+                const QvelGuiQueue::RowLookUps rows;
+                for (const OpcUa_UInt32 id : ids) {
+                    node.typeName(UaNodeId(id, 0), false);
+                    node.hasIcon(UaNodeId(id, 0));
+                }
+            }
+            EXPECT_LT(pass.elapsed(), 100);
+            ++rowPasses;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    const qint64 took = probe.finish();
+    EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms of " << took;
+    proxy.pass();
+    // Answering again, the rows get their names.
+    EXPECT_TRUE(qvtest::waitFor([&] {
+        const QvelGuiQueue::RowLookUps rows;
+        return node.typeName(UaNodeId(OpcUaId_Server_ServerStatus_BuildInfo_ProductName, 0), false) ==
+               QLatin1String("ProductName");
+    }, 15000)) << "state " << static_cast<int>(node.state()) << ", session status " << node.session()->serverStatus();
+    std::printf("%d s: %d row passes, %d waits, %d clears, %d stalls; longest stall of the window %lld ms\n", seconds,
+                rowPasses, waits, clears, stalls, static_cast<long long>(probe.longest()));
+    node.disconnectServer();
 }
 
 TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
