@@ -179,6 +179,9 @@ void QvelNodeTypeCache::fetchRequested()
                 continue;
             }
             loadIcon(id);
+            QMutexLocker locker(&m_lock);
+            if (generation == m_generation && !m_iconMap.contains(id))
+                m_failedAt.insert(id, nowMs());
         }
     }
 }
@@ -553,8 +556,9 @@ UaNodeId QvelNodeTypeCache::superType(const UaNodeId& nodeId)
     return lookUp(nodeId, true, info) ? info.superType : UaNodeId();
 }
 
-QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
+QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId, bool* answered)
 {
+    *answered = false;
     ServiceSettings settings;
     settings.callTimeout = callTimeout();
     UaBrowsePaths paths;
@@ -577,6 +581,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
         log(QvelLogLevel::Error, QStringLiteral("Translate failed with error %1").arg(qvelStatusText(status.statusCode())));
         return QImage();
     }
+    *answered = true;
     if (results.length() != 1)
         return QImage();
     const OpcUa_BrowsePathResult& result = results[0];
@@ -603,6 +608,7 @@ QImage QvelNodeTypeCache::readIcon(UaSession* session, const UaNodeId& nodeId)
     const UaStatus read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics);
     if (!good(read.statusCode())) {
         log(QvelLogLevel::Error, QStringLiteral("Read failed with error %1").arg(qvelStatusText(read.statusCode())));
+        *answered = false;
         return QImage();
     }
     if (values.length() != 2)
@@ -654,12 +660,16 @@ QImage QvelNodeTypeCache::loadIcon(const UaNodeId& nodeId)
         request(m_iconRequests, nodeId);
         return QImage();
     }
-    const QImage own = readIcon(session, nodeId);
+    // Only what the server answered is kept: a call that failed is made again later.
+    bool answered = false;
+    const QImage own = readIcon(session, nodeId, &answered);
     if (!own.isNull()) {
         QMutexLocker locker(&m_lock);
         m_iconMap.insert(nodeId, own);
         return own;
     }
+    if (!answered)
+        return QImage();
 
     OpcUa_StatusCode status = OpcUa_Good;
     const UaNodeId type = browseOne(session, nodeId, OpcUa_BrowseDirection_Forward, OpcUaId_HasTypeDefinition, false,
@@ -679,7 +689,9 @@ QImage QvelNodeTypeCache::loadIcon(const UaNodeId& nodeId)
                 image = it.value();
         }
         if (!typeKnown) {
-            image = readIcon(session, type);
+            image = readIcon(session, type, &answered);
+            if (!answered)
+                return QImage();
             QMutexLocker locker(&m_lock);
             m_iconMap.insert(type, image);
         }

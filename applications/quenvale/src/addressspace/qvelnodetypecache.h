@@ -87,7 +87,8 @@ private:
     UaNodeId browseOne(UaClientSdk::UaSession* session, const UaNodeId& nodeId, OpcUa_BrowseDirection direction,
                        OpcUa_UInt32 referenceType, bool includeSubtypes, OpcUa_UInt32 resultMask,
                        OpcUa_StatusCode* status);
-    QImage readIcon(UaClientSdk::UaSession* session, const UaNodeId& nodeId);
+    // answered: false when a call failed, so that nothing is to be kept.
+    QImage readIcon(UaClientSdk::UaSession* session, const UaNodeId& nodeId, bool* answered);
     QImage loadIcon(const UaNodeId& nodeId);
     // Where a look-up must not wait: has the node's record (or icon) fetched.
     void request(QMap<UaNodeId, bool>& requests, const UaNodeId& nodeId);

@@ -249,8 +249,9 @@ TEST_F(ServerConnection, TypeLookUpsOfAStalledServerHoldNeitherRowsNorTheWindow)
             return QMessageBox::Ok;
         return unexpectedPrompt(r);
     });
+    const QString session = uniqueSession("typestall");
     auto* node = new QvelProjectNodeServer(setting(QString::fromStdString(proxy.url()), policyNone,
-                                                   OpcUa_MessageSecurityMode_None, uniqueSession("typestall")),
+                                                   OpcUa_MessageSecurityMode_None, session),
                                            window->services());
     node->connectServer(false);
     ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
@@ -272,6 +273,15 @@ TEST_F(ServerConnection, TypeLookUpsOfAStalledServerHoldNeitherRowsNorTheWindow)
     const qint64 took = probe.finish();
     EXPECT_GE(took, 1400); // the call's time-out
     EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms of " << took;
+
+    // An icon whose look-up failed is not kept as none: asked again once the server answers.
+    node->retrieveIcons = true;
+    EXPECT_FALSE(node->hasIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)));
+    proxy.pass();
+    const int translated = serviceLines(session, QStringLiteral("TranslateBrowsePathsToNodeIdsRequest")).size();
+    EXPECT_FALSE(node->hasIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)));
+    EXPECT_GT(serviceLines(session, QStringLiteral("TranslateBrowsePathsToNodeIdsRequest")).size(), translated);
+    proxy.stall();
 
     QTimer::singleShot(100, [&] { delete node; });
     EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_EstimatedReturnTime, 0), false), QString());
