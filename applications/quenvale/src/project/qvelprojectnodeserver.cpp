@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QThread>
+#include <QVector>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -392,17 +393,18 @@ bool QvelProjectNodeServer::isSubtypeOf(const UaNodeId& type, const UaNodeId& ba
     bool found = false;
     typeLookUp([&] {
         found = false;
-        QSet<QString> visited;
+        // Asked for every row a view paints or sizes: the chain is short, so the types seen
+        // are kept as they are, not as texts.
+        QVector<UaNodeId> visited;
         for (UaNodeId current = type; !current.isNull(); current = m_typeCache->superType(current)) {
             if (current == baseType) {
                 found = true;
                 return;
             }
             // A server whose HasSubtype references form a cycle ends here.
-            const QString key = fromUa(current.toFullString());
-            if (visited.contains(key))
+            if (visited.contains(current))
                 return;
-            visited.insert(key);
+            visited.append(current);
         }
     });
     return found;
