@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QPainter>
 #include <QSet>
+#include <QVector>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -294,15 +295,16 @@ void QvelProjectNodeServer::takeOverNamespaceTable(NamespaceMap& namespaceMap)
 
 bool QvelProjectNodeServer::isSubtypeOf(const UaNodeId& type, const UaNodeId& baseType)
 {
-    QSet<QString> visited;
+    // Asked for every row a view paints or sizes: the chain is short, so the types seen
+    // are kept as they are, not as texts.
+    QVector<UaNodeId> visited;
     for (UaNodeId current = type; !current.isNull(); current = m_typeCache->superType(current)) {
         if (current == baseType)
             return true;
         // A server whose HasSubtype references form a cycle ends here.
-        const QString key = fromUa(current.toFullString());
-        if (visited.contains(key))
+        if (visited.contains(current))
             return false;
-        visited.insert(key);
+        visited.append(current);
     }
     return false;
 }
