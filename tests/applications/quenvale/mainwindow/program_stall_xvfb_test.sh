@@ -55,7 +55,9 @@ project="$home/stall.uap"
     printf 'Logger\\DocumentType=Data Logger View\nLogger\\DocumentSettings\\ProjectServerId=1\n'
     printf 'Logger\\DocumentSettings\\OutputDir=%s\n' "$out"
     printf 'Logger\\DocumentSettings\\Nodes\\1\\NodeId="ns=1;s=Logger.Double"\nLogger\\DocumentSettings\\Nodes\\size=1\n'
-    printf 'Trend\\DocumentType=History Trend View\nTrend\\DocumentSettings\\SingleUpdate=true\n'
+    # Read every 2 s over the last hour, once started.
+    printf 'Trend\\DocumentType=History Trend View\nTrend\\DocumentSettings\\CyclicUpdate=true\n'
+    printf 'Trend\\DocumentSettings\\Timespan=01:00:00\nTrend\\DocumentSettings\\UpdateInterval=00:00:02\n'
     printf 'Trend\\DocumentSettings\\Items\\1\\0\\DisplayName=HistoryOdd\n'
     printf 'Trend\\DocumentSettings\\Items\\1\\0\\NodeId="ns=1;s=Demo.HistoryOdd"\n'
     printf 'Trend\\DocumentSettings\\Items\\1\\0\\Color=blue\nTrend\\DocumentSettings\\Items\\1\\0\\Stepped=false\n'
@@ -71,6 +73,8 @@ worst_stall() {
         "$stalls"
 }
 log_lines() { grep -cF -- "$1" "$trace" 2>/dev/null || true; }
+# No new line with TEXT in the trace for a second.
+trace_still() { local lines; lines="$(log_lines "$1")"; sleep 1; [ "$(log_lines "$1")" = "$lines" ]; }
 # Requests the server has taken of a kind (its service log names them).
 requests() { grep -cF -- "\"name\":\"$1\"" "$services" 2>/dev/null || true; }
 wait_requests() { wait_until "${3:-30}" "more than $2 $1s at the server" more_requests "$1" "$2"; }
@@ -84,6 +88,10 @@ expander_x=158
 counters_y=482
 demo_y=501
 rebrowse_button="140 402"
+# The attribute view: where the mouse wheel scrolls it, and there (scrolled six steps)
+# the value of Demo.Byte.
+attributes_wheel="900 300"
+byte_value="1080 232"
 # The device set of the devices view in front.
 valve="484 290"
 sensor="489 271"
@@ -92,8 +100,10 @@ sensor="489 271"
 document_x=150
 trend_y=316
 values_y=335
-# In the trend's tab, Update; in the data access view's, the values of its rows.
-trend_update="630 353"
+# In the trend's tab, the cyclic update's Start and the plot; in the data access
+# view's, the values of its rows.
+trend_start="772 353"
+trend_plot="440x55+345+440"
 values_area="300x40+500+185"
 
 connected() { more_lines "$1" "<-- UaSession::connect" "$trace" || more_lines "$1" "Connected" "$trace"; }
@@ -208,7 +218,9 @@ answering_again() {
 # BrowseNext calls: once it answers again, the next expand browses the folder whole.
 cut_browse_next() {
     xdotool mousemove "$tree_x" "$counters_y" click 1
-    sleep 0.5
+    # The references view browses the chosen folder too: its calls end first, so the
+    # BrowseNext calls counted next are the tree's.
+    wait_until 60 "the references of Counters" trace_still "--> UaSession::browseNext" || return 1
     local before
     before="$(log_lines "--> UaSession::browseNext")"
     # shellcheck disable=SC2086  # x y
@@ -224,19 +236,15 @@ cut_browse_next() {
     [ "$(log_lines "--> UaSession::browseNext")" -lt $(( before + 199 )) ] \
         || { echo "the rebrowse ended before the server stopped" >&2; return 1; }
     settle 10
-    screen_picture "$home/cut.png"
+    screen_picture "${screenshot%.png}-cut.png"
     before="$(log_lines "--> UaSession::browseNext")"
     echo "the rebrowse was cut after $cut BrowseNext calls" >&2
-    # The folder as the cut left it, then expanded again.
+    # The cut leaves the folder closed; expanded again, it is browsed from the start.
     xdotool mousemove "$expander_x" "$counters_y" click 1
-    settle 10
-    if ! more_lines $(( before + 198 )) "--> UaSession::browseNext" "$trace"; then
-        xdotool mousemove "$expander_x" "$counters_y" click 1
-    fi
     wait_until 60 "Counters to be browsed whole again" more_lines $(( before + 198 )) "--> UaSession::browseNext" "$trace" \
         || return 1
     settle 10
-    screen_picture "$home/rebrowsed.png"
+    screen_picture "${screenshot%.png}-rebrowsed.png"
 }
 # Call... on Methods/Multiply while the server answers, then the call made with the
 # server stopped; the tree is left as it was.
@@ -280,6 +288,48 @@ stopped_method_call() {
     xdotool key Left Left Home
     settle
 }
+# Demo.Byte written through the attribute view's editor with the server stopped; once it
+# answers, the next write reaches it.
+write_byte() {
+    # shellcheck disable=SC2086  # x y
+    xdotool mousemove $byte_value click --repeat 2 --delay 100 1
+    sleep 0.5
+    xdotool key ctrl+a
+    xdotool type "$1"
+    xdotool key Return
+}
+stopped_attribute_write() {
+    # Demo (the fifth row) opened, its fourth child Byte chosen, and the attribute
+    # view scrolled to the value.
+    xdotool mousemove "$tree_x" 450 click 1
+    settle
+    xdotool key Home Down Down Down Down Right
+    settle 10
+    xdotool key Down Down Down Down
+    settle 10
+    # shellcheck disable=SC2086  # x y
+    xdotool mousemove $attributes_wheel click --repeat 6 5
+    settle
+    kill -STOP "$server"
+    local before
+    before="$(log_lines "--> UaSession::write ")"
+    write_byte 77
+    wait_until 5 "the write to start" more_lines "$before" "--> UaSession::write " "$trace" \
+        || { kill -CONT "$server"; return 1; }
+    sleep 4
+    kill -CONT "$server"
+    settle 10
+    before="$(requests WriteRequest)"
+    write_byte 78
+    wait_requests WriteRequest "$before" || return 1
+    settle 10
+    screen_picture "${screenshot%.png}-write.png"
+    # Demo closed again, and Root chosen.
+    xdotool mousemove "$tree_x" 450 click 1
+    settle
+    xdotool key Home Down Down Down Down Left Home
+    settle
+}
 # A device page (the valve's) asked for with the server stopped; once it answers, the
 # sensor's page and the valve's again reach the server.
 stopped_device_page() {
@@ -301,7 +351,7 @@ stopped_device_page() {
     xdotool mousemove $valve click 1
     wait_requests TranslateBrowsePathsToNodeIdsRequest $(( before + 1 )) || return 1
     settle 10
-    screen_picture "$home/device.png"
+    screen_picture "${screenshot%.png}-device.png"
 }
 # A view of the project tree's Documents brought to the front.
 show_document() {
@@ -312,7 +362,11 @@ show_document() {
 # reconnect, then back: the window never waits, and afterwards the views get answers.
 reconnect_with_views() {
     local lost connected publishes refreshes reads
-    # The data access view in front.
+    # The trend reads its history every 2 s; the data access view is in front.
+    show_document "$trend_y"
+    # shellcheck disable=SC2086  # x y
+    tap $trend_start
+    wait_requests HistoryReadRequest "$(requests HistoryReadRequest)" || return 1
     show_document "$values_y"
     lost="$(log_lines "(ConnectionErrorApiReconnect)")"
     connected="$(log_lines "connectionStatusChanged (Connected)")"
@@ -333,14 +387,16 @@ reconnect_with_views() {
     wait_requests CallRequest "$refreshes" || return 1
     mark_screen "$values_area"
     wait_until 10 "the data access values to change" qv_changed || return 1
-    # The trend reads its history again.
-    show_document "$trend_y"
-    # shellcheck disable=SC2086  # x y
-    tap $trend_update
+    # The trend reads its history again and plots it.
     wait_requests HistoryReadRequest "$reads" || return 1
-    sleep 1
-    screen_picture "$home/trend.png"
+    show_document "$trend_y"
+    wait_until 10 "the trend's curve" curve_shown || return 1
+    screen_picture "${screenshot%.png}-trend.png"
     show_document "$values_y"
+}
+curve_shown() {
+    screen_picture "$qv_shots/plot.png" "$trend_plot"
+    [ "$(colour_pixels "$qv_shots/plot.png" 'rgb(0,0,255)')" -gt 20 ]
 }
 stopped_attribute_read() {
     kill -STOP "$server"
@@ -362,12 +418,15 @@ journey "connect, server stopped" - stopped_connect
 journey "server answers again, cut browse browsed on expand (20,000 children)" - answering_again
 journey "attribute read, server stopped" "the attribute view" stopped_attribute_read
 journey "method call, server stopped" - stopped_method_call
+journey "attribute write, server stopped" - stopped_attribute_write
 journey "browse cut in BrowseNext, browsed whole on expand" - cut_browse_next
 journey "device page, server stopped" - stopped_device_page
 journey "reconnect with the views open" - reconnect_with_views
 window_picture "$screenshot"
 
 quit_by_menu || failed=1
+# What the program did, beside the picture, when a journey failed.
+[ "$failed" -eq 0 ] || cp "$trace" "${screenshot%.png}-trace.log"
 printf '%s\n' "${report[@]}"
 [ "$failed" -eq 0 ] || exit 1
 echo "ok: every journey kept the window under $limit ms; Disconnect took ${disconnect_ms:-?} ms"
