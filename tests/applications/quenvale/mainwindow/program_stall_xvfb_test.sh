@@ -152,7 +152,8 @@ stopped_expand() {
     local before
     before="$(browses)"
     xdotool mousemove "$expander_x" "$counters_y" click 1
-    wait_until 5 "the browse of Counters to start" more_lines "$before" "--> UaSession::browse " "$trace"
+    wait_until 5 "the browse of Counters to start" more_lines "$before" "--> UaSession::browse " "$trace" \
+        || { kill -CONT "$server"; return 1; }
     # Past the browse's time-out: a browse that held the window shows as a stall.
     sleep 4
     # Each stop stays shorter than the watchdog's read time-out (5 s): a longer one
@@ -166,8 +167,10 @@ stopped_rebrowse() {
     local before
     before="$(browses)"
     # shellcheck disable=SC2086  # x y
-    xdotool mousemove $rebrowse_button click 1
-    wait_until 5 "the rebrowse of Demo to start" more_lines "$before" "--> UaSession::browse " "$trace"
+    xdotool mousemove $rebrowse_button click 1 \
+        || { kill -CONT "$server"; return 1; }
+    wait_until 5 "the rebrowse of Demo to start" more_lines "$before" "--> UaSession::browse " "$trace" \
+        || { kill -CONT "$server"; return 1; }
     sleep 4
     kill -CONT "$server"
 }
@@ -181,10 +184,10 @@ disconnect_waiting() {
     local before clicked ended
     before="$(log_lines "<-- UaSession::disconnect")"
     xdotool mousemove 195 83 click 1
-    wait_window_type POPUP_MENU
+    wait_window_type POPUP_MENU || return 1
     clicked="$(now_ms)"
     xdotool key d
-    wait_until 10 "the disconnect to end" more_lines "$before" "<-- UaSession::disconnect" "$trace"
+    wait_until 10 "the disconnect to end" more_lines "$before" "<-- UaSession::disconnect" "$trace" || return 1
     ended="$(now_ms)"
     disconnect_ms=$(( ended - clicked ))
     [ "$disconnect_ms" -lt 3000 ] || { echo "Disconnect ended $disconnect_ms ms after the click" >&2; return 1; }
@@ -193,7 +196,7 @@ stopped_connect() {
     local before
     before="$(log_lines "--> UaDiscovery::getEndpoints")"
     menu 195 83 c
-    wait_until 5 "the connect's endpoint look-up" more_lines "$before" "--> UaDiscovery::getEndpoints" "$trace"
+    wait_until 5 "the connect's endpoint look-up" more_lines "$before" "--> UaDiscovery::getEndpoints" "$trace" || return 1
     sleep 4
     menu 195 83 d
     sleep 1
@@ -206,12 +209,13 @@ answering_again() {
     before="$(browses)"
     menu 195 83 c
     # Root and Objects are browsed again once the session is up.
-    wait_until 30 "the tree after the connect" more_lines $(( before + 1 )) "--> UaSession::browse " "$trace"
+    wait_until 30 "the tree after the connect" more_lines $(( before + 1 )) "--> UaSession::browse " "$trace" || return 1
     settle 10
     before="$(log_lines "--> UaSession::browseNext")"
     xdotool mousemove "$expander_x" "$counters_y" click 1
     # Counters' 20,000 children come 100 a call.
-    wait_until 60 "Counters to be browsed again" more_lines $(( before + 198 )) "--> UaSession::browseNext" "$trace"
+    wait_until 60 "Counters to be browsed again" more_lines $(( before + 198 )) "--> UaSession::browseNext" "$trace" \
+        || return 1
     settle 10
 }
 # Counters browsed again (Rebrowse) and the server stopped after a few of the folder's
@@ -227,11 +231,14 @@ cut_browse_next() {
     xdotool mousemove $rebrowse_button click 1
     wait_until 30 "the rebrowse's BrowseNext calls" more_lines $(( before + 3 )) "--> UaSession::browseNext" "$trace" \
         || return 1
+    local timed_out
+    timed_out="$(log_lines "<-- UaSession::browseNext [status=0x8")"
     kill -STOP "$server"
     local cut
     cut=$(( $(log_lines "--> UaSession::browseNext") - before ))
-    # Past the browse's time-out.
-    sleep 4
+    # Until the waiting BrowseNext has given up (its time-out is checked now and then).
+    wait_until 10 "a BrowseNext to time out" more_lines "$timed_out" "<-- UaSession::browseNext [status=0x8" "$trace" \
+        || { kill -CONT "$server"; return 1; }
     kill -CONT "$server"
     [ "$(log_lines "--> UaSession::browseNext")" -lt $(( before + 199 )) ] \
         || { echo "the rebrowse ended before the server stopped" >&2; return 1; }
@@ -263,24 +270,26 @@ stopped_method_call() {
     local multiply_y
     multiply_y="$(selected_y 180 415 600)"
     xdotool mousemove 239 "$multiply_y" click 3
-    wait_window_type POPUP_MENU
+    wait_window_type POPUP_MENU || return 1
     settle
     tap 284 $(( multiply_y + 37 ))
     local main="$window" before
-    wait_window "Call Multiply on Methods" "$pid"
+    wait_window "Call Multiply on Methods" "$pid" || return 1
     local dialog="$window"
     window="$main"
-    wait_focus "$dialog"
+    wait_focus "$dialog" || return 1
     settle
     xdotool mousemove --window "$dialog" 137 98 click 1 type 6
     xdotool mousemove --window "$dialog" 137 129 click 1 type 7
     kill -STOP "$server"
-    before="$(log_lines "--> UaSession::call ")"
+    before="$(log_lines "--> UaSession::call ")" \
+        || { kill -CONT "$server"; return 1; }
     xdotool mousemove --window "$dialog" 248 295 click 1
-    wait_until 5 "the call to start" more_lines "$before" "--> UaSession::call " "$trace"
+    wait_until 5 "the call to start" more_lines "$before" "--> UaSession::call " "$trace" \
+        || { kill -CONT "$server"; return 1; }
     sleep 4
     xdotool mousemove --window "$dialog" 334 295 click 1
-    wait_no_window 'Call Multiply on Methods'
+    wait_no_window 'Call Multiply on Methods' || return 1
     kill -CONT "$server"
     # Methods closed again, and Root chosen.
     xdotool mousemove "$tree_x" "$multiply_y" click 1
