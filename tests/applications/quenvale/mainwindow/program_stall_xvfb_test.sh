@@ -5,11 +5,12 @@
 # longer than 100 ms; no journey may let the window wait 500 ms or more, Disconnect
 # clicked while a call waits ends within 3 s, and once the server answers again the
 # tree works again: a folder whose browse was cut, in its first Browse or in a
-# BrowseNext, is browsed whole on the next expand (20,000 children). The project has a
-# devices, diagnostics, event, data logger, trend and data access view open: a device
-# page asked for while the server is stopped, and a reconnect after the server was gone
-# long enough for the program to call the connection lost, after which the views get
-# answers again (the server's log of requests and the screen show it).
+# BrowseNext, is browsed whole on the next expand (20,000 children); an attribute read,
+# write and method call wait at the stopped server. The project has a devices,
+# diagnostics, event, data logger (not started), trend and data access view open: a
+# device page asked for while the server is stopped, and a reconnect after the server
+# was gone long enough for the program to call the connection lost, after which the
+# views get answers again (the server's log of requests and the screen show it).
 # Journeys through views whose calls other parts of the program still make on the GUI
 # thread are marked by what they depend on: their stalls are printed, and they fail
 # the test only with QV_STALL_ALL_JOURNEYS=1.
