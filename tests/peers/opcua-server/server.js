@@ -418,6 +418,10 @@ function addCounters(server, count, periodMs) {
     const ns = addressSpace.getOwnNamespace();
     const folder = ns.addFolder(addressSpace.rootFolder.objects, { browseName: "Counters", nodeId: "s=Counters" });
     const nodes = [];
+    // Each child added would install every child of the folder as a property of the
+    // folder's object again (quadratic: 20,000 counters took minutes); none needs them.
+    const frugal = addressSpace.isFrugal;
+    addressSpace.isFrugal = true;
     for (let i = 0; i < count; i++) {
         nodes.push(ns.addVariable({
             componentOf: folder, browseName: `Counter${i}`, nodeId: `s=Counters.${i}`,
@@ -425,6 +429,7 @@ function addCounters(server, count, periodMs) {
             value: new Variant({ dataType: DataType.UInt32, value: 0 }),
         }));
     }
+    addressSpace.isFrugal = frugal;
     let value = 0;
     const timer = setInterval(() => {
         value = (value + 1) >>> 0;

@@ -96,6 +96,10 @@ QvelProjectModel::QvelProjectModel(QvelApplicationInterface* app, QObject* paren
 
 QvelProjectModel::~QvelProjectModel()
 {
+    // The documents go before the servers: a view ends what it made on its server's
+    // session as it goes, and the server's removal deletes that session.
+    m_root->removeChild(m_documents);
+    delete m_documents;
     delete m_root;
 }
 
