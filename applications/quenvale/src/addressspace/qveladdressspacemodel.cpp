@@ -143,6 +143,17 @@ void QvelAddressSpaceNode::sortChildren()
 
 QIcon QvelAddressSpaceNode::icon() const
 {
+    if (m_iconKnown)
+        return m_icon;
+    QIcon icon;
+    m_iconKnown = QvelGuiQueue::answerFromWhatIsKnown([&] { icon = iconOfType(); });
+    if (m_iconKnown)
+        m_icon = icon;
+    return icon;
+}
+
+QIcon QvelAddressSpaceNode::iconOfType() const
+{
     auto subtypeOf = [this](OpcUa_UInt32 base) {
         return m_serverNode && m_serverNode->isSubtypeOf(m_typeDefinition, UaNodeId(base, 0));
     };

@@ -36,9 +36,17 @@ public:
     QString displayName() const { return m_displayName; }
     UaNodeId nodeId() const { return m_nodeId; }
     UaNodeId typeDefinition() const { return m_typeDefinition; }
-    void setTypeDefinition(const UaNodeId& typeDefinition) { m_typeDefinition = typeDefinition; }
+    void setTypeDefinition(const UaNodeId& typeDefinition)
+    {
+        m_typeDefinition = typeDefinition;
+        m_iconKnown = false;
+    }
     int nodeClass() const { return m_nodeClass; }
-    void setNodeClass(int nodeClass) { m_nodeClass = nodeClass; }
+    void setNodeClass(int nodeClass)
+    {
+        m_nodeClass = nodeClass;
+        m_iconKnown = false;
+    }
     bool isFetched() const { return m_flags & Fetched; }
     void setFetched(bool fetched) { setFlag(Fetched, fetched); }
     bool isOrdered() const { return m_flags & Ordered; }
@@ -54,6 +62,8 @@ public:
     void clearChildren();
 
 private:
+    // The icon its class and type definition call for, from what is known of the type.
+    QIcon iconOfType() const;
     enum Flag : quint32 { Fetched = 1, Ordered = 2, HasChildren = 4 };
     void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint32(flag)); }
 
@@ -61,6 +71,10 @@ private:
     UaNodeId m_nodeId;
     UaNodeId m_typeDefinition;
     int m_nodeClass = 0;
+    // The icon once its type's answers were all known: a view asks for it whenever it
+    // sizes or paints the row.
+    mutable QIcon m_icon;
+    mutable bool m_iconKnown = false;
     QvelAddressSpaceNode* m_parent = nullptr;
     quint32 m_flags = 0;
     QList<QvelAddressSpaceNode*> m_children;

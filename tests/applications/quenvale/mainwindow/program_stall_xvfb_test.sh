@@ -11,9 +11,6 @@
 # device page asked for while the server is stopped, and a reconnect after the server
 # was gone long enough for the program to call the connection lost, after which the
 # views get answers again (the server's log of requests and the screen show it).
-# Journeys through views whose calls other parts of the program still make on the GUI
-# thread are marked by what they depend on: their stalls are printed, and they fail
-# the test only with QV_STALL_ALL_JOURNEYS=1.
 # Usage: program_stall_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE PIDFILE SERVICELOG
 #        (under xvfb-run -a)
 set -euo pipefail
@@ -122,11 +119,11 @@ responsive() {
 # ---- the journeys ------------------------------------------------------------
 failed=0
 report=()
-# Usage: journey NAME DEPENDS-ON FUNCTION   (DEPENDS-ON: - when the journey is this part's)
+# Usage: journey NAME FUNCTION
 journey() {
-    local name="$1" depends="$2" from to worst verdict
+    local name="$1" from to worst verdict
     from="$(now_ms)"
-    if ! "$3"; then
+    if ! "$2"; then
         report+=("$name: FAILED (see above)")
         failed=1
         return
@@ -138,12 +135,8 @@ journey() {
     worst="$(worst_stall "$from" "$(now_ms)")"
     verdict="ok"
     if [ "$worst" -ge "$limit" ]; then
-        if [ "$depends" = "-" ] || [ "${QV_STALL_ALL_JOURNEYS:-}" = 1 ]; then
-            verdict="FAILED"
-            failed=1
-        else
-            verdict="stalls until $depends is done"
-        fi
+        verdict="FAILED"
+        failed=1
     fi
     report+=("$name: longest stall $worst ms, $(( to - from )) ms in all: $verdict")
 }
@@ -421,17 +414,17 @@ wait_until 60 "the address space to browse Objects" more_lines 1 "--> UaSession:
 settle 15
 screen_picture "$home/before.png"
 
-journey "expand, server stopped" - stopped_expand
-journey "rebrowse, server stopped" - stopped_rebrowse
-journey "Disconnect while a browse waits" - disconnect_waiting
-journey "connect, server stopped" - stopped_connect
-journey "server answers again, cut browse browsed on expand (20,000 children)" - answering_again
-journey "attribute read, server stopped" "the attribute view" stopped_attribute_read
-journey "method call, server stopped" - stopped_method_call
-journey "attribute write, server stopped" - stopped_attribute_write
-journey "browse cut in BrowseNext, browsed whole on expand" - cut_browse_next
-journey "device page, server stopped" - stopped_device_page
-journey "reconnect with the views open" - reconnect_with_views
+journey "expand, server stopped" stopped_expand
+journey "rebrowse, server stopped" stopped_rebrowse
+journey "Disconnect while a browse waits" disconnect_waiting
+journey "connect, server stopped" stopped_connect
+journey "server answers again, cut browse browsed on expand (20,000 children)" answering_again
+journey "attribute read, server stopped" stopped_attribute_read
+journey "method call, server stopped" stopped_method_call
+journey "attribute write, server stopped" stopped_attribute_write
+journey "browse cut in BrowseNext, browsed whole on expand" cut_browse_next
+journey "device page, server stopped" stopped_device_page
+journey "reconnect with the views open" reconnect_with_views
 window_picture "$screenshot"
 
 quit_by_menu || failed=1
