@@ -520,6 +520,9 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
     auto* model = new QvelAddressSpaceModel(server, box, view);
     view->setModel(model);
     view->setRootIsDecorated(false);
+    // Every row is one line with a small icon: the tree need not size each of a large
+    // folder's rows to lay them out.
+    view->setUniformRowHeights(true);
     const QModelIndex root = model->index(0, 0);
     view->expand(root);
     view->expand(model->index(0, 0, root));
