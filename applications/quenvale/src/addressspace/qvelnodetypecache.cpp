@@ -133,21 +133,13 @@ void QvelNodeTypeCache::fetchRequested()
     constexpr int batch = 100;
     for (;;) {
         QList<UaNodeId> ids;
-        QList<QvelNodeTypeInfo> records;
-        QList<bool> hasRecord;
         QList<UaNodeId> icons;
         quint64 generation = 0;
         {
             QMutexLocker locker(&m_lock);
             while (!m_recordRequests.isEmpty() && ids.size() < batch) {
-                const UaNodeId id = m_recordRequests.firstKey();
+                ids << m_recordRequests.firstKey();
                 m_recordRequests.erase(m_recordRequests.begin());
-                const auto it = m_typeMap.constFind(id);
-                if (it != m_typeMap.constEnd() && it.value().complete)
-                    continue;
-                ids << id;
-                hasRecord << (it != m_typeMap.constEnd());
-                records << (it != m_typeMap.constEnd() ? it.value() : QvelNodeTypeInfo());
             }
             if (ids.isEmpty()) {
                 icons = m_iconRequests.keys();
@@ -160,10 +152,7 @@ void QvelNodeTypeCache::fetchRequested()
             generation = m_generation;
         }
         if (!ids.isEmpty()) {
-            QList<const QvelNodeTypeInfo*> known;
-            for (int i = 0; i < ids.size(); ++i)
-                known << (hasRecord[i] ? &records[i] : nullptr);
-            if (!readTypeInfo(ids, known)) {
+            if (!readMissing(ids)) {
                 QMutexLocker locker(&m_lock);
                 if (generation == m_generation) {
                     for (const UaNodeId& id : ids)
@@ -460,7 +449,7 @@ bool QvelNodeTypeCache::readNode(const UaNodeId& nodeId, const QvelNodeTypeInfo*
     return readTypeInfo({nodeId}, {known});
 }
 
-void QvelNodeTypeCache::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
+bool QvelNodeTypeCache::readMissing(const QList<UaNodeId>& nodeIds)
 {
     QList<UaNodeId> ids;
     QList<QvelNodeTypeInfo> records; // copies, so the pointers below stay valid
@@ -477,16 +466,24 @@ void QvelNodeTypeCache::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
         }
     }
     if (ids.isEmpty())
-        return;
-    if (QvelGuiQueue::lookUpWait() != QvelGuiQueue::LookUpWait::InPlace) {
-        for (const UaNodeId& id : ids)
-            request(m_recordRequests, id);
-        return;
-    }
+        return true;
     QList<const QvelNodeTypeInfo*> known;
     for (int i = 0; i < ids.size(); ++i)
         known << (hasRecord[i] ? &records[i] : nullptr);
-    readTypeInfo(ids, known);
+    return readTypeInfo(ids, known);
+}
+
+void QvelNodeTypeCache::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
+{
+    if (QvelGuiQueue::lookUpWait() == QvelGuiQueue::LookUpWait::InPlace) {
+        readMissing(nodeIds);
+        return;
+    }
+    for (const UaNodeId& id : nodeIds) {
+        QvelNodeTypeInfo info;
+        if (!record(id, info) || !info.complete)
+            request(m_recordRequests, id);
+    }
 }
 
 bool QvelNodeTypeCache::lookUp(const UaNodeId& nodeId, bool needComplete, QvelNodeTypeInfo& info)

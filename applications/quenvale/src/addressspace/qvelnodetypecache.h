@@ -92,6 +92,8 @@ private:
     QImage loadIcon(const UaNodeId& nodeId);
     // Where a look-up must not wait: has the node's record (or icon) fetched.
     void request(QMap<UaNodeId, bool>& requests, const UaNodeId& nodeId);
+    // One Read for what the records of these nodes lack; true when nothing lacked or it answered.
+    bool readMissing(const QList<UaNodeId>& nodeIds);
     // The background's work: every request, in batches, until none is left.
     void fetchRequested();
 
