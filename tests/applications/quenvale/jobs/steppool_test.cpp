@@ -1,0 +1,99 @@
+// The step threads of flows, without Qt: a step that blocks never holds a later one,
+// idle threads are reused and end, and the pool waits for what runs when it goes.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+#include "qvelsteppool.h"
+
+namespace {
+
+// A gate a step waits at until the test opens it.
+class Gate
+{
+public:
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        opened = true;
+        changed.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return opened; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool opened = false;
+};
+
+} // namespace
+
+TEST(StepPool, ABlockedStepNeverHoldsALaterOne)
+{
+    QvelStepPool pool;
+    Gate gate;
+    std::atomic<int> done{0};
+    // Three steps of a stopped server hold their threads.
+    for (int i = 0; i < 3; ++i)
+        pool.run([&] {
+            gate.wait();
+            ++done;
+        });
+    std::atomic<bool> later{false};
+    pool.run([&] { later = true; });
+    EXPECT_TRUE(pool.waitForIdle(0) == false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!later && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(later);
+    EXPECT_EQ(0, done.load());
+    gate.open();
+    EXPECT_TRUE(pool.waitForIdle(5000));
+    EXPECT_EQ(3, done.load());
+}
+
+TEST(StepPool, IdleThreadsAreReusedAndEnd)
+{
+    QvelStepPool pool(50);
+    for (int i = 0; i < 20; ++i) {
+        std::atomic<bool> ran{false};
+        pool.run([&] { ran = true; });
+        ASSERT_TRUE(pool.waitForIdle(5000));
+        EXPECT_TRUE(ran);
+    }
+    // One after the other: the thread that waits takes the next step.
+    EXPECT_LE(pool.threads(), 2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pool.threads() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(0, pool.threads());
+    // A pool whose threads ended makes a new one.
+    std::atomic<bool> ran{false};
+    pool.run([&] { ran = true; });
+    EXPECT_TRUE(pool.waitForIdle(5000));
+    EXPECT_TRUE(ran);
+}
+
+TEST(StepPool, ManyPostersAndTheEndWaitForEveryStep)
+{
+    std::atomic<int> done{0};
+    {
+        QvelStepPool pool(5);
+        std::thread posters[4];
+        for (std::thread& poster : posters)
+            poster = std::thread([&] {
+                for (int i = 0; i < 250; ++i)
+                    pool.run([&] { ++done; });
+            });
+        for (std::thread& poster : posters)
+            poster.join();
+    }
+    EXPECT_EQ(1000, done.load());
+}
