@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelplugininterface.h>
@@ -54,6 +55,11 @@ public:
                           UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
                           int* nodeClass) = 0;
     virtual void preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) = 0;
+    // GUI thread: work for a flow's step, which may run on any thread. It reads what
+    // the server's type records lack of nodeIds and of their supertypes, so that in
+    // the step's done the operations here answer from what is known. Null when the
+    // server is not in the project.
+    virtual std::function<void()> typeInfoFetch(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) = 0;
     virtual UaNodeId typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId) = 0;
     virtual QString typeName(ProjectServerId serverId, const UaNodeId& nodeId, bool inverse) = 0;
     virtual bool isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType) = 0;

@@ -50,6 +50,10 @@ public:
     bool busy() const;
     // Flows started, for an owner that tells a newer answer from an older one.
     unsigned started() const;
+    // Any thread: work that must still be said to a server when its owner goes (the
+    // deletion of its subscriptions, say) runs on a step thread and owns what it
+    // needs; nobody waits for it and nothing comes back.
+    static void handOff(std::function<void()> work);
 
 private:
     std::shared_ptr<QvelFlowDetail::Runner> m_runner;

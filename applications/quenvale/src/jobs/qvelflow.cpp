@@ -173,6 +173,16 @@ unsigned QvelFlows::started() const
     return m_runner->started;
 }
 
+void QvelFlows::handOff(std::function<void()> work)
+{
+    QvelGuiQueue::beginSessionWork();
+    QvelStepPool::instance().run([work = std::move(work)]() mutable {
+        work();
+        work = nullptr;
+        QvelGuiQueue::endSessionWork();
+    });
+}
+
 void QvelFlow::step(std::function<void()> work, std::function<void()> done)
 {
     QvelGuiQueue::assertGuiThread();

@@ -102,6 +102,11 @@ void QvelApplicationServices::preloadTypeInfo(ProjectServerId serverId, const QL
     if (QvelProjectNodeServer* server = serverOf(m_context.project, serverId))
         server->preloadTypeInfo(nodeIds);
 }
+std::function<void()> QvelApplicationServices::typeInfoFetch(ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
+{
+    QvelProjectNodeServer* server = serverOf(m_context.project, serverId);
+    return server ? server->typeInfoFetch(nodeIds) : std::function<void()>();
+}
 UaNodeId QvelApplicationServices::typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId)
 {
     QvelProjectNodeServer* server = serverOf(m_context.project, serverId);

@@ -410,6 +410,10 @@ void QvelQuenvale::preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeI
 {
     d->services.preloadTypeInfo(serverId, nodeIds);
 }
+std::function<void()> QvelQuenvale::typeInfoFetch(ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
+{
+    return d->services.typeInfoFetch(serverId, nodeIds);
+}
 UaNodeId QvelQuenvale::typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId)
 {
     return d->services.typeDefinition(serverId, nodeId);

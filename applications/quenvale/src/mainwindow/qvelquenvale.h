@@ -72,6 +72,7 @@ public:
                   UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
                   int* nodeClass) override;
     void preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override;
+    std::function<void()> typeInfoFetch(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override;
     UaNodeId typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId) override;
     QString typeName(ProjectServerId serverId, const UaNodeId& nodeId, bool inverse) override;
     bool isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType) override;

@@ -370,6 +370,20 @@ void QvelProjectNodeServer::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
     typeLookUp([&] { m_typeCache->preloadTypeInfo(nodeIds); });
 }
 
+std::function<void()> QvelProjectNodeServer::typeInfoFetch(const QList<UaNodeId>& nodeIds) const
+{
+    return [cache = m_typeCache, nodeIds] {
+        // Off the GUI thread every look-up reads what it lacks in place.
+        cache->preloadTypeInfo(nodeIds);
+        for (const UaNodeId& id : nodeIds) {
+            QVector<UaNodeId> visited;
+            for (UaNodeId current = cache->superType(id); !current.isNull() && !visited.contains(current);
+                 current = cache->superType(current))
+                visited.append(current);
+        }
+    };
+}
+
 bool QvelProjectNodeServer::hasIcon(const UaNodeId& nodeId)
 {
     if (!retrieveIcons)

@@ -75,6 +75,8 @@ public:
     void typeInfo(const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank, UaUInt32Array* arrayDimensions,
                   QString* browseName, UaLocalizedText* description, int* nodeClass);
     void preloadTypeInfo(const QList<UaNodeId>& nodeIds);
+    // Work for a flow's step on any thread: see QvelApplicationInterface::typeInfoFetch.
+    std::function<void()> typeInfoFetch(const QList<UaNodeId>& nodeIds) const;
     void addReference(const OpcUa_ReferenceDescription& reference) { m_typeCache->addReference(reference); }
     bool hasIcon(const UaNodeId& nodeId);
     // A null pixmap off the GUI thread.
@@ -164,7 +166,8 @@ private:
     std::unique_ptr<Host> m_host;
     std::unique_ptr<QvelServerPrompts> m_prompts;
     std::unique_ptr<QvelServerConnection> m_connection;
-    std::unique_ptr<QvelNodeTypeCache> m_typeCache;
+    // Shared with the steps that fetch for it, which may outlast the node.
+    std::shared_ptr<QvelNodeTypeCache> m_typeCache;
     std::shared_ptr<ModelChange> m_modelChange;
     std::unique_ptr<QvelJobPool> m_modelChangeWorker;
     // Definitions fetched for look-ups that could not wait; cleared with the cache.

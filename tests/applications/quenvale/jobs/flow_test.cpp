@@ -127,6 +127,19 @@ TEST(Flow, AnOwnerThatGoesCancelsItsFlowsAndWaitsForNone)
     EXPECT_TRUE(events.empty());
 }
 
+TEST(Flow, AHandedOffWorkRunsBesideTheWindowAsSessionWork)
+{
+    Gate gate;
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    QvelFlows::handOff([&gate, finished] {
+        gate.wait();
+        finished->store(true);
+    });
+    EXPECT_TRUE(QvelGuiQueue::servingWorkRunning());
+    gate.open();
+    ASSERT_TRUE(serveUntil([&] { return finished->load() && !QvelGuiQueue::servingWorkRunning(); }));
+}
+
 TEST(Flow, ADoneThatEndsItsOwnerEndsItsOtherFlowsToo)
 {
     Events events;

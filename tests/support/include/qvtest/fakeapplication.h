@@ -116,6 +116,7 @@ public:
     {
     }
     void preloadTypeInfo(ProjectServerId, const QList<UaNodeId>&) override {}
+    std::function<void()> typeInfoFetch(ProjectServerId, const QList<UaNodeId>&) override { return [] {}; }
     UaNodeId typeDefinition(ProjectServerId, const UaNodeId&) override { return UaNodeId(); }
     QString typeName(ProjectServerId, const UaNodeId&, bool) override { return QString(); }
     bool isSubtypeOf(ProjectServerId, const UaNodeId& type, const UaNodeId& baseType) override
