@@ -163,7 +163,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "connected without the model-change subscription\n");
             bool disconnected = false;
             failures += !measure({"disconnect (server node)", [&] { disconnected = node.disconnectServer(); },
-                                  [&] { return disconnected; }},
+                                  [&] { return disconnected && !node.disconnecting(); }},
                                  limit);
         }
         SessionConnectInfo info;

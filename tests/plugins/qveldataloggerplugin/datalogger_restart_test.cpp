@@ -3,6 +3,7 @@
 // the CSV after each. The window's connection statuses reach the plug-in as the
 // program forwards them.
 #include <QCoreApplication>
+#include <qvtest/disconnectwait.h>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -124,7 +125,7 @@ TEST_F(DataLoggerRestart, KilledAndRestartedServerIsLoggedAgain)
 
 TEST_F(DataLoggerRestart, DisconnectAndConnectAgainResumeTheRun)
 {
-    ASSERT_TRUE(node->disconnectServer());
+    ASSERT_TRUE(qvtest::disconnectAndWait(*node));
     ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Disconnected; }));
     // The session deleted the subscription with itself; the view keeps no pointer to it.
     EXPECT_FALSE(document->hasSubscription());

@@ -3,6 +3,7 @@
 // client's session reaching the session list, a disconnect that greys the view
 // and the Connected that rereads it, and the counts of short timeouts.
 #include <QCoreApplication>
+#include <qvtest/disconnectwait.h>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -395,7 +396,7 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
     clock.start();
     probe.start();
     QTimer::singleShot(0, &node, [&] {
-        result = node.disconnectServer();
+        result = qvtest::disconnectAndWait(node);
         done = true;
     });
     // Served by the disconnect's own event loop if it turns one, as a click on the view's close

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <qvtest/disconnectwait.h>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,7 +61,7 @@ inline QvelProjectNodeServer* connectedNode(const std::string& url, const QStrin
 template <typename Announce>
 void removeNode(QvelProjectNodeServer*& node, Announce announce)
 {
-    node->disconnectServer();
+    qvtest::disconnectAndWait(*node);
     announce();
     delete node;
     node = nullptr;

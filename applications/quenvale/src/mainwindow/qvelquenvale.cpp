@@ -126,7 +126,8 @@ QvelQuenvale::~QvelQuenvale()
     if (d->actionToggleDockWidgets->isChecked())
         d->actionToggleDockWidgets->setChecked(false);
     d->pluginRegistry.unloadAll();
-    // Sessions end while the window is still whole: disconnecting serves events.
+    // Every session's disconnect starts now, side by side; the nodes' ends below wait
+    // for them.
     for (QvelProjectNode* node : d->projectModel->serversNode()->children()) {
         if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
             server->disconnectServer();
@@ -149,12 +150,13 @@ QvelQuenvale::~QvelQuenvale()
     }
     while (d->addressSpaceStack->count() > 1)
         delete d->addressSpaceStack->widget(1);
-    // Server nodes serve events while they go, and the log resolves server names
-    // then: it must not walk a project that is half deleted.
+    // Server nodes log while they go, and the log resolves server names then: it
+    // must not walk a project that is half deleted.
     QvelProjectModel* project = d->projectModel;
     d->projectModel = nullptr;
     d->services.setProjectModel(nullptr);
     delete project;
+    QvelProjectNodeServer::endRetiring();
     // The state goes before the child widgets do: none of them may reach it then.
     d->projectView->removeEventFilter(this);
     d->logView->removeEventFilter(this);

@@ -1,4 +1,5 @@
 // The main window's server and document commands on the project tree.
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -186,13 +187,13 @@ void QvelQuenvale::sltServerRemove()
 {
     const bool blocked = d->actionServerRemove->blockSignals(true);
     if (QvelProjectNodeServer* server = currentServer()) {
-        server->disconnectServer();
-        QCoreApplication::processEvents();
         removeAddressSpaceView(server);
         const ProjectServerId id = server->serverId();
         d->director->serverRemoved(id);
         d->projectModel->removeServer(server);
-        delete server;
+        // Its session is disconnected beside the window; the node goes once nothing
+        // uses that session any more.
+        server->retire();
         setProjectModified();
     }
     d->actionServerRemove->blockSignals(blocked);
@@ -245,13 +246,18 @@ void QvelQuenvale::sltServerChangeUser()
     const QvelDiscoverySetting edited = dialog.discoverySetting();
     if (edited == old)
         return;
-    if (server->changeUser(edited)) {
-        setProjectModified();
-        return;
-    }
-    QvelPrompt::warning(this, tr("Change User - %1").arg(old.displayName),
-                        tr("Changing the user of the current session failed.\nSee log window for details."),
-                        QMessageBox::Ok);
+    const QPointer<QvelProjectNodeServer> changing(server);
+    server->changeUser(edited, [this, changing, old](bool changed) {
+        if (!changing)
+            return;
+        if (changed) {
+            setProjectModified();
+            return;
+        }
+        QvelPrompt::warning(this, tr("Change User - %1").arg(old.displayName),
+                            tr("Changing the user of the current session failed.\nSee log window for details."),
+                            QMessageBox::Ok);
+    });
 }
 
 void QvelQuenvale::addDocumentTab(QvelProjectNodeDocument* document)

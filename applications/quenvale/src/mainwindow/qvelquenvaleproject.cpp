@@ -241,17 +241,15 @@ void QvelQuenvale::clearProject()
     // shown tree would otherwise lay out and paint all the servers left each time.
     const bool painted = updatesEnabled();
     setUpdatesEnabled(false);
-    // Every session ends first, whatever state it is in, so none outlives its node.
-    for (QvelProjectNodeServer* server : serversOf(d->projectModel))
-        server->disconnectServer();
     // Taken one at a time, without a copy of the list: freeing a large project's copy
     // at the end made the allocator sort out every small block the close had freed.
+    // Each session is disconnected beside the window, and its node goes once nothing
+    // uses that session any more.
     while (QvelProjectNodeServer* server = firstServerOf(d->projectModel)) {
         removeAddressSpaceView(server);
-        QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         d->director->serverRemoved(server->serverId());
         d->projectModel->removeServer(server);
-        delete server;
+        server->retire();
     }
     for (QvelProjectNodeDocument* document : documentsOf(d->projectModel)) {
         d->projectModel->removeDocument(document);

@@ -29,4 +29,6 @@ public:
     virtual std::function<void()> disconnecting() = 0;
     // The session is about to be deleted: work that still uses it ends first.
     virtual void sessionEnding() {}
+    // Work of the host's own still uses the session; a retiring connection waits.
+    virtual bool sessionBusy() const { return false; }
 };

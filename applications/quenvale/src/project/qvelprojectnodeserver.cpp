@@ -97,6 +97,7 @@ public:
     }
     std::function<void()> disconnecting() override { return m_node->modelChangeRemoval(); }
     void sessionEnding() override;
+    bool sessionBusy() const override;
 
 private:
     QvelProjectNodeServer* m_node;
@@ -146,6 +147,11 @@ struct QvelProjectNodeServer::ModelChange
 void QvelProjectNodeServer::Host::sessionEnding()
 {
     m_node->m_modelChange->waitIdle();
+}
+
+bool QvelProjectNodeServer::Host::sessionBusy() const
+{
+    return !m_node->m_modelChange->waitIdle(0);
 }
 
 QvelProjectNodeServer::QvelProjectNodeServer(const QvelDiscoverySetting& setting, QvelApplicationInterface* app)
@@ -210,16 +216,49 @@ void QvelProjectNodeServer::setDiscoverySetting(const QvelDiscoverySetting& sett
     emit serverNodeChanged(this, widget, state(), m_serverId);
 }
 
-bool QvelProjectNodeServer::changeUser(const QvelDiscoverySetting& setting)
+void QvelProjectNodeServer::changeUser(const QvelDiscoverySetting& setting, std::function<void(bool)> finished)
 {
     const QvelDiscoverySetting previous = m_connection->discoverySetting();
     m_connection->setDiscoverySetting(setting);
-    if (!m_connection->changeUser()) {
+    const bool started = m_connection->changeUser([this, previous, setting, finished](bool changed) {
+        if (changed)
+            setDiscoverySetting(setting);
+        else
+            m_connection->setDiscoverySetting(previous);
+        finished(changed);
+    });
+    if (!started) {
         m_connection->setDiscoverySetting(previous);
-        return false;
+        finished(false);
     }
-    setDiscoverySetting(setting);
-    return true;
+}
+
+namespace {
+QList<QvelProjectNodeServer*> retiringNodes;
+} // namespace
+
+void QvelProjectNodeServer::retire()
+{
+    // Nobody outside hears of the node again; its own jobs' results are dropped.
+    disconnect(this, nullptr, nullptr, nullptr);
+    m_guard.close();
+    widget = nullptr;
+    retiringNodes << this;
+    m_connection->retire([this] {
+        retiringNodes.removeOne(this);
+        delete this;
+    });
+}
+
+int QvelProjectNodeServer::retiring()
+{
+    return retiringNodes.size();
+}
+
+void QvelProjectNodeServer::endRetiring()
+{
+    while (!retiringNodes.isEmpty())
+        delete retiringNodes.takeFirst();
 }
 
 int QvelProjectNodeServer::privateKeyPasswordCallback(char* buffer, int size, int rwflag, void* data)

@@ -39,11 +39,21 @@ public:
 
     void connectServer(bool retryInitialConnect) { m_connection->connectServer(retryInitialConnect); }
     bool disconnectServer() { return m_connection->disconnectServer(); }
-    bool changeUser() { return m_connection->changeUser(); }
-    // The running session changed to the user of that setting, which the node then
+    bool disconnecting() const { return m_connection->disconnecting(); }
+    // The running session changes to the user of that setting, which the node then
     // keeps. The views hear of it only once the session has the new user, so that
-    // what they read again is read as that user. False: nothing changed.
-    bool changeUser(const QvelDiscoverySetting& setting);
+    // what they read again is read as that user. finished gets false when nothing
+    // changed; it does not run when the node went first.
+    void changeUser(const QvelDiscoverySetting& setting, std::function<void(bool)> finished);
+    // The node leaves the project without waiting: it tells nobody anything more,
+    // its session is disconnected beside the window, and it deletes itself once
+    // nothing uses that session any more.
+    void retire();
+    // Nodes retired and not yet gone.
+    static int retiring();
+    // At the program's end: the nodes still retiring go now, each waiting in place
+    // for what still uses its session.
+    static void endRetiring();
     // A failed first connect is not tried again.
     void stopRetryTimer() { m_connection->stopRetryTimer(); }
     bool retryPending() const { return m_connection->retryPending(); }

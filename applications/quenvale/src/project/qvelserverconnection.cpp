@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uadiscovery.h>
 #include <uapkicpp/uapkicertificate.h>
@@ -147,28 +148,72 @@ void QvelServerConnection::shutdown()
     m_shutDown = true;
     m_connectAborted = true;
     dropPendingStatus();
-    // A session the SDK still holds (one left in an error, say) is disconnected
-    // beside the window, not by its destructor on the GUI thread.
-    if (m_session->isConnected()) {
+    delete m_retireTimer;
+    m_retireTimer = nullptr;
+    // From here on nothing reaches this connection: a waiting SDK thread gets the
+    // default answer, so what follows needs nothing of the GUI thread.
+    QvelGuiQueue::queue().close(m_guard);
+    // A session the SDK still holds (one left in an error, say) is disconnected on a
+    // thread of its own, so the check of GUI-thread calls sees no call here.
+    if (m_session->isConnected() && !m_disconnecting) {
         const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
         UaSession* session = m_session;
-        runServingEvents([session, timeout] {
+        startWorker([session, timeout] {
             ServiceSettings settings;
             settings.callTimeout = timeout;
             session->disconnect(settings, OpcUa_True);
         });
     }
-    // A worker still in a session call (the connection was removed during one)
-    // ends it before the session goes, and so does a plug-in's call that runs while
-    // the window serves events (the removal may have been one of them).
-    serveUntil([this] { return workersDone() && !QvelGuiQueue::servingWorkRunning(); });
-    // From here on nothing reaches this connection: a waiting SDK thread gets the
-    // default answer, so the session can go without the GUI thread's help.
-    QvelGuiQueue::queue().close(m_guard);
+    // A call still running on the session (the owner went during one) ends before
+    // the session goes. A stopped server's call ends with the disconnect above.
+    while (!workersDone() || QvelGuiQueue::servingWorkRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     reapWorkers(true);
     m_host->sessionEnding();
     delete m_session;
     m_session = nullptr;
+}
+
+void QvelServerConnection::retire(std::function<void()> finished)
+{
+    if (m_retired || m_shutDown)
+        return;
+    stopRetryTimer();
+    if (m_lookUpRunning || m_state == QvelConnectionStatus::Connecting || m_state == QvelConnectionStatus::Connected ||
+        m_state == QvelConnectionStatus::ConnectionInterrupted)
+        disconnectServer();
+    m_connectAborted = true;
+    m_connectAfterDisconnect = false;
+    m_retired = std::move(finished);
+    // A session the SDK still holds (one left in an error, say) goes too.
+    if (m_session->isConnected() && !m_disconnecting) {
+        const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+        UaSession* session = m_session;
+        startWorker([session, timeout] {
+            ServiceSettings settings;
+            settings.callTimeout = timeout;
+            session->disconnect(settings, OpcUa_True);
+        });
+    }
+    // Work ends on threads that do not know of this connection: it looks now and then.
+    m_retireTimer = new QTimer(this);
+    m_retireTimer->setInterval(20);
+    connect(m_retireTimer, &QTimer::timeout, this, &QvelServerConnection::checkRetired);
+    m_retireTimer->start();
+    checkRetired();
+}
+
+void QvelServerConnection::checkRetired()
+{
+    if (!m_retired || m_disconnecting || !workersDone() || QvelGuiQueue::servingWorkRunning() ||
+        m_host->sessionBusy())
+        return;
+    m_retireTimer->stop();
+    // The rest is the destructor's, which now has nothing to wait for; the owner
+    // goes at the queue's next turn, outside this timer's signal.
+    std::function<void()> finished = std::move(m_retired);
+    m_retired = nullptr;
+    QvelGuiQueue::post(m_guard, std::move(finished));
 }
 
 QVariant QvelServerConnection::setting(const QString& key) const
@@ -226,23 +271,6 @@ void QvelServerConnection::reapWorkers(bool all)
     }
 }
 
-void QvelServerConnection::serveUntil(const std::function<bool()>& done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool QvelServerConnection::runServingEvents(std::function<void()> work)
-{
-    // The session reports from the worker (a Disconnected status, say), so the GUI
-    // thread serves events until the work is done.
-    const std::shared_ptr<std::atomic<bool>> done = startWorker(std::move(work));
-    // An event served meanwhile may remove the connection.
-    const QPointer<QvelServerConnection> self(this);
-    serveUntil([done, self] { return done->load() || !self; });
-    return self;
-}
-
 void QvelServerConnection::setState(QvelConnectionStatus state, const NamespaceMap& namespaceMap)
 {
     m_state = state;
@@ -251,8 +279,14 @@ void QvelServerConnection::setState(QvelConnectionStatus state, const NamespaceM
 
 void QvelServerConnection::connectServer(bool retryInitialConnect)
 {
-    if (m_shutDown)
+    if (m_shutDown || m_retired)
         return;
+    if (m_disconnecting) {
+        // The session is still being closed: the connect follows that.
+        m_connectAfterDisconnect = true;
+        m_retryAfterDisconnect = retryInitialConnect;
+        return;
+    }
     m_connectAborted = false;
     m_endpointUrl = toUa(m_setting.serverUrl());
     m_retryInitialConnect = retryInitialConnect;
@@ -613,19 +647,18 @@ bool QvelServerConnection::disconnectServer()
     if (m_shutDown)
         return false;
     m_connectAborted = true;
+    m_connectAfterDisconnect = false;
     // A Connected report still waiting for its host is overtaken by the disconnect.
     dropPendingStatus();
     if (m_lookUpRunning) {
-        // The look-up's result is left unused; waiting for it keeps its worker's
-        // channel from outliving the connection.
-        const QPointer<QvelServerConnection> self(this);
-        m_prompts->setBusy(true);
-        serveUntil([this, self] { return !self || !m_lookUpRunning; });
-        if (!self)
-            return false;
-        m_prompts->setBusy(false);
+        // The look-up's result is left unused; its worker ends by itself, and the
+        // connection's end waits for it.
+        ++m_lookUp;
+        m_lookUpRunning = false;
     }
     stopRetryTimer();
+    if (m_disconnecting)
+        return true;
 
     if (m_state != QvelConnectionStatus::Connecting && m_state != QvelConnectionStatus::Connected &&
         m_state != QvelConnectionStatus::ConnectionInterrupted)
@@ -638,30 +671,44 @@ bool QvelServerConnection::disconnectServer()
     }
     const std::function<void()> before = m_host->disconnecting();
     const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-    auto result = std::make_shared<UaStatus>();
     UaSession* session = m_session;
-    if (!runServingEvents([before, session, timeout, result] {
-            if (before)
-                before();
-            ServiceSettings settings;
-            settings.callTimeout = timeout;
-            *result = session->disconnect(settings, OpcUa_True);
-        }))
-        return false;
-    if (result->isNotGood()) {
-        log(QvelLogLevel::Error, trNode("Disconnecting failed with error '%1'").arg(statusText(*result)));
-        setState(QvelConnectionStatus::Error);
-        return false;
-    }
-    m_sessionStarted = false;
-    log(QvelLogLevel::Info, trNode("Disconnect succeeded."));
-    // The session's own Disconnected report normally did this already.
-    if (m_state != QvelConnectionStatus::Disconnected)
-        setState(QvelConnectionStatus::Disconnected);
+    const QvelCallGuard guard = m_guard;
+    m_disconnecting = true;
+    // The session reports from the worker (a Disconnected status, say); the result
+    // comes back through the queue like every other report.
+    startWorker([this, before, session, timeout, guard] {
+        if (before)
+            before();
+        ServiceSettings settings;
+        settings.callTimeout = timeout;
+        const UaStatus result = session->disconnect(settings, OpcUa_True);
+        QvelGuiQueue::post(guard, [this, result] { finishDisconnect(result); });
+    });
     return true;
 }
 
-bool QvelServerConnection::changeUser()
+void QvelServerConnection::finishDisconnect(const UaStatus& result)
+{
+    m_disconnecting = false;
+    if (result.isNotGood()) {
+        log(QvelLogLevel::Error, trNode("Disconnecting failed with error '%1'").arg(statusText(result)));
+        setState(QvelConnectionStatus::Error);
+    } else {
+        m_sessionStarted = false;
+        log(QvelLogLevel::Info, trNode("Disconnect succeeded."));
+        // The session's own Disconnected report normally did this already.
+        if (m_state != QvelConnectionStatus::Disconnected)
+            setState(QvelConnectionStatus::Disconnected);
+    }
+    if (m_retired) {
+        checkRetired();
+    } else if (m_connectAfterDisconnect) {
+        m_connectAfterDisconnect = false;
+        connectServer(m_retryAfterDisconnect);
+    }
+}
+
+bool QvelServerConnection::changeUser(std::function<void(bool)> finished)
 {
     if (m_state != QvelConnectionStatus::Connected && m_state != QvelConnectionStatus::ConnectionInterrupted)
         return false;
@@ -672,18 +719,19 @@ bool QvelServerConnection::changeUser()
     if (!userIdentity(unused, true, &token))
         return false;
     std::shared_ptr<UaUserIdentityToken> identity(token);
-    auto result = std::make_shared<UaStatus>();
     UaSession* session = m_session;
-    if (!runServingEvents([session, settings, identity, result]() mutable {
-            *result = session->changeUser(settings, identity.get());
-        }))
-        return false;
-    const UaStatus status = *result;
-    if (status.isNotGood()) {
-        log(QvelLogLevel::Error, trNode("ChangeUser failed with error '%1'").arg(statusText(status)));
-        return false;
-    }
-    log(QvelLogLevel::Info, trNode("ChangeUser succeeded."));
+    const QvelCallGuard guard = m_guard;
+    startWorker([this, session, settings, identity, guard, finished]() mutable {
+        const UaStatus status = session->changeUser(settings, identity.get());
+        QvelGuiQueue::post(guard, [this, status, finished] {
+            if (status.isNotGood())
+                log(QvelLogLevel::Error, trNode("ChangeUser failed with error '%1'").arg(statusText(status)));
+            else
+                log(QvelLogLevel::Info, trNode("ChangeUser succeeded."));
+            if (finished)
+                finished(status.isGood());
+        });
+    });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 #include <QPair>
 #include <QSet>
 #include <QVariant>
@@ -42,13 +43,26 @@ public:
     // The session's callback in beginConnect; this connection unless set.
     void setSessionCallback(UaClientSdk::UaSessionCallback* callback) { m_sessionCallback = callback; }
     void connectServer(bool retryInitialConnect);
+    // Starts the disconnect beside the window and returns; its result is logged and
+    // the state follows when it comes. False when there was nothing to disconnect.
     bool disconnectServer();
-    bool changeUser();
+    // Starts the change beside the window; finished gets its outcome on the GUI
+    // thread, unless the connection went first. False when it could not start.
+    bool changeUser(std::function<void(bool)> finished);
     // A failed first connect is not tried again.
     void stopRetryTimer();
     bool retryPending() const { return m_retryPending; }
-    // Ends the connection as the destructor does; the owner calls it while it is still whole.
+    // A disconnect runs beside the window.
+    bool disconnecting() const { return m_disconnecting; }
+    // Ends the connection as the destructor does; the owner calls it while it is still
+    // whole. Whatever still runs on the session is waited for here, in place: an owner
+    // that must not wait retires the connection first.
     void shutdown();
+    // Ends the connection without waiting: the session is disconnected beside the
+    // window, and finished runs on the GUI thread once nothing uses the session any
+    // more (its calls, the connection's workers, the owner's session work). The
+    // owner, kept until then, may be deleted in finished without any wait.
+    void retire(std::function<void()> finished);
 
     UaClientSdk::UaSession* session() const { return m_session; }
     QvelConnectionStatus state() const { return m_state; }
@@ -112,11 +126,9 @@ private:
     std::shared_ptr<std::atomic<bool>> startWorker(std::function<void()> work);
     bool workersDone() const;
     void reapWorkers(bool all);
-    // Serves the GUI thread's events until done holds.
-    static void serveUntil(const std::function<bool()>& done);
-    // Runs work on a worker; the GUI thread serves events meanwhile. False when
-    // the connection was removed by an event served meanwhile.
-    bool runServingEvents(std::function<void()> work);
+    void finishDisconnect(const UaStatus& result);
+    // A retiring connection looks whether its session is free now.
+    void checkRetired();
 
     void startEndpointLookUp();
     bool takeEndpointResult();
@@ -150,6 +162,11 @@ private:
     bool m_connectAborted = false;
     bool m_sessionStarted = false; // beginConnect accepted the connect since the last disconnect
     bool m_shutDown = false;
+    bool m_disconnecting = false;   // a disconnect runs on a worker
+    bool m_connectAfterDisconnect = false;
+    bool m_retryAfterDisconnect = false;
+    std::function<void()> m_retired; // set while retiring
+    QTimer* m_retireTimer = nullptr;
     UaString m_endpointUrl;
     // The look-up in flight; a result of an older one is dropped.
     unsigned m_lookUp = 0;

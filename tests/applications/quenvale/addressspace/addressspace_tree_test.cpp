@@ -2,6 +2,7 @@
 // test server instance "tree" and its fixture tree; and a restart of a server with
 // its namespaces in the other order.
 #include <QAbstractItemModelTester>
+#include <qvtest/disconnectwait.h>
 #include <QJsonArray>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -275,7 +276,7 @@ TEST_F(AddressSpaceTree, ARestartWithSwappedNamespacesMapsOldIndicesToNewOnes)
     EXPECT_EQ(restarted->namespaceIndex(a), 2);
     EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA"));
 
-    ASSERT_TRUE(restarted->disconnectServer());
+    ASSERT_TRUE(qvtest::disconnectAndWait(*restarted));
     restart(true);
     restarted->connectServer(false);
     ASSERT_TRUE(qvtest::waitFor(connected));
@@ -294,7 +295,7 @@ TEST_F(AddressSpaceTree, ARestartWithSwappedNamespacesMapsOldIndicesToNewOnes)
     EXPECT_EQ(maps[2], swap);
     EXPECT_EQ(restarted->namespaceIndex(a), 2);
     EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA"));
-    ASSERT_TRUE(restarted->disconnectServer());
+    ASSERT_TRUE(qvtest::disconnectAndWait(*restarted));
 }
 
 } // namespace

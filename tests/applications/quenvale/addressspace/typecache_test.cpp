@@ -2,6 +2,7 @@
 // the node type cache asks the server, what it keeps, and the namespace map of a
 // changed table.
 #include <QJsonArray>
+#include <qvtest/disconnectwait.h>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -229,7 +230,7 @@ TEST_F(TypeCache, IconsAreLookedUpOnceAndAMissingIconLogsNothing)
 
 TEST_F(TypeCache, ADisconnectedServerAnswersWithDefaults)
 {
-    ASSERT_TRUE(node->disconnectServer());
+    ASSERT_TRUE(qvtest::disconnectAndWait(*node));
     UaNodeId dataType(1, 0);
     int valueRank = 0;
     int nodeClass = 7;
@@ -297,7 +298,7 @@ TEST_F(TypeCache, ModelChangesAreSubscribedOnConnect)
     EXPECT_EQ(where.value("filterOperator").toInt(), 14) << text.constData();
     EXPECT_TRUE(text.contains("i=2132")) << text.constData();
 
-    ASSERT_TRUE(node->disconnectServer());
+    ASSERT_TRUE(qvtest::disconnectAndWait(*node));
     EXPECT_FALSE(node->subscribedToModelChanges());
     EXPECT_EQ(qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session, "DeleteSubscriptionsRequest").size(),
               1);

@@ -1,6 +1,7 @@
 // The main window's commands, project file, command line and application
 // interface, offscreen, with spy plug-ins; connections go to the test server "app".
 #include <QAbstractProxyModel>
+#include <qvtest/disconnectwait.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -274,13 +275,15 @@ TEST_F(ProjectWindow, ChangeOfUserReachesTheViewsAfterTheSessionHasTheNewUser)
         return QMessageBox::Ok;
     });
     window->sltServerChangeUser();
+    // The change runs beside the window.
+    EXPECT_TRUE(qvtest::waitFor([&] { return !seenAtNews.isEmpty(); }));
     EXPECT_EQ(activations(), 2);
     EXPECT_EQ(server->setting().userName, "operator");
     EXPECT_EQ(server->state(), QvelConnectionStatus::Connected);
     ASSERT_FALSE(seenAtNews.isEmpty());
     for (int seen : seenAtNews)
         EXPECT_EQ(seen, 2) << "the views heard of the change before the session had it";
-    server->disconnectServer();
+    qvtest::disconnectAndWait(*server);
 }
 
 TEST_F(ProjectWindow, RemovedServerIsReportedBeforeItsNodeGoes)

@@ -3,6 +3,7 @@
 // certificate; connecting, interruption, reconnect, retry and cancel without a
 // window; and reports that arrive after the connection went.
 #include <QCoreApplication>
+#include <qvtest/disconnectwait.h>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -107,9 +108,12 @@ TEST_F(FakeServerConnection, ADisconnectDuringTheEndpointLookUpEndsDisconnected)
     qvtest::StateRecord record(&node);
     node.connectServer(false);
     ASSERT_TRUE(uafake::waitForHeld(1));
-    // The look-up ends while the disconnect waits for it.
-    QTimer::singleShot(50, [] { uafake::release(); });
-    EXPECT_TRUE(node.disconnectServer());
+    // The disconnect waits for nothing: the look-up's answer, when it comes, is left
+    // unused, and the node's end waits for its worker.
+    EXPECT_TRUE(qvtest::disconnectAndWait(node));
+    EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
+    uafake::release();
+    qvtest::waitFor([] { return false; }, 100);
 
     EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
     EXPECT_EQ(record.states, std::vector<QvelConnectionStatus>(
@@ -175,7 +179,7 @@ TEST_F(FakeServerConnection, WithoutServerCertificateOnlyAnUnsecuredConnectGoesO
                           1);
                 EXPECT_EQ(uafake::connectCalls().size(), 1u);
             }
-            node.disconnectServer();
+            qvtest::disconnectAndWait(node);
         }
     }
     QvelPrompt::setScript([](const QvelPromptRequest& r) {
@@ -218,7 +222,7 @@ TEST_F(FakeServerConnection, ATlsCertificateTrustedOnceIsStoredAndNotAskedForAga
         QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None), window->services());
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node.state() != QvelConnectionStatus::Connecting; }));
-        node.disconnectServer();
+        qvtest::disconnectAndWait(node);
     }
     EXPECT_EQ(shown, QStringList({"Certificate Validation"}));
     // Accepted: the transport was told to go on.
@@ -238,7 +242,7 @@ TEST_F(FakeServerConnection, ATlsCertificateTrustedOnceIsStoredAndNotAskedForAga
         QvelProjectNodeServer node(setting(policyNone, OpcUa_MessageSecurityMode_None), window->services());
         node.connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return !boxes.isEmpty() && node.state() != QvelConnectionStatus::Connecting; }));
-        node.disconnectServer();
+        qvtest::disconnectAndWait(node);
     }
     EXPECT_EQ(boxes.value(0), "TLS Certificate Already Trusted");
     EXPECT_EQ(uafake::verifyAnswers().back(), static_cast<OpcUa_StatusCode>(OpcUa_Good));
@@ -364,7 +368,7 @@ TEST_F(ModelChangeSubscription, IsMadeWhileTheGuiThreadServesEventsAndBeforeConn
     ASSERT_GE(refused, 0) << log().join('|').toStdString();
     EXPECT_GT(connected, refused) << log().join('|').toStdString();
     EXPECT_FALSE(node->subscribedToModelChanges());
-    EXPECT_TRUE(node->disconnectServer());
+    EXPECT_TRUE(qvtest::disconnectAndWait(*node));
 }
 
 TEST_F(ModelChangeSubscription, ANodeRemovedWhileTheAttemptIsHeldHearsNothingOfIt)
@@ -372,9 +376,12 @@ TEST_F(ModelChangeSubscription, ANodeRemovedWhileTheAttemptIsHeldHearsNothingOfI
     node->connectServer(false);
     // The connect goes on through the GUI thread's events until the answer is held.
     ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() > 0; }, 10000));
-    // The removal disconnects while serving events; the hold ends meanwhile.
+    // The removal waits for nothing; the hold ends meanwhile, and the node goes once
+    // nothing uses its session any more.
     QTimer::singleShot(50, [] { uafake::release(); });
-    node.reset();
+    node.release()->retire();
+    EXPECT_EQ(QvelProjectNodeServer::retiring(), 1);
+    ASSERT_TRUE(qvtest::waitFor([] { return QvelProjectNodeServer::retiring() == 0; }));
     // Whatever was still on its way to the node is dropped, not run on a dead node.
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -526,7 +533,7 @@ TEST_F(ConnectionStateMachine, ConnectsIsInterruptedReconnectsAndDisconnects)
     EXPECT_EQ(record->states, States({QvelConnectionStatus::ConnectionInterrupted, QvelConnectionStatus::Connected}));
     EXPECT_GE(uafake::connectCalls().size(), 3u); // look-up, first channel, the reconnect's
 
-    EXPECT_TRUE(connection->disconnectServer());
+    EXPECT_TRUE(qvtest::disconnectAndWait(*connection));
     EXPECT_EQ(connection->state(), QvelConnectionStatus::Disconnected);
     EXPECT_EQ(owner.disconnects, 1);
     EXPECT_EQ(uafake::requests(&OpcUa_CloseSessionRequest_EncodeableType).size(), 1u);
@@ -564,7 +571,7 @@ TEST_F(ConnectionStateMachine, AHeldServerNeverHoldsTheGuiThread)
         ++ticks;
         uafake::release();
     });
-    EXPECT_TRUE(connection->disconnectServer());
+    EXPECT_TRUE(qvtest::disconnectAndWait(*connection));
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(connection->state(), QvelConnectionStatus::Disconnected);
 }
@@ -601,18 +608,25 @@ TEST_F(ConnectionStateMachine, ACancelledConnectEndsDisconnectedWithoutASession)
         EXPECT_EQ(record->states, States({QvelConnectionStatus::Connecting, QvelConnectionStatus::Disconnected}));
         EXPECT_TRUE(uafake::requests(&OpcUa_CreateSessionRequest_EncodeableType).empty());
         // Nothing left to close.
-        EXPECT_FALSE(connection->disconnectServer());
+        EXPECT_FALSE(qvtest::disconnectAndWait(*connection));
     }
 }
 
 TEST_F(ConnectionStateMachine, RemovedWhileConnectingItClosesWhatItStarted)
 {
-    // Removed during the look-up: it waits for the look-up, which goes unused.
+    // The owner retires it and waits for nothing; it is deleted once nothing uses its session.
+    const auto retire = [&] {
+        bool finished = false;
+        connection->retire([&] { finished = true; });
+        EXPECT_TRUE(qvtest::waitFor([&] { return finished; }));
+        connection.reset();
+    };
+    // Removed during the look-up, which goes unused.
     uafake::push(&OpcUa_GetEndpointsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTimeout).hold());
     connection->connectServer(false);
     ASSERT_TRUE(uafake::waitForHeld(1));
     QTimer::singleShot(20, [] { uafake::release(); });
-    connection.reset();
+    retire();
     EXPECT_EQ(record->states, States({QvelConnectionStatus::Connecting, QvelConnectionStatus::Disconnected}));
     EXPECT_EQ(owner.count("Could not connect to server: "), 0);
     EXPECT_EQ(owner.count("Disconnect succeeded."), 1);
@@ -625,7 +639,7 @@ TEST_F(ConnectionStateMachine, RemovedWhileConnectingItClosesWhatItStarted)
     ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() >= 1; }));
     QTimer::singleShot(20, [] { uafake::release(); });
     const int logged = owner.logged.size();
-    connection.reset();
+    retire();
     EXPECT_EQ(uafake::liveChannels(), 0u);
     EXPECT_EQ(owner.logged.mid(logged).filter("Disconnect succeeded.").size(), 1)
         << owner.logged.mid(logged).join('|').toStdString();
@@ -643,7 +657,7 @@ TEST_F(ConnectionStateMachine, AFailedFirstConnectIsRetriedUntilDisconnected)
     ASSERT_TRUE(qvtest::waitFor([&] { return owner.count("Could not connect to server: ") >= 3; }, 30000));
     EXPECT_EQ(connection->state(), QvelConnectionStatus::Connecting);
     EXPECT_TRUE(connection->retryPending());
-    EXPECT_TRUE(connection->disconnectServer());
+    EXPECT_TRUE(qvtest::disconnectAndWait(*connection));
     EXPECT_FALSE(connection->retryPending());
     const int failures = owner.count("Could not connect to server: ");
     clock.advance(10000);
@@ -723,7 +737,7 @@ TEST_F(ConnectionStateMachine, ASessionReportReachesTheGuiThreadOnlyWhileTheConn
     }
 }
 
-TEST_F(ConnectionStateMachine, RemovedByAnEventServedWhileDisconnectingItEndsCleanly)
+TEST_F(ConnectionStateMachine, RemovedWhileDisconnectingItEndsCleanly)
 {
     connection->connectServer(false);
     ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected));
@@ -731,13 +745,13 @@ TEST_F(ConnectionStateMachine, RemovedByAnEventServedWhileDisconnectingItEndsCle
     uafake::push(&OpcUa_CloseSessionRequest_EncodeableType,
                  uafake::Answer::response(&OpcUa_CloseSessionResponse_EncodeableType, closed).hold());
     // The removal comes while the disconnect waits for its CloseSession; the
-    // answer comes later still.
-    QTimer::singleShot(0, [&] {
-        QTimer::singleShot(20, [] { uafake::release(); });
-        connection.reset();
-    });
-    QvelServerConnection* removed = connection.get();
-    EXPECT_FALSE(removed->disconnectServer());
-    EXPECT_FALSE(connection);
+    // answer comes later still. Neither waits for the other.
+    EXPECT_TRUE(connection->disconnectServer());
+    bool finished = false;
+    connection->retire([&] { finished = true; });
+    EXPECT_FALSE(finished);
+    QTimer::singleShot(20, [] { uafake::release(); });
+    ASSERT_TRUE(qvtest::waitFor([&] { return finished; }));
+    connection.reset();
     EXPECT_EQ(record->states.back(), QvelConnectionStatus::Disconnected);
 }

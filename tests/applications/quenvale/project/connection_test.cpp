@@ -3,6 +3,7 @@
 // what its CreateSession and ActivateSession carried, and the retry of a first
 // connect to a dead port on the SDK's clock.
 #include <QDialogButtonBox>
+#include <qvtest/disconnectwait.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,6 +47,19 @@
 #include "virtualclock.h"
 
 namespace {
+// The change runs beside the window: the test serves events until it has answered.
+bool changeUserAndWait(QvelProjectNodeServer& node)
+{
+    bool finished = false;
+    bool changed = false;
+    if (!node.connection()->changeUser([&](bool result) {
+            finished = true;
+            changed = result;
+        }))
+        return false;
+    return qvtest::waitFor([&] { return finished; }) && changed;
+}
+
 const char* const policyNone = "http://opcfoundation.org/UA/SecurityPolicy#None";
 const char* const policyBasic256Sha256 = "http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256";
 
@@ -172,7 +186,7 @@ TEST_F(ServerConnection, ReachesConnectedAndIntroducesItself)
             EXPECT_EQ(token.value("userName").toString(), "operator");
         }
 
-        EXPECT_TRUE(node.disconnectServer());
+        EXPECT_TRUE(qvtest::disconnectAndWait(node));
         EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
     }
 }
@@ -208,7 +222,7 @@ TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
         else
             proxy.reset();
         EXPECT_TRUE(qvtest::waitFor([&] { return interrupted; })) << "state " << static_cast<int>(node.state());
-        node.disconnectServer();
+        qvtest::disconnectAndWait(node);
     }
 }
 
@@ -359,7 +373,7 @@ TEST_F(ServerConnection, TypeLookUpsStayPromptThroughStallsAndClears)
     }, 15000)) << "state " << static_cast<int>(node.state()) << ", session status " << node.session()->serverStatus();
     std::printf("%d s: %d row passes, %d waits, %d clears, %d stalls; longest stall of the window %lld ms\n", seconds,
                 rowPasses, waits, clears, stalls, static_cast<long long>(probe.longest()));
-    node.disconnectServer();
+    qvtest::disconnectAndWait(node);
 }
 
 TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
@@ -402,7 +416,7 @@ TEST_F(ServerConnection, AFirstConnectToADeadPortIsRetriedOncePerWatchdogTime)
             EXPECT_LT(failedAt[i] - failedAt[i - 1], 6000);
         }
         // Disconnecting ends the retries; nothing was ever connected.
-        EXPECT_TRUE(node.disconnectServer());
+        EXPECT_TRUE(qvtest::disconnectAndWait(node));
         EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
         const int failures = logCount("Could not connect to server: ");
         clock.advance(10000);
@@ -451,7 +465,7 @@ TEST_F(ServerConnection, ChangingToAnX509UserAsksForTheKeyPassword)
             (*r.values)[0] = QLatin1String(c.password);
             return QMessageBox::Ok;
         });
-        EXPECT_EQ(node.changeUser(), c.changed);
+        EXPECT_EQ(changeUserAndWait(node), c.changed);
         EXPECT_GE(asked, 1);
         const QList<QJsonObject> activated = serviceLines(session, "ActivateSessionRequest");
         if (c.changed) {
@@ -465,7 +479,7 @@ TEST_F(ServerConnection, ChangingToAnX509UserAsksForTheKeyPassword)
         }
         EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
         QvelPrompt::setScript(unexpectedPrompt);
-        node.disconnectServer();
+        qvtest::disconnectAndWait(node);
     }
     QFile::remove(key);
 }
@@ -501,7 +515,7 @@ TEST_F(ServerConnection, ChangingToThePasswordUserAsksInTheDialog)
             return QMessageBox::Ok;
         });
         const int aborted = logCount("Aborting changing user of current session");
-        EXPECT_EQ(node.changeUser(), c.answered);
+        EXPECT_EQ(changeUserAndWait(node), c.answered);
         EXPECT_EQ(asked, 1);
         const QList<QJsonObject> activated = serviceLines(session, "ActivateSessionRequest");
         if (c.answered) {
@@ -515,7 +529,7 @@ TEST_F(ServerConnection, ChangingToThePasswordUserAsksInTheDialog)
         }
         EXPECT_EQ(node.state(), QvelConnectionStatus::Connected);
         QvelPrompt::setScript(unexpectedPrompt);
-        node.disconnectServer();
+        qvtest::disconnectAndWait(node);
     }
 }
 
@@ -639,7 +653,7 @@ TEST_F(UntrustedServer, TemporaryAcceptConnectsWithoutTrusting)
                       }),
               QvelConnectionStatus::Connected);
     EXPECT_EQ(QDir(m_trusted).entryList(QDir::Files), QStringList());
-    node.disconnectServer();
+    qvtest::disconnectAndWait(node);
 }
 
 TEST_F(UntrustedServer, TrustingTheCertificateConnectsAndIsRemembered)
@@ -663,13 +677,13 @@ TEST_F(UntrustedServer, TrustingTheCertificateConnectsAndIsRemembered)
     ASSERT_TRUE(openssl.waitForFinished());
     const QString fingerprint = QString::fromLatin1(openssl.readAllStandardOutput()).section('=', 1).trimmed().remove(':');
     EXPECT_EQ(QDir(m_trusted).entryList(QDir::Files), QStringList({"Quenvale Test server [" + fingerprint + "].der"}));
-    node.disconnectServer();
+    qvtest::disconnectAndWait(node);
     ASSERT_TRUE(qvtest::waitFor([&] { return node.state() == QvelConnectionStatus::Disconnected; }));
 
     // The trusted certificate verifies: a reconnect asks nothing.
     EXPECT_EQ(connect(node, [](QvelCertificateDialog&) { return int(QDialog::Rejected); }), QvelConnectionStatus::Connected);
     EXPECT_EQ(m_shown, 0);
-    node.disconnectServer();
+    qvtest::disconnectAndWait(node);
 }
 
 TEST_F(ServerConnection, DeletingAConnectedNodeClosesItsSessionFirst)
@@ -773,7 +787,7 @@ TEST_F(ServerConnection, AnIgnoredHostNameErrorIsNotAskedAgainOnReconnect)
     QvelGuiQueue::runServingEvents(
         [&] { read = node.session()->read(service, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics); });
     EXPECT_TRUE(read.isGood());
-    node.disconnectServer();
+    qvtest::disconnectAndWait(node);
 }
 
 // A server that stops answering while the node connects (its CreateMonitoredItems for
@@ -799,7 +813,7 @@ TEST_F(ServerConnection, DisconnectFromAServerThatStoppedAnsweringEndsWithinThre
         [&] { return !qvtest::serviceLines(log, session, "CreateMonitoredItemsRequest").isEmpty(); }, 30000));
     QElapsedTimer took;
     took.start();
-    EXPECT_TRUE(node.disconnectServer());
+    EXPECT_TRUE(qvtest::disconnectAndWait(node));
     EXPECT_LT(took.elapsed(), 3000);
     EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
 }
