@@ -39,7 +39,8 @@ class UaStructureDefinitionPrivate : public UaAbstractDefinitionPrivate
 {
 public:
     UaStructureDefinitionPrivate()
-        : isUnion(false), hasOptionalFields(false), attachment(nullptr), selfReferenceCount(0)
+        : isUnion(false), hasOptionalFields(false), attachment(nullptr), selfReferenceCount(0),
+          undecodedValueRank(-1)
     {
     }
     UaStructureDefinitionPrivate(const UaStructureDefinitionPrivate& other);
@@ -54,6 +55,10 @@ public:
     bool hasOptionalFields;
     ReferenceCounter* attachment;
     OpcUa_Int32 selfReferenceCount;
+    // The first field of a server's definition whose value rank has no representation,
+    // and that rank; -1 when there was none. Such a definition keeps no field.
+    UaString undecodedFieldName;
+    OpcUa_Int32 undecodedValueRank;
     // Whether this data lies on a cycle, as found at a link epoch (see UaDefinitionGraph).
     std::atomic<uint64_t> cycleMark{0};
 };

@@ -1679,9 +1679,10 @@ UaStatus UaGenericStructureValue::decode(UaAbstractDecoder* decoder)
     FieldList& fields = d->fields;
     fields.resize(defined.size());
     decoder->pushNamespace(definition.namespaceUri);
-    OpcUa_StatusCode rc = OpcUa_Good;
+    // A definition that dropped its fields would read an empty structure.
+    OpcUa_StatusCode rc = definition.undecodedValueRank != -1 ? kBadNotSupported : OpcUa_Good;
     OpcUa_UInt32 mask = 0;
-    if (definition.hasOptionalFields) {
+    if (!isBad(rc) && definition.hasOptionalFields) {
         if (tooManyOptional(definition))
             rc = kBadNotSupported;
         if (!isBad(rc)) {

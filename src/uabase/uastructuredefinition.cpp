@@ -14,7 +14,8 @@ UaStructureDefinitionPrivate::UaStructureDefinitionPrivate(const UaStructureDefi
     : UaAbstractDefinitionPrivate(other), fields(other.fields), baseTypeId(other.baseTypeId),
       binaryEncodingId(other.binaryEncodingId), xmlEncodingId(other.xmlEncodingId), isUnion(other.isUnion),
       hasOptionalFields(other.hasOptionalFields), attachment(other.attachment),
-      selfReferenceCount(other.selfReferenceCount)
+      selfReferenceCount(other.selfReferenceCount), undecodedFieldName(other.undecodedFieldName),
+      undecodedValueRank(other.undecodedValueRank)
 {
     if (attachment)
         attachment->addRef();
@@ -294,8 +295,13 @@ UaStructureDefinition::UaStructureDefinition(const OpcUa_StructureDefinition& de
         return;
     for (OpcUa_Int32 i = 0; i < definition.NoOfFields && definition.Fields; ++i) {
         const OpcUa_Int32 rank = definition.Fields[i].ValueRank;
-        if (rank != -1 && rank != 1)
+        if (rank != -1 && rank != 1) {
+            // Kept so that a value of the type can say why it shows as bytes.
+            detach();
+            STRUCT_D->undecodedFieldName = UaString(&definition.Fields[i].Name);
+            STRUCT_D->undecodedValueRank = rank;
             return;
+        }
     }
     setDataTypeId(dataTypeId);
     setBinaryEncodingId(UaNodeId(definition.DefaultEncodingId));
@@ -396,6 +402,16 @@ void UaStructureDefinition::setUnionInPlace(bool isUnion)
 bool UaStructureDefinition::hasOptionalFields() const
 {
     return STRUCT_D->hasOptionalFields;
+}
+
+UaString UaStructureDefinition::undecodedFieldName() const
+{
+    return STRUCT_D->undecodedFieldName;
+}
+
+OpcUa_Int32 UaStructureDefinition::undecodedValueRank() const
+{
+    return STRUCT_D->undecodedValueRank;
 }
 
 int UaStructureDefinition::childrenCount() const

@@ -200,6 +200,37 @@ TEST_F(SessionTypesServerTest, ModeOffGivesAStructureOptionSetItsEncoding)
     EXPECT_TRUE(value.value(2));
 }
 
+// A structure with a field of value rank 2, known from its DataTypeDefinition alone: the
+// session's definition, found by the value's encoding as the views look it up, names the
+// field and its rank, and the value does not decode with it.
+TEST_F(SessionTypesServerTest, ModeOffNamesAFieldWhoseValueRankIsNotDecoded)
+{
+    ASSERT_EQ(connect("QV_PEER_BROKEN_URL_FILE", Off), OpcUa_Good);
+    const UaNodeId binary(UaString("BrokenTypes.Grid.Binary"), 1);
+    EXPECT_EQ(m_session->definitionType(binary), 1);
+    const UaStructureDefinition definition = m_session->structureDefinition(binary);
+    EXPECT_STREQ(definition.name().toUtf8(), "Grid");
+    EXPECT_EQ(definition.childrenCount(), 0);
+    EXPECT_STREQ(definition.undecodedFieldName().toUtf8(), "Cells");
+    EXPECT_EQ(definition.undecodedValueRank(), 2);
+
+    UaReadValueIds ids;
+    ids.create(1);
+    UaNodeId(UaString("Broken.Grid"), 1).copyTo(&ids[0].NodeId);
+    ids[0].AttributeId = 13; // Value
+    ServiceSettings settings;
+    UaDataValues values;
+    UaDiagnosticInfos diagnostics;
+    ASSERT_EQ(m_session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics), OpcUa_Good);
+    ASSERT_EQ(values.length(), 1u);
+    ASSERT_EQ(values[0].Value.Datatype, OpcUa_Types_ExtensionObject);
+    const UaExtensionObject object(*values[0].Value.Value.ExtensionObject);
+    ASSERT_NE(object.binaryBody(), nullptr);
+    EXPECT_EQ(object.binaryBody()->Length, 44);
+    UaGenericStructureValue value;
+    EXPECT_EQ(value.setFromByteString(UaByteString(*object.binaryBody()), definition), OpcUa_BadNotSupported);
+}
+
 TEST_F(SessionTypesServerTest, ModeConnectReadsTheDictionaryInTwoPieces)
 {
     const size_t logged = requestLog().size();

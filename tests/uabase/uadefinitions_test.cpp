@@ -1,6 +1,8 @@
 #include <uabase/referencecounter.h>
+#include <uabase/uabytestring.h>
 #include <uabase/uadatatypedictionary.h>
 #include <uabase/uaenumdefinition.h>
+#include <uabase/uagenericstructurevalue.h>
 #include <uabase/uaoptionsetdefinition.h>
 #include <uabase/uastructuredefinition.h>
 
@@ -508,6 +510,8 @@ TEST(FromStackRecords, Structure)
     EXPECT_EQ(s.child(0).valueType(), 11);
     EXPECT_TRUE(s.child(0).isOptional());
     EXPECT_TRUE(s.hasOptionalFields());
+    EXPECT_EQ(s.undecodedValueRank(), -1);
+    EXPECT_EQ(UaStructureDefinition().undecodedValueRank(), -1);
 
     for (int type : {0, 1}) {
         StructureRecord plain(type, {-1});
@@ -534,11 +538,68 @@ TEST_P(FromStackRefused, GivesNullDefinition)
 }
 
 const RefusedStructure kRefused[] = {
-    {"rank2", 0, {-1, 2}},       {"rank0", 0, {0}},  {"rankMinus2", 0, {-2}}, {"rankMinus3", 1, {-3}},
     {"subtypedStructure", 3, {-1}}, {"subtypedUnion", 4, {-1}}, {"negativeType", -1, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FromStackRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UndecodedRank
+{
+    const char* name;
+    int structureType;
+    std::vector<OpcUa_Int32> ranks;
+    const char* field;  // the first field whose rank is not decoded
+    OpcUa_Int32 rank;
+};
+
+class FromStackUndecodedRank : public ::testing::TestWithParam<UndecodedRank> {};
+
+// A field of a value rank without representation drops every field, so that no value
+// misdecodes, and the definition keeps which field it was for the reason a value shows.
+TEST_P(FromStackUndecodedRank, NamesTheFieldAndDecodesNoValue)
+{
+    const UndecodedRank& p = GetParam();
+    StructureRecord rec(p.structureType, p.ranks);
+    UaStructureDefinition s(rec.sd, UaNodeId(5001, 2));
+    EXPECT_TRUE(s.isNull());
+    EXPECT_EQ(s.childrenCount(), 0);
+    EXPECT_EQ(s.undecodedFieldName(), UaString(p.field));
+    EXPECT_EQ(s.undecodedValueRank(), p.rank);
+
+    // Named as the session names it; a copy that is changed keeps it too.
+    s.setName("Grid");
+    UaStructureDefinition copy = s;
+    copy.setDocumentation(UaLocalizedText("", "changed"));
+    EXPECT_EQ(copy.undecodedFieldName(), UaString(p.field));
+    EXPECT_EQ(copy.undecodedValueRank(), p.rank);
+    copy.clear();
+    EXPECT_EQ(copy.undecodedValueRank(), -1);
+
+    // No body decodes as a value of it, nor as a structure that holds one.
+    const OpcUa_Byte bytes[] = {4, 0, 0, 0, 'g', 'r', 'i', 'd'};
+    for (int length : {0, 8}) {
+        SCOPED_TRACE(length);
+        const UaByteString body(length, bytes);
+        UaGenericStructureValue value;
+        EXPECT_EQ(value.setFromByteString(body, s).statusCode(), OpcUa_BadNotSupported);
+        UaStructureField inner;
+        inner.setName("G");
+        inner.setStructureDefinition(s);
+        UaStructureDefinition outer;
+        outer.setName("Outer");
+        outer.addChild(inner);
+        EXPECT_EQ(value.setFromByteString(body, outer).statusCode(), OpcUa_BadNotSupported);
+    }
+}
+
+const UndecodedRank kUndecodedRanks[] = {
+    {"rank2", 0, {-1, 2}, "f1", 2},       {"rank0", 0, {0}, "f0", 0},
+    {"rankMinus2", 0, {-2}, "f0", -2},    {"rankMinus3", 1, {1, -3, 2}, "f1", -3},
+    {"union", 2, {-1, 1, 3}, "f2", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FromStackUndecodedRank, ::testing::ValuesIn(kUndecodedRanks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct EnumRecord

@@ -1449,6 +1449,8 @@ function addAttributeValues(server) {
 //     of 0x7ffffff0.
 //   s=BrokenTypes.Loop (Depth Int32, Inner Loop: a type that contains itself); s=Broken.Loop
 //     holds 1024 bytes of 0x01.
+//   s=BrokenTypes.Grid (Label String, Cells Int32 of value rank 2); s=Broken.Grid holds
+//     Label "grid" and Cells [2, 3] of 1 to 6, its dimensions first.
 //   s=Broken.Known: a body of the standard's EUInformation (binary i=889) whose NamespaceUri
 //     claims 0x7ffffff0 bytes.
 //   s=BrokenTypes.Access: a UInt32 option set with OptionSetValues Read, Write, Exec;
@@ -1497,6 +1499,11 @@ function addBrokenValues(server) {
         defaultEncodingId: id("BrokenTypes.Loop.Binary"), baseDataType: coerceNodeId("i=22"), structureType: 0,
         fields: [field("Depth", coerceNodeId("i=6")), field("Inner", loop.nodeId)],
     }));
+    const grid = addType("Grid", "Structure", true);
+    answerDefinition(grid, new StructureDefinition({
+        defaultEncodingId: id("BrokenTypes.Grid.Binary"), baseDataType: coerceNodeId("i=22"), structureType: 0,
+        fields: [field("Label", coerceNodeId("i=12")), field("Cells", coerceNodeId("i=6"), 2)],
+    }));
     const optionSet = (name, subtypeOf, withEncoding, bits) => {
         const dataType = addType(name, subtypeOf, withEncoding);
         answerDefinition(dataType, new EnumDefinition({
@@ -1536,6 +1543,8 @@ function addBrokenValues(server) {
         ["HugeString", sample, raw(sampleEncoding, Buffer.concat([int32(7), int32(0), uint32(0x7ffffff0),
             Buffer.from("ab")]))],
         ["Loop", loop, raw(id("BrokenTypes.Loop.Binary"), Buffer.alloc(1024, 1))],
+        ["Grid", grid, raw(id("BrokenTypes.Grid.Binary"), Buffer.concat([text("grid"), int32(2), int32(2), int32(3),
+            ...[1, 2, 3, 4, 5, 6].map(int32)]))],
         ["Known", coerceNodeId("i=887"), raw(coerceNodeId("i=889"), Buffer.concat([uint32(0x7ffffff0),
             Buffer.from("ab")]))],
         ["Access", access, new Variant({ dataType: DataType.UInt32, value: 5 })],

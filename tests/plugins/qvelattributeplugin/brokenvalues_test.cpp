@@ -29,6 +29,7 @@ const Broken kBroken[] = {
     {"Broken.HugeArray", "A length or the nesting in the body exceeds the decoder's limits", 8, "0x07000000ffffff7f"},
     {"Broken.HugeString", "A length or the nesting in the body exceeds the decoder's limits", 14, "0x0700000000000000f0ffff7f"},
     {"Broken.Loop", "A length or the nesting in the body exceeds the decoder's limits", 1024, "0x01010101"},
+    {"Broken.Grid", "The field Cells of Grid has value rank 2, which is not decoded", 44, "0x040000006772696402000000"},
     {"Broken.Known", "A length or the nesting in the body exceeds the decoder's limits", 6, "0xf0ffff7f6162"},
 };
 

@@ -28,6 +28,12 @@ inline QString hexText(const OpcUa_ByteString& body)
 // would be lost without a word.
 inline QString failure(const OpcUa_ByteString& body, const UaStructureDefinition& definition)
 {
+    // The type's definition lost its fields to one of them: no body decodes with it.
+    if (definition.undecodedValueRank() != -1)
+        return tr("The field %1 of %2 has value rank %3, which is not decoded")
+            .arg(QString::fromUtf8(definition.undecodedFieldName().toUtf8()),
+                 QString::fromUtf8(definition.name().toUtf8()))
+            .arg(definition.undecodedValueRank());
     UaBinaryDecoder decoder;
     UaStatus status = decoder.open(body);
     if (status.isGood()) {

@@ -17,7 +17,8 @@ public:
     UaStructureDefinition();
     // From a server's DataTypeDefinition attribute: named "DataTypeDefinition" until
     // the caller names it. Structure types other than 0 to 2 and value ranks other
-    // than -1 and 1 cannot be represented and give the null definition.
+    // than -1 and 1 cannot be represented and give the null definition; for a value
+    // rank it keeps the field's name and rank (undecodedFieldName, undecodedValueRank).
     UaStructureDefinition(const _OpcUa_StructureDefinition& definition, const UaNodeId& dataTypeId);
     UaStructureDefinition(const UaStructureDefinition& other);
     ~UaStructureDefinition() override;
@@ -38,6 +39,11 @@ public:
     void setUnion(bool isUnion);
     void setUnionInPlace(bool isUnion);
     bool hasOptionalFields() const;
+    // The field of a server's DataTypeDefinition whose value rank made the constructor
+    // above drop every field, and that rank; -1 when no rank did. No value of such a
+    // definition decodes (BadNotSupported).
+    UaString undecodedFieldName() const;
+    OpcUa_Int32 undecodedValueRank() const;
 
     int childrenCount() const override;
     // A copy sharing the field's data; an index outside gives a new empty field.
