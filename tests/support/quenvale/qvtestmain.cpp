@@ -1,6 +1,11 @@
 #include <QApplication>
+#include <QEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "prompttesting.h"
 #include "qvelguiqueue.h"
@@ -11,6 +16,73 @@ namespace {
 // Events being delivered on the GUI thread: what the window does on its own (input,
 // timers, posted results) runs inside one; a test body's own calls do not.
 int g_delivering = 0;
+// The thread's loop level as each delivery under way began.
+std::vector<int> g_levels;
+
+// Events only an event loop hands out, never a direct send: the user's input from
+// the window system, timers, queued calls and deferred deletes. (Paints and exposures
+// are left out: Qt sends them itself while it shows a window.)
+bool fromEventLoop(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::DeferredDelete:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        return event->spontaneous();
+    default:
+        return false;
+    }
+}
+
+// An event the loop hands out while another one is being delivered runs inside Qt's
+// frames of that one, which may be gone when it returns. Only the loop of a modal
+// dialog or a menu, begun inside that delivery, may do so.
+enum class NestedLoops { Fail, Log, Off };
+NestedLoops nestedLoops()
+{
+    const QByteArray mode = qgetenv("QV_NESTED_LOOPS");
+    if (mode == "off")
+        return NestedLoops::Off;
+    if (mode == "fail")
+        return NestedLoops::Fail;
+    return NestedLoops::Log;
+}
+
+void checkNesting(QObject* receiver, const QEvent* event)
+{
+    static const NestedLoops mode = nestedLoops();
+    if (mode == NestedLoops::Off || g_levels.empty() || !fromEventLoop(event))
+        return;
+    const bool ownLoop = QThread::currentThread()->loopLevel() > g_levels.back();
+    if (ownLoop && (QApplication::activeModalWidget() || QApplication::activePopupWidget()))
+        return;
+    const std::string what = std::string("event ") + std::to_string(int(event->type())) + " for " +
+                             receiver->metaObject()->className() +
+                             " delivered inside a nested event loop that is not a modal dialog's or a menu's";
+    if (mode == NestedLoops::Log) {
+        std::fprintf(stderr, "%s\n", what.c_str());
+        return;
+    }
+    // Once per test: the loop goes on delivering.
+    static const ::testing::TestInfo* reported = nullptr;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == reported)
+        return;
+    reported = test;
+    ADD_FAILURE() << what;
+    if (__sanitizer_print_stack_trace)
+        __sanitizer_print_stack_trace();
+}
 
 class TestApplication : public QApplication
 {
@@ -18,8 +90,13 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        checkNesting(receiver, event);
         ++g_delivering;
+        g_levels.push_back(QThread::currentThread()->loopLevel());
         const bool done = QApplication::notify(receiver, event);
+        g_levels.pop_back();
         --g_delivering;
         return done;
     }

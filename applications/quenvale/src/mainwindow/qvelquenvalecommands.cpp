@@ -174,10 +174,8 @@ void QvelQuenvale::sltServerAdd()
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
     d->centralStack->setCurrentWidget(d->documentTabs);
-    QCoreApplication::processEvents();
     QvelProjectNodeServer* server = d->projectModel->addServer(dialog.discoverySetting());
     d->projectView->setCurrentIndex(d->projectModel->nodeIndex(server));
-    QCoreApplication::processEvents();
     if (dialog.connectAutomatically())
         server->connectServer(false);
     setProjectModified();

@@ -591,7 +591,6 @@ void QvelServerConnection::beginConnect(SessionConnectInfo info, SessionSecurity
 {
     m_prompts->setBusy(true);
     const UaStatus started = m_session->beginConnect(m_endpointUrl, info, security, m_sessionCallback);
-    QCoreApplication::processEvents();
     m_prompts->setBusy(false);
     if (started.isNotGood()) {
         log(QvelLogLevel::Error, trNode("Connecting failed with error '%1'").arg(statusText(started)));
