@@ -3,9 +3,12 @@
 #include <QAbstractItemModel>
 #include <QVector>
 
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uavariant.h>
+
+#include <functional>
 
 class QSettings;
 class QvelApplicationInterface;
@@ -43,7 +46,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Appends nodes of server serverId; refused while the model lists nodes of another server.
+    // Returns at once: the rows come once a step has fetched their names, in the order
+    // the nodes were given.
     void addNodes(ProjectServerId serverId, const QList<UaNodeId>& nodes);
+    // Reads Value and UserAccessLevel of every node beside the window, as
+    // sltRefreshValues does; then runs once the rows show the answers (or the reads
+    // were void), at once when there was nothing to read.
+    void refreshValues(std::function<void()> then);
+    // Nodes wait for their rows, or values are being read.
+    bool isAdding() const { return m_addFlows.busy(); }
+    bool isRefreshing() const { return m_refreshFlows.busy(); }
     // Old namespace index to new; rows of a namespace the map lacks are removed.
     void updateNamespaces(const NamespaceMap& namespaceMap);
     // Inside the group the caller opened.
@@ -63,9 +75,18 @@ public slots:
     void sltRefreshValues();
 
 private:
+    struct Refresh;
+    bool refuses(ProjectServerId serverId) const;
+    void appendNodes(ProjectServerId serverId, const QList<UaNodeId>& nodes);
+    void takeValues(QvelFlow flow, const std::shared_ptr<Refresh>& refresh);
+    void takeLevels(const Refresh& refresh);
+
     QvelApplicationInterface* m_app;
     QVector<QvelNodeItem*> m_nodes;
     ProjectServerId m_serverId = 0xFFFFFFFF;
+    // Last: their flows go before anything their dones touch.
+    QvelFlows m_addFlows{QvelFlows::Order::OneAtATime};
+    QvelFlows m_refreshFlows;
 };
 
 // One entry of the application log through the initialised performance plug-in.

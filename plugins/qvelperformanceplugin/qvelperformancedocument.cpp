@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtMath>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -741,11 +740,14 @@ void QvelPerformanceDocument::sltStart()
     // The values are read first, beside the window: a Start clicked, the view closed
     // or the server removed meanwhile find no job yet.
     m_starting = true;
-    const QPointer<QvelPerformanceDocument> alive(this);
-    m_pNodeModel->sltRefreshValues();
-    if (!alive)
-        return;
-    m_starting = false;
+    m_pNodeModel->refreshValues([this] {
+        m_starting = false;
+        startJob();
+    });
+}
+
+void QvelPerformanceDocument::startJob()
+{
     auto* job = new QvelPerformanceJob(m_pAppInterface, serverId(), this);
     m_pRunningJob = job;
     if (m_actionFactory)
@@ -847,14 +849,11 @@ void QvelPerformanceDocument::serverStatusChanged(QvelConnectionStatus status, c
 void QvelPerformanceDocument::serverRemoved()
 {
     if (m_pRunningJob) {
-        // The list goes when the job has delivered its results. The session goes
-        // when this returns, so the job ends first; events are served meanwhile, as
-        // its results come through them.
+        // The list goes when the job has delivered its results. The job counts as work
+        // on the session, so the session waits for its end before it goes; nothing
+        // waits here.
         m_pRunningJob->sessionRemoved();
         m_bServerRemoved = true;
-        const QPointer<QvelPerformanceDocument> alive(this);
-        while (alive && m_pRunningJob)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         return;
     }
     m_pNodeModel->removeRows(0, m_pNodeModel->rowCount(QModelIndex()), QModelIndex());

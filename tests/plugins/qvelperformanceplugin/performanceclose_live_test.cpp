@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
+#include <quenvale/qvelguiqueue.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <clientsdk/uasession.h>
@@ -59,10 +61,12 @@ protected:
         for (int i = 0; i < 4; ++i)
             ids.append(UaNodeId(UaString(QStringLiteral("Perf.%1").arg(i).toUtf8().constData()), 1));
         view->nodeModel()->addNodes(1, ids);
+        EXPECT_TRUE(qvtest::waitFor([this] { return !view->nodeModel()->isAdding(); }));
     }
     void TearDown() override
     {
         view.reset();
+        qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
         disconnect();
     }
     void disconnect()
@@ -110,7 +114,9 @@ protected:
         if (!child<QPushButton>("m_pPushButton_Start")->isEnabled())
             return false;
         child<QPushButton>("m_pPushButton_Start")->click();
-        return view->isRunning() && QTest::qWaitFor([&] { return requests(service) > before; }, 20000);
+        // The values are read first; then the job starts.
+        return QTest::qWaitFor([&] { return !view->isStarting(); }, 20000) && view->isRunning()
+               && QTest::qWaitFor([&] { return requests(service) > before; }, 20000);
     }
 
     SessionApplication app;
@@ -143,9 +149,10 @@ TEST_F(PerformanceClose, RemovingTheServerEndsTheJobBeforeTheSessionGoes)
     makeView();
     ASSERT_TRUE(startUntil("m_pCheckBox_ReadReg", "ReadRequest", 1000));
     // The program's order: the plug-ins hear of the removal, then the session is
-    // closed and deleted.
+    // closed and deleted once the work on it has ended, which the job counts as.
     view->serverRemoved();
-    EXPECT_FALSE(view->isRunning());
+    ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    EXPECT_TRUE(qvtest::waitFor([this] { return !view->isRunning(); }));
     EXPECT_EQ(view->nodeModel()->rowCount(), 0);
     disconnect();
     app.live.reset();
