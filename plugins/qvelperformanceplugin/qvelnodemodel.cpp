@@ -1,6 +1,7 @@
 #include "qvelnodemodel.h"
 
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 
 #include <algorithm>
@@ -235,23 +236,41 @@ bool QvelNodeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int
     if (m_app)
         m_app->decodeNodeMimeData(data, serverId, nodeIds, &names, &nodeClasses);
     if (nodeIds.size() == 1 && nodeClasses.size() == 1 && nodeClasses.first() == OpcUa_NodeClass_Object) {
-        const QMessageBox::StandardButton answer = QvelPrompt::question(
-            nullptr, tr("Recursively Add Nodes"),
-            tr("This will recursively add all variables and variable types that are referenced hierarchically by "
-               "'%1' to the performance view.\nThis might take a long time, do you want to continue?")
-                .arg(text(nodeIds.first().toFullString())),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-        if (answer == QMessageBox::Yes) {
-            // The folder itself is not added: the lists receive its collected children.
-            const UaNodeId object = nodeIds.first();
-            nodeIds.clear();
-            names.clear();
-            m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType,
-                                    nodeIds, names);
-        }
+        // The question and the browse below the object come after the drop has returned,
+        // in turn with the drops: both wait, for the user and for the server.
+        const UaNodeId object = nodeIds.first();
+        m_addFlows.start([this, serverId, object](QvelFlow& flow) {
+            flow.then([this, serverId, object] { addObject(ProjectServerId(serverId), object); });
+        });
+        return true;
     }
     addNodes(serverId, nodeIds);
     return true;
+}
+
+void QvelNodeModel::addObject(ProjectServerId serverId, const UaNodeId& object)
+{
+    const QPointer<QvelNodeModel> alive(this);
+    QList<UaNodeId> nodeIds{object};
+    const QMessageBox::StandardButton answer = QvelPrompt::question(
+        nullptr, tr("Recursively Add Nodes"),
+        tr("This will recursively add all variables and variable types that are referenced hierarchically by "
+           "'%1' to the performance view.\nThis might take a long time, do you want to continue?")
+            .arg(text(object.toFullString())),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (!alive)
+        return;
+    if (answer == QMessageBox::Yes && m_app) {
+        // The folder itself is not added: the lists receive its collected children.
+        QStringList names;
+        nodeIds.clear();
+        m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType, nodeIds,
+                                names);
+        // The browse serves events, which may have taken this model away.
+        if (!alive)
+            return;
+    }
+    addNodes(serverId, nodeIds);
 }
 
 bool QvelNodeModel::removeRows(int row, int count, const QModelIndex& parent)

@@ -77,6 +77,8 @@ public slots:
 private:
     struct Refresh;
     bool refuses(ProjectServerId serverId) const;
+    // A single object dropped: asks whether to add what lies below it.
+    void addObject(ProjectServerId serverId, const UaNodeId& object);
     void appendNodes(ProjectServerId serverId, const QList<UaNodeId>& nodes);
     void takeValues(QvelFlow flow, const std::shared_ptr<Refresh>& refresh);
     void takeLevels(const Refresh& refresh);

@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include "appserverfixture.h"
+#include "prompttesting.h"
 #include "qvelnodemodel.h"
 #include "qvelperformancedocument.h"
 #include "qvelperformanceplugin.h"
@@ -78,6 +79,7 @@ protected:
     void TearDown() override
     {
         held.letGo();
+        qvtest::failOnUnscriptedPrompts();
         // Steps still out end before the session goes.
         waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
         delete view.data();
@@ -92,15 +94,14 @@ protected:
             n += QJsonDocument(line).toJson().contains(node) ? 1 : 0;
         return n;
     }
-    // A drop of one variable as the address space drags it onto the node list: it
-    // enters, moves and drops.
-    void drop(const char* name)
+    // A drop of one node as the address space drags it onto the node list: it enters,
+    // moves and drops.
+    void drop(const char* name, OpcUa_NodeClass nodeClass = OpcUa_NodeClass_Variable)
     {
         QMimeData data;
         data.setData(QLatin1String(QvelNodeMimeType),
-                     qvelWriteNodeMimeData(qint32(node->serverId()),
-                                           {{UaNodeId(UaString(name), 1), QLatin1String(name),
-                                             OpcUa_UInt32(OpcUa_NodeClass_Variable)}}));
+                     qvelWriteNodeMimeData(qint32(node->serverId()), {{UaNodeId(UaString(name), 1),
+                                                                       QLatin1String(name), OpcUa_UInt32(nodeClass)}}));
         auto* list = view->findChild<QTreeView*>(QStringLiteral("m_pTreeView_Nodes"));
         ASSERT_NE(list, nullptr);
         QWidget* viewport = list->viewport();
@@ -149,6 +150,46 @@ TEST_F(PerformanceHold, ADropListsItsNodeOnceTheAnswersCome)
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_EQ(model->nodes().first()->displayName, QStringLiteral("Perf1"));
     EXPECT_EQ(model->serverId(), node->serverId());
+}
+
+// A folder dropped with "Yes" to the recursive question: the question and the browse
+// below the folder come after the drop has returned; the view lists the folder's
+// variables once the browse is answered.
+TEST_F(PerformanceHold, AFolderIsBrowsedAfterItsDropHasReturned)
+{
+    int questions = 0;
+    QvelPrompt::setScript([&](const QvelPromptRequest&) {
+        ++questions;
+        return QMessageBox::Yes;
+    });
+    held.hold();
+    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QElapsedTimer clock;
+    clock.start();
+    drop("Perf", OpcUa_NodeClass_Object);
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(questions, 0);
+    ASSERT_TRUE(waitFor([this] { return view->nodeModel()->rowCount() == 4; }));
+    EXPECT_EQ(questions, 1);
+    EXPECT_GE(clock.elapsed(), 400);
+}
+
+// The view closed while the browse below a dropped folder waits for the server is
+// left alone when the browse comes back.
+TEST_F(PerformanceHold, AViewClosedWhileItsFolderIsBrowsedIsLeftAlone)
+{
+    QvelPrompt::setScript([](const QvelPromptRequest&) { return QMessageBox::Yes; });
+    const int before = int(lines("BrowseRequest").size());
+    held.hold();
+    QTimer::singleShot(300, &timers, [this] { delete view.data(); });
+    QTimer::singleShot(700, &timers, [this] { held.letGo(); });
+    drop("Perf", OpcUa_NodeClass_Object);
+    ASSERT_TRUE(waitFor([this] { return view.isNull(); }));
+    ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    // The browse went out before the view was closed.
+    EXPECT_GT(int(lines("BrowseRequest").size()), before);
+    EXPECT_EQ(node->state(), QvelConnectionStatus::Connected);
+    QTest::qWait(500);
 }
 
 } // namespace
