@@ -165,6 +165,15 @@ Qt::ItemFlags QvelNodeModel::flags(const QModelIndex& index) const
     return Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
 }
 
+QVector<QvelNodeItem*> QvelNodeModel::takeNodes()
+{
+    beginResetModel();
+    QVector<QvelNodeItem*> taken;
+    taken.swap(m_nodes);
+    endResetModel();
+    return taken;
+}
+
 bool QvelNodeModel::refuses(ProjectServerId serverId) const
 {
     return !m_nodes.isEmpty() && m_serverId != serverId && m_serverId != noServer;

@@ -65,6 +65,9 @@ public:
     // The items stay the model's; a running test reads them on its worker thread
     // while the view keeps the list unchanged.
     QVector<QvelNodeItem*> nodes() const { return m_nodes; }
+    // The items become the caller's, the list empty; for a view that goes while a test
+    // still reads them.
+    QVector<QvelNodeItem*> takeNodes();
     ProjectServerId serverId() const { return m_serverId; }
 
 signals:

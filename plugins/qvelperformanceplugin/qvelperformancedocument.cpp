@@ -40,6 +40,7 @@
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qveltoolbox.h>
 
@@ -214,14 +215,23 @@ QvelPerformanceDocument::QvelPerformanceDocument(QvelApplicationInterface* app, 
 QvelPerformanceDocument::~QvelPerformanceDocument()
 {
     if (m_pRunningJob) {
-        // A running test ends first; its results go nowhere. The pool below waits
-        // for it, and its blocked hand-over must not wait for this view.
+        // A running test stops; its results go nowhere, and its blocked hand-over must
+        // not wait for this view.
         m_pRunningJob->stop();
         disconnect(m_pRunningJob, nullptr, this, nullptr);
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
         m_pRunningJob = nullptr;
+        // It reads the node items and its session until it ends, which may take a call's
+        // time-out: the pool, which waits for it, and the items go beside the window,
+        // and the session waits for that work too.
+        QvelJobPool* pool = m_pJobPool;
+        const QVector<QvelNodeItem*> items = m_pNodeModel->takeNodes();
+        QvelFlows::handOff([pool, items] {
+            delete pool;
+            qDeleteAll(items);
+        });
+        m_pJobPool = nullptr;
     }
-    // The job reads the node items until it ends: the pool waits for it first.
     delete m_pJobPool;
     m_pJobPool = nullptr;
     delete m_pNodeModel;

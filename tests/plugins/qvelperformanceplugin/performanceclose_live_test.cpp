@@ -1,9 +1,10 @@
 // A performance view whose run is cut short while a call is out: the test server
 // instance "perfslow" holds every answer, so the view is closed, or its server
 // removed, while the job waits for one. The job must be done with the node list
-// and the session before either goes.
+// and the session before either goes, and nothing on the GUI thread waits for it.
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,7 +125,9 @@ protected:
     std::unique_ptr<QvelPerformanceDocument> view;
 };
 
-TEST_F(PerformanceClose, ClosingTheViewWaitsForTheJobThatReadsItsNodes)
+// Closing returns at once; the job that still reads the node items and the session
+// keeps them until it ends, and the session waits for that work.
+TEST_F(PerformanceClose, ClosingTheViewLeavesItsNodesToTheJobUntilItEnds)
 {
     // Each test reads the node items again once the answer is back.
     const struct
@@ -139,7 +142,11 @@ TEST_F(PerformanceClose, ClosingTheViewWaitsForTheJobThatReadsItsNodes)
         SCOPED_TRACE(c.service);
         makeView();
         ASSERT_TRUE(startUntil(c.box, c.service, 2));
+        QElapsedTimer took;
+        took.start();
         view.reset();
+        EXPECT_LT(took.elapsed(), 100);
+        ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
     }
     EXPECT_TRUE(app.live->isConnected());
 }
