@@ -30,6 +30,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
@@ -367,6 +368,11 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
                 });
             }
         });
+    } else if (!doomed.isEmpty()) {
+        // No session to say it to any more: the subscriptions go with theirs, which may
+        // report through the relay until then, so the relay stays.
+        static std::vector<std::shared_ptr<Relay>> kept;
+        kept.push_back(m_relay);
     }
     if (m_writer.isOpen() || !doomed.isEmpty()) {
         log(QvelLogLevel::Data, tr("Logging stopped"));
