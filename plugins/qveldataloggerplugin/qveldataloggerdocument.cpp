@@ -1,5 +1,4 @@
 #include "qveldataloggerdocument.h"
-#include <QPointer>
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +27,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
@@ -97,6 +99,60 @@ QPalette redPalette(QPalette::ColorRole role)
 }
 
 } // namespace
+
+// The callback the document's subscriptions report to. It passes each report on to
+// the document while that is there; the document's flows and hand-offs hold it as
+// long as a subscription of theirs may still report, so it is never gone under the SDK.
+struct QvelDataLoggerDocument::Relay : public UaSubscriptionCallback
+{
+    explicit Relay(QvelDataLoggerDocument* document) : owner(document) {}
+
+    // The document goes: reports end here from now on.
+    void detach()
+    {
+        gone.store(true);
+        std::lock_guard<std::mutex> hold(lock);
+        owner = nullptr;
+    }
+    void subscriptionStatusChanged(OpcUa_UInt32 handle, const UaStatus& status) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (owner)
+            owner->subscriptionStatusChanged(handle, status);
+    }
+    void keepAlive(OpcUa_UInt32 handle) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (owner)
+            owner->keepAlive(handle);
+    }
+    void dataChange(OpcUa_UInt32 handle, const UaMonitoredItemNotifications& notifications,
+                    const UaDiagnosticInfos& diagnostics) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (owner)
+            owner->dataChange(handle, notifications, diagnostics);
+    }
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    std::mutex lock;
+    QvelDataLoggerDocument* owner; // guarded by lock
+    // Set once the document went; steps that would still call on one of its
+    // subscriptions look at it under use, which the hand-off of its deletion holds.
+    std::atomic<bool> gone{false};
+    std::mutex use;
+};
+
+// The subscription one step is making: the step's done takes it, or, once the document
+// went, its destructor or the step itself deletes it.
+struct QvelDataLoggerDocument::Making
+{
+    std::mutex lock;
+    UaSubscription* made = nullptr; // guarded by lock
+    bool abandoned = false;         // guarded by lock
+    UaStatus status;
+    SubscriptionSettings parameters;
+};
 
 void QvelDataLoggerDocumentUi::setupUi(QWidget* form)
 {
@@ -240,6 +296,7 @@ QvelDataLoggerDocument::QvelDataLoggerDocument(QvelApplicationInterface* app, Qv
     : QWidget(parent)
     , m_pAppInterface(app)
     , m_pPlugin(plugin)
+    , m_relay(std::make_shared<Relay>(this))
     , m_guard(QvelGuiQueue::guardOf(this))
 {
     m_ui.setupUi(this);
@@ -270,31 +327,52 @@ QvelDataLoggerDocument::QvelDataLoggerDocument(QvelApplicationInterface* app, Qv
 
 QvelDataLoggerDocument::~QvelDataLoggerDocument()
 {
-    m_waiting.clear();
-    // Deleted while a call of its ran beside the window: that call may be making a
-    // subscription that reports here, so it ends first.
-    while (m_calls->load() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // No done of a flow comes back here; what is out ends beside the window.
+    m_flows.cancel();
+    m_dropFlows.cancel();
     m_writer.acceptHandle(0);
+    // From here no report reaches this document, and no step calls on its subscriptions.
+    m_relay->detach();
     UaSession* session = currentSession();
     QList<UaSubscription*> doomed;
-    if (m_making && *m_making)
-        doomed << *m_making;
+    if (m_making) {
+        std::lock_guard<std::mutex> hold(m_making->lock);
+        m_making->abandoned = true;
+        if (m_making->made)
+            doomed << m_making->made;
+        m_making->made = nullptr;
+    }
     m_making.reset();
     if (m_pSubscription)
         doomed << m_pSubscription;
     m_pSubscription = nullptr;
     if (session && !doomed.isEmpty()) {
+        // Said to the server beside the window, once a step still calling on one of
+        // them has ended; a failure is logged on the GUI thread.
         ServiceSettings service;
         service.callTimeout = OpcUa_UInt32(callTimeout());
-        QList<UaStatus> statuses;
-        QvelGuiQueue::runServingEvents([&] {
-            for (UaSubscription* subscription : qAsConst(doomed))
-                statuses << session->deleteSubscription(service, &subscription, 100);
+        const std::shared_ptr<Relay> relay = m_relay;
+        const int serverId = m_serverId;
+        QvelFlows::handOff([session, service, doomed, relay, serverId] {
+            std::lock_guard<std::mutex> hold(relay->use);
+            for (UaSubscription* subscription : doomed) {
+                ServiceSettings call = service;
+                const UaStatus status = session->deleteSubscription(call, &subscription, 100);
+                if (status.isGood())
+                    continue;
+                const QString text = QString::fromUtf8(UaStatusCode(status.statusCode()).toString().toUtf8());
+                QvelGuiQueue::post(QvelCallGuard(), [text, serverId] {
+                    QvelDataLoggerPlugin::logToApplication(QvelLogLevel::Error,
+                                                           tr("Delete subscription failed (%1)").arg(text), serverId,
+                                                           tr("Data Logger Plugin"));
+                });
+            }
         });
-        for (const UaStatus& status : qAsConst(statuses))
-            if (!status.isGood())
-                log(QvelLogLevel::Error, tr("Delete subscription failed (%1)").arg(statusText(status.statusCode())));
+    } else if (!doomed.isEmpty()) {
+        // No session to say it to any more: the subscriptions go with theirs, which may
+        // report through the relay until then, so the relay stays.
+        static std::vector<std::shared_ptr<Relay>> kept;
+        kept.push_back(m_relay);
     }
     if (m_writer.isOpen() || !doomed.isEmpty()) {
         log(QvelLogLevel::Data, tr("Logging stopped"));
@@ -307,36 +385,6 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
 UaSession* QvelDataLoggerDocument::currentSession() const
 {
     return m_pAppInterface && m_serverId != -1 ? m_pAppInterface->session(ProjectServerId(m_serverId)) : nullptr;
-}
-
-bool QvelDataLoggerDocument::serve(UaSession* session, const std::function<void()>& work)
-{
-    const QPointer<QvelDataLoggerDocument> alive(this);
-    const std::shared_ptr<std::atomic<int>> calls = m_calls;
-    calls->fetch_add(1);
-    QvelGuiQueue::runServingEvents([&work, calls] {
-        work();
-        calls->fetch_sub(1);
-    });
-    return alive && currentSession() == session;
-}
-
-void QvelDataLoggerDocument::runInTurn(std::function<void()> flow)
-{
-    if (m_busy) {
-        m_waiting.push_back(std::move(flow));
-        return;
-    }
-    const QPointer<QvelDataLoggerDocument> alive(this);
-    m_busy = true;
-    flow();
-    while (alive && !m_waiting.empty()) {
-        const std::function<void()> next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        next();
-    }
-    if (alive)
-        m_busy = false;
 }
 
 void QvelDataLoggerDocument::log(int level, const QString& message, int serverId)
@@ -475,6 +523,12 @@ void QvelDataLoggerDocument::dropEvent(QDropEvent* event)
 
 void QvelDataLoggerDocument::dropNodes(ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
 {
+    // In turn: a drop counts the rows of the one before it.
+    m_dropFlows.start([this, serverId, nodeIds](QvelFlow& flow) { dropNow(flow, serverId, nodeIds); });
+}
+
+void QvelDataLoggerDocument::dropNow(QvelFlow flow, ProjectServerId serverId, const QList<UaNodeId>& nodeIds)
+{
     if (nodeIds.isEmpty() || !m_pAppInterface || !m_ui.pushButton_start->isEnabled())
         return;
     if (m_serverId != -1 && m_serverId != int(serverId)) {
@@ -488,32 +542,63 @@ void QvelDataLoggerDocument::dropNodes(ProjectServerId serverId, const QList<UaN
     }
     if (!hasConnectedSession(serverId))
         return;
-    // The types are read in one call first, beside the window; the document may close
-    // or start logging meanwhile, or other nodes may come.
-    const QPointer<QvelDataLoggerDocument> alive(this);
-    m_pAppInterface->preloadTypeInfo(serverId, nodeIds);
-    QList<UaNodeId> passed;
-    for (const UaNodeId& nodeId : nodeIds) {
-        const bool numeric = isNumeric(serverId, nodeId);
-        if (!alive || !m_ui.pushButton_start->isEnabled() || (m_serverId != -1 && m_serverId != int(serverId)))
+    // The types are read first, beside the window; the document may start logging
+    // meanwhile.
+    fetchTypes(flow, serverId, nodeIds, [this, serverId, nodeIds] {
+        QList<UaNodeId> passed;
+        for (const UaNodeId& nodeId : nodeIds) {
+            const bool numeric = isNumeric(serverId, nodeId);
+            if (!m_ui.pushButton_start->isEnabled() || (m_serverId != -1 && m_serverId != int(serverId)))
+                return;
+            if (numeric)
+                passed.append(nodeId);
+            else
+                log(QvelLogLevel::Error,
+                    tr("Only numeric variables can be added to data logger view, discarding node '%1'")
+                        .arg(nodeText(nodeId)),
+                    int(serverId));
+        }
+        if (passed.isEmpty())
             return;
-        if (numeric)
-            passed.append(nodeId);
-        else
-            log(QvelLogLevel::Error,
-                tr("Only numeric variables can be added to data logger view, discarding node '%1'")
-                    .arg(nodeText(nodeId)),
-                int(serverId));
-    }
-    if (passed.isEmpty())
+        for (const UaNodeId& nodeId : passed)
+            addRow(nodeId);
+        for (int column = 0; column < m_ui.treeWidget_variables->columnCount(); ++column)
+            m_ui.treeWidget_variables->resizeColumnToContents(column);
+        m_serverId = int(serverId);
+        m_ui.pushButton_start->setEnabled(true);
+        setModified();
+    });
+}
+
+void QvelDataLoggerDocument::fetchTypes(QvelFlow flow, ProjectServerId serverId, const QList<UaNodeId>& nodeIds,
+                                        std::function<void()> then)
+{
+    std::function<void()> fetch = m_pAppInterface->typeInfoFetch(serverId, nodeIds);
+    if (!fetch) {
+        then();
         return;
-    for (const UaNodeId& nodeId : passed)
-        addRow(nodeId);
-    for (int column = 0; column < m_ui.treeWidget_variables->columnCount(); ++column)
-        m_ui.treeWidget_variables->resizeColumnToContents(column);
-    m_serverId = int(serverId);
-    m_ui.pushButton_start->setEnabled(true);
-    setModified();
+    }
+    flow.step(std::move(fetch), [this, flow, serverId, nodeIds, then]() mutable {
+        // The built-in type behind a data type of a server's own comes from that type's
+        // records and its supertypes': those are fetched next.
+        QList<UaNodeId> dataTypes;
+        for (const UaNodeId& nodeId : nodeIds) {
+            UaNodeId dataType;
+            m_pAppInterface->typeInfo(serverId, nodeId, &dataType, nullptr, nullptr, nullptr, nullptr, nullptr);
+            const bool standard = dataType.namespaceIndex() == 0 &&
+                                  dataType.identifierType() == OpcUa_IdentifierType_Numeric &&
+                                  dataType.identifierNumeric() <= 29;
+            if (!dataType.isNull() && !standard && !dataTypes.contains(dataType))
+                dataTypes.append(dataType);
+        }
+        std::function<void()> more =
+            dataTypes.isEmpty() ? std::function<void()>() : m_pAppInterface->typeInfoFetch(serverId, dataTypes);
+        if (!more) {
+            then();
+            return;
+        }
+        flow.step(std::move(more), then);
+    });
 }
 
 void QvelDataLoggerDocument::addNode()
@@ -547,22 +632,28 @@ void QvelDataLoggerDocument::addNode()
     if (!hasConnectedSession(serverId))
         return;
     const UaNodeId nodeId = dialog.nodeId();
-    const QPointer<QvelDataLoggerDocument> alive(this);
-    const bool numeric = isNumeric(serverId, nodeId);
-    if (!alive || !m_ui.pushButton_start->isEnabled())
-        return;
-    if (!numeric) {
-        log(QvelLogLevel::Error,
-            tr("Only numeric variables can be added to data logger view, discarding node '%1'").arg(nodeText(nodeId)),
-            int(serverId));
-        return;
-    }
-    addRow(nodeId);
-    for (int column = 0; column < list->columnCount(); ++column)
-        list->resizeColumnToContents(column);
-    m_serverId = int(serverId);
-    m_ui.pushButton_start->setEnabled(true);
-    setModified();
+    // Its type is read beside the window, in turn with the drops.
+    m_dropFlows.start([this, serverId, nodeId](QvelFlow& flow) {
+        fetchTypes(flow, serverId, {nodeId}, [this, serverId, nodeId] {
+            const bool numeric = isNumeric(serverId, nodeId);
+            if (!m_ui.pushButton_start->isEnabled())
+                return;
+            if (!numeric) {
+                log(QvelLogLevel::Error,
+                    tr("Only numeric variables can be added to data logger view, discarding node '%1'")
+                        .arg(nodeText(nodeId)),
+                    int(serverId));
+                return;
+            }
+            QTreeWidget* list = m_ui.treeWidget_variables;
+            addRow(nodeId);
+            for (int column = 0; column < list->columnCount(); ++column)
+                list->resizeColumnToContents(column);
+            m_serverId = int(serverId);
+            m_ui.pushButton_start->setEnabled(true);
+            setModified();
+        });
+    });
 }
 
 bool QvelDataLoggerDocument::eventFilter(QObject* watched, QEvent* event)
@@ -584,10 +675,12 @@ bool QvelDataLoggerDocument::eventFilter(QObject* watched, QEvent* event)
 void QvelDataLoggerDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                                  const NamespaceMap& namespaceMap)
 {
-    runInTurn([this, serverId, status, namespaceMap] { serverStatusNow(serverId, status, namespaceMap); });
+    m_flows.start([this, serverId, status, namespaceMap](QvelFlow& flow) {
+        serverStatusNow(flow, serverId, status, namespaceMap);
+    });
 }
 
-void QvelDataLoggerDocument::serverStatusNow(ProjectServerId serverId, QvelConnectionStatus status,
+void QvelDataLoggerDocument::serverStatusNow(QvelFlow flow, ProjectServerId serverId, QvelConnectionStatus status,
                                              const NamespaceMap& namespaceMap)
 {
     QTreeWidget* list = m_ui.treeWidget_variables;
@@ -606,36 +699,37 @@ void QvelDataLoggerDocument::serverStatusNow(ProjectServerId serverId, QvelConne
     const bool remapped = remapRows(namespaceMap);
     if (!m_running || (m_pSubscription && !remapped))
         return;
-    bool resumed = list->topLevelItemCount() > 0;
-    if (resumed && remapped) {
-        // The keys of the CSV are row numbers and the tag list names each row's node:
-        // with other rows, the rest of the run goes to a new log file beside a new tag
-        // list, and the earlier pair keeps its meaning.
-        const QPointer<QvelDataLoggerDocument> alive(this);
-        deleteLoggerSubscription();
-        if (!alive)
+    const auto finish = [this, flow](bool resumed) {
+        if (resumed)
             return;
+        log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
+        stopNow(flow, [this] { emit sigSetErrorStatus(true); });
+    };
+    if (list->topLevelItemCount() == 0) {
+        finish(false);
+        return;
+    }
+    if (!remapped) {
+        createSubscription(flow, finish);
+        return;
+    }
+    // The keys of the CSV are row numbers and the tag list names each row's node:
+    // with other rows, the rest of the run goes to a new log file beside a new tag
+    // list, and the earlier pair keeps its meaning.
+    deleteSubscription(flow, [this, flow, finish](bool) {
         m_writer.stop();
         QvelDataLoggerFailure failure;
         const unsigned run = m_writer.start(writerSettings(), &failure);
-        if (run == 0)
+        if (run == 0) {
             logFailure(failure);
-        else
-            m_run = run;
-        resumed = run != 0 && createLoggerSubscription() && alive && writeTagConfig() && commitLogFile();
-        if (!alive)
+            finish(false);
             return;
-    } else if (resumed) {
-        const QPointer<QvelDataLoggerDocument> alive(this);
-        resumed = createLoggerSubscription();
-        if (!alive)
-            return;
-    }
-    if (!resumed) {
-        log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
-        stopNow();
-        emit sigSetErrorStatus(true);
-    }
+        }
+        m_run = run;
+        createSubscription(flow, [this, finish](bool created) {
+            finish(created && writeTagConfig() && commitLogFile());
+        });
+    });
 }
 
 bool QvelDataLoggerDocument::remapRows(const NamespaceMap& namespaceMap)
@@ -666,26 +760,28 @@ void QvelDataLoggerDocument::serverRemoved(ProjectServerId serverId)
 {
     if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
         return;
-    // The session goes once this returns: a call still running on it ends first, but
-    // what waits for its turn finds no session and makes no call.
-    runInTurn([this, serverId] { serverRemovedNow(serverId); });
+    // The session goes once this returns, after the steps still out on it; what waits
+    // for its turn finds no session and makes no call.
+    m_flows.start([this, serverId](QvelFlow& flow) { serverRemovedNow(flow, serverId); });
 }
 
-void QvelDataLoggerDocument::serverRemovedNow(ProjectServerId serverId)
+void QvelDataLoggerDocument::serverRemovedNow(QvelFlow flow, ProjectServerId serverId)
 {
     if (m_serverId == -1 || serverId != ProjectServerId(m_serverId))
         return;
-    const QPointer<QvelDataLoggerDocument> alive(this);
-    stopNow();
-    if (alive && m_pSubscription)
-        stopNow();
-    if (!alive)
-        return;
-    m_ui.pushButton_start->setEnabled(true);
-    m_ui.pushButton_stop->setEnabled(false);
-    m_ui.treeWidget_variables->clear();
-    // An empty list is bound to no server, so nodes of any server can come next.
-    m_serverId = -1;
+    const auto unbind = [this] {
+        m_ui.pushButton_start->setEnabled(true);
+        m_ui.pushButton_stop->setEnabled(false);
+        m_ui.treeWidget_variables->clear();
+        // An empty list is bound to no server, so nodes of any server can come next.
+        m_serverId = -1;
+    };
+    stopNow(flow, [this, flow, unbind] {
+        if (m_pSubscription)
+            stopNow(flow, unbind);
+        else
+            unbind();
+    });
 }
 
 void QvelDataLoggerDocument::saveSettings(QSettings* settings)
@@ -884,10 +980,10 @@ void QvelDataLoggerDocument::showRunning(bool running)
 
 void QvelDataLoggerDocument::startLogging()
 {
-    runInTurn([this] { startNow(); });
+    m_flows.start([this](QvelFlow& flow) { startNow(flow); });
 }
 
-void QvelDataLoggerDocument::startNow()
+void QvelDataLoggerDocument::startNow(QvelFlow flow)
 {
     // A Start clicked during the calls of one that is running waited for it.
     if (m_running)
@@ -901,61 +997,61 @@ void QvelDataLoggerDocument::startNow()
                                         .replace(QStringLiteral("\\t"), QStringLiteral("\t"))
                                   : QStringLiteral(",");
     resetCounters();
-    bool started = false;
     // The new log file and its header come first, beside the earlier files, so the
     // first notification finds its file ready; the earlier files are rotated and
     // the tag list written only once the subscription stands.
-    if (canSubscribe()) {
-        QvelDataLoggerFailure failure;
-        const unsigned run = m_writer.start(writerSettings(), &failure);
-        if (run == 0) {
-            logFailure(failure);
-        } else {
-            m_run = run;
-            m_running = true;
-            const QPointer<QvelDataLoggerDocument> alive(this);
-            started = createLoggerSubscription() && alive && writeTagConfig() && commitLogFile();
-            if (!alive)
-                return;
-        }
-    }
-    if (!started) {
-        stopNow();
+    if (!canSubscribe()) {
+        stopNow(flow, {});
         return;
     }
-    log(QvelLogLevel::Info, tr("Logging started"));
-    showRunning(true);
+    QvelDataLoggerFailure failure;
+    const unsigned run = m_writer.start(writerSettings(), &failure);
+    if (run == 0) {
+        logFailure(failure);
+        stopNow(flow, {});
+        return;
+    }
+    m_run = run;
+    m_running = true;
+    createSubscription(flow, [this, flow](bool created) {
+        if (!(created && writeTagConfig() && commitLogFile())) {
+            stopNow(flow, {});
+            return;
+        }
+        log(QvelLogLevel::Info, tr("Logging started"));
+        showRunning(true);
+    });
 }
 
 void QvelDataLoggerDocument::stopLogging()
 {
-    runInTurn([this] { stopNow(); });
+    m_flows.start([this](QvelFlow& flow) { stopNow(flow, {}); });
 }
 
-void QvelDataLoggerDocument::stopNow()
+void QvelDataLoggerDocument::stopNow(QvelFlow flow, std::function<void()> then)
 {
-    const QPointer<QvelDataLoggerDocument> alive(this);
-    deleteLoggerSubscription();
-    if (!alive)
-        return;
-    log(QvelLogLevel::Data, tr("Logging stopped"));
-    emit sigSetErrorStatus(false);
-    m_writer.stop();
-    m_running = false;
-    showRunning(false);
+    deleteSubscription(flow, [this, then](bool) {
+        log(QvelLogLevel::Data, tr("Logging stopped"));
+        emit sigSetErrorStatus(false);
+        m_writer.stop();
+        m_running = false;
+        showRunning(false);
+        if (then)
+            then();
+    });
 }
 
-bool QvelDataLoggerDocument::createLoggerSubscription()
+void QvelDataLoggerDocument::createSubscription(QvelFlow flow, std::function<void(bool)> then)
 {
     UaSession* session = currentSession();
-    QTreeWidget* list = m_ui.treeWidget_variables;
-    const int rows = list->topLevelItemCount();
+    const int rows = m_ui.treeWidget_variables->topLevelItemCount();
     if (!session || !session->isConnected() || rows == 0) {
         if (session && !session->isConnected())
             log(QvelLogLevel::Error, tr("The session is not connected"));
         else if (rows == 0)
             log(QvelLogLevel::Error, tr("Invalid configuration, no variables defined"));
-        return false;
+        then(false);
+        return;
     }
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -969,37 +1065,66 @@ bool QvelDataLoggerDocument::createLoggerSubscription()
     const OpcUa_UInt32 handle = ++m_lastHandle;
     m_writer.acceptHandle(handle);
     // Made beside the window, kept where the destructor finds it meanwhile.
-    const std::shared_ptr<UaSubscription*> making = std::make_shared<UaSubscription*>(nullptr);
+    const auto making = std::make_shared<Making>();
+    making->parameters = parameters;
     m_making = making;
-    UaSubscriptionCallback* const callback = this;
-    UaStatus status;
-    const QPointer<QvelDataLoggerDocument> alive(this);
-    const bool goesOn = serve(session, [&] {
-        status = session->createSubscription(service, callback, handle, parameters, OpcUa_True, making.get());
+    const std::shared_ptr<Relay> relay = m_relay;
+    flow.step([session, service, relay, handle, making] {
+        ServiceSettings call = service;
+        SubscriptionSettings asked = making->parameters;
+        UaSubscription* made = nullptr;
+        const UaStatus status = session->createSubscription(call, relay.get(), handle, asked, OpcUa_True, &made);
+        std::unique_lock<std::mutex> hold(making->lock);
+        making->status = status;
+        making->parameters = asked;
+        if (!making->abandoned) {
+            making->made = made;
+            return;
+        }
+        hold.unlock();
+        // The document went meanwhile: its subscription goes again at once.
+        if (made)
+            session->deleteSubscription(call, &made, 100);
+    }, [this, flow, session, making, then] {
+        UaSubscription* made = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(making->lock);
+            made = making->made;
+            making->made = nullptr;
+        }
+        if (m_making == making)
+            m_making.reset();
+        if (currentSession() != session) {
+            // The server's session went meanwhile, and the subscription with it.
+            m_writer.acceptHandle(0);
+            then(false);
+            return;
+        }
+        m_pSubscription = made;
+        if (!making->status.isGood() || !m_pSubscription) {
+            m_writer.acceptHandle(0);
+            m_pSubscription = nullptr;
+            log(QvelLogLevel::Error,
+                tr("Create subscription failed (%1)").arg(statusText(making->status.statusCode())));
+            then(false);
+            return;
+        }
+        log(QvelLogLevel::Info, tr("Subscription created. Revised PublishingInterval: %1")
+                                    .arg(QString::number(making->parameters.publishingInterval)));
+        createItems(flow, session, then);
     });
-    if (!alive)
-        return false;
-    if (m_making == making)
-        m_making.reset();
-    if (!goesOn) {
-        // The server's session went meanwhile, and the subscription with it.
-        m_writer.acceptHandle(0);
-        return false;
-    }
-    m_pSubscription = *making;
-    if (!status.isGood() || !m_pSubscription) {
-        m_writer.acceptHandle(0);
-        m_pSubscription = nullptr;
-        log(QvelLogLevel::Error, tr("Create subscription failed (%1)").arg(statusText(status.statusCode())));
-        return false;
-    }
-    log(QvelLogLevel::Info,
-        tr("Subscription created. Revised PublishingInterval: %1").arg(QString::number(parameters.publishingInterval)));
+}
 
-    UaMonitoredItemCreateRequests requests;
-    requests.create(OpcUa_UInt32(rows));
+void QvelDataLoggerDocument::createItems(QvelFlow flow, UaSession* session, std::function<void(bool)> then)
+{
+    QTreeWidget* list = m_ui.treeWidget_variables;
+    const int rows = list->topLevelItemCount();
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    auto requests = std::make_shared<UaMonitoredItemCreateRequests>();
+    requests->create(OpcUa_UInt32(rows));
     for (int row = 0; row < rows; ++row) {
-        OpcUa_MonitoredItemCreateRequest& request = requests[OpcUa_UInt32(row)];
+        OpcUa_MonitoredItemCreateRequest& request = (*requests)[OpcUa_UInt32(row)];
         list->topLevelItem(row)->data(0, Qt::UserRole).value<UaNodeId>().copyTo(&request.ItemToMonitor.NodeId);
         request.ItemToMonitor.AttributeId = OpcUa_Attributes_Value;
         request.MonitoringMode = OpcUa_MonitoringMode_Reporting;
@@ -1011,54 +1136,97 @@ bool QvelDataLoggerDocument::createLoggerSubscription()
     QStringList nodes;
     for (int row = 0; row < rows; ++row)
         nodes << list->topLevelItem(row)->text(0);
-    UaMonitoredItemCreateResults results;
+    struct Created
+    {
+        UaStatus status;
+        UaMonitoredItemCreateResults results;
+    };
+    auto created = std::make_shared<Created>();
     UaSubscription* const subscription = m_pSubscription;
-    UaStatus created;
-    if (!serve(session, [&] {
-            created = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Both, requests, results);
-        }))
-        return false;
-    if (!created.isGood()) {
-        log(QvelLogLevel::Error, tr("Create monitored items failed (%1)").arg(statusText(created.statusCode())));
-        return false;
-    }
-    if (results.length() != requests.length())
-        return false;
-    for (int row = 0; row < rows; ++row) {
-        const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(row)];
-        const QString& node = nodes.at(row);
-        if (!OpcUa_IsGood(result.StatusCode))
-            log(QvelLogLevel::Info, tr("Monitored item %1 failed: %2").arg(node, statusText(result.StatusCode)));
-        else
-            log(QvelLogLevel::Info, tr("Monitored item %1 created. Revised values: SamplingInterval:%2, QueueSize:%3")
-                                        .arg(node, QString::number(result.RevisedSamplingInterval))
-                                        .arg(result.RevisedQueueSize));
-    }
-    if (m_bError)
-        emit sigSetErrorStatus(false);
-    return true;
+    const std::shared_ptr<Relay> relay = m_relay;
+    flow.step([service, subscription, requests, relay, created] {
+        // The document's end hands the subscription's deletion on, which waits for this.
+        std::lock_guard<std::mutex> hold(relay->use);
+        if (relay->gone.load())
+            return;
+        ServiceSettings call = service;
+        created->status =
+            subscription->createMonitoredItems(call, OpcUa_TimestampsToReturn_Both, *requests, created->results);
+    }, [this, session, requests, nodes, created, then] {
+        if (currentSession() != session) {
+            then(false);
+            return;
+        }
+        if (!created->status.isGood()) {
+            log(QvelLogLevel::Error,
+                tr("Create monitored items failed (%1)").arg(statusText(created->status.statusCode())));
+            then(false);
+            return;
+        }
+        const UaMonitoredItemCreateResults& results = created->results;
+        if (results.length() != requests->length()) {
+            then(false);
+            return;
+        }
+        for (int row = 0; row < nodes.size(); ++row) {
+            const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(row)];
+            const QString& node = nodes.at(row);
+            if (!OpcUa_IsGood(result.StatusCode))
+                log(QvelLogLevel::Info, tr("Monitored item %1 failed: %2").arg(node, statusText(result.StatusCode)));
+            else
+                log(QvelLogLevel::Info, tr("Monitored item %1 created. Revised values: SamplingInterval:%2, QueueSize:%3")
+                                            .arg(node, QString::number(result.RevisedSamplingInterval))
+                                            .arg(result.RevisedQueueSize));
+        }
+        if (m_bError)
+            emit sigSetErrorStatus(false);
+        then(true);
+    });
 }
 
-bool QvelDataLoggerDocument::deleteLoggerSubscription()
+void QvelDataLoggerDocument::deleteLoggerSubscription(std::function<void(bool)> then)
+{
+    m_flows.start([this, then](QvelFlow& flow) {
+        deleteSubscription(flow, [then](bool deleted) {
+            if (then)
+                then(deleted);
+        });
+    });
+}
+
+void QvelDataLoggerDocument::deleteSubscription(QvelFlow flow, std::function<void(bool)> then)
 {
     // From here on no callback of the old subscription writes, whatever the server says.
     m_writer.acceptHandle(0);
     UaSession* session = currentSession();
     if (!session || !m_pSubscription) {
         m_pSubscription = nullptr;
-        return false;
+        then(false);
+        return;
     }
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaSubscription* doomed = m_pSubscription;
+    UaSubscription* const doomed = m_pSubscription;
     m_pSubscription = nullptr;
-    UaStatus status;
-    if (!serve(session, [&] { status = session->deleteSubscription(service, &doomed, 100); }))
-        return false;
-    if (status.isGood())
-        return true;
-    log(QvelLogLevel::Error, tr("Delete subscription failed (%1)").arg(statusText(status.statusCode())));
-    return false;
+    auto status = std::make_shared<UaStatus>();
+    // The relay, which the subscription reports to, stays until it is gone.
+    const std::shared_ptr<Relay> relay = m_relay;
+    flow.step([session, service, doomed, status, relay] {
+        ServiceSettings call = service;
+        UaSubscription* subscription = doomed;
+        *status = session->deleteSubscription(call, &subscription, 100);
+    }, [this, session, status, then] {
+        if (currentSession() != session) {
+            then(false);
+            return;
+        }
+        if (status->isGood()) {
+            then(true);
+            return;
+        }
+        log(QvelLogLevel::Error, tr("Delete subscription failed (%1)").arg(statusText(status->statusCode())));
+        then(false);
+    });
 }
 
 void QvelDataLoggerDocument::dataChange(OpcUa_UInt32 clientSubscriptionHandle,
@@ -1069,10 +1237,12 @@ void QvelDataLoggerDocument::dataChange(OpcUa_UInt32 clientSubscriptionHandle,
     if (!outcome->accepted)
         return;
     // In turn: values taken before a Stop whose call still runs count after it.
-    QvelGuiQueue::post(m_guard, [this, outcome] { runInTurn([this, outcome] { takeOutcome(*outcome); }); });
+    QvelGuiQueue::post(m_guard, [this, outcome] {
+        m_flows.start([this, outcome](QvelFlow& flow) { takeOutcome(flow, *outcome); });
+    });
 }
 
-void QvelDataLoggerDocument::takeOutcome(const QvelDataLoggerWriter::Outcome& outcome)
+void QvelDataLoggerDocument::takeOutcome(QvelFlow flow, const QvelDataLoggerWriter::Outcome& outcome)
 {
     if (outcome.run != m_run)
         return;
@@ -1103,10 +1273,8 @@ void QvelDataLoggerDocument::takeOutcome(const QvelDataLoggerWriter::Outcome& ou
         // even when the user stopped meanwhile.
         logFailure(outcome.failure);
         if (m_running) {
-            const QPointer<QvelDataLoggerDocument> alive(this);
-            stopNow();
-            if (!alive)
-                return;
+            stopNow(flow, [this] { emit sigSetErrorStatus(true); });
+            return;
         }
         emit sigSetErrorStatus(true);
     }
@@ -1139,27 +1307,27 @@ void QvelDataLoggerDocument::subscriptionStatusChanged(OpcUa_UInt32 clientSubscr
 
 void QvelDataLoggerDocument::recreateSubscription(unsigned run, OpcUa_StatusCode status)
 {
-    runInTurn([this, run, status] { recreateNow(run, status); });
+    m_flows.start([this, run, status](QvelFlow& flow) { recreateNow(flow, run, status); });
 }
 
-void QvelDataLoggerDocument::recreateNow(unsigned run, OpcUa_StatusCode status)
+void QvelDataLoggerDocument::recreateNow(QvelFlow flow, unsigned run, OpcUa_StatusCode status)
 {
     if (run != m_run || !m_running)
         return;
     log(QvelLogLevel::Error,
         tr("Subscription status is bad (%1), trying to recreate subscription").arg(statusText(status)));
-    const QPointer<QvelDataLoggerDocument> alive(this);
+    const auto recreate = [this, flow] {
+        createSubscription(flow, [this, flow](bool created) {
+            if (created) {
+                emit sigSetErrorStatus(true);
+                return;
+            }
+            log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
+            stopNow(flow, [this] { emit sigSetErrorStatus(true); });
+        });
+    };
     if (m_pSubscription)
-        deleteLoggerSubscription();
-    if (!alive)
-        return;
-    if (!createLoggerSubscription()) {
-        if (!alive)
-            return;
-        log(QvelLogLevel::Error, tr("Recreating subscription failed, logging will be stopped"));
-        stopNow();
-        if (!alive)
-            return;
-    }
-    emit sigSetErrorStatus(true);
+        deleteSubscription(flow, [recreate](bool) { recreate(); });
+    else
+        recreate();
 }

@@ -8,12 +8,11 @@
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -115,14 +114,18 @@ public:
                     const UaDiagnosticInfos& diagnosticInfos) override;
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
 
-    // What a drop of these nodes of a server does once decoded.
+    // What a drop of these nodes of a server does once decoded. Returns at once: the
+    // rows come once the types have been read, drops one after the other.
     void dropNodes(ProjectServerId serverId, const QList<UaNodeId>& nodeIds);
-    bool createLoggerSubscription();
-    bool deleteLoggerSubscription();
+    // In turn with Start and Stop, beside the window; then gets whether the server
+    // deleted the subscription.
+    void deleteLoggerSubscription(std::function<void(bool)> then = {});
     bool rotateFiles();
     bool writeTagConfig();
     // The new log file of a run takes its name, after the earlier ones rotated.
     bool commitLogFile();
+    // Start, Stop, a drop or the answer to a server's event still goes on.
+    bool isBusy() const { return m_flows.busy() || m_dropFlows.busy(); }
 
     const QvelDataLoggerDocumentUi& ui() const { return m_ui; }
     QAction* addNodeAction() const { return m_pAddNodeAction; }
@@ -158,17 +161,24 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    struct Relay;
+    struct Making;
     // The session of the document's server as the application has it now.
     UaClientSdk::UaSession* currentSession() const;
-    // Runs a service call on session beside the window, which serves its events
-    // meanwhile. False when the document went, or its server's session went or
-    // changed: the caller then stops, touching nothing of the document if it went.
-    bool serve(UaClientSdk::UaSession* session, const std::function<void()>& work);
-    // Start, Stop and the reactions to the server run one at a time: one asked for
-    // while another's call runs (from an event served meanwhile) waits for its end.
-    void runInTurn(std::function<void()> flow);
-    void startNow();
-    void stopNow();
+    // Start, Stop and the reactions to the server and to the values run one at a time
+    // (m_flows): one asked for while another's call is out waits for its end.
+    void startNow(QvelFlow flow);
+    // then runs once the run has stopped.
+    void stopNow(QvelFlow flow, std::function<void()> then);
+    // The subscription and its monitored items, beside the window; then gets whether
+    // both stand.
+    void createSubscription(QvelFlow flow, std::function<void(bool)> then);
+    void createItems(QvelFlow flow, UaClientSdk::UaSession* session, std::function<void(bool)> then);
+    void deleteSubscription(QvelFlow flow, std::function<void(bool)> then);
+    // The type records of nodeIds and of their data types are fetched where they lack
+    // anything; then the look-ups answer from them.
+    void fetchTypes(QvelFlow flow, ProjectServerId serverId, const QList<UaNodeId>& nodeIds, std::function<void()> then);
+    void dropNow(QvelFlow flow, ProjectServerId serverId, const QList<UaNodeId>& nodeIds);
     void log(int level, const QString& message, int serverId);
     void log(int level, const QString& message) { log(level, message, m_serverId); }
     QString statusText(OpcUa_StatusCode status) const;
@@ -182,11 +192,12 @@ private:
     void showRunning(bool running);
     int callTimeout();
     QvelDataLoggerWriter::Settings writerSettings();
-    void takeOutcome(const QvelDataLoggerWriter::Outcome& outcome);
+    void takeOutcome(QvelFlow flow, const QvelDataLoggerWriter::Outcome& outcome);
     void recreateSubscription(unsigned run, OpcUa_StatusCode status);
-    void recreateNow(unsigned run, OpcUa_StatusCode status);
-    void serverStatusNow(ProjectServerId serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
-    void serverRemovedNow(ProjectServerId serverId);
+    void recreateNow(QvelFlow flow, unsigned run, OpcUa_StatusCode status);
+    void serverStatusNow(QvelFlow flow, ProjectServerId serverId, QvelConnectionStatus status,
+                         const NamespaceMap& namespaceMap);
+    void serverRemovedNow(QvelFlow flow, ProjectServerId serverId);
     // Rows follow a changed namespace table; rows of a lost namespace go. True when
     // any row changed.
     bool remapRows(const NamespaceMap& namespaceMap);
@@ -196,12 +207,10 @@ private:
     QvelDataLoggerPlugin* m_pPlugin;
     int m_serverId = -1;
     UaClientSdk::UaSubscription* m_pSubscription = nullptr;
-    bool m_busy = false;
-    std::deque<std::function<void()>> m_waiting;
-    // Calls running beside the window, and the subscription one of them is making:
-    // the destructor waits for them and deletes it, since it reports to this document.
-    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
-    std::shared_ptr<UaClientSdk::UaSubscription*> m_making;
+    // The SDK's callbacks reach this document through the relay, which outlives it
+    // until its subscriptions are gone; the subscription a call is making meanwhile.
+    std::shared_ptr<Relay> m_relay;
+    std::shared_ptr<Making> m_making;
     QvelDataLoggerWriter m_writer;
     bool m_bError = false;
     QString m_separator;
@@ -211,4 +220,7 @@ private:
     bool m_running = false;
     OpcUa_UInt32 m_lastHandle = 0;
     QvelCallGuard m_guard;
+    // Last: their flows go before anything their dones touch.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
+    QvelFlows m_dropFlows{QvelFlows::Order::OneAtATime};
 };

@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
-#include <QPointer>
 #include <QTreeView>
 
 #include "qvelhistoryplugin.h"
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uaqualifiedname.h>
@@ -96,6 +94,7 @@ QvelTrendItemModel::QvelTrendItemModel(QObject* parent)
 
 QvelTrendItemModel::~QvelTrendItemModel()
 {
+    m_flows.cancel();
     for (TrendItem* item : m_items)
         delete item;
 }
@@ -220,8 +219,7 @@ bool QvelTrendItemModel::dropMimeData(const QMimeData* data, Qt::DropAction, int
     QList<UaNodeId> nodeIds;
     m_pAppInterface->decodeNodeMimeData(data, serverId, nodeIds);
     for (const UaNodeId& nodeId : nodeIds)
-        if (!addItem(int(serverId), nodeId))
-            break;
+        addItem(int(serverId), nodeId);
     return true;
 }
 
@@ -252,10 +250,54 @@ TrendItem* QvelTrendItemModel::item(int row) const
     return row >= 0 && row < int(m_items.size()) ? m_items[size_t(row)] : nullptr;
 }
 
-bool QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
+// One node on its way into the list: what its answers said so far.
+struct QvelTrendItemModel::Adding
+{
+    int serverId = 0;
+    UaNodeId nodeId;
+    UaClientSdk::ServiceSettings settings;
+    QString nodeText;
+    bool historizing = false;
+    bool stepped = false;
+};
+
+namespace {
+// What one read of a single attribute brings back; filled on a step thread.
+struct ReadAnswer
+{
+    UaStatus status;
+    UaDataValues values;
+};
+
+struct TranslateAnswer
+{
+    bool asked = false; // no call without memory for the path
+    UaStatus status;
+    UaBrowsePathResults results;
+};
+
+void readOne(UaSession* session, UaClientSdk::ServiceSettings settings, const UaNodeId& nodeId,
+             OpcUa_UInt32 attribute, ReadAnswer& answer)
+{
+    UaReadValueIds nodes;
+    nodes.create(1);
+    nodeId.copyTo(&nodes[0].NodeId);
+    nodes[0].AttributeId = attribute;
+    UaDiagnosticInfos diagnostics;
+    answer.status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, answer.values, diagnostics);
+}
+} // namespace
+
+void QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
 {
     if (!m_pAppInterface)
-        return true;
+        return;
+    // In turn: a node looks for duplicates once the nodes before it are in.
+    m_flows.start([this, serverId, nodeId](QvelFlow& flow) { beginAdd(flow, serverId, nodeId); });
+}
+
+void QvelTrendItemModel::beginAdd(QvelFlow flow, int serverId, const UaNodeId& nodeId)
+{
     UaSession* session = m_pAppInterface->session(ProjectServerId(serverId));
     const bool duplicate = hasItem(serverId, nodeId);
     if (!session)
@@ -263,171 +305,184 @@ bool QvelTrendItemModel::addItem(int serverId, const UaNodeId& nodeId)
     if (duplicate) {
         QvelHistoryPlugin::log(QvelLogLevel::Info, tr("Added item already showing in current HistoryTrendView."),
                                serverId, historySource());
-        return true;
+        return;
     }
     if (!session) {
         QvelHistoryPlugin::log(QvelLogLevel::Warning, tr("Added item does not support historizing."), serverId,
                                historySource());
-        return true;
+        return;
     }
 
-    ServiceSettings settings;
-    settings.callTimeout = callTimeout();
-    const QString nodeText = text(nodeId.identifierToString());
-
-    bool historizing = false;
-    UaReadValueIds nodes;
-    nodes.create(1);
-    nodeId.copyTo(&nodes[0].NodeId);
-    nodes[0].AttributeId = OpcUa_Attributes_UserAccessLevel;
-    UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    UaStatus read;
-    const QPointer<QvelTrendItemModel> self(this);
-    QvelGuiQueue::runServingEvents(
-        [&] { read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics); });
-    if (!self)
-        return false;
-    if (!good(read.statusCode())) {
-        QvelHistoryPlugin::log(QvelLogLevel::Error,
-                               tr("Read failed with status code %1.")
-                                   .arg(m_pAppInterface->statusCodeToString(read.statusCode())),
-                               serverId, historySource());
-    } else if (values.length() == 1 && !good(values[0].StatusCode)) {
-        if (values[0].StatusCode != OpcUa_BadAttributeIdInvalid)
+    auto adding = std::make_shared<Adding>();
+    adding->serverId = serverId;
+    adding->nodeId = nodeId;
+    adding->settings.callTimeout = callTimeout();
+    adding->nodeText = text(nodeId.identifierToString());
+    auto answer = std::make_shared<ReadAnswer>();
+    const UaClientSdk::ServiceSettings settings = adding->settings;
+    flow.step([session, settings, nodeId, answer] {
+        readOne(session, settings, nodeId, OpcUa_Attributes_UserAccessLevel, *answer);
+    }, [this, flow, adding, answer] {
+        const int serverId = adding->serverId;
+        const UaDataValues& values = answer->values;
+        if (!good(answer->status.statusCode())) {
             QvelHistoryPlugin::log(QvelLogLevel::Error,
-                                   tr("Read UserAccessLevel attribute on node %1 failed with status code %2.")
-                                       .arg(nodeText, m_pAppInterface->statusCodeToString(values[0].StatusCode)),
+                                   tr("Read failed with status code %1.")
+                                       .arg(m_pAppInterface->statusCodeToString(answer->status.statusCode())),
                                    serverId, historySource());
-    } else if (values.length() == 1) {
-        // Only a Byte scalar is an access level; anything else counts as not readable.
-        const UaVariant level(values[0].Value);
-        OpcUa_Byte bits = 0;
-        historizing = level.type() == OpcUa_Types_Byte && level.arrayType() == OpcUa_VariantArrayType_Scalar
-                      && good(level.toByte(bits)) && (bits & historyReadBit) != 0;
-    }
-
-    bool stepped = false;
-    readStepped(serverId, nodeId, stepped);
-    if (!self)
-        return false;
-
-    if (!historizing) {
-        QvelHistoryPlugin::log(QvelLogLevel::Warning, tr("Added item does not support historizing."), serverId,
-                               historySource());
-        return true;
-    }
-    // The name may be read beside the window too.
-    const QString displayName = m_pAppInterface->typeName(ProjectServerId(serverId), nodeId, false);
-    if (!self)
-        return false;
-    // Served meanwhile: the same node dropped again, or its server removed.
-    if (hasItem(serverId, nodeId) || !m_pAppInterface->session(ProjectServerId(serverId)))
-        return true;
-    auto* trendItem = new TrendItem;
-    trendItem->displayName = displayName;
-    trendItem->nodeId = nodeId;
-    trendItem->serverId = serverId;
-    trendItem->connectionStatus = 2;
-    trendItem->colorName = takeNextColor();
-    trendItem->stepped = stepped;
-    appendItem(trendItem);
-    m_pAppInterface->setProjectModified();
-    return true;
+        } else if (values.length() == 1 && !good(values[0].StatusCode)) {
+            if (values[0].StatusCode != OpcUa_BadAttributeIdInvalid)
+                QvelHistoryPlugin::log(QvelLogLevel::Error,
+                                       tr("Read UserAccessLevel attribute on node %1 failed with status code %2.")
+                                           .arg(adding->nodeText,
+                                                m_pAppInterface->statusCodeToString(values[0].StatusCode)),
+                                       serverId, historySource());
+        } else if (values.length() == 1) {
+            // Only a Byte scalar is an access level; anything else counts as not readable.
+            const UaVariant level(values[0].Value);
+            OpcUa_Byte bits = 0;
+            adding->historizing = level.type() == OpcUa_Types_Byte
+                                  && level.arrayType() == OpcUa_VariantArrayType_Scalar && good(level.toByte(bits))
+                                  && (bits & historyReadBit) != 0;
+        }
+        readStepped(flow, adding, [this, flow, adding] { finishAdd(flow, adding); });
+    });
 }
 
-bool QvelTrendItemModel::readStepped(int serverId, const UaNodeId& nodeId, bool& stepped)
+void QvelTrendItemModel::finishAdd(QvelFlow flow, const std::shared_ptr<Adding>& adding)
 {
-    UaSession* session = m_pAppInterface->session(ProjectServerId(serverId));
-    if (!session)
-        return false;
-    ServiceSettings settings;
-    settings.callTimeout = callTimeout();
-    const QString nodeText = text(nodeId.identifierToString());
-
-    // Node -HasHistoricalConfiguration-> "HA Configuration" -HasProperty-> "Stepped".
-    UaBrowsePaths paths;
-    paths.create(1);
-    nodeId.copyTo(&paths[0].StartingNode);
-    paths[0].RelativePath.NoOfElements = 2;
-    paths[0].RelativePath.Elements =
-        static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_RelativePathElement)));
-    if (!paths[0].RelativePath.Elements) {
-        paths[0].RelativePath.NoOfElements = 0;
-        return false;
+    if (!adding->historizing) {
+        QvelHistoryPlugin::log(QvelLogLevel::Warning, tr("Added item does not support historizing."),
+                               adding->serverId, historySource());
+        return;
     }
-    addElement(paths[0].RelativePath.Elements[0], OpcUaId_HasHistoricalConfiguration, "HA Configuration");
-    addElement(paths[0].RelativePath.Elements[1], OpcUaId_HasProperty, "Stepped");
-
-    UaBrowsePathResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus translated;
-    // Beside the window; the model may go meanwhile (the caller looks), the session too.
-    const QPointer<QvelTrendItemModel> self(this);
-    QvelGuiQueue::runServingEvents(
-        [&] { translated = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); });
-    if (!self)
-        return false;
-    if (!good(translated.statusCode())) {
-        QvelHistoryPlugin::log(QvelLogLevel::Error,
-                               tr("TranslateBrowsePathsToNodeIds failed with status code %1.")
-                                   .arg(m_pAppInterface->statusCodeToString(translated.statusCode())),
-                               serverId, historySource());
-        return false;
+    // The name comes from the type records, which a step fills first where they lack it.
+    std::function<void()> fetch = m_pAppInterface->typeInfoFetch(ProjectServerId(adding->serverId), {adding->nodeId});
+    if (!fetch) {
+        appendAdded(*adding);
+        return;
     }
-    if (results.length() != 1)
-        return false;
-    if (!good(results[0].StatusCode)) {
-        if (results[0].StatusCode != OpcUa_BadNoMatch)
+    flow.step(std::move(fetch), [this, adding] { appendAdded(*adding); });
+}
+
+void QvelTrendItemModel::appendAdded(const Adding& adding)
+{
+    const QString displayName = m_pAppInterface->typeName(ProjectServerId(adding.serverId), adding.nodeId, false);
+    // Meanwhile its server may have been removed.
+    if (hasItem(adding.serverId, adding.nodeId) || !m_pAppInterface->session(ProjectServerId(adding.serverId)))
+        return;
+    auto* trendItem = new TrendItem;
+    trendItem->displayName = displayName;
+    trendItem->nodeId = adding.nodeId;
+    trendItem->serverId = adding.serverId;
+    trendItem->connectionStatus = 2;
+    trendItem->colorName = takeNextColor();
+    trendItem->stepped = adding.stepped;
+    appendItem(trendItem);
+    m_pAppInterface->setProjectModified();
+}
+
+void QvelTrendItemModel::readStepped(QvelFlow flow, const std::shared_ptr<Adding>& adding, std::function<void()> then)
+{
+    UaSession* session = m_pAppInterface->session(ProjectServerId(adding->serverId));
+    if (!session) {
+        then();
+        return;
+    }
+    const UaClientSdk::ServiceSettings settings = adding->settings;
+    const UaNodeId nodeId = adding->nodeId;
+    auto answer = std::make_shared<TranslateAnswer>();
+    flow.step([session, settings, nodeId, answer] {
+        // Node -HasHistoricalConfiguration-> "HA Configuration" -HasProperty-> "Stepped".
+        UaBrowsePaths paths;
+        paths.create(1);
+        nodeId.copyTo(&paths[0].StartingNode);
+        paths[0].RelativePath.NoOfElements = 2;
+        paths[0].RelativePath.Elements =
+            static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(2 * sizeof(OpcUa_RelativePathElement)));
+        if (!paths[0].RelativePath.Elements) {
+            paths[0].RelativePath.NoOfElements = 0;
+            return;
+        }
+        addElement(paths[0].RelativePath.Elements[0], OpcUaId_HasHistoricalConfiguration, "HA Configuration");
+        addElement(paths[0].RelativePath.Elements[1], OpcUaId_HasProperty, "Stepped");
+        UaDiagnosticInfos diagnostics;
+        UaClientSdk::ServiceSettings call = settings;
+        answer->asked = true;
+        answer->status = session->translateBrowsePathsToNodeIds(call, paths, answer->results, diagnostics);
+    }, [this, flow, adding, session, answer, then] {
+        const int serverId = adding->serverId;
+        if (!answer->asked) {
+            then();
+            return;
+        }
+        if (!good(answer->status.statusCode())) {
             QvelHistoryPlugin::log(QvelLogLevel::Error,
-                                   tr("Get stepped property of node %1 failed with status code %2.")
-                                       .arg(nodeText, m_pAppInterface->statusCodeToString(results[0].StatusCode)),
+                                   tr("TranslateBrowsePathsToNodeIds failed with status code %1.")
+                                       .arg(m_pAppInterface->statusCodeToString(answer->status.statusCode())),
                                    serverId, historySource());
-        return false;
-    }
-    if (results[0].NoOfTargets != 1)
-        return false;
+            then();
+            return;
+        }
+        const UaBrowsePathResults& results = answer->results;
+        if (results.length() != 1) {
+            then();
+            return;
+        }
+        if (!good(results[0].StatusCode)) {
+            if (results[0].StatusCode != OpcUa_BadNoMatch)
+                QvelHistoryPlugin::log(QvelLogLevel::Error,
+                                       tr("Get stepped property of node %1 failed with status code %2.")
+                                           .arg(adding->nodeText,
+                                                m_pAppInterface->statusCodeToString(results[0].StatusCode)),
+                                       serverId, historySource());
+            then();
+            return;
+        }
+        if (results[0].NoOfTargets != 1 || m_pAppInterface->session(ProjectServerId(serverId)) != session) {
+            then();
+            return;
+        }
+        readSteppedValue(flow, adding, session, UaNodeId(results[0].Targets[0].TargetId.NodeId), then);
+    });
+}
 
-    UaReadValueIds nodes;
-    nodes.create(1);
-    UaNodeId(results[0].Targets[0].TargetId.NodeId).copyTo(&nodes[0].NodeId);
-    nodes[0].AttributeId = OpcUa_Attributes_Value;
-    UaDataValues values;
-    if (m_pAppInterface->session(ProjectServerId(serverId)) != session)
-        return false;
-    UaStatus read;
-    QvelGuiQueue::runServingEvents(
-        [&] { read = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics); });
-    if (!self)
-        return false;
-    if (!good(read.statusCode())) {
-        QvelHistoryPlugin::log(QvelLogLevel::Error,
-                               tr("Read property Stepped failed with status code %1.")
-                                   .arg(m_pAppInterface->statusCodeToString(read.statusCode())),
-                               serverId, historySource());
-        return false;
-    }
-    if (values.length() != 1)
-        return false;
-    if (!good(values[0].StatusCode)) {
-        QvelHistoryPlugin::log(QvelLogLevel::Error,
-                               tr("Read property Stepped of node %1 failed with status code %2.")
-                                   .arg(nodeText, m_pAppInterface->statusCodeToString(values[0].StatusCode)),
-                               serverId, historySource());
-        return false;
-    }
-    // Only a Boolean scalar says stepped; anything else leaves the item sloped.
-    const UaVariant value(values[0].Value);
-    OpcUa_Boolean flag = OpcUa_False;
-    if (value.type() != OpcUa_Types_Boolean || value.arrayType() != OpcUa_VariantArrayType_Scalar
-        || !good(value.toBool(flag)))
-        return false;
-    stepped = flag != OpcUa_False;
-    QvelHistoryPlugin::log(QvelLogLevel::Data,
-                           tr("Get stepped property of node %1 returned %2.")
-                               .arg(nodeText, stepped ? QStringLiteral("true") : QStringLiteral("false")),
-                           serverId, historySource());
-    return true;
+void QvelTrendItemModel::readSteppedValue(QvelFlow flow, const std::shared_ptr<Adding>& adding, UaSession* session,
+                                          const UaNodeId& property, std::function<void()> then)
+{
+    const UaClientSdk::ServiceSettings settings = adding->settings;
+    auto answer = std::make_shared<ReadAnswer>();
+    flow.step([session, settings, property, answer] {
+        readOne(session, settings, property, OpcUa_Attributes_Value, *answer);
+    }, [this, adding, answer, then] {
+        const int serverId = adding->serverId;
+        const UaDataValues& values = answer->values;
+        if (!good(answer->status.statusCode())) {
+            QvelHistoryPlugin::log(QvelLogLevel::Error,
+                                   tr("Read property Stepped failed with status code %1.")
+                                       .arg(m_pAppInterface->statusCodeToString(answer->status.statusCode())),
+                                   serverId, historySource());
+        } else if (values.length() == 1 && !good(values[0].StatusCode)) {
+            QvelHistoryPlugin::log(QvelLogLevel::Error,
+                                   tr("Read property Stepped of node %1 failed with status code %2.")
+                                       .arg(adding->nodeText, m_pAppInterface->statusCodeToString(values[0].StatusCode)),
+                                   serverId, historySource());
+        } else if (values.length() == 1) {
+            // Only a Boolean scalar says stepped; anything else leaves the item sloped.
+            const UaVariant value(values[0].Value);
+            OpcUa_Boolean flag = OpcUa_False;
+            if (value.type() == OpcUa_Types_Boolean && value.arrayType() == OpcUa_VariantArrayType_Scalar
+                && good(value.toBool(flag))) {
+                adding->stepped = flag != OpcUa_False;
+                QvelHistoryPlugin::log(QvelLogLevel::Data,
+                                       tr("Get stepped property of node %1 returned %2.")
+                                           .arg(adding->nodeText, adding->stepped ? QStringLiteral("true")
+                                                                                  : QStringLiteral("false")),
+                                       serverId, historySource());
+            }
+        }
+        then();
+    });
 }
 
 void QvelTrendItemModel::addRestoredItem(int serverId, const QString& displayName, const UaNodeId& nodeId,

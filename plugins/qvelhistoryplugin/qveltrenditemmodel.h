@@ -6,12 +6,15 @@
 #include <QStringList>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <uabase/uanodeid.h>
 
+#include <memory>
 #include <vector>
 
 class QTreeView;
 class QwtPlotCurve;
+namespace UaClientSdk { class UaSession; }
 
 // One node of a trend view.
 struct TrendItem
@@ -54,10 +57,11 @@ public:
 
     TrendItem* item(int row) const;
     // Asks the server whether the node's history may be read and is stepped; adds
-    // it with the pool's next colour, or logs why not.
-    // Its reads run beside the window, which serves its events meanwhile; false when
-    // the model went meanwhile.
-    bool addItem(int serverId, const UaNodeId& nodeId);
+    // it with the pool's next colour, or logs why not. Returns at once: the reads run
+    // beside the window, nodes one after the other in the order they came.
+    void addItem(int serverId, const UaNodeId& nodeId);
+    // Nodes are still being looked at.
+    bool isAdding() const { return m_flows.busy(); }
     // An item of a saved project: no server call, no log; a duplicate is dropped.
     void addRestoredItem(int serverId, const QString& displayName, const UaNodeId& nodeId, const QString& colorName,
                          bool stepped);
@@ -68,14 +72,23 @@ public:
     static QMap<QString, bool> colorsInUse();
 
 private:
+    struct Adding;
     OpcUa_UInt32 callTimeout() const;
     bool hasItem(int serverId, const UaNodeId& nodeId) const;
     void appendItem(TrendItem* item);
     void removeItemAt(int row);
-    bool readStepped(int serverId, const UaNodeId& nodeId, bool& stepped);
+    void beginAdd(QvelFlow flow, int serverId, const UaNodeId& nodeId);
+    // Reads the node's Stepped property into adding; then runs whatever the answers were.
+    void readStepped(QvelFlow flow, const std::shared_ptr<Adding>& adding, std::function<void()> then);
+    void readSteppedValue(QvelFlow flow, const std::shared_ptr<Adding>& adding, UaClientSdk::UaSession* session,
+                          const UaNodeId& property, std::function<void()> then);
+    void finishAdd(QvelFlow flow, const std::shared_ptr<Adding>& adding);
+    void appendAdded(const Adding& adding);
 
     QvelApplicationInterface* m_pAppInterface;
     std::vector<TrendItem*> m_items;
+    // Last: its flows go before anything their dones touch.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
 };
 
 Q_DECLARE_OPAQUE_POINTER(QwtPlotCurve*)

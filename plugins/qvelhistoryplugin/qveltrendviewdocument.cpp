@@ -328,8 +328,12 @@ QvelTrendViewDocument::QvelTrendViewDocument(QWidget* parent) : QWidget(parent)
 
 QvelTrendViewDocument::~QvelTrendViewDocument()
 {
+    // A read still out comes back to nothing here; its wait cursor goes now.
+    m_flows.cancel();
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
     m_cyclicTimer.stop();
-    // Closed by an event a cyclic read served: that read never comes back to its lock.
+    // Closed during a cyclic read: that read never comes back to its lock.
     if (m_cyclicHeld)
         m_cyclicMutex.unlock();
     // Children go before this object's connections do: nothing may reach the half-gone document.

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uaarrays.h>
 
@@ -101,6 +102,7 @@ public:
     QMenu* contextMenu() const { return m_pContextMenu; }
     QAction* addNodeAction() const { return m_pAddNodeAction; }
     QAction* removeAction() const { return m_pRemoveAction; }
+    // A read (Update, a cyclic tick, Get Start Time) runs beside the window.
     bool isReading() const { return m_bReading; }
     // Values one read keeps at most: a server whose continuation points never end
     // would otherwise fill memory while no call limit is set.
@@ -115,7 +117,8 @@ signals:
 public slots:
     // Reads the history of every connected item; rebuild gives each a new curve and
     // table and rescales the plot, otherwise the data are replaced and the axes kept.
-    // A null time is taken from its editor.
+    // A null time is taken from its editor. Returns at once; the read runs beside the
+    // window, which shows its values once they have come.
     void sltUpdateTrendData(bool bIsManualUpdate = true, QDateTime startTime = QDateTime(),
                             QDateTime endTime = QDateTime());
     void sltSwitchUpdateCyclic(bool bEnabled);
@@ -133,9 +136,25 @@ private slots:
 
 private:
     struct ReadEntry;
-    // Reads one server's items into entries; false when a call of it failed.
-    bool readServer(int serverId, const QList<int>& positions, std::vector<ReadEntry>& entries,
-                    const UaDateTime& start, const UaDateTime& end);
+    struct Read;
+    struct ServerRead;
+    struct StartSearch;
+    // The read of sltUpdateTrendData; finished runs once it has ended, or at once when
+    // none began.
+    void startRead(bool rebuild, const QDateTime& startTime, const QDateTime& endTime,
+                   std::function<void()> finished);
+    void readNextServer(QvelFlow flow, const std::shared_ptr<Read>& read);
+    // Reads one server's items into the read's entries; then says whether every call of
+    // it succeeded.
+    void readServer(QvelFlow flow, const std::shared_ptr<Read>& read, int serverId, const QList<int>& positions,
+                    std::function<void(bool)> then);
+    void callServer(QvelFlow flow, const std::shared_ptr<Read>& read, const std::shared_ptr<ServerRead>& call,
+                    std::function<void(bool)> then);
+    void takeServerAnswer(QvelFlow flow, const std::shared_ptr<Read>& read, const std::shared_ptr<ServerRead>& call,
+                          std::function<void(bool)> then);
+    void endRead(const std::shared_ptr<Read>& read);
+    void searchNextServer(QvelFlow flow, const std::shared_ptr<StartSearch>& search);
+    void endSearch(const StartSearch& search);
     void showEntry(ReadEntry& entry, bool rebuild);
     // Server events that came while a read ran, in order; applied after it.
     void applyPendingEvents();
@@ -161,9 +180,13 @@ private:
     quint64 m_readValues = 0; // of the running read
     // Restoring sets the editors; that is no change of the user's.
     bool m_bRestoring = false;
-    // A read runs; it serves events, so input, ticks and server events may come meanwhile.
+    // A read runs beside the window, so input, ticks and server events may come meanwhile.
     bool m_bReading = false;
+    // The read set the wait cursor; a document closed meanwhile takes it back.
+    bool m_waitCursor = false;
     QList<std::function<void()>> m_pendingEvents;
     QMetaObject::Connection m_cyclicConnection;
     QvelHistoryWidgetForm ui;
+    // Last: its flows go before anything their dones touch.
+    QvelFlows m_flows;
 };

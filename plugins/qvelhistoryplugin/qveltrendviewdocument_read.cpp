@@ -6,7 +6,6 @@
 #include <QDateTimeEdit>
 #include <QMutexLocker>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,7 +24,6 @@
 #include "qveltrenditemmodel.h"
 #include "qveltrendplot.h"
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uastring.h>
@@ -97,8 +95,58 @@ struct QvelTrendViewDocument::ReadEntry
     bool serverGood = false;
 };
 
+// One read of sltUpdateTrendData: the items, server by server, and how it began.
+struct QvelTrendViewDocument::Read
+{
+    bool rebuild = false;
+    bool single = false;
+    bool interactive = false;
+    QString updateText;
+    UaDateTime start;
+    UaDateTime end;
+    std::vector<ReadEntry> entries;
+    // Each server with the positions of its entries, in server order.
+    std::vector<std::pair<int, QList<int>>> servers;
+    size_t next = 0;
+    std::function<void()> finished;
+};
+
+// The calls for one server's items: the request goes on with each continuation point.
+// A step's work fills status, results and diagnostics; the rest is the GUI thread's.
+struct QvelTrendViewDocument::ServerRead
+{
+    int serverId = 0;
+    ServiceSettings settings;
+    HistoryReadRawModifiedSettings details;
+    int remaining = 0;
+    bool limited = false;
+    UaHistoryReadValueIds nodes;
+    std::vector<int> at;
+    HistoryReadDataResults results;
+    UaDiagnosticInfos diagnostics;
+    UaStatus status;
+};
+
+// Get Start Time: one call per server, the earliest first value found.
+struct QvelTrendViewDocument::StartSearch
+{
+    std::vector<std::pair<int, QList<UaNodeId>>> servers;
+    size_t next = 0;
+    UaDateTime earliest;
+};
+
 void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime startTime, QDateTime endTime)
 {
+    startRead(bIsManualUpdate, startTime, endTime, {});
+}
+
+void QvelTrendViewDocument::startRead(bool rebuild, const QDateTime& startTime, const QDateTime& endTime,
+                                      std::function<void()> finished)
+{
+    const auto none = [&finished] {
+        if (finished)
+            finished();
+    };
     if (m_pDemoCurve1 && m_pDemoCurve2 && m_pDemoCurve3) {
         delete m_pDemoCurve1;
         delete m_pDemoCurve2;
@@ -106,103 +154,130 @@ void QvelTrendViewDocument::sltUpdateTrendData(bool bIsManualUpdate, QDateTime s
         m_pDemoCurve1 = m_pDemoCurve2 = m_pDemoCurve3 = nullptr;
     }
     QvelApplicationInterface* app = appInterface();
-    if (!app)
+    if (!app) {
+        none();
         return;
+    }
     if (m_bReading) {
         // A second press of Update cancels the running read; anything else waits for it.
         if (ui.rbtnSingle->isChecked())
             m_bCancelRead = true;
+        none();
         return;
     }
-    if (m_pTrendItemModel->rowCount() == 0)
+    if (m_pTrendItemModel->rowCount() == 0) {
+        none();
         return;
-    // The window serves events while the read runs, and one of them may close this
-    // document: the read then ends without touching it again.
-    const QPointer<QvelTrendViewDocument> self(this);
+    }
     m_itemMutex.lock();
-    const bool single = ui.rbtnSingle->isChecked();
-    const QString updateText = ui.btnUpdate->text();
-    if (single) {
+    auto read = std::make_shared<Read>();
+    read->rebuild = rebuild;
+    read->single = ui.rbtnSingle->isChecked();
+    read->updateText = ui.btnUpdate->text();
+    if (read->single) {
         ui.btnReadStartTime->setEnabled(false);
         ui.btnUpdate->setText(tr("Cancel"));
     }
     // A cancel left from an earlier stop must not cut this read short.
     m_bCancelRead = false;
     m_readValues = 0;
-    const bool interactive = startTime.isNull() && endTime.isNull();
-    const UaDateTime start = app->toUaDateTime(startTime.isNull() ? ui.dateTimeStart->dateTime() : startTime);
-    const UaDateTime end = app->toUaDateTime(endTime.isNull() ? ui.dateTimeEnd->dateTime() : endTime);
+    read->interactive = startTime.isNull() && endTime.isNull();
+    read->start = app->toUaDateTime(startTime.isNull() ? ui.dateTimeStart->dateTime() : startTime);
+    read->end = app->toUaDateTime(endTime.isNull() ? ui.dateTimeEnd->dateTime() : endTime);
 
-    std::vector<ReadEntry> entries;
     QMap<int, QList<int>> servers;
     for (int row = 0; row < m_pTrendItemModel->rowCount(); ++row) {
         TrendItem* item = m_pTrendItemModel->item(row);
         if (item->connectionStatus != int(QvelConnectionStatus::Connected))
             continue;
-        servers[item->serverId].append(int(entries.size()));
+        servers[item->serverId].append(int(read->entries.size()));
         ReadEntry entry;
         entry.item = item;
         entry.serverId = item->serverId;
-        entries.push_back(std::move(entry));
+        read->entries.push_back(std::move(entry));
     }
-    if (entries.empty()) {
-        if (single) {
+    if (read->entries.empty()) {
+        if (read->single) {
             ui.btnReadStartTime->setEnabled(true);
-            ui.btnUpdate->setText(updateText);
+            ui.btnUpdate->setText(read->updateText);
         }
         m_itemMutex.unlock();
+        none();
         return;
     }
+    for (auto it = servers.cbegin(); it != servers.cend(); ++it)
+        read->servers.emplace_back(it.key(), it.value());
+    read->finished = std::move(finished);
 
     m_bReading = true;
-    if (interactive)
+    if (read->interactive) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (auto it = servers.cbegin(); it != servers.cend(); ++it) {
-        const bool serverGood = readServer(it.key(), it.value(), entries, start, end);
-        if (!self) {
-            if (interactive)
-                QApplication::restoreOverrideCursor();
-            return;
-        }
-        for (int position : it.value())
-            entries[size_t(position)].serverGood = serverGood;
+        m_waitCursor = true;
     }
+    m_flows.start([this, read](QvelFlow& flow) { readNextServer(flow, read); });
+}
+
+void QvelTrendViewDocument::readNextServer(QvelFlow flow, const std::shared_ptr<Read>& read)
+{
+    if (read->next == read->servers.size()) {
+        endRead(read);
+        return;
+    }
+    const std::pair<int, QList<int>>& server = read->servers[read->next];
+    const QList<int> positions = server.second;
+    readServer(flow, read, server.first, positions, [this, flow, read, positions](bool serverGood) {
+        for (int position : positions)
+            read->entries[size_t(position)].serverGood = serverGood;
+        ++read->next;
+        readNextServer(flow, read);
+    });
+}
+
+void QvelTrendViewDocument::endRead(const std::shared_ptr<Read>& read)
+{
     // Each server is judged by its own calls: the items of a failed one keep what they show.
-    for (ReadEntry& entry : entries) {
+    for (ReadEntry& entry : read->entries) {
         if (entry.serverGood)
-            showEntry(entry, bIsManualUpdate);
+            showEntry(entry, read->rebuild);
     }
-    entries.clear();
-    if (bIsManualUpdate) {
+    read->entries.clear();
+    if (read->rebuild) {
         ui.pPlot->setAxisAutoScale(QwtPlot::xBottom, true);
         ui.pPlot->setAxisAutoScale(QwtPlot::yLeft, true);
     }
     ui.pPlot->replot();
-    if (interactive)
+    if (read->interactive && m_waitCursor) {
         QApplication::restoreOverrideCursor();
+        m_waitCursor = false;
+    }
     // By the mode the read started in: the user may switch it meanwhile.
-    if (single) {
+    if (read->single) {
         ui.btnReadStartTime->setEnabled(true);
-        ui.btnUpdate->setText(updateText);
+        ui.btnUpdate->setText(read->updateText);
     }
     m_bCancelRead = false;
     m_bReading = false;
     m_itemMutex.unlock();
     applyPendingEvents();
+    if (read->finished)
+        read->finished();
 }
 
-bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions, std::vector<ReadEntry>& entries,
-                                       const UaDateTime& start, const UaDateTime& end)
+void QvelTrendViewDocument::readServer(QvelFlow flow, const std::shared_ptr<Read>& read, int serverId,
+                                       const QList<int>& positions, std::function<void(bool)> then)
 {
     QvelApplicationInterface* app = appInterface();
     UaSession* session = app ? app->session(ProjectServerId(serverId)) : nullptr;
-    if (!session || session->serverStatus() != UaClient::Connected)
-        return false;
+    if (!session || session->serverStatus() != UaClient::Connected) {
+        then(false);
+        return;
+    }
     log(QvelLogLevel::Info, tr("Found session for ServerId %1").arg(serverId), serverId);
 
-    ServiceSettings settings;
-    settings.callTimeout = callTimeout();
-    HistoryReadRawModifiedSettings details;
+    auto call = std::make_shared<ServerRead>();
+    call->serverId = serverId;
+    call->settings.callTimeout = callTimeout();
+    HistoryReadRawModifiedSettings& details = call->details;
     details.isReadModified = setting("HistoryPlugin.ReadModified").toBool() ? OpcUa_True : OpcUa_False;
     details.timestampsToReturn = setting("HistoryPlugin.RequestServerTimestamp").toBool()
                                      ? OpcUa_TimestampsToReturn_Both
@@ -210,101 +285,107 @@ bool QvelTrendViewDocument::readServer(int serverId, const QList<int>& positions
     details.releaseContinuationPoints = OpcUa_False;
     details.returnBounds = setting("HistoryPlugin.ReturnBounds").toBool() ? OpcUa_True : OpcUa_False;
     details.numValuesPerNode = setting("HistoryPlugin.NumValuesPerNode").toUInt();
-    details.startTime = start;
-    details.endTime = end;
-    int remaining = setting("HistoryPlugin.MaxHistoryNextCalls").toInt();
-    const bool limited = remaining > 0;
+    details.startTime = read->start;
+    details.endTime = read->end;
+    call->remaining = setting("HistoryPlugin.MaxHistoryNextCalls").toInt();
+    call->limited = call->remaining > 0;
 
-    UaHistoryReadValueIds nodes;
-    nodes.create(OpcUa_UInt32(positions.size()));
-    std::vector<int> at(positions.begin(), positions.end());
+    call->nodes.create(OpcUa_UInt32(positions.size()));
+    call->at.assign(positions.begin(), positions.end());
     for (int i = 0; i < positions.size(); ++i)
-        entries[size_t(positions[i])].item->nodeId.copyTo(&nodes[OpcUa_UInt32(i)].NodeId);
+        read->entries[size_t(positions[i])].item->nodeId.copyTo(&call->nodes[OpcUa_UInt32(i)].NodeId);
+    callServer(flow, read, call, std::move(then));
+}
 
-    HistoryReadDataResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    const QPointer<QvelTrendViewDocument> self(this);
-    // Each call runs while the window serves events (Cancel among them).
-    const auto call = [&] {
-        // Looked up for each call: an event served during the last one may have removed the server.
-        session = app->session(ProjectServerId(serverId));
-        if (!session) {
-            status = OpcUa_BadServerNotConnected;
-            return bool(self);
-        }
-        QvelGuiQueue::runServingEvents(
-            [&] { status = session->historyReadRawModified(settings, details, nodes, results, diagnostics); });
-        // A call answered at once still lets waiting input through before the next one.
-        if (self)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return bool(self);
-    };
-    if (!call())
-        return false;
-    for (;;) {
-        if (!good(status.statusCode())) {
-            log(QvelLogLevel::Error, tr("HistoryReadRawModified has bad status %1").arg(statusText(status.statusCode())),
-                serverId);
-            return false;
-        }
-        log(QvelLogLevel::Info, tr("HistoryReadRawModified succeeded"), serverId);
-
-        OpcUa_UInt32 next = 0;
-        bool more = false;
-        const OpcUa_UInt32 count = std::min(results.length(), nodes.length());
-        for (OpcUa_UInt32 j = 0; j < count; ++j) {
-            HistoryReadDataResult& result = results[j];
-            if (!good(result.status.statusCode())) {
-                log(QvelLogLevel::Error,
-                    tr("HistoryReadDataResults[%1] has bad status %2").arg(j).arg(statusText(result.status.statusCode())),
-                    serverId);
-                continue;
-            }
-            auto values = std::make_unique<UaDataValues>();
-            const OpcUa_UInt32 length = result.dataValues.length();
-            values->attach(length, result.dataValues.detach());
-            entries[size_t(at[j])].arrays.push_back(std::move(values));
-            m_readValues += length;
-            if (result.continuationPoint.length() > 0) {
-                more = true;
-                OpcUa_ByteString_Clear(&nodes[next].ContinuationPoint);
-                result.continuationPoint.copyTo(&nodes[next].ContinuationPoint);
-                if (j != next) {
-                    OpcUa_NodeId_Clear(&nodes[next].NodeId);
-                    UaNodeId(nodes[j].NodeId).copyTo(&nodes[next].NodeId);
-                }
-                at[next] = at[j];
-                ++next;
-            }
-        }
-        if (!more)
-            return true;
-        nodes.resize(next);
-        at.resize(next);
-        if (m_bCancelRead) {
-            log(QvelLogLevel::Error, tr("HistoryRead was cancelled. Releasing current ContinuationPoints."), serverId);
-        } else if (limited && --remaining < 0) {
-            log(QvelLogLevel::Error,
-                tr("Server returned more ContinuationPoints than accepted by setting "
-                   "'HistoryPlugin.MaxHistoryNextCalls'. Releasing current ContinuationPoints."),
-                serverId);
-            m_bCancelRead = true;
-        } else if (m_readValues >= maxReadValues) {
-            log(QvelLogLevel::Error,
-                tr("HistoryRead stopped after %1 values, the most one read keeps. Releasing current ContinuationPoints.")
-                    .arg(m_readValues),
-                serverId);
-            m_bCancelRead = true;
-        }
-        results.clear();
-        if (m_bCancelRead) {
-            details.releaseContinuationPoints = OpcUa_True;
-            return call();
-        }
-        if (!call())
-            return false;
+void QvelTrendViewDocument::callServer(QvelFlow flow, const std::shared_ptr<Read>& read,
+                                       const std::shared_ptr<ServerRead>& call, std::function<void(bool)> then)
+{
+    // Looked up for each call: the server may have been removed during the last one.
+    QvelApplicationInterface* app = appInterface();
+    UaSession* session = app ? app->session(ProjectServerId(call->serverId)) : nullptr;
+    if (!session) {
+        call->status = OpcUa_BadServerNotConnected;
+        takeServerAnswer(flow, read, call, std::move(then));
+        return;
     }
+    flow.step([session, call] {
+        call->status = session->historyReadRawModified(call->settings, call->details, call->nodes, call->results,
+                                                       call->diagnostics);
+    }, [this, flow, read, call, then] { takeServerAnswer(flow, read, call, then); });
+}
+
+void QvelTrendViewDocument::takeServerAnswer(QvelFlow flow, const std::shared_ptr<Read>& read,
+                                             const std::shared_ptr<ServerRead>& call, std::function<void(bool)> then)
+{
+    const int serverId = call->serverId;
+    if (call->details.releaseContinuationPoints) {
+        // The points are given back; what that call says changes nothing.
+        then(true);
+        return;
+    }
+    if (!good(call->status.statusCode())) {
+        log(QvelLogLevel::Error, tr("HistoryReadRawModified has bad status %1").arg(statusText(call->status.statusCode())),
+            serverId);
+        then(false);
+        return;
+    }
+    log(QvelLogLevel::Info, tr("HistoryReadRawModified succeeded"), serverId);
+
+    UaHistoryReadValueIds& nodes = call->nodes;
+    std::vector<int>& at = call->at;
+    OpcUa_UInt32 next = 0;
+    bool more = false;
+    const OpcUa_UInt32 count = std::min(call->results.length(), nodes.length());
+    for (OpcUa_UInt32 j = 0; j < count; ++j) {
+        HistoryReadDataResult& result = call->results[j];
+        if (!good(result.status.statusCode())) {
+            log(QvelLogLevel::Error,
+                tr("HistoryReadDataResults[%1] has bad status %2").arg(j).arg(statusText(result.status.statusCode())),
+                serverId);
+            continue;
+        }
+        auto values = std::make_unique<UaDataValues>();
+        const OpcUa_UInt32 length = result.dataValues.length();
+        values->attach(length, result.dataValues.detach());
+        read->entries[size_t(at[j])].arrays.push_back(std::move(values));
+        m_readValues += length;
+        if (result.continuationPoint.length() > 0) {
+            more = true;
+            OpcUa_ByteString_Clear(&nodes[next].ContinuationPoint);
+            result.continuationPoint.copyTo(&nodes[next].ContinuationPoint);
+            if (j != next) {
+                OpcUa_NodeId_Clear(&nodes[next].NodeId);
+                UaNodeId(nodes[j].NodeId).copyTo(&nodes[next].NodeId);
+            }
+            at[next] = at[j];
+            ++next;
+        }
+    }
+    if (!more) {
+        then(true);
+        return;
+    }
+    nodes.resize(next);
+    at.resize(next);
+    if (m_bCancelRead) {
+        log(QvelLogLevel::Error, tr("HistoryRead was cancelled. Releasing current ContinuationPoints."), serverId);
+    } else if (call->limited && --call->remaining < 0) {
+        log(QvelLogLevel::Error,
+            tr("Server returned more ContinuationPoints than accepted by setting "
+               "'HistoryPlugin.MaxHistoryNextCalls'. Releasing current ContinuationPoints."),
+            serverId);
+        m_bCancelRead = true;
+    } else if (m_readValues >= maxReadValues) {
+        log(QvelLogLevel::Error,
+            tr("HistoryRead stopped after %1 values, the most one read keeps. Releasing current ContinuationPoints.")
+                .arg(m_readValues),
+            serverId);
+        m_bCancelRead = true;
+    }
+    call->results.clear();
+    if (m_bCancelRead)
+        call->details.releaseContinuationPoints = OpcUa_True;
+    callServer(flow, read, call, std::move(then));
 }
 
 void QvelTrendViewDocument::showEntry(ReadEntry& entry, bool rebuild)
@@ -446,27 +527,24 @@ void QvelTrendViewDocument::sltSwitchUpdateCyclic(bool bEnabled)
     disconnect(m_cyclicConnection);
     m_cyclicConnection = connect(&m_cyclicTimer, &QTimer::timeout, this, &QvelTrendViewDocument::sltUpdateCyclic);
     const QDateTime end = QDateTime::currentDateTime();
-    const QPointer<QvelTrendViewDocument> self(this);
-    sltUpdateTrendData(true, end.addMSecs(-msecsOfDay(ui.timeTimespan->time())), end);
-    // Stopped (or closed) meanwhile, the read serving events: no timer then.
-    if (self && ui.btnCyclic->isChecked())
-        m_cyclicTimer.start();
+    startRead(true, end.addMSecs(-msecsOfDay(ui.timeTimespan->time())), end, [this] {
+        // Stopped meanwhile: no timer then.
+        if (ui.btnCyclic->isChecked())
+            m_cyclicTimer.start();
+    });
 }
 
 void QvelTrendViewDocument::sltUpdateCyclic()
 {
-    // A tick while a read runs on this same thread is skipped, not waited for.
+    // A tick while a read runs is skipped, not waited for.
     if (m_bReading || !m_cyclicMutex.tryLock())
         return;
     const QDateTime end = QDateTime::currentDateTime();
     m_cyclicHeld = true;
-    const QPointer<QvelTrendViewDocument> self(this);
-    sltUpdateTrendData(false, end.addMSecs(-msecsOfDay(ui.timeTimespan->time())), end);
-    // Closed during the read: the destructor has let the lock go.
-    if (!self)
-        return;
-    m_cyclicHeld = false;
-    m_cyclicMutex.unlock();
+    startRead(false, end.addMSecs(-msecsOfDay(ui.timeTimespan->time())), end, [this] {
+        m_cyclicHeld = false;
+        m_cyclicMutex.unlock();
+    });
 }
 
 void QvelTrendViewDocument::sltReadStartTime()
@@ -474,8 +552,6 @@ void QvelTrendViewDocument::sltReadStartTime()
     QvelApplicationInterface* app = appInterface();
     if (!app || m_bReading)
         return;
-    // The calls serve events, one of which may close this document.
-    const QPointer<QvelTrendViewDocument> self(this);
     m_itemMutex.lock();
     QMap<int, QList<UaNodeId>> servers;
     for (int row = 0; row < m_pTrendItemModel->rowCount(); ++row) {
@@ -489,65 +565,91 @@ void QvelTrendViewDocument::sltReadStartTime()
     }
     m_bReading = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    UaDateTime earliest;
-    for (auto it = servers.cbegin(); it != servers.cend(); ++it) {
-        const int serverId = it.key();
-        UaSession* session = app->session(ProjectServerId(serverId));
+    m_waitCursor = true;
+    auto search = std::make_shared<StartSearch>();
+    for (auto it = servers.cbegin(); it != servers.cend(); ++it)
+        search->servers.emplace_back(it.key(), it.value());
+    m_flows.start([this, search](QvelFlow& flow) { searchNextServer(flow, search); });
+}
+
+void QvelTrendViewDocument::searchNextServer(QvelFlow flow, const std::shared_ptr<StartSearch>& search)
+{
+    QvelApplicationInterface* app = appInterface();
+    while (search->next < search->servers.size()) {
+        const int serverId = search->servers[search->next].first;
+        const QList<UaNodeId> nodeIds = search->servers[search->next].second;
+        ++search->next;
+        UaSession* session = app ? app->session(ProjectServerId(serverId)) : nullptr;
         if (!session || session->serverStatus() != UaClient::Connected)
             continue;
-        ServiceSettings settings;
-        settings.callTimeout = callTimeout();
-        HistoryReadRawModifiedSettings details;
+        auto call = std::make_shared<ServerRead>();
+        call->serverId = serverId;
+        call->settings.callTimeout = callTimeout();
+        HistoryReadRawModifiedSettings& details = call->details;
         details.isReadModified = OpcUa_False;
         details.timestampsToReturn = OpcUa_TimestampsToReturn_Source;
         details.releaseContinuationPoints = OpcUa_False;
         details.numValuesPerNode = 1;
         details.returnBounds = OpcUa_False;
         details.startTime = UaDateTime::fromString(UaString("2000-01-01T00:00:00Z"));
-        UaHistoryReadValueIds nodes;
-        nodes.create(OpcUa_UInt32(it.value().size()));
-        for (int i = 0; i < it.value().size(); ++i)
-            it.value()[i].copyTo(&nodes[OpcUa_UInt32(i)].NodeId);
-        HistoryReadDataResults results;
-        UaDiagnosticInfos diagnostics;
-        UaStatus status;
-        QvelGuiQueue::runServingEvents(
-            [&] { status = session->historyReadRawModified(settings, details, nodes, results, diagnostics); });
-        if (!self) {
-            QApplication::restoreOverrideCursor();
-            return;
-        }
-        if (!good(status.statusCode())) {
-            log(QvelLogLevel::Error,
-                tr("HistoryReadRawModified failed with error '%1' (%2)")
-                    .arg(statusText(status.statusCode()))
-                    .arg(status.statusCode()),
-                serverId);
-            continue;
-        }
-        for (OpcUa_UInt32 j = 0; j < results.length(); ++j) {
-            if (!good(results[j].status.statusCode())) {
+        call->nodes.create(OpcUa_UInt32(nodeIds.size()));
+        for (int i = 0; i < nodeIds.size(); ++i)
+            nodeIds[i].copyTo(&call->nodes[OpcUa_UInt32(i)].NodeId);
+        flow.step([session, call] {
+            call->status = session->historyReadRawModified(call->settings, call->details, call->nodes, call->results,
+                                                           call->diagnostics);
+        }, [this, flow, search, call] {
+            QvelApplicationInterface* app = appInterface();
+            const int serverId = call->serverId;
+            const UaStatus& status = call->status;
+            if (!good(status.statusCode())) {
                 log(QvelLogLevel::Error,
-                    tr("HistoryReadDataResults[%1] has bad status %2").arg(j).arg(statusText(results[j].status.statusCode())),
+                    tr("HistoryReadRawModified failed with error '%1' (%2)")
+                        .arg(statusText(status.statusCode()))
+                        .arg(status.statusCode()),
                     serverId);
-            } else if (results[j].dataValues.length() == 0) {
-                log(QvelLogLevel::Error, tr("HistoryReadDataResults[%1] contains no values").arg(j), serverId);
             } else {
-                const UaDateTime first(results[j].dataValues[0].SourceTimestamp);
-                log(QvelLogLevel::Data, tr("SourceTimestamp: %1").arg(app->toQDateTime(first).toString()), serverId);
-                if (earliest.isNull() || first < earliest)
-                    earliest = first;
+                HistoryReadDataResults& results = call->results;
+                for (OpcUa_UInt32 j = 0; j < results.length(); ++j) {
+                    if (!good(results[j].status.statusCode())) {
+                        log(QvelLogLevel::Error,
+                            tr("HistoryReadDataResults[%1] has bad status %2")
+                                .arg(j)
+                                .arg(statusText(results[j].status.statusCode())),
+                            serverId);
+                    } else if (results[j].dataValues.length() == 0) {
+                        log(QvelLogLevel::Error, tr("HistoryReadDataResults[%1] contains no values").arg(j), serverId);
+                    } else {
+                        const UaDateTime first(results[j].dataValues[0].SourceTimestamp);
+                        if (app)
+                            log(QvelLogLevel::Data, tr("SourceTimestamp: %1").arg(app->toQDateTime(first).toString()),
+                                serverId);
+                        if (search->earliest.isNull() || first < search->earliest)
+                            search->earliest = first;
+                    }
+                }
             }
-        }
+            searchNextServer(flow, search);
+        });
+        return;
     }
-    if (earliest.isNull()) {
+    endSearch(*search);
+}
+
+void QvelTrendViewDocument::endSearch(const StartSearch& search)
+{
+    QvelApplicationInterface* app = appInterface();
+    if (search.earliest.isNull() || !app) {
         log(QvelLogLevel::Error, tr("No start time was found"), -1);
     } else {
-        const QDateTime found = app->toQDateTime(earliest);
+        const QDateTime found = app->toQDateTime(search.earliest);
         ui.dateTimeStart->setDateTime(found.toTimeSpec(ui.dateTimeStart->timeSpec()));
         log(QvelLogLevel::Info, tr("Found start time: %1").arg(found.toString()), -1);
     }
-    QApplication::restoreOverrideCursor();
+    if (m_waitCursor) {
+        QApplication::restoreOverrideCursor();
+        m_waitCursor = false;
+    }
     m_bReading = false;
     m_itemMutex.unlock();
     applyPendingEvents();

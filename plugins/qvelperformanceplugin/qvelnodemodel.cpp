@@ -44,8 +44,7 @@ QString accessLevelText(OpcUa_Byte level)
     return parts.join(QStringLiteral(", "));
 }
 
-// One read of attribute of every node, beside the window, which serves its events
-// meanwhile; the service result.
+// One read of attribute of every node, on a flow's step; the service result.
 UaStatus readAll(UaClientSdk::UaSession* session, OpcUa_UInt32 callTimeout, const QVector<UaNodeId>& nodes,
                  OpcUa_UInt32 attribute, UaDataValues& values)
 {
@@ -58,9 +57,7 @@ UaStatus readAll(UaClientSdk::UaSession* session, OpcUa_UInt32 callTimeout, cons
         ids[OpcUa_UInt32(i)].AttributeId = attribute;
     }
     UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    QvelGuiQueue::runServingEvents(
-        [&] { status = session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics); });
+    UaStatus status = session->read(settings, 0.0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
     // A server answering with the wrong number of values gets no row matched by position.
     if (isGood(status.statusCode()) && values.length() != ids.length())
         return UaStatus(OpcUa_BadUnexpectedError);
@@ -76,6 +73,8 @@ QvelNodeModel::QvelNodeModel(QvelApplicationInterface* app, QObject* parent)
 
 QvelNodeModel::~QvelNodeModel()
 {
+    m_addFlows.cancel();
+    m_refreshFlows.cancel();
     qDeleteAll(m_nodes);
 }
 
@@ -166,24 +165,48 @@ Qt::ItemFlags QvelNodeModel::flags(const QModelIndex& index) const
     return Qt::ItemIsSelectable | Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
 }
 
+QVector<QvelNodeItem*> QvelNodeModel::takeNodes()
+{
+    beginResetModel();
+    QVector<QvelNodeItem*> taken;
+    taken.swap(m_nodes);
+    endResetModel();
+    return taken;
+}
+
+bool QvelNodeModel::refuses(ProjectServerId serverId) const
+{
+    return !m_nodes.isEmpty() && m_serverId != serverId && m_serverId != noServer;
+}
+
 void QvelNodeModel::addNodes(ProjectServerId serverId, const QList<UaNodeId>& nodes)
 {
-    if ((!m_nodes.isEmpty() && m_serverId != serverId && m_serverId != noServer) || nodes.isEmpty()) {
-        if (serverId != m_serverId)
-            performanceLog(50,
-                           QStringLiteral("QvelNodeModel::addNodes: Only items of the same server can be added to "
-                                          "performance view"),
-                           noServer, source());
-        return;
-    }
-    // The names are read first, beside the window, in one call; the rows below take
-    // what is known without waiting again.
-    if (m_app) {
-        const QPointer<QvelNodeModel> self(this);
-        m_app->preloadTypeInfo(serverId, nodes);
-        if (!self || (!m_nodes.isEmpty() && m_serverId != serverId && m_serverId != noServer))
+    // In turn: a drop finds the rows of the one before it.
+    m_addFlows.start([this, serverId, nodes](QvelFlow& flow) {
+        if (refuses(serverId) || nodes.isEmpty()) {
+            if (serverId != m_serverId)
+                performanceLog(50,
+                               QStringLiteral("QvelNodeModel::addNodes: Only items of the same server can be added to "
+                                              "performance view"),
+                               noServer, source());
             return;
-    }
+        }
+        // The names are read first, beside the window, in one call; the rows below take
+        // what is known without waiting again.
+        std::function<void()> fetch = m_app ? m_app->typeInfoFetch(serverId, nodes) : std::function<void()>();
+        if (!fetch) {
+            appendNodes(serverId, nodes);
+            return;
+        }
+        flow.step(std::move(fetch), [this, serverId, nodes] {
+            if (!refuses(serverId))
+                appendNodes(serverId, nodes);
+        });
+    });
+}
+
+void QvelNodeModel::appendNodes(ProjectServerId serverId, const QList<UaNodeId>& nodes)
+{
     const QvelGuiQueue::RowLookUps atOnce;
     m_serverId = serverId;
     const bool duplicates = m_app && m_app->setting(QStringLiteral("PerformancePlugin.AllowDuplicates")).toBool();
@@ -222,23 +245,41 @@ bool QvelNodeModel::dropMimeData(const QMimeData* data, Qt::DropAction, int, int
     if (m_app)
         m_app->decodeNodeMimeData(data, serverId, nodeIds, &names, &nodeClasses);
     if (nodeIds.size() == 1 && nodeClasses.size() == 1 && nodeClasses.first() == OpcUa_NodeClass_Object) {
-        const QMessageBox::StandardButton answer = QvelPrompt::question(
-            nullptr, tr("Recursively Add Nodes"),
-            tr("This will recursively add all variables and variable types that are referenced hierarchically by "
-               "'%1' to the performance view.\nThis might take a long time, do you want to continue?")
-                .arg(text(nodeIds.first().toFullString())),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-        if (answer == QMessageBox::Yes) {
-            // The folder itself is not added: the lists receive its collected children.
-            const UaNodeId object = nodeIds.first();
-            nodeIds.clear();
-            names.clear();
-            m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType,
-                                    nodeIds, names);
-        }
+        // The question and the browse below the object come after the drop has returned,
+        // in turn with the drops: both wait, for the user and for the server.
+        const UaNodeId object = nodeIds.first();
+        m_addFlows.start([this, serverId, object](QvelFlow& flow) {
+            flow.then([this, serverId, object] { addObject(ProjectServerId(serverId), object); });
+        });
+        return true;
     }
     addNodes(serverId, nodeIds);
     return true;
+}
+
+void QvelNodeModel::addObject(ProjectServerId serverId, const UaNodeId& object)
+{
+    const QPointer<QvelNodeModel> alive(this);
+    QList<UaNodeId> nodeIds{object};
+    const QMessageBox::StandardButton answer = QvelPrompt::question(
+        nullptr, tr("Recursively Add Nodes"),
+        tr("This will recursively add all variables and variable types that are referenced hierarchically by "
+           "'%1' to the performance view.\nThis might take a long time, do you want to continue?")
+            .arg(text(object.toFullString())),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (!alive)
+        return;
+    if (answer == QMessageBox::Yes && m_app) {
+        // The folder itself is not added: the lists receive its collected children.
+        QStringList names;
+        nodeIds.clear();
+        m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType, nodeIds,
+                                names);
+        // The browse serves events, which may have taken this model away.
+        if (!alive)
+            return;
+    }
+    addNodes(serverId, nodeIds);
 }
 
 bool QvelNodeModel::removeRows(int row, int count, const QModelIndex& parent)
@@ -255,62 +296,115 @@ bool QvelNodeModel::removeRows(int row, int count, const QModelIndex& parent)
     return true;
 }
 
+// One refresh: the list it read, its session, and what the reads brought back (filled
+// on the steps, read on the GUI thread afterwards).
+struct QvelNodeModel::Refresh
+{
+    UaClientSdk::UaSession* session = nullptr;
+    ProjectServerId serverId = 0;
+    OpcUa_UInt32 callTimeout = 0;
+    QVector<QvelNodeItem*> listed;
+    QVector<UaNodeId> ids;
+    QStringList names;
+    std::function<void()> then;
+    UaDataValues values;
+    UaStatus status;
+    QVector<int> failed;
+    QVector<UaNodeId> kept;
+    UaDataValues levels;
+    UaStatus levelStatus;
+};
+
 void QvelNodeModel::sltRefreshValues()
+{
+    refreshValues({});
+}
+
+void QvelNodeModel::refreshValues(std::function<void()> then)
 {
     performanceLog(30, tr("Reading current node values"), m_serverId, source());
     UaClientSdk::UaSession* session = m_app ? m_app->session(m_serverId) : nullptr;
-    if (!session || m_nodes.isEmpty())
+    if (!session || m_nodes.isEmpty()) {
+        if (then)
+            then();
         return;
-    const OpcUa_UInt32 callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
-    QvelApplicationInterface* const app = m_app;
-    const ProjectServerId serverId = m_serverId;
-    // The reads run beside the window on a copy of the list; their answers are taken
-    // only if the list is the same afterwards (a drop, a removal or the view's end
-    // served meanwhile makes them void).
-    const QVector<QvelNodeItem*> listed = m_nodes;
-    QVector<UaNodeId> ids;
-    QStringList names;
-    for (const QvelNodeItem* item : listed) {
-        ids.append(item->nodeId);
-        names.append(item->displayName);
     }
-    const QPointer<QvelNodeModel> self(this);
-    const auto stillListed = [&] { return self && m_nodes == listed && app->session(serverId) == session; };
+    auto refresh = std::make_shared<Refresh>();
+    refresh->session = session;
+    refresh->serverId = m_serverId;
+    refresh->callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
+    // The reads run beside the window on a copy of the list; their answers are taken
+    // only if the list is the same afterwards (a drop, a removal or the session's end
+    // meanwhile makes them void).
+    refresh->listed = m_nodes;
+    for (const QvelNodeItem* item : qAsConst(refresh->listed)) {
+        refresh->ids.append(item->nodeId);
+        refresh->names.append(item->displayName);
+    }
+    refresh->then = std::move(then);
+    m_refreshFlows.start([this, refresh](QvelFlow& flow) {
+        flow.step([refresh] {
+            refresh->status = readAll(refresh->session, refresh->callTimeout, refresh->ids, OpcUa_Attributes_Value,
+                                      refresh->values);
+        }, [this, flow, refresh] { takeValues(flow, refresh); });
+    });
+}
 
-    UaDataValues values;
-    UaStatus status = readAll(session, callTimeout, ids, OpcUa_Attributes_Value, values);
-    if (!stillListed())
+void QvelNodeModel::takeValues(QvelFlow flow, const std::shared_ptr<Refresh>& refresh)
+{
+    const auto stillListed = [this, refresh] {
+        return m_nodes == refresh->listed && m_app->session(refresh->serverId) == refresh->session;
+    };
+    const auto finish = [refresh] {
+        if (refresh->then)
+            refresh->then();
+    };
+    if (!stillListed()) {
+        finish();
         return;
-    if (!isGood(status.statusCode())) {
-        performanceLog(50, tr("UaSession::read() returned error (%1)").arg(app->statusCodeToString(status.statusCode())),
+    }
+    const ProjectServerId serverId = refresh->serverId;
+    if (!isGood(refresh->status.statusCode())) {
+        performanceLog(50,
+                       tr("UaSession::read() returned error (%1)").arg(m_app->statusCodeToString(refresh->status.statusCode())),
                        serverId, source());
         // No value of this read is Good, so none is written back by a test.
         beginResetModel();
         for (QvelNodeItem* item : qAsConst(m_nodes))
             item->valueGood = false;
         endResetModel();
+        finish();
         return;
     }
-    QVector<int> failed;
-    QVector<UaNodeId> kept;
+    const UaDataValues& values = refresh->values;
     for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
         if (!isGood(values[i].StatusCode)) {
             performanceLog(50, tr("Could not read value attribute of node %1 (%2), removing it")
-                                   .arg(names.at(int(i)), text(ids.at(int(i)).toFullString())),
+                                   .arg(refresh->names.at(int(i)), text(refresh->ids.at(int(i)).toFullString())),
                            serverId, source());
-            failed.append(int(i));
+            refresh->failed.append(int(i));
         } else {
-            kept.append(ids.at(int(i)));
+            refresh->kept.append(refresh->ids.at(int(i)));
         }
     }
-    UaDataValues levels;
-    UaStatus levelStatus;
-    if (!kept.isEmpty()) {
-        levelStatus = readAll(session, callTimeout, kept, OpcUa_Attributes_UserAccessLevel, levels);
-        if (!stillListed())
-            return;
+    if (refresh->kept.isEmpty()) {
+        takeLevels(*refresh);
+        finish();
+        return;
     }
+    flow.step([refresh] {
+        refresh->levelStatus = readAll(refresh->session, refresh->callTimeout, refresh->kept,
+                                       OpcUa_Attributes_UserAccessLevel, refresh->levels);
+    }, [this, refresh, stillListed, finish] {
+        if (stillListed())
+            takeLevels(*refresh);
+        finish();
+    });
+}
 
+void QvelNodeModel::takeLevels(const Refresh& refresh)
+{
+    const UaDataValues& values = refresh.values;
     beginResetModel();
     for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
         if (isGood(values[i].StatusCode)) {
@@ -319,15 +413,16 @@ void QvelNodeModel::sltRefreshValues()
             item->valueGood = true;
         }
     }
-    for (int i = failed.size() - 1; i >= 0; --i) {
-        delete m_nodes.at(failed.at(i));
-        m_nodes.remove(failed.at(i));
+    for (int i = refresh.failed.size() - 1; i >= 0; --i) {
+        delete m_nodes.at(refresh.failed.at(i));
+        m_nodes.remove(refresh.failed.at(i));
     }
-    if (!failed.isEmpty())
+    if (!refresh.failed.isEmpty())
         emit sigNodeCountChanged(m_nodes.size());
 
-    if (!kept.isEmpty()) {
-        if (isGood(levelStatus.statusCode())) {
+    if (!refresh.kept.isEmpty()) {
+        const UaDataValues& levels = refresh.levels;
+        if (isGood(refresh.levelStatus.statusCode())) {
             for (OpcUa_UInt32 i = 0; i < levels.length(); ++i) {
                 if (isGood(levels[i].StatusCode) && levels[i].Value.Datatype == OpcUa_Types_Byte
                     && levels[i].Value.ArrayType == OpcUa_VariantArrayType_Scalar)
@@ -335,8 +430,9 @@ void QvelNodeModel::sltRefreshValues()
             }
         } else {
             performanceLog(50,
-                           tr("UaSession::read() returned error (%1)").arg(app->statusCodeToString(levelStatus.statusCode())),
-                           serverId, source());
+                           tr("UaSession::read() returned error (%1)")
+                               .arg(m_app->statusCodeToString(refresh.levelStatus.statusCode())),
+                           refresh.serverId, source());
         }
     }
     endResetModel();

@@ -3,9 +3,12 @@
 #include <QAbstractItemModel>
 #include <QVector>
 
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uavariant.h>
+
+#include <functional>
 
 class QSettings;
 class QvelApplicationInterface;
@@ -43,7 +46,16 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Appends nodes of server serverId; refused while the model lists nodes of another server.
+    // Returns at once: the rows come once a step has fetched their names, in the order
+    // the nodes were given.
     void addNodes(ProjectServerId serverId, const QList<UaNodeId>& nodes);
+    // Reads Value and UserAccessLevel of every node beside the window, as
+    // sltRefreshValues does; then runs once the rows show the answers (or the reads
+    // were void), at once when there was nothing to read.
+    void refreshValues(std::function<void()> then);
+    // Nodes wait for their rows, or values are being read.
+    bool isAdding() const { return m_addFlows.busy(); }
+    bool isRefreshing() const { return m_refreshFlows.busy(); }
     // Old namespace index to new; rows of a namespace the map lacks are removed.
     void updateNamespaces(const NamespaceMap& namespaceMap);
     // Inside the group the caller opened.
@@ -53,6 +65,9 @@ public:
     // The items stay the model's; a running test reads them on its worker thread
     // while the view keeps the list unchanged.
     QVector<QvelNodeItem*> nodes() const { return m_nodes; }
+    // The items become the caller's, the list empty; for a view that goes while a test
+    // still reads them.
+    QVector<QvelNodeItem*> takeNodes();
     ProjectServerId serverId() const { return m_serverId; }
 
 signals:
@@ -63,9 +78,20 @@ public slots:
     void sltRefreshValues();
 
 private:
+    struct Refresh;
+    bool refuses(ProjectServerId serverId) const;
+    // A single object dropped: asks whether to add what lies below it.
+    void addObject(ProjectServerId serverId, const UaNodeId& object);
+    void appendNodes(ProjectServerId serverId, const QList<UaNodeId>& nodes);
+    void takeValues(QvelFlow flow, const std::shared_ptr<Refresh>& refresh);
+    void takeLevels(const Refresh& refresh);
+
     QvelApplicationInterface* m_app;
     QVector<QvelNodeItem*> m_nodes;
     ProjectServerId m_serverId = 0xFFFFFFFF;
+    // Last: their flows go before anything their dones touch.
+    QvelFlows m_addFlows{QvelFlows::Order::OneAtATime};
+    QvelFlows m_refreshFlows;
 };
 
 // One entry of the application log through the initialised performance plug-in.

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtMath>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +40,7 @@
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qveltoolbox.h>
 
@@ -215,14 +215,23 @@ QvelPerformanceDocument::QvelPerformanceDocument(QvelApplicationInterface* app, 
 QvelPerformanceDocument::~QvelPerformanceDocument()
 {
     if (m_pRunningJob) {
-        // A running test ends first; its results go nowhere. The pool below waits
-        // for it, and its blocked hand-over must not wait for this view.
+        // A running test stops; its results go nowhere, and its blocked hand-over must
+        // not wait for this view.
         m_pRunningJob->stop();
         disconnect(m_pRunningJob, nullptr, this, nullptr);
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
         m_pRunningJob = nullptr;
+        // It reads the node items and its session until it ends, which may take a call's
+        // time-out: the pool, which waits for it, and the items go beside the window,
+        // and the session waits for that work too.
+        QvelJobPool* pool = m_pJobPool;
+        const QVector<QvelNodeItem*> items = m_pNodeModel->takeNodes();
+        QvelFlows::handOff([pool, items] {
+            delete pool;
+            qDeleteAll(items);
+        });
+        m_pJobPool = nullptr;
     }
-    // The job reads the node items until it ends: the pool waits for it first.
     delete m_pJobPool;
     m_pJobPool = nullptr;
     delete m_pNodeModel;
@@ -741,11 +750,14 @@ void QvelPerformanceDocument::sltStart()
     // The values are read first, beside the window: a Start clicked, the view closed
     // or the server removed meanwhile find no job yet.
     m_starting = true;
-    const QPointer<QvelPerformanceDocument> alive(this);
-    m_pNodeModel->sltRefreshValues();
-    if (!alive)
-        return;
-    m_starting = false;
+    m_pNodeModel->refreshValues([this] {
+        m_starting = false;
+        startJob();
+    });
+}
+
+void QvelPerformanceDocument::startJob()
+{
     auto* job = new QvelPerformanceJob(m_pAppInterface, serverId(), this);
     m_pRunningJob = job;
     if (m_actionFactory)
@@ -847,14 +859,11 @@ void QvelPerformanceDocument::serverStatusChanged(QvelConnectionStatus status, c
 void QvelPerformanceDocument::serverRemoved()
 {
     if (m_pRunningJob) {
-        // The list goes when the job has delivered its results. The session goes
-        // when this returns, so the job ends first; events are served meanwhile, as
-        // its results come through them.
+        // The list goes when the job has delivered its results. The job counts as work
+        // on the session, so the session waits for its end before it goes; nothing
+        // waits here.
         m_pRunningJob->sessionRemoved();
         m_bServerRemoved = true;
-        const QPointer<QvelPerformanceDocument> alive(this);
-        while (alive && m_pRunningJob)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         return;
     }
     m_pNodeModel->removeRows(0, m_pNodeModel->rowCount(QModelIndex()), QModelIndex());

@@ -51,6 +51,8 @@ public:
 
     QvelNodeModel* nodeModel() const { return m_pNodeModel; }
     bool isRunning() const { return m_pRunningJob != nullptr; }
+    // Start reads the values beside the window before its job begins.
+    bool isStarting() const { return m_starting; }
     // Replaces the actions of the jobs this view starts; tests put scripted ones in.
     void setActionFactory(const QvelPerformanceJob::ActionFactory& factory) { m_actionFactory = factory; }
 
@@ -106,6 +108,8 @@ private:
     QColor nextColour();
     static Statistics statistics(const QVector<double>& values, int from);
     bool removeSelectedNodes();
+    // The job of a Start, once its values have been read.
+    void startJob();
     bool isCycles() const;
     bool isDuration() const;
 

@@ -7,6 +7,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qveljobpool.h>
 
 #include "qvelactionread.h"
@@ -72,6 +73,14 @@ QvelPerformanceJob::~QvelPerformanceJob()
 {
     waitUntilIdle();
     deleteActions();
+    {
+        // The actions were the last to use the session.
+        std::lock_guard<std::mutex> hold(m_sessionLock);
+        m_sessionDone = true;
+        if (m_sessionHeld)
+            QvelGuiQueue::endSessionWork();
+        m_sessionHeld = false;
+    }
     emit sigFinished(m_results);
 }
 
@@ -212,6 +221,13 @@ void QvelPerformanceJob::sessionRemoved()
     m_removed.store(true);
     requestStop();
     abortActions(false);
+    // From here until its actions are gone the job is work on the session, so the
+    // session waits for it before it goes; nobody else does.
+    std::lock_guard<std::mutex> hold(m_sessionLock);
+    if (m_session && !m_sessionDone && !m_sessionHeld) {
+        QvelGuiQueue::beginSessionWork();
+        m_sessionHeld = true;
+    }
 }
 
 QList<QvelActionBase*> QvelPerformanceJob::actions()

@@ -74,6 +74,8 @@ signals:
 
 public slots:
     void sessionStatusChanged(QvelConnectionStatus status);
+    // GUI thread: the server is going. The job stops, and counts as work on the session
+    // until its actions are gone, so the session waits for it before it goes.
     void sessionRemoved();
 
 protected:
@@ -109,6 +111,10 @@ private:
     int m_sessionTimeout = 0;
     unsigned int m_publishTimeout = 0;
     UaClientSdk::UaSession* m_session = nullptr;
+    // After sessionRemoved the job counts as session work until its actions are gone.
+    std::mutex m_sessionLock;
+    bool m_sessionHeld = false; // guarded by m_sessionLock
+    bool m_sessionDone = false; // guarded by m_sessionLock
     int m_actions = 0;
     int m_mode = 2;
     int m_cycles = 0;

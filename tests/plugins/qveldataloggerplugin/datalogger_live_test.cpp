@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMutex>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastructurearrays.h>
 
@@ -34,21 +36,44 @@ class LiveApplication : public qvtest::FakeApplication
 {
 public:
     UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
-    // The data type as the server has it.
+    // The data type as the server has it, as the program's type cache gives it: read
+    // by a flow's step, then answered from what was read.
+    std::function<void()> typeInfoFetch(ProjectServerId, const QList<UaNodeId>& nodeIds) override
+    {
+        UaSession* session = &live;
+        const std::shared_ptr<DataTypes> known = dataTypes;
+        return [session, nodeIds, known] {
+            for (const UaNodeId& nodeId : nodeIds) {
+                ServiceSettings settings;
+                UaReadValueIds items;
+                items.create(1);
+                nodeId.copyTo(&items[0].NodeId);
+                items[0].AttributeId = OpcUa_Attributes_DataType;
+                UaDataValues values;
+                UaDiagnosticInfos diagnostics;
+                if (session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() &&
+                    values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId) {
+                    QMutexLocker hold(&known->lock);
+                    known->byNode.insert(QString::fromUtf8(nodeId.toFullString().toUtf8()),
+                                         UaNodeId(*values[0].Value.Value.NodeId));
+                }
+            }
+        };
+    }
     void typeInfo(ProjectServerId, const UaNodeId& nodeId, UaNodeId* dataType, int*, UaUInt32Array*, QString*,
                   UaLocalizedText*, int*) override
     {
-        ServiceSettings settings;
-        UaReadValueIds items;
-        items.create(1);
-        nodeId.copyTo(&items[0].NodeId);
-        items[0].AttributeId = OpcUa_Attributes_DataType;
-        UaDataValues values;
-        UaDiagnosticInfos diagnostics;
-        if (dataType && live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() &&
-            values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId)
-            *dataType = UaNodeId(*values[0].Value.Value.NodeId);
+        QMutexLocker hold(&dataTypes->lock);
+        const QString key = QString::fromUtf8(nodeId.toFullString().toUtf8());
+        if (dataType && dataTypes->byNode.contains(key))
+            *dataType = dataTypes->byNode.value(key);
     }
+    struct DataTypes
+    {
+        QMutex lock;
+        QMap<QString, UaNodeId> byNode;
+    };
+    std::shared_ptr<DataTypes> dataTypes = std::make_shared<DataTypes>();
     UaSession live;
 };
 
@@ -89,6 +114,7 @@ TEST_F(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
             static_cast<QvelDataLoggerDocument*>(plugin.createDocument(QStringLiteral("Data Logger View"))));
         document->dropNodes(1, {logger("Logger.Double"), logger("Logger.DoubleArray"), logger("Logger.Uncertain"),
                                 logger("Logger.String")});
+        ASSERT_TRUE(qvtest::waitFor([&] { return !document->isBusy(); }));
         QTreeWidget* list = document->ui().treeWidget_variables;
         ASSERT_EQ(list->topLevelItemCount(), 3);
         ASSERT_EQ(app.log().size(), 1);
@@ -100,13 +126,14 @@ TEST_F(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
         document->ui().spinBox_maxLines->setValue(10);
         document->ui().spinBox_maxFiles->setValue(2);
         document->startLogging();
+        ASSERT_TRUE(qvtest::waitFor([&] { return !document->isBusy(); }));
         ASSERT_TRUE(document->isRunning());
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 3500)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         document->stopLogging();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(qvtest::waitFor([&] { return !document->isBusy(); }));
 
         const auto column = [list](int row, int c) { return list->topLevelItem(row)->data(c, Qt::DisplayRole).toInt(); };
         EXPECT_GT(column(0, 1), 20);
@@ -128,9 +155,9 @@ TEST_F(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
     app.live.disconnect(settings, OpcUa_True);
 }
 
-// A server that stops answering when Start makes the subscription: the call waits its
-// time-out beside the window, which keeps serving its events; the run then fails as
-// the Part says, and a second Start clicked meanwhile waits for the first.
+// A server that stops answering when Start makes the subscription: Start returns at
+// once, the call waits its time-out beside the window, which keeps serving its events;
+// the run then fails, and a second Start clicked meanwhile waits for the first.
 TEST_F(DataLoggerLive, StalledStartLeavesTheWindowServing)
 {
     qvtest::failOnUnscriptedPrompts();
@@ -153,6 +180,7 @@ TEST_F(DataLoggerLive, StalledStartLeavesTheWindowServing)
         std::unique_ptr<QvelDataLoggerDocument> document(
             static_cast<QvelDataLoggerDocument*>(plugin.createDocument(QStringLiteral("Data Logger View"))));
         document->dropNodes(1, {logger("Logger.Double")});
+        ASSERT_TRUE(qvtest::waitFor([&] { return !document->isBusy(); }));
         ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 1);
         document->ui().lineEdit_outputDir->setText(out.path());
         app.settings.insert(QStringLiteral("General.CallTimeout"), 700);
@@ -161,6 +189,8 @@ TEST_F(DataLoggerLive, StalledStartLeavesTheWindowServing)
         qvtest::EventLoopProbe probe;
         QTimer::singleShot(200, document.get(), [&] { document->startLogging(); });
         document->startLogging();
+        EXPECT_LT(probe.elapsed(), 200);
+        ASSERT_TRUE(qvtest::waitFor([&] { return probe.elapsed() > 300 && !document->isBusy(); }));
         const qint64 took = probe.finish();
         const qint64 longest = probe.longest();
         proxy.pass();

@@ -52,11 +52,13 @@ protected:
         ASSERT_TRUE(out.isValid());
         document.reset(static_cast<QvelDataLoggerDocument*>(plugin.createDocument(QStringLiteral("Data Logger View"))));
         document->dropNodes(node->serverId(), {UaNodeId(UaString("Logger.Double"), 1)});
+        ASSERT_TRUE(waitFor([&] { return !document->isBusy(); }));
         ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 1);
         document->ui().lineEdit_outputDir->setText(out.path());
         document->ui().spinBox_samplingInterval->setValue(50);
         document->ui().spinBox_publishInterval->setValue(100);
         document->startLogging();
+        ASSERT_TRUE(waitFor([&] { return !document->isBusy(); }));
         ASSERT_TRUE(document->isRunning());
         ASSERT_TRUE(waitFor([&] { return rows() > 3; }, 20000));
     }
@@ -97,6 +99,7 @@ protected:
         // Stop deletes the one subscription the session holds for the view.
         document->stopLogging();
         EXPECT_FALSE(document->hasSubscription());
+        EXPECT_TRUE(waitFor([&] { return !document->isBusy(); }));
         const int stopped = rows();
         QCoreApplication::processEvents();
         EXPECT_EQ(rows(), stopped);
@@ -127,6 +130,7 @@ TEST_F(DataLoggerRestart, DisconnectAndConnectAgainResumeTheRun)
 {
     ASSERT_TRUE(qvtest::disconnectAndWait(*node));
     ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Disconnected; }));
+    ASSERT_TRUE(waitFor([&] { return !document->isBusy(); }));
     // The session deleted the subscription with itself; the view keeps no pointer to it.
     EXPECT_FALSE(document->hasSubscription());
     EXPECT_TRUE(document->isRunning());

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
 #include <uabase/uaatomicfile.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
@@ -38,6 +39,7 @@
 #include <set>
 
 #include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qvelguiqueue.h>
 
 #include "fakesession.h"
 #include "prompttesting.h"
@@ -125,12 +127,6 @@ uafake::Answer deleteAnswer(const uafake::Request& request)
     for (OpcUa_Int32 i = 0; i < count; ++i)
         r->Results[i] = OpcUa_Good;
     return uafake::Answer::response(&OpcUa_DeleteSubscriptionsResponse_EncodeableType, r);
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 QList<UaNodeId> nodes(std::initializer_list<OpcUa_UInt32> ids, OpcUa_UInt16 ns = 2)
@@ -235,6 +231,21 @@ protected:
         documents.emplace_back(widget);
         return qobject_cast<QvelDataLoggerDocument*>(widget);
     }
+    // Serves events until no document has a flow left: Start, Stop, a drop or the
+    // answer to a value or a server's event.
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const bool idle = qvtest::waitFor([this] {
+            for (const auto& widget : documents) {
+                if (auto* document = qobject_cast<QvelDataLoggerDocument*>(widget.get()); document && document->isBusy())
+                    return false;
+            }
+            return true;
+        });
+        EXPECT_TRUE(idle);
+    }
     int logged(const QString& part, int level = -1)
     {
         int n = 0;
@@ -247,6 +258,7 @@ protected:
     {
         QvelDataLoggerDocument* document = make();
         document->dropNodes(1, nodes(ids));
+        settle();
         document->ui().lineEdit_outputDir->setText(out.path());
         document->ui().spinBox_maxLines->setValue(maxLines);
         document->ui().spinBox_maxFiles->setValue(maxFiles);
@@ -367,7 +379,9 @@ TEST_F(DataLoggerTest, DirectoryChecksAndClosedDocuments)
               QApplication::palette().color(QPalette::Text));
     // Events still reach the live document.
     second->dropNodes(1, nodes({1}));
+    settle();
     plugin.serverRemoved(1);
+    settle();
     EXPECT_EQ(second->ui().treeWidget_variables->topLevelItemCount(), 0);
     EXPECT_EQ(second->serverId(), -1);
 }
@@ -395,11 +409,13 @@ TEST_F(DataLoggerTest, DropLimitsServersAndNumericCheck)
     QTreeWidget* list = document->ui().treeWidget_variables;
     // A mix adds the numeric nodes, logs each discarded one and binds the server.
     document->dropNodes(1, nodes({1, 300, 100, 301}));
+    settle();
     EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(logged(QStringLiteral("Only numeric variables can be added to data logger view, discarding node"), 100),
               2);
     // A folder is discarded as such, without asking the type cache about the null data type.
     document->dropNodes(1, nodes({400}));
+    settle();
     EXPECT_EQ(logged(QStringLiteral("discarding node 'NS2|Numeric|400'"), 100), 1);
     EXPECT_EQ(app.counting.nullAsked, 0);
     EXPECT_EQ(list->topLevelItemCount(), 2);
@@ -409,17 +425,22 @@ TEST_F(DataLoggerTest, DropLimitsServersAndNumericCheck)
     EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::UserRole).value<UaNodeId>(), UaNodeId(100, 2));
 
     document->dropNodes(2, nodes({2}));
+    settle();
     EXPECT_EQ(logged(QStringLiteral("Only items of the same server can be added to data logger view"), 100), 1);
     document->dropNodes(1, nodes({2, 3, 4, 5, 6, 7}));
+    settle();
     ASSERT_EQ(list->topLevelItemCount(), 8);
     document->dropNodes(1, nodes({8, 9, 10}));
+    settle();
     EXPECT_EQ(list->topLevelItemCount(), 8);
     EXPECT_EQ(logged(QStringLiteral("Only a maximum of 10 nodes allowed per data logger view"), 100), 1);
     document->dropNodes(1, nodes({8, 9}));
+    settle();
     EXPECT_EQ(list->topLevelItemCount(), 10);
 
     // Ten rows refuse a custom node before its dialog (an unscripted dialog fails).
     document->addNode();
+    settle();
     EXPECT_EQ(logged(QStringLiteral("Only a maximum of 10 nodes allowed per data logger view"), 100), 2);
     delete list->takeTopLevelItem(9);
     QvelPrompt::setDialogScript([](QDialog& dialog) {
@@ -430,12 +451,14 @@ TEST_F(DataLoggerTest, DropLimitsServersAndNumericCheck)
         return int(QDialog::Accepted);
     });
     document->addNode();
+    settle();
     ASSERT_EQ(list->topLevelItemCount(), 10);
     EXPECT_EQ(list->topLevelItem(9)->data(0, Qt::UserRole).value<UaNodeId>(), UaNodeId(50, 2));
 
     // Without a connected session a drop ends silently.
     QvelDataLoggerDocument* other = make();
     other->dropNodes(2, nodes({1}));
+    settle();
     EXPECT_EQ(other->ui().treeWidget_variables->topLevelItemCount(), 0);
     EXPECT_EQ(other->serverId(), -1);
 }
@@ -456,6 +479,7 @@ TEST_F(DataLoggerTest, CustomNodeWithoutServerAndDeleteKey)
     QvelDataLoggerDocument* document = make();
     QTreeWidget* list = document->ui().treeWidget_variables;
     document->dropNodes(1, nodes({1, 2}));
+    settle();
     list->setCurrentItem(list->topLevelItem(0));
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(list->topLevelItemCount(), 1);
@@ -467,6 +491,7 @@ TEST_F(DataLoggerTest, CustomNodeWithoutServerAndDeleteKey)
     // Unbound again: a node of any server can come.
     app.sessions.insert(2, m_session.get());
     document->dropNodes(2, nodes({3}));
+    settle();
     EXPECT_EQ(document->serverId(), 2);
 }
 
@@ -481,6 +506,7 @@ TEST_F(DataLoggerTest, ProjectKeys)
         settings.endGroup();
         QvelDataLoggerDocument* full = make();
         full->dropNodes(1, nodes({1, 2, 3}));
+        settle();
         full->ui().spinBox_samplingInterval->setValue(50);
         full->ui().spinBox_maxLines->setValue(20);
         full->ui().lineEdit_outputDir->setText(out.path());
@@ -519,6 +545,7 @@ TEST_F(DataLoggerTest, ProjectKeys)
     // A namespace change remaps the rows; rows of a lost namespace go.
     restored->ui().treeWidget_variables->topLevelItem(1)->setData(0, Qt::UserRole, QVariant::fromValue(UaNodeId(2, 3)));
     restored->serverStatusChanged(7, QvelConnectionStatus::Connected, NamespaceMap{{2, 4}});
+    settle();
     ASSERT_EQ(restored->ui().treeWidget_variables->topLevelItemCount(), 2);
     EXPECT_EQ(restored->ui().treeWidget_variables->topLevelItem(1)->data(0, Qt::UserRole).value<UaNodeId>(),
               UaNodeId(3, 4));
@@ -660,6 +687,7 @@ TEST_F(DataLoggerTest, RunWithTabsOverflowBadValuesAndUnexpectedHandles)
     app.settings.insert(QStringLiteral("DataLoggerPlugin.Separator"), QStringLiteral("\\t"));
     QvelDataLoggerDocument* document = logger({1, 2});
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     EXPECT_EQ(document->ui().label_status->text(), QStringLiteral("Running"));
     EXPECT_FALSE(document->ui().pushButton_start->isEnabled());
@@ -697,6 +725,7 @@ TEST_F(DataLoggerTest, RunWithTabsOverflowBadValuesAndUnexpectedHandles)
     EXPECT_EQ(counter(document, 1, 3), 1);
 
     document->stopLogging();
+    settle();
     EXPECT_EQ(logged(QStringLiteral("Logging stopped"), 10), 1);
     EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
     const QStringList rows = lines(QStringLiteral("DataLogger.csv"));
@@ -716,6 +745,7 @@ TEST_F(DataLoggerTest, ARepeatedBadStatusIsLoggedOncePerRun)
 {
     QvelDataLoggerDocument* document = logger({1, 2}, 1000);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     const OpcUa_StatusCode uncertain = OpcUa_UncertainLastUsableValue;
     const OpcUa_StatusCode bad = OpcUa_BadNoCommunication;
@@ -754,11 +784,14 @@ TEST_F(DataLoggerTest, ARepeatedBadStatusIsLoggedOncePerRun)
     }
     // A new run logs the first bad status again.
     document->stopLogging();
+    settle();
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     notify(document, {{2, number(1)}}, uncertain);
     EXPECT_EQ(logged(item2, 100), 2);
     document->stopLogging();
+    settle();
 }
 
 // A callback taken just before Stop reaches the window after it: its values are counted,
@@ -767,6 +800,7 @@ TEST_F(DataLoggerTest, ABadValueTakenBeforeStopDoesNotMarkTheStoppedRun)
 {
     QvelDataLoggerDocument* document = logger({1}, 1000);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     UaMonitoredItemNotifications list;
     list.create(1);
@@ -784,6 +818,7 @@ TEST_F(DataLoggerTest, ABadValueTakenBeforeStopDoesNotMarkTheStoppedRun)
     FailingOps failing;
     document->setFileOps(&failing);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     failing.failWrite = true;
     list[0].Value.StatusCode = OpcUa_Good;
@@ -804,6 +839,7 @@ TEST_F(DataLoggerTest, RenameFailingAtRotationStopsTheRun)
     QvelDataLoggerDocument* document = logger({1}, 10, 2);
     document->setFileOps(&failing);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     for (int i = 0; i < 10; ++i)
         notify(document, {{1, number(i)}});
@@ -834,6 +870,7 @@ TEST_F(DataLoggerTest, AFailedWriteStopsTheRun)
     QvelDataLoggerDocument* document = logger({1}, 10, 2);
     document->setFileOps(&failing);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     notify(document, {{1, number(1)}});
     failing.failWrite = true;
@@ -855,6 +892,7 @@ TEST_F(DataLoggerTest, LogFileNotReopenedAfterRotationStopsTheRun)
     QvelDataLoggerDocument* document = logger({1}, 10, 2);
     document->setFileOps(&failing);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     failing.blockAfterRename = "DataLogger.csv";
     for (int i = 0; i < 12; ++i)
@@ -904,6 +942,7 @@ TEST_F(DataLoggerTest, ANewLogFileThatCannotTakeItsNameStopsTheRunAndLeavesNoWor
         if (c.values == 0)
             UaAtomicFile::setFaultSeam(failRename);
         document->startLogging();
+        settle();
         for (int i = 0; i < c.values; ++i) {
             // The run's first file is full after ten values; the armed rename is the next file's.
             if (i == 9)
@@ -933,11 +972,15 @@ TEST_F(DataLoggerTest, FailingDeleteWritesNothingAfterwards)
 {
     QvelDataLoggerDocument* document = logger({1}, 100, 2);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     const OpcUa_UInt32 handle = document->subscriptionHandle();
     notify(document, {{1, number(1)}});
     uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadInternalError));
-    EXPECT_FALSE(document->deleteLoggerSubscription());
+    bool deleted = true;
+    document->deleteLoggerSubscription([&deleted](bool answer) { deleted = answer; });
+    settle();
+    EXPECT_FALSE(deleted);
     EXPECT_EQ(logged(QStringLiteral("Delete subscription failed (BadInternalError)"), 100), 1);
     EXPECT_FALSE(document->hasSubscription());
     const QString before = readAll(out.filePath(QStringLiteral("DataLogger.csv")));
@@ -948,7 +991,35 @@ TEST_F(DataLoggerTest, FailingDeleteWritesNothingAfterwards)
     EXPECT_EQ(counter(document, 0, 1), 1);
     EXPECT_EQ(document->ui().spinBox_keepAlives->value(), 0);
     document->stopLogging();
+    settle();
     EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
+}
+
+// A document closed while its Start's monitored items are being made goes at once and
+// hands the deletion of its subscription on, which waits for that call to end.
+TEST_F(DataLoggerTest, ADocumentClosedWhileItsItemsAreMadeDeletesItsSubscriptionAfterThem)
+{
+    QvelDataLoggerDocument* document = logger({1, 2});
+    uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& request) {
+        uafake::Answer answer = itemsAnswer(request);
+        answer.hold();
+        return answer;
+    });
+    document->startLogging();
+    ASSERT_TRUE(qvtest::waitFor(
+        [] { return uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).size() == 1; }));
+    QElapsedTimer took;
+    took.start();
+    documents.clear();
+    EXPECT_LT(took.elapsed(), 100);
+    QTest::qWait(200);
+    EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
+    uafake::release();
+    ASSERT_TRUE(qvtest::waitFor(
+        [] { return uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size() == 1; }));
+    ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    EXPECT_EQ(logged(QStringLiteral("Logging started")), 0);
+    EXPECT_EQ(logged(QStringLiteral("Logging stopped"), 10), 1);
 }
 
 TEST_F(DataLoggerTest, StartRefusalsAndTagListBackups)
@@ -956,6 +1027,7 @@ TEST_F(DataLoggerTest, StartRefusalsAndTagListBackups)
     QvelDataLoggerDocument* empty = make();
     empty->ui().lineEdit_outputDir->setText(out.path());
     empty->startLogging();
+    settle();
     EXPECT_EQ(logged(QStringLiteral("Invalid configuration, no variables defined"), 100), 1);
     EXPECT_EQ(logged(QStringLiteral("Logging stopped"), 10), 1);
     EXPECT_FALSE(empty->isRunning());
@@ -965,6 +1037,7 @@ TEST_F(DataLoggerTest, StartRefusalsAndTagListBackups)
     QvelDataLoggerDocument* missing = logger({1});
     missing->ui().lineEdit_outputDir->setText(out.filePath(QStringLiteral("nowhere")));
     missing->startLogging();
+    settle();
     EXPECT_EQ(logged(QStringLiteral("Directory '%1' cannot be used").arg(out.filePath(QStringLiteral("nowhere")))), 1);
     EXPECT_FALSE(missing->isRunning());
     documents.clear();
@@ -972,14 +1045,20 @@ TEST_F(DataLoggerTest, StartRefusalsAndTagListBackups)
     // A tag list that differs from the new one is kept, older ones shifted.
     QvelDataLoggerDocument* document = logger({1}, 10, 2);
     document->startLogging();
+    settle();
     document->stopLogging();
+    settle();
     const QString one = readAll(out.filePath(QStringLiteral("tagconfig.txt")));
     document->startLogging();
+    settle();
     document->stopLogging();
+    settle();
     EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("tagconfig_1.txt")))); // same list, nothing kept
     document->ui().spinBox_samplingInterval->setValue(100);
     document->startLogging();
+    settle();
     document->stopLogging();
+    settle();
     EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig_1.txt"))), one);
     EXPECT_TRUE(readAll(out.filePath(QStringLiteral("tagconfig.txt"))).contains(QStringLiteral("1\t100\t")));
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
@@ -989,6 +1068,7 @@ TEST_F(DataLoggerTest, KeepAlivesBadSubscriptionStatusAndServerRemoval)
 {
     QvelDataLoggerDocument* document = logger({1, 2}, 100, 2);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     const OpcUa_UInt32 first = document->subscriptionHandle();
     document->keepAlive(first);
@@ -1023,8 +1103,10 @@ TEST_F(DataLoggerTest, KeepAlivesBadSubscriptionStatusAndServerRemoval)
 
     // Removing the server stops a run and unbinds the document.
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     plugin.serverRemoved(1);
+    settle();
     EXPECT_FALSE(document->isRunning());
     EXPECT_FALSE(document->hasSubscription());
     EXPECT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 0);
@@ -1061,6 +1143,7 @@ TEST_F(DataLoggerTest, AFailedStartTouchesNoEarlierFile)
         QvelDataLoggerDocument* document = logger({1, 2}, 10, 2);
         uafake::push(c.type, uafake::Answer::fault(c.fault));
         document->startLogging();
+        settle();
         EXPECT_FALSE(document->isRunning());
         std::set<QString> names;
         for (const auto& file : earlier) {
@@ -1093,10 +1176,12 @@ TEST_F(DataLoggerTest, PlantedLinksAreNotFollowed)
         ASSERT_TRUE(QFile::link(tagVictim, out.filePath(QStringLiteral("tagconfig.txt"))));
         QvelDataLoggerDocument* document = logger({1}, 10, maxFiles);
         document->startLogging();
+        settle();
         ASSERT_TRUE(document->isRunning());
         for (int i = 0; i < 12; ++i)
             notify(document, {{1, number(i)}});
         document->stopLogging();
+        settle();
         EXPECT_EQ(readAll(victim).toStdString(), "precious\n");
         EXPECT_EQ(readAll(tagVictim).toStdString(), "precious\n");
         EXPECT_FALSE(QFileInfo(out.filePath(QStringLiteral("DataLogger.csv"))).isSymLink());
@@ -1153,9 +1238,11 @@ TEST_F(DataLoggerTest, RotationTimeDoesNotGrowWithTheBackupCount)
         document->ui().spinBox_samplingInterval->setValue(100 + round); // another tag list each time
         timer.restart();
         document->startLogging();
+        settle();
         EXPECT_LT(timer.elapsed(), 2000);
         ASSERT_TRUE(document->isRunning());
         document->stopLogging();
+        settle();
     }
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("DataLogger_2.csv"))));
     EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("tagconfig_2.txt"))));
@@ -1272,19 +1359,23 @@ TEST_F(DataLoggerTest, RemappedNamespacesKeepKeysAndTagListTogether)
 {
     QvelDataLoggerDocument* document = make();
     document->dropNodes(1, {UaNodeId(1, 2), UaNodeId(2, 3), UaNodeId(3, 2)});
+    settle();
     ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 3);
     document->ui().lineEdit_outputDir->setText(out.path());
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     notify(document, {{1, number(1)}, {2, number(2)}, {3, number(3)}});
     const QString firstTags = readAll(out.filePath(QStringLiteral("tagconfig.txt")));
 
     // Namespace 3 is gone and 2 is now 4: the row of ns=3 goes, the others move.
     document->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{2, 4}});
+    settle();
     ASSERT_TRUE(document->isRunning());
     ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 2);
     notify(document, {{1, number(10)}, {2, number(30)}});
     document->stopLogging();
+    settle();
 
     EXPECT_EQ(readAll(out.filePath(QStringLiteral("tagconfig.txt"))).toStdString(),
               "00000003\n1\t250\t1\t0\t0\t0\tns=4;i=1\n2\t250\t1\t0\t0\t0\tns=4;i=3\n");
@@ -1309,9 +1400,11 @@ TEST_F(DataLoggerTest, DisconnectForgetsTheSubscriptionAndConnectResumes)
 {
     QvelDataLoggerDocument* document = logger({1}, 100, 2);
     document->startLogging();
+    settle();
     ASSERT_TRUE(document->isRunning());
     const OpcUa_UInt32 first = document->subscriptionHandle();
     document->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    settle();
     EXPECT_FALSE(document->hasSubscription());
     EXPECT_TRUE(document->isRunning());
     // Callbacks of the forgotten subscription write nothing.
@@ -1319,12 +1412,14 @@ TEST_F(DataLoggerTest, DisconnectForgetsTheSubscriptionAndConnectResumes)
     EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 1);
 
     document->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap{{2, 2}});
+    settle();
     ASSERT_TRUE(document->hasSubscription());
     EXPECT_NE(document->subscriptionHandle(), first);
     EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 2u);
     notify(document, {{1, number(2)}});
     EXPECT_EQ(lines(QStringLiteral("DataLogger.csv")).size(), 2);
     document->stopLogging();
+    settle();
     // Only the second subscription was deleted.
     EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
 }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QMutex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
 
@@ -47,20 +49,34 @@ public:
     {
         return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
     }
-    // The node's DisplayName, as the program's type cache gives it.
+    // The node's DisplayName, as the program's type cache gives it: read by a flow's
+    // step, then answered from what was read.
+    std::function<void()> typeInfoFetch(ProjectServerId, const QList<UaNodeId>& nodeIds) override
+    {
+        UaSession* session = &live;
+        const std::shared_ptr<Names> known = names;
+        return [session, nodeIds, known] {
+            for (const UaNodeId& nodeId : nodeIds) {
+                UaReadValueIds nodes;
+                nodes.create(1);
+                nodeId.copyTo(&nodes[0].NodeId);
+                nodes[0].AttributeId = OpcUa_Attributes_DisplayName;
+                UaDataValues values;
+                UaDiagnosticInfos diagnostics;
+                ServiceSettings settings;
+                if (!session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood()
+                    || values.length() != 1)
+                    continue;
+                QMutexLocker hold(&known->lock);
+                known->byNode.insert(QString::fromUtf8(nodeId.toFullString().toUtf8()),
+                                     QString::fromUtf8(UaVariant(values[0].Value).toString().toUtf8()));
+            }
+        };
+    }
     QString typeName(ProjectServerId, const UaNodeId& nodeId, bool) override
     {
-        UaReadValueIds nodes;
-        nodes.create(1);
-        nodeId.copyTo(&nodes[0].NodeId);
-        nodes[0].AttributeId = OpcUa_Attributes_DisplayName;
-        UaDataValues values;
-        UaDiagnosticInfos diagnostics;
-        ServiceSettings settings;
-        if (!live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood()
-            || values.length() != 1)
-            return QString();
-        return QString::fromUtf8(UaVariant(values[0].Value).toString().toUtf8());
+        QMutexLocker hold(&names->lock);
+        return names->byNode.value(QString::fromUtf8(nodeId.toFullString().toUtf8()));
     }
     // Drag data here is one "server id" line followed by one node id per line.
     void decodeNodeMimeData(const QMimeData* data, uint& serverId, QList<UaNodeId>& nodeIds, QStringList*,
@@ -73,6 +89,12 @@ public:
             nodeIds.append(UaNodeId::fromXmlString(UaString(line.toUtf8().constData())));
     }
     UaSession live;
+    struct Names
+    {
+        QMutex lock;
+        QMap<QString, QString> byNode;
+    };
+    std::shared_ptr<Names> names = std::make_shared<Names>();
 };
 
 class HistoryLive : public ::testing::Test
@@ -101,6 +123,12 @@ protected:
         }
     }
     static UaNodeId node(const char* name) { return UaNodeId(UaString(name), 1); }
+    // Adds as a drop does and serves events until the node has been looked at.
+    void addItem(const char* name)
+    {
+        model->addItem(1, node(name));
+        EXPECT_TRUE(qvtest::waitFor([this] { return !model->isAdding(); }));
+    }
     // The instance outlives one run and serves several tests: a session name of each's own.
     static QString sessionName()
     {
@@ -147,7 +175,7 @@ protected:
 TEST_F(HistoryLive, AddingChecksHistoryAccessAndTheSteppedFlag)
 {
     // The historizing Double: the pool's first colour and its DisplayName.
-    model->addItem(1, node("Demo.History"));
+    addItem("Demo.History");
     ASSERT_EQ(model->rowCount(), 1) << messages(newLog()).toStdString();
     EXPECT_EQ(model->item(0)->colorName, QStringLiteral("blue"));
     EXPECT_EQ(model->item(0)->displayName, QStringLiteral("History"));
@@ -162,7 +190,7 @@ TEST_F(HistoryLive, AddingChecksHistoryAccessAndTheSteppedFlag)
     EXPECT_EQ(log[0].serverId, 1);
 
     // Historizing, but this user may not read the history.
-    model->addItem(1, node("Demo.HistoryNoRead"));
+    addItem("Demo.HistoryNoRead");
     EXPECT_EQ(model->rowCount(), 1);
     log = newLog();
     ASSERT_FALSE(log.isEmpty());
@@ -170,7 +198,7 @@ TEST_F(HistoryLive, AddingChecksHistoryAccessAndTheSteppedFlag)
     EXPECT_EQ(log.last().level, 50);
 
     // Stepped through its configuration.
-    model->addItem(1, node("Demo.HistoryStepped"));
+    addItem("Demo.HistoryStepped");
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_TRUE(model->item(1)->stepped);
     EXPECT_EQ(model->item(1)->colorName, QStringLiteral("cyan"));
@@ -180,14 +208,14 @@ TEST_F(HistoryLive, AddingChecksHistoryAccessAndTheSteppedFlag)
     EXPECT_EQ(log[0].level, 10);
 
     // A plain variable has no configuration: only the refusal is logged.
-    model->addItem(1, node("Demo.Double"));
+    addItem("Demo.Double");
     EXPECT_EQ(model->rowCount(), 2);
     log = newLog();
     ASSERT_EQ(log.size(), 1) << messages(log).toStdString();
     EXPECT_EQ(log[0].message, QStringLiteral("Added item does not support historizing."));
 
     // An unknown node: the read's own status is logged, nothing added.
-    model->addItem(1, node("Demo.NoSuchNode"));
+    addItem("Demo.NoSuchNode");
     EXPECT_EQ(model->rowCount(), 2);
     log = newLog();
     ASSERT_GE(log.size(), 2) << messages(log).toStdString();
@@ -202,11 +230,13 @@ TEST_F(HistoryLive, ASecondDropOfTheSameNodeIsRefused)
     QMimeData drag;
     drag.setText(QStringLiteral("1\nns=1;s=Demo.HistoryString\nns=1;s=Demo.HistoryInt32Array"));
     EXPECT_TRUE(model->dropMimeData(&drag, Qt::CopyAction, -1, -1, QModelIndex()));
+    ASSERT_TRUE(qvtest::waitFor([this] { return !model->isAdding(); }));
     ASSERT_EQ(model->rowCount(), 2) << messages(newLog()).toStdString();
     EXPECT_EQ(model->item(0)->displayName, QStringLiteral("HistoryString"));
     newLog();
     drag.setText(QStringLiteral("1\nns=1;s=Demo.HistoryString"));
     model->dropMimeData(&drag, Qt::CopyAction, -1, -1, QModelIndex());
+    ASSERT_TRUE(qvtest::waitFor([this] { return !model->isAdding(); }));
     EXPECT_EQ(model->rowCount(), 2);
     const auto log = newLog();
     ASSERT_EQ(log.size(), 1) << messages(log).toStdString();
@@ -214,8 +244,9 @@ TEST_F(HistoryLive, ASecondDropOfTheSameNodeIsRefused)
     EXPECT_EQ(log[0].level, 30);
 }
 
-// A server that stops answering while a dropped node is looked at: each read waits its
-// time-out beside the window, which keeps serving its events; no item is added.
+// A server that stops answering while a dropped node is looked at: the add returns at
+// once, each read waits its time-out beside the window, which keeps serving its events;
+// no item is added.
 TEST_F(HistoryLive, AStalledServerLeavesTheWindowServingWhileANodeIsAdded)
 {
     ServiceSettings closing;
@@ -230,7 +261,9 @@ TEST_F(HistoryLive, AStalledServerLeavesTheWindowServingWhileANodeIsAdded)
 
     proxy.stall();
     qvtest::EventLoopProbe probe;
-    EXPECT_TRUE(model->addItem(1, node("Demo.History")));
+    model->addItem(1, node("Demo.History"));
+    EXPECT_LT(probe.elapsed(), 300);
+    ASSERT_TRUE(qvtest::waitFor([this] { return !model->isAdding(); }));
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
@@ -272,6 +305,13 @@ protected:
         document->trendItemModel()->addRestoredItem(1, QLatin1String(name), node(name), QStringLiteral("red"), false);
     }
     TrendItem* item(int row) { return document->trendItemModel()->item(row); }
+    // Serves events until the document's read has ended.
+    bool settled() { return qvtest::waitFor([this] { return !document->isReading(); }, 60000); }
+    void update()
+    {
+        document->sltUpdateTrendData();
+        EXPECT_TRUE(settled());
+    }
     bool logged(const QString& text)
     {
         for (const auto& entry : app.log()) {
@@ -287,7 +327,7 @@ protected:
 TEST_F(HistoryRead, FollowsContinuationPointsToAllValues)
 {
     add("Demo.History");
-    document->sltUpdateTrendData();
+    update();
     ASSERT_NE(item(0)->curve, nullptr);
     ASSERT_EQ(item(0)->curve->dataSize(), 35u) << messages(app.log()).toStdString();
     EXPECT_DOUBLE_EQ(item(0)->curve->sample(34).x() - item(0)->curve->sample(0).x(), 34000.0);
@@ -318,7 +358,7 @@ TEST_F(HistoryRead, TheNextCallLimitReleasesTheRest)
 {
     app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 2);
     add("Demo.History");
-    document->sltUpdateTrendData();
+    update();
     ASSERT_NE(item(0)->curve, nullptr);
     EXPECT_EQ(item(0)->curve->dataSize(), 30u);
     EXPECT_TRUE(logged(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
@@ -328,7 +368,7 @@ TEST_F(HistoryRead, TheNextCallLimitReleasesTheRest)
     EXPECT_TRUE(reads.last().contains("\"releaseContinuationPoints\":true")) << reads.last().toStdString();
     // The cancel ends with the read: a second read is whole again.
     app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
-    document->sltUpdateTrendData();
+    update();
     EXPECT_EQ(item(0)->curve->dataSize(), 35u);
 }
 
@@ -359,6 +399,7 @@ TEST_F(HistoryRead, CancelEndsAnEndlessReadWhileTheWindowStaysServed)
     clock.start();
     tick.start();
     QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    EXPECT_TRUE(settled());
     tick.stop();
     longest = std::max(longest, clock.elapsed() - last);
     RecordProperty("longest_gap_ms", int(longest));
@@ -381,7 +422,7 @@ TEST_F(HistoryRead, OddSamplesAreGapsAndLeaveTheScaleAlone)
 {
     add("Demo.HistoryOdd");
     document->resize(1200, 800);
-    document->sltUpdateTrendData();
+    update();
     QwtPlotCurve* curve = item(0)->curve;
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->dataSize(), 12u) << messages(app.log()).toStdString();
@@ -421,7 +462,7 @@ TEST_F(HistoryRead, NonNumericValuesGoToTablesOnly)
     add("Demo.HistoryInt32Array");
     add("Demo.HistoryBad");
     add("Demo.HistoryStepped");
-    document->sltUpdateTrendData();
+    update();
     for (int row = 0; row < 3; ++row) {
         ASSERT_NE(item(row)->curve, nullptr);
         EXPECT_EQ(item(row)->curve->dataSize(), 0u) << row;
@@ -440,8 +481,9 @@ TEST_F(HistoryRead, GetStartTimeFindsTheFirstValue)
 {
     add("Demo.History");
     document->sltReadStartTime();
+    ASSERT_TRUE(settled());
     const QDateTime found = document->form().dateTimeStart->dateTime();
-    document->sltUpdateTrendData();
+    update();
     ASSERT_NE(item(0)->curve, nullptr);
     ASSERT_EQ(item(0)->curve->dataSize(), 35u);
     EXPECT_EQ(double(found.toMSecsSinceEpoch()), item(0)->curve->sample(0).x());
@@ -461,6 +503,7 @@ TEST_F(HistoryRead, CyclicReadsRepeatAndAStopWhileIdleCutsNothing)
     while (timer.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     document->form().btnCyclic->setChecked(false);
+    ASSERT_TRUE(settled());
     // One read at the start, then one per second: each read's first call carries no
     // continuation point and asks for the minute before it was sent.
     int reads = 0;
@@ -477,7 +520,7 @@ TEST_F(HistoryRead, CyclicReadsRepeatAndAStopWhileIdleCutsNothing)
     EXPECT_GE(reads, 2);
     EXPECT_EQ(document->form().btnCyclic->text(), QStringLiteral("Start"));
     document->form().rbtnSingle->setChecked(true);
-    document->sltUpdateTrendData();
+    update();
     EXPECT_EQ(item(0)->curve->dataSize(), 35u);
 }
 

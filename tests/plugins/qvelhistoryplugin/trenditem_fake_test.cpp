@@ -5,6 +5,7 @@
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 
@@ -154,6 +155,7 @@ TEST_P(TrendItemFake, AddsOrRefusesAndLogs)
 
     QvelTrendItemModel model;
     model.addItem(1, UaNodeId(7, 2));
+    ASSERT_TRUE(qvtest::waitFor([&] { return !model.isAdding(); }));
     ASSERT_EQ(model.rowCount(), c.added ? 1 : 0);
     if (c.added) {
         EXPECT_EQ(model.item(0)->stepped, c.isStepped);

@@ -23,6 +23,8 @@
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
+#include <quenvale/qvelguiqueue.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
@@ -120,6 +122,8 @@ protected:
     {
         uafake::release();
         document.reset();
+        // A call of a closed view's read ends before its session goes.
+        qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
         app.first.reset();
         app.second.reset();
         m_first->release();
@@ -130,6 +134,13 @@ protected:
         document->trendItemModel()->addRestoredItem(serverId, QString(), UaNodeId(id, 2), QStringLiteral("red"), false);
     }
     TrendItem* item(int row) { return document->trendItemModel()->item(row); }
+    // Serves events until the document's read has ended.
+    bool settled() { return qvtest::waitFor([this] { return !document->isReading(); }, 60000); }
+    void update()
+    {
+        document->sltUpdateTrendData();
+        EXPECT_TRUE(settled());
+    }
     int logged(const QString& text)
     {
         int n = 0;
@@ -164,14 +175,14 @@ TEST_F(TrendReadFake, AFailingServerLeavesTheOtherServersItemsRedrawn)
     add(2, 2);
     answer([] { return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}, {false, 2.0, OpcUa_Good, 1}}); },
            [] { return historyAnswer(1, {{false, 5.0, OpcUa_Good, 0}}); });
-    document->sltUpdateTrendData();
+    update();
     ASSERT_EQ(item(1)->curve->dataSize(), 1u);
     QwtPlotCurve* kept = item(1)->curve;
 
     answer([] { return historyAnswer(1, {{false, 7.0, OpcUa_Good, 0}, {false, 8.0, OpcUa_Good, 1},
                                          {false, 9.0, OpcUa_Good, 2}}); },
            [] { return uafake::Answer::fault(OpcUa_BadTooManyOperations); });
-    document->sltUpdateTrendData();
+    update();
     ASSERT_NE(item(0)->curve, nullptr);
     EXPECT_EQ(item(0)->curve->dataSize(), 3u);
     EXPECT_DOUBLE_EQ(item(0)->curve->sample(2).y(), 9.0);
@@ -217,7 +228,7 @@ TEST_F(TrendReadFake, TwoBadBoundsMeanNoValuesAndANullIsLeftOut)
         }
         return uafake::Answer::response(&OpcUa_HistoryReadResponse_EncodeableType, response);
     });
-    document->sltUpdateTrendData();
+    update();
     EXPECT_EQ(logged(QStringLiteral("No history values received for node 'NS2|Numeric|1'")), 1);
     EXPECT_EQ(item(0)->curve->dataSize(), 0u);
     // The null and the Uncertain value stay off the curve, all four stay in the table.
@@ -240,7 +251,7 @@ TEST_F(TrendReadFake, ReadModifiedSendsTheModifiedFlag)
     add(1, 1);
     answer([] { return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}}); },
            [] { return historyAnswer(1, {}); });
-    document->sltUpdateTrendData();
+    update();
     const OpcUa_HistoryReadRequest read = lastRead();
     auto* details = static_cast<OpcUa_ReadRawModifiedDetails*>(read.HistoryReadDetails.Body.EncodeableObject.Object);
     ASSERT_NE(details, nullptr);
@@ -260,7 +271,7 @@ TEST_F(TrendReadFake, AServerRemovedDuringAReadIsAppliedAfterIt)
         document->serverRemoved(2);
         EXPECT_EQ(document->trendItemModel()->rowCount(), 2);
     });
-    document->sltUpdateTrendData();
+    update();
     EXPECT_TRUE(removedDuring);
     ASSERT_EQ(document->trendItemModel()->rowCount(), 1);
     EXPECT_EQ(item(0)->serverId, 1);
@@ -280,7 +291,7 @@ TEST_F(TrendReadFake, ASecondUpdateDuringAReadCancelsItAndReleasesItsContinuatio
         pressedDuring = document->isReading();
         document->sltUpdateTrendData();
     });
-    document->sltUpdateTrendData();
+    update();
     EXPECT_TRUE(pressedDuring);
     EXPECT_EQ(logged(QStringLiteral("HistoryRead was cancelled. Releasing current ContinuationPoints.")), 1);
     const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
@@ -330,6 +341,7 @@ TEST_F(TrendReadFake, CancelIsServedWhileACallWaitsForTheServer)
     });
     user.start(5);
     QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    EXPECT_TRUE(settled());
     user.stop();
     EXPECT_TRUE(pressedWhileHeld);
     EXPECT_EQ(logged(QStringLiteral("HistoryRead was cancelled. Releasing current ContinuationPoints.")), 1);
@@ -354,7 +366,7 @@ TEST_F(TrendReadFake, AnEndlessReadStopsAtTheValuesOneReadKeeps)
         page.push_back({false, double(i % 7), OpcUa_Good, i});
     uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType,
                     [&](const uafake::Request&) { return historyAnswer(1, page, true); });
-    document->sltUpdateTrendData();
+    update();
     const std::size_t pages = std::size_t(QvelTrendViewDocument::maxReadValues / 50000);
     const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
     ASSERT_EQ(reads.size(), pages + 1);
@@ -375,7 +387,7 @@ TEST_F(TrendReadFake, TheValueCountLineNamesANodeWithPercentSignsAsItIs)
     uafake::respond(&OpcUa_HistoryReadRequest_EncodeableType, [](const uafake::Request&) {
         return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}, {false, 2.0, OpcUa_Good, 1}});
     });
-    document->sltUpdateTrendData();
+    update();
     EXPECT_EQ(logged(QStringLiteral("HistoryReadDataResults of node '%1' contains 2 values")
                          .arg(QString::fromUtf8(nodeId.toFullString().toUtf8()))),
               1);
@@ -409,6 +421,8 @@ TEST_F(TrendReadFake, GetStartTimeServesTheWindowWhileItsCallWaits)
     QElapsedTimer took;
     took.start();
     document->form().btnReadStartTime->click();
+    EXPECT_LT(took.elapsed(), 100);
+    EXPECT_TRUE(settled());
     user.stop();
     EXPECT_TRUE(servedWhileHeld);
     EXPECT_LT(took.elapsed(), 2000);
@@ -442,6 +456,7 @@ TEST_F(TrendReadFake, SwitchingModesDuringASingleReadRestoresItsButtons)
     });
     user.start(5);
     document->form().btnUpdate->click();
+    EXPECT_TRUE(settled());
     user.stop();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(document->form().rbtnCyclic->isChecked());
@@ -450,8 +465,7 @@ TEST_F(TrendReadFake, SwitchingModesDuringASingleReadRestoresItsButtons)
     EXPECT_FALSE(document->isReading());
 }
 
-// Closing the view from an event the read serves ends the read without touching the
-// view again.
+// Closing the view while its read runs ends the read without touching the view again.
 TEST_F(TrendReadFake, AViewClosedDuringItsReadIsLeftAlone)
 {
     app.settings.insert(QStringLiteral("HistoryPlugin.MaxHistoryNextCalls"), 0);
@@ -479,7 +493,7 @@ TEST_F(TrendReadFake, AViewClosedDuringItsReadIsLeftAlone)
         } else {
             view->sltUpdateTrendData();
         }
-        EXPECT_TRUE(view.isNull());
+        EXPECT_TRUE(qvtest::waitFor([&] { return view.isNull(); }));
         EXPECT_LT(answers.load(), 50);
     }
 }
@@ -499,6 +513,7 @@ TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)
     document->form().rbtnCyclic->setChecked(true);
     document->form().timeUpdateInterval->setTime(QTime(0, 0, 1));
     document->form().btnCyclic->setChecked(true); // the first read, answered at once
+    ASSERT_TRUE(settled());
     ASSERT_EQ(answers.load(), 1);
     std::thread releaser([] {
         if (uafake::waitForHeld(1, 10000))
@@ -518,7 +533,8 @@ TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)
     other.stop();
     EXPECT_TRUE(servedDuringRead);
     document->form().btnCyclic->setChecked(false);
-    // The tick that came while the held read processed events read nothing of its own:
+    EXPECT_TRUE(settled());
+    // The tick that came while the held read ran read nothing of its own:
     // the third request is that read's continuation.
     const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
     ASSERT_GE(reads.size(), 3u);
@@ -531,17 +547,19 @@ TEST_F(TrendReadFake, ACyclicRefreshKeepsAZoomedRange)
     add(1, 1);
     answer([] { return historyAnswer(1, {{false, 1.0, OpcUa_Good, 0}, {false, 2.0, OpcUa_Good, 1}}); },
            [] { return historyAnswer(1, {}); });
-    document->sltUpdateTrendData();
+    update();
     QwtPlot* plot = document->form().pPlot;
     plot->setAxisScale(QwtPlot::yLeft, -100.0, 100.0);
     plot->replot();
     document->form().rbtnCyclic->setChecked(true);
     document->sltUpdateCyclic();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType).size(), 2u);
     EXPECT_DOUBLE_EQ(plot->axisScaleDiv(QwtPlot::yLeft).lowerBound(), -100.0);
     EXPECT_DOUBLE_EQ(plot->axisScaleDiv(QwtPlot::yLeft).upperBound(), 100.0);
     // An Update rebuilds and scales anew.
     document->sltUpdateTrendData(true, QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime());
+    ASSERT_TRUE(settled());
     EXPECT_TRUE(plot->axisAutoScale(QwtPlot::yLeft));
 }
 
@@ -560,6 +578,7 @@ TEST_F(TrendReadFake, ARestoredRunningCyclicUpdateReadsTheRestoredItems)
     document->restoreSettings(&settings, map);
     EXPECT_EQ(app.projectModified, modified);
     EXPECT_TRUE(document->form().btnCyclic->isChecked());
+    ASSERT_TRUE(settled());
     const auto reads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
     ASSERT_EQ(reads.size(), 1u);
     EXPECT_EQ(reads[0]->as<OpcUa_HistoryReadRequest>().NodesToRead[0].NodeId.Identifier.Numeric, 77u);

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelnodemimedata.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
@@ -22,10 +24,17 @@
 #include <mutex>
 
 #include "fakesession.h"
+#include "qvelnodemodel.h"
 
 namespace perftest {
 
 using UaClientSdk::UaSession;
+
+// Serves events until the model has no nodes on their way and no read out.
+inline bool settled(const QvelNodeModel& model)
+{
+    return qvtest::waitFor([&model] { return !model.isAdding() && !model.isRefreshing(); });
+}
 
 class SessionApplication : public qvtest::FakeApplication
 {
@@ -210,6 +219,8 @@ protected:
     void TearDown() override
     {
         uafake::release();
+        // A call still out ends before its session goes.
+        qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
         app.current = nullptr;
         m_session.reset();
         m_state->release();

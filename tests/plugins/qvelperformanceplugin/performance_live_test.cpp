@@ -16,6 +16,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
 #include <qvtest/stackbench.h>
 #include <quenvale/qveljobpool.h>
 #include <uabase/uaplatformsetup.h>
@@ -137,6 +138,11 @@ protected:
         SessionSecurityInfo security;
         ASSERT_TRUE(app.live.connect(url.c_str(), info, security, nullptr).isGood());
     }
+    // Serves events until the model has no nodes on their way and no read out.
+    bool settled()
+    {
+        return qvtest::waitFor([this] { return !model->isAdding() && !model->isRefreshing(); });
+    }
     static UaNodeId perf(int i) { return UaNodeId(UaString(QStringLiteral("Perf.%1").arg(i).toUtf8().constData()), 1); }
     void addPerf(int count)
     {
@@ -144,6 +150,7 @@ protected:
         for (int i = 0; i < count; ++i)
             ids.append(perf(i));
         model->addNodes(1, ids);
+        EXPECT_TRUE(settled());
     }
     QvelPerformanceJob* job(int actions, const QList<int>& counts)
     {
@@ -189,6 +196,7 @@ TEST_F(PerformanceLive, EveryCountGetsItsCycles)
 {
     addPerf(20);
     model->sltRefreshValues();
+    EXPECT_TRUE(settled());
     ASSERT_EQ(model->rowCount(), 20);
     QvelPerformanceJob* test = job(ActionRead | ActionWrite | ActionReadRegistered | ActionWriteRegistered, {1, 5, 20});
     test->setCycles(10);
@@ -239,6 +247,7 @@ TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStop)
 {
     addPerf(5);
     model->sltRefreshValues();
+    EXPECT_TRUE(settled());
     QvelPerformanceJob* test = job(ActionReadRegistered | ActionWriteRegistered, {1, 5});
     test->setDuration(QTime(0, 0).addMSecs(700));
     const auto held = std::make_unique<PoolRun>(test);
@@ -258,8 +267,10 @@ TEST_F(PerformanceLive, ANodeWithoutAGoodValueIsNeverWritten)
 {
     addPerf(3);
     model->sltRefreshValues();
+    EXPECT_TRUE(settled());
     // Added after the refresh: never read.
     model->addNodes(1, {perf(19)});
+    EXPECT_TRUE(settled());
     QvelPerformanceJob* test = job(ActionWrite, {4});
     test->setCycles(3);
     const auto held = std::make_unique<PoolRun>(test);
@@ -283,6 +294,7 @@ TEST_F(PerformanceLive, AStalledRefreshLeavesTheWindowServing)
 {
     addPerf(3);
     model->sltRefreshValues();
+    EXPECT_TRUE(settled());
     ASSERT_EQ(model->nodes().size(), 3);
     ServiceSettings closing;
     app.live.disconnect(closing, OpcUa_True);
@@ -295,6 +307,8 @@ TEST_F(PerformanceLive, AStalledRefreshLeavesTheWindowServing)
     qvtest::EventLoopProbe probe;
     QTimer::singleShot(200, model.get(), [&] { model->addNodes(1, {perf(7)}); });
     model->sltRefreshValues();
+    EXPECT_LT(probe.elapsed(), 200);
+    EXPECT_TRUE(settled());
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
@@ -346,6 +360,7 @@ protected:
         for (int i = 0; i < 10; ++i)
             ids.append(UaNodeId(UaString(QStringLiteral("Counters.%1").arg(i).toUtf8().constData()), 1));
         model->addNodes(1, ids);
+        EXPECT_TRUE(settled());
         ASSERT_EQ(model->rowCount(), 10);
     }
     const char* urlFile() const override { return "QV_PEER_PERFSUB_URL_FILE"; }

@@ -1,9 +1,10 @@
 // A performance view whose run is cut short while a call is out: the test server
 // instance "perfslow" holds every answer, so the view is closed, or its server
 // removed, while the job waits for one. The job must be done with the node list
-// and the session before either goes.
+// and the session before either goes, and nothing on the GUI thread waits for it.
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
+#include <quenvale/qvelguiqueue.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <clientsdk/uasession.h>
@@ -59,10 +62,12 @@ protected:
         for (int i = 0; i < 4; ++i)
             ids.append(UaNodeId(UaString(QStringLiteral("Perf.%1").arg(i).toUtf8().constData()), 1));
         view->nodeModel()->addNodes(1, ids);
+        EXPECT_TRUE(qvtest::waitFor([this] { return !view->nodeModel()->isAdding(); }));
     }
     void TearDown() override
     {
         view.reset();
+        qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
         disconnect();
     }
     void disconnect()
@@ -110,7 +115,9 @@ protected:
         if (!child<QPushButton>("m_pPushButton_Start")->isEnabled())
             return false;
         child<QPushButton>("m_pPushButton_Start")->click();
-        return view->isRunning() && QTest::qWaitFor([&] { return requests(service) > before; }, 20000);
+        // The values are read first; then the job starts.
+        return QTest::qWaitFor([&] { return !view->isStarting(); }, 20000) && view->isRunning()
+               && QTest::qWaitFor([&] { return requests(service) > before; }, 20000);
     }
 
     SessionApplication app;
@@ -118,7 +125,9 @@ protected:
     std::unique_ptr<QvelPerformanceDocument> view;
 };
 
-TEST_F(PerformanceClose, ClosingTheViewWaitsForTheJobThatReadsItsNodes)
+// Closing returns at once; the job that still reads the node items and the session
+// keeps them until it ends, and the session waits for that work.
+TEST_F(PerformanceClose, ClosingTheViewLeavesItsNodesToTheJobUntilItEnds)
 {
     // Each test reads the node items again once the answer is back.
     const struct
@@ -133,7 +142,11 @@ TEST_F(PerformanceClose, ClosingTheViewWaitsForTheJobThatReadsItsNodes)
         SCOPED_TRACE(c.service);
         makeView();
         ASSERT_TRUE(startUntil(c.box, c.service, 2));
+        QElapsedTimer took;
+        took.start();
         view.reset();
+        EXPECT_LT(took.elapsed(), 100);
+        ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
     }
     EXPECT_TRUE(app.live->isConnected());
 }
@@ -143,9 +156,10 @@ TEST_F(PerformanceClose, RemovingTheServerEndsTheJobBeforeTheSessionGoes)
     makeView();
     ASSERT_TRUE(startUntil("m_pCheckBox_ReadReg", "ReadRequest", 1000));
     // The program's order: the plug-ins hear of the removal, then the session is
-    // closed and deleted.
+    // closed and deleted once the work on it has ended, which the job counts as.
     view->serverRemoved();
-    EXPECT_FALSE(view->isRunning());
+    ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    EXPECT_TRUE(qvtest::waitFor([this] { return !view->isRunning(); }));
     EXPECT_EQ(view->nodeModel()->rowCount(), 0);
     disconnect();
     app.live.reset();

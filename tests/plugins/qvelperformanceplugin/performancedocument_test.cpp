@@ -120,6 +120,7 @@ protected:
         for (int i = 1; i <= count; ++i)
             ids.append(UaNodeId(OpcUa_UInt32(i), 2));
         view->nodeModel()->addNodes(1, ids);
+        EXPECT_TRUE(perftest::settled(*view->nodeModel()));
     }
     template <class T>
     T* child(const char* name) const
@@ -173,6 +174,12 @@ protected:
                 texts.append(entry.message);
         }
         return texts;
+    }
+    // Start reads the values first: serves events until its job is under way.
+    void clickStart()
+    {
+        start()->click();
+        EXPECT_TRUE(qvtest::waitFor([this] { return !view->isStarting(); }));
     }
     bool waitIdle()
     {
@@ -290,6 +297,7 @@ TEST_F(PerformanceView, NodeListColumnsShowTheirHeadersAndFirstNodesWhole)
     checkWhole(true);
     // The values, types and access levels a refresh reads are shown whole too.
     view->nodeModel()->sltRefreshValues();
+    EXPECT_TRUE(perftest::settled(*view->nodeModel()));
     ASSERT_FALSE(list->model()->index(0, 4).data().toString().isEmpty());
     QTest::qWait(0);
     checkWhole(true);
@@ -631,7 +639,7 @@ TEST_F(PerformanceView, StartStaysOffThroughARunAndStopEndsIt)
     box("m_pCheckBox_Read")->setChecked(true);
     box("m_pCheckBox_Write")->setChecked(true);
     child<QLineEdit>("m_pLineEdit_NodeCounts")->setText(QStringLiteral("1,,2"));
-    start()->click();
+    clickStart();
     ASSERT_TRUE(view->isRunning());
     EXPECT_EQ(child<QProgressBar>("m_pProgressBar")->maximum(), 4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return child<QProgressBar>("m_pProgressBar")->value() >= 1; }, 10000));
@@ -669,7 +677,7 @@ TEST_F(PerformanceView, SequentialRunsCountCyclesOrSeconds)
         child<QSpinBox>("m_pSpinBox_Cycles")->setValue(50);
         child<QTimeEdit>("m_pTimeEdit_Time")->setTime(QTime(0, 1, 30));
         child<QRadioButton>(c.duration ? "m_pRadioButton_Duration" : "m_pRadioButton_Cycles")->setChecked(true);
-        start()->click();
+        clickStart();
         EXPECT_EQ(child<QProgressBar>("m_pProgressBar")->maximum(), c.expected);
         child<QPushButton>("m_pPushButton_Stop")->click();
         ASSERT_TRUE(waitIdle());
@@ -685,15 +693,17 @@ TEST_F(PerformanceView, RemovingTheServerDuringARunShowsWhatItHasAndEmptiesTheLi
     addNodes(3);
     box("m_pCheckBox_Read")->setChecked(true);
     child<QLineEdit>("m_pLineEdit_NodeCounts")->setText(QStringLiteral("3,3"));
-    start()->click();
+    clickStart();
     ASSERT_TRUE(QTest::qWaitFor([&] { return child<QProgressBar>("m_pProgressBar")->value() >= 1; }, 10000));
     ASSERT_TRUE(view->isRunning());
     // A namespace change during the run waits for its end as well.
     view->serverStatusChanged(QvelConnectionStatus::Connected, NamespaceMap({{2, 3}}));
     EXPECT_EQ(view->nodeModel()->nodes().first()->nodeId.namespaceIndex(), 2);
-    // The session goes once the removal is told: the run has ended by then.
+    // The removal is told and returns; the session, as the program's connection does,
+    // waits for the work on it to end before it goes, and the run has ended by then.
     view->serverRemoved();
-    EXPECT_FALSE(view->isRunning());
+    ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    ASSERT_TRUE(qvtest::waitFor([this] { return !view->isRunning(); }));
     EXPECT_EQ(tabs(), QStringList({"Cumulative", "Read"}));
     EXPECT_EQ(items(plot("m_pPlot_Read"), 1000).size(), 1);
     EXPECT_EQ(view->nodeModel()->rowCount(), 0);
@@ -709,7 +719,7 @@ TEST_F(PerformanceView, ClosingTheViewDuringARunStopsIt)
     addNodes(2);
     box("m_pCheckBox_Read")->setChecked(true);
     child<QLineEdit>("m_pLineEdit_NodeCounts")->setText(QStringLiteral("2"));
-    start()->click();
+    clickStart();
     ASSERT_TRUE(QTest::qWaitFor([&] { return child<QProgressBar>("m_pProgressBar")->value() >= 1; }, 10000));
     ASSERT_TRUE(view->isRunning());
     // Without the stop the pool would wait for the gated action for ever.

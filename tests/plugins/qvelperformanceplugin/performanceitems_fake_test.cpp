@@ -69,6 +69,7 @@ protected:
         }
         model.reset(new QvelNodeModel(&app));
         model->addNodes(1, ids);
+        EXPECT_TRUE(perftest::settled(*model));
         job.reset(new QvelPerformanceJob(&app, 1, nullptr));
         QObject::connect(job.get(), &QvelPerformanceJob::sigTrace, job.get(),
                          [this](int level, const QString& text, uint) {

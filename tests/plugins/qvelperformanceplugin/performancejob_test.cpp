@@ -173,6 +173,7 @@ protected:
         for (int i = 1; i <= count; ++i)
             ids.append(UaNodeId(OpcUa_UInt32(i), 2));
         model->addNodes(1, ids);
+        EXPECT_TRUE(perftest::settled(*model));
     }
     QvelPerformanceJob* scriptedJob(int actions, const QList<int>& counts)
     {
@@ -644,6 +645,7 @@ TEST_F(Actions, RegistrationErrors)
     server.registerService = OpcUa_Good;
     server.unregisterService = OpcUa_BadTooManyOperations;
     model->sltRefreshValues();
+    EXPECT_TRUE(perftest::settled(*model));
     Recorder second;
     auto* job = new QvelPerformanceJob(&app, 1, nullptr);
     job->setActions(ActionWriteRegistered | ActionRead);
@@ -668,7 +670,9 @@ TEST_F(Actions, WritesOnlyNodesWithAGoodValue)
     }
     // Node 2 leaves the list; node 4 is added after the refresh and never read.
     model->sltRefreshValues();
+    EXPECT_TRUE(perftest::settled(*model));
     model->addNodes(1, {UaNodeId(4, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     runReal(ActionWrite, {3}, 2);
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(QLatin1Char('\n')).toStdString();
     const auto writes = sent(&OpcUa_WriteRequest_EncodeableType);
@@ -684,6 +688,7 @@ TEST_F(Actions, WritesOnlyNodesWithAGoodValue)
     // No node with a Good value: nothing is written and the test stops.
     QvelNodeModel unread(&app);
     unread.addNodes(1, {UaNodeId(1, 2)});
+    EXPECT_TRUE(perftest::settled(unread));
     Recorder second;
     auto* job = new QvelPerformanceJob(&app, 1, nullptr);
     job->setActions(ActionWrite | ActionReadRegistered);
@@ -704,6 +709,7 @@ TEST_F(Actions, WriteItemErrorNamesTheFirstFailingNode)
 {
     addNodes(3);
     model->sltRefreshValues();
+    EXPECT_TRUE(perftest::settled(*model));
     server.writeResults[2] = OpcUa_BadNotWritable;
     server.writeResults[3] = OpcUa_BadNotWritable;
     runReal(ActionWrite, {3}, 2);

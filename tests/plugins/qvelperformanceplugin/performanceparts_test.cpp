@@ -123,7 +123,9 @@ protected:
     bool dropNodes(qint32 serverId, const QList<QPair<UaNodeId, OpcUa_UInt32>>& nodes)
     {
         const auto data = drop(serverId, nodes);
-        return model->dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex());
+        const bool taken = model->dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex());
+        EXPECT_TRUE(perftest::settled(*model));
+        return taken;
     }
     static QPair<UaNodeId, OpcUa_UInt32> variable(OpcUa_UInt32 id) { return {UaNodeId(id, 2), 2}; }
     QString cell(int row, int column) { return model->data(model->index(row, column)).toString(); }
@@ -144,6 +146,7 @@ TEST_F(NodeModel, ColumnsFlagsAndRowRemoval)
 
     QSignalSpy counts(model.get(), &QvelNodeModel::sigNodeCountChanged);
     model->addNodes(1, {UaNodeId(1, 2), UaNodeId(2, 2), UaNodeId(3, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(int(model->flags(model->index(0, 0))), 41);
     EXPECT_EQ(cell(0, 0), QStringLiteral("Name of ns=2;i=1"));
@@ -197,16 +200,20 @@ TEST_F(NodeModel, AnotherServersDropIsRefusedUntilTheListIsEmpty)
 TEST_F(NodeModel, DuplicatesAreRefusedOrListedTwiceByTheKey)
 {
     model->addNodes(1, {UaNodeId(1, 2), UaNodeId(2, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     newLog();
     model->addNodes(1, {UaNodeId(2, 2), UaNodeId(3, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(newLog(50), QStringList(QStringLiteral("QvelNodeModel::addNodes: Node NS2|Numeric|2 already in list, ignoring it!")));
     // Within one call a node is not compared with itself.
     model->addNodes(1, {UaNodeId(7, 2), UaNodeId(7, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     EXPECT_EQ(model->rowCount(), 5);
 
     app.settings.insert(QStringLiteral("PerformancePlugin.AllowDuplicates"), true);
     model->addNodes(1, {UaNodeId(1, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     EXPECT_EQ(model->rowCount(), 6);
     EXPECT_TRUE(newLog(50).isEmpty());
 }
@@ -232,6 +239,7 @@ TEST_F(NodeModel, TheSingleObjectQuestion)
     ASSERT_EQ(model->rowCount(), 1);
     newLog();
     model->sltRefreshValues();
+    EXPECT_TRUE(perftest::settled(*model));
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(newLog(50), QStringList(QStringLiteral(
                               "Could not read value attribute of node Name of ns=2;i=50 (NS2|Numeric|50), removing it")));
@@ -271,10 +279,12 @@ TEST_F(NodeModel, RefreshKeepsGoodValuesAndRemovesTheOthers)
         server.nodes[5].value.setDoubleArray(five);
     }
     model->addNodes(1, {UaNodeId(1, 2), UaNodeId(2, 2), UaNodeId(3, 2), UaNodeId(4, 2), UaNodeId(5, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     QSignalSpy counts(model.get(), &QvelNodeModel::sigNodeCountChanged);
     QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
     newLog();
     model->sltRefreshValues();
+    EXPECT_TRUE(perftest::settled(*model));
     EXPECT_EQ(reset.size(), 1);
     ASSERT_EQ(model->rowCount(), 3);
     ASSERT_EQ(counts.size(), 1);
@@ -298,6 +308,7 @@ TEST_F(NodeModel, RefreshKeepsGoodValuesAndRemovesTheOthers)
     // A failing service keeps rows and values, but no value counts as Good any more.
     server.readService = OpcUa_BadTooManyOperations;
     model->sltRefreshValues();
+    EXPECT_TRUE(perftest::settled(*model));
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(cell(0, 2), QStringLiteral("2.5"));
     EXPECT_FALSE(model->nodes().first()->valueGood);
@@ -307,6 +318,7 @@ TEST_F(NodeModel, RefreshKeepsGoodValuesAndRemovesTheOthers)
 TEST_F(NodeModel, NamespaceChangesMoveOrRemoveRows)
 {
     model->addNodes(1, {UaNodeId(1, 2), UaNodeId(2, 3), UaNodeId(3, 2)});
+    EXPECT_TRUE(perftest::settled(*model));
     NamespaceMap map;
     map.insert(2, 4);
     QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
@@ -327,6 +339,7 @@ TEST_F(NodeModel, ProjectRoundTripRestoresInNumericOrder)
             nodes.append(UaNodeId(100 + i, 2));
         nodes.append(UaNodeId(UaString("Demo.Text"), 1));
         model->addNodes(7, nodes);
+        EXPECT_TRUE(perftest::settled(*model));
         QSettings settings(file, QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("NodeModel"));
         model->saveSettings(&settings);

@@ -1,0 +1,228 @@
+// The data logger document while its server holds every answer (the test server
+// instance "loggerhold", which holds them from one SIGUSR2 to the next): Start returns
+// at once and the run stands once the answers come; a document deleted meanwhile goes
+// at once, and the subscription the server made for it is deleted there afterwards.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
+#include <uabase/uaplatformsetup.h>
+
+#include <clientsdk/uasession.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+#include "prompttesting.h"
+#include "qveldataloggerdocument.h"
+#include "qveldataloggerplugin.h"
+#include <quenvale/qvelguiqueue.h>
+
+using namespace UaClientSdk;
+
+namespace {
+
+using qvtest::waitFor;
+
+// The instance's answers held from hold() to letGo(): each SIGUSR2 turns holding on or
+// off, and turning it off sends what was held.
+class HeldAnswers
+{
+public:
+    explicit HeldAnswers(const char* pidFileEnv)
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv(pidFileEnv)));
+        if (file.open(QIODevice::ReadOnly))
+            m_pid = pid_t(file.readAll().trimmed().toLongLong());
+    }
+    ~HeldAnswers() { letGo(); }
+    bool valid() const { return m_pid > 0; }
+    void hold()
+    {
+        if (m_held || !valid())
+            return;
+        ::kill(m_pid, SIGUSR2);
+        m_held = true;
+        // The server takes the signal between two of its turns.
+        QTest::qWait(200);
+    }
+    void letGo()
+    {
+        if (!m_held)
+            return;
+        ::kill(m_pid, SIGUSR2);
+        m_held = false;
+    }
+
+private:
+    pid_t m_pid = 0;
+    bool m_held = false;
+};
+
+class LiveApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    UaSession live;
+};
+
+class DataLoggerHold : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        qvtest::failOnUnscriptedPrompts();
+        ASSERT_TRUE(held.valid());
+        app.addServer(1, QStringLiteral("Logger"));
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
+        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        plugin.initialize(&app);
+        SessionConnectInfo info;
+        info.SessionName = sessionName().toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_LOGGERHOLD_URL_FILE").c_str(), info, security, nullptr)
+                        .isGood());
+        ASSERT_TRUE(out.isValid());
+        document = static_cast<QvelDataLoggerDocument*>(plugin.createDocument(QStringLiteral("Data Logger View")));
+        // Rows as a project brings them: no call.
+        QSettings settings(out.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ProjectServerId"), 1);
+        settings.setValue(QStringLiteral("OutputDir"), out.path());
+        settings.setValue(QStringLiteral("SamplingInterval"), 50);
+        settings.setValue(QStringLiteral("PublishInterval"), 100);
+        settings.beginWriteArray(QStringLiteral("Nodes"), 1);
+        settings.setArrayIndex(0);
+        settings.setValue(QStringLiteral("NodeId"), QStringLiteral("ns=1;s=Logger.Double"));
+        settings.endArray();
+        document->restoreSettings(&settings, ServerIdMap{{1, 1}});
+        ASSERT_EQ(document->ui().treeWidget_variables->topLevelItemCount(), 1);
+    }
+    void TearDown() override
+    {
+        held.letGo();
+        delete document.data();
+        // What the document handed on ends before the session goes.
+        waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+    static QString sessionName()
+    {
+        return QStringLiteral("%1-%2")
+            .arg(QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+            .arg(QCoreApplication::applicationPid());
+    }
+    // This session's requests of one service in the instance's service log.
+    static int requests(const char* name)
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv("QV_LOGGERHOLD_SERVICE_LOG")));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        int n = 0;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject entry = QJsonDocument::fromJson(line).object();
+            n += entry.value(QStringLiteral("session")).toString() == sessionName()
+                 && entry.value(QStringLiteral("name")).toString() == QLatin1String(name);
+        }
+        return n;
+    }
+    int logged(const QString& text)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.startsWith(text) ? 1 : 0;
+        return n;
+    }
+
+    // Timers of a test end with it.
+    QObject timers;
+    HeldAnswers held{"QV_PEER_LOGGERHOLD_PID_FILE"};
+    LiveApplication app;
+    QvelDataLoggerPlugin plugin;
+    QTemporaryDir out;
+    QPointer<QvelDataLoggerDocument> document;
+};
+
+TEST_F(DataLoggerHold, StartReturnsAtOnceAndTheRunStandsOnceTheAnswersCome)
+{
+    held.hold();
+    QTimer::singleShot(800, &timers, [this] { held.letGo(); });
+    QElapsedTimer clock;
+    clock.start();
+    document->startLogging();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_FALSE(document->hasSubscription());
+    ASSERT_TRUE(waitFor([this] { return document->hasSubscription() && logged(QStringLiteral("Logging started")); }));
+    EXPECT_GE(clock.elapsed(), 700);
+    EXPECT_TRUE(document->isRunning());
+    EXPECT_EQ(document->ui().label_status->text(), QStringLiteral("Running"));
+    ASSERT_TRUE(waitFor([this] { return document->ui().spinBox_dataChanges->value() > 0; }));
+    document->stopLogging();
+    ASSERT_TRUE(waitFor([this] { return !document->isRunning(); }));
+    EXPECT_FALSE(document->hasSubscription());
+    EXPECT_EQ(requests("DeleteSubscriptionsRequest"), 1);
+}
+
+// Deleted while its Start's subscription is being made: the document goes at once,
+// and the subscription the server makes is deleted as soon as its answer comes.
+TEST_F(DataLoggerHold, ADocumentDeletedDuringItsStartGoesAtOnce)
+{
+    held.hold();
+    qint64 deleting = -1;
+    QTimer::singleShot(300, &timers, [&] {
+        QElapsedTimer took;
+        took.start();
+        delete document.data();
+        deleting = took.elapsed();
+    });
+    QTimer::singleShot(800, &timers, [this] { held.letGo(); });
+    QElapsedTimer clock;
+    clock.start();
+    document->startLogging();
+    EXPECT_LT(clock.elapsed(), 100);
+    ASSERT_TRUE(waitFor([&] { return deleting >= 0; }));
+    EXPECT_LT(deleting, 100);
+    EXPECT_EQ(requests("CreateSubscriptionRequest"), 1);
+    ASSERT_TRUE(waitFor([] { return requests("DeleteSubscriptionsRequest") == 1; }));
+    ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    EXPECT_EQ(requests("CreateMonitoredItemsRequest"), 0);
+    EXPECT_TRUE(app.live.isConnected());
+}
+
+// Deleted while its run stands and the server holds its answers: the document goes at
+// once and hands the deletion of its subscription on.
+TEST_F(DataLoggerHold, ADocumentDeletedDuringItsRunHandsItsSubscriptionOn)
+{
+    document->startLogging();
+    ASSERT_TRUE(waitFor([this] { return document->hasSubscription() && logged(QStringLiteral("Logging started")); }));
+    held.hold();
+    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QElapsedTimer took;
+    took.start();
+    delete document.data();
+    EXPECT_LT(took.elapsed(), 100);
+    EXPECT_EQ(logged(QStringLiteral("Logging stopped")), 1);
+    ASSERT_TRUE(waitFor([] { return requests("DeleteSubscriptionsRequest") == 1; }));
+    ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    EXPECT_EQ(logged(QStringLiteral("Delete subscription failed")), 0);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The trend view in the main window while its server holds every answer (the test
+// server instance "histhold", which holds them from one SIGUSR2 to the next): a drop
+// and an Update return at once, a view closed meanwhile is left alone, and a view that
+// stays shows what the answers brought.
+#include <QDateTimeEdit>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <qwt_plot_curve.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+#include "appserverfixture.h"
+#include "qvelhistoryplugin.h"
+#include "qveltrenditemmodel.h"
+#include "qveltrendviewdocument.h"
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelnodemimedata.h>
+
+namespace {
+
+using qvtest::waitFor;
+
+// The instance's answers held from hold() to letGo(): each SIGUSR2 turns holding on or
+// off, and turning it off sends what was held.
+class HeldAnswers
+{
+public:
+    explicit HeldAnswers(const char* pidFileEnv)
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv(pidFileEnv)));
+        if (file.open(QIODevice::ReadOnly))
+            m_pid = pid_t(file.readAll().trimmed().toLongLong());
+    }
+    ~HeldAnswers() { letGo(); }
+    bool valid() const { return m_pid > 0; }
+    void hold()
+    {
+        if (m_held || !valid())
+            return;
+        ::kill(m_pid, SIGUSR2);
+        m_held = true;
+        // The server takes the signal between two of its turns.
+        QTest::qWait(200);
+    }
+    void letGo()
+    {
+        if (!m_held)
+            return;
+        ::kill(m_pid, SIGUSR2);
+        m_held = false;
+    }
+
+private:
+    pid_t m_pid = 0;
+    bool m_held = false;
+};
+
+class TrendHold : public qvtest::AppServerTest
+{
+protected:
+    void SetUp() override
+    {
+        AppServerTest::SetUp();
+        ASSERT_TRUE(held.valid());
+        window->setSetting(QStringLiteral("General.CallTimeout"), 10000);
+        plugin.initialize(window.get());
+        document = new QvelTrendViewDocument;
+        document->resize(900, 700);
+        document->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(document));
+    }
+    void TearDown() override
+    {
+        held.letGo();
+        // Steps still out end before the session goes.
+        waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
+        delete document.data();
+        plugin.cleanup();
+        AppServerTest::TearDown();
+    }
+    // Reads of this session that name node.
+    int readsOf(const char* node) const
+    {
+        int n = 0;
+        for (const QJsonObject& line : lines("ReadRequest"))
+            n += QJsonDocument(line).toJson().contains(node) ? 1 : 0;
+        return n;
+    }
+    // A drop of node as the address space drags it, onto the trend list: it enters,
+    // moves and drops.
+    void drop(const char* node)
+    {
+        QMimeData data;
+        data.setData(QLatin1String(QvelNodeMimeType),
+                     qvelWriteNodeMimeData(qint32(this->node->serverId()),
+                                           {{UaNodeId(UaString(node), 1), QLatin1String(node),
+                                             OpcUa_UInt32(OpcUa_NodeClass_Variable)}}));
+        QWidget* viewport = document->form().tvTrends->viewport();
+        const QPoint at(viewport->width() / 2, viewport->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    }
+
+    // Timers of a test end with it.
+    QObject timers;
+    HeldAnswers held{"QV_PEER_HISTHOLD_PID_FILE"};
+    QvelHistoryPlugin plugin;
+    QPointer<QvelTrendViewDocument> document;
+};
+
+// The drop returns while the answers are held; the view closed before they come is
+// not touched again, neither by the drop nor by the answers.
+TEST_F(TrendHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
+{
+    held.hold();
+    QTimer::singleShot(100, &timers, [this] { delete document.data(); });
+    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QElapsedTimer clock;
+    clock.start();
+    drop("Demo.History");
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(waitFor([this] { return readsOf("Demo.History") == 1; }));
+    ASSERT_TRUE(waitFor([this] { return document.isNull(); }));
+    ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    // The window goes on serving its server.
+    EXPECT_EQ(node->state(), QvelConnectionStatus::Connected);
+}
+
+TEST_F(TrendHold, ADropAddsItsItemOnceTheAnswersCome)
+{
+    held.hold();
+    QTimer::singleShot(1000, &timers, [this] { held.letGo(); });
+    QElapsedTimer clock;
+    clock.start();
+    drop("Demo.History");
+    EXPECT_LT(clock.elapsed(), 100);
+    QvelTrendItemModel* model = document->trendItemModel();
+    EXPECT_EQ(model->rowCount(), 0);
+    ASSERT_TRUE(waitFor([&] { return model->rowCount() == 1; }));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_EQ(model->item(0)->displayName, QStringLiteral("History"));
+    EXPECT_FALSE(model->item(0)->stepped);
+    EXPECT_EQ(logCount(QStringLiteral("Get stepped property of node Demo.History returned false.")), 1);
+}
+
+// An Update while the answers are held returns at once; the curve comes with them,
+// and a view closed during another read is left alone.
+TEST_F(TrendHold, AnUpdateReturnsAtOnceAndShowsTheValuesOnceTheyCome)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    document->form().dateTimeStart->setDateTime(now.addDays(-1));
+    document->form().dateTimeEnd->setDateTime(now.addSecs(3600));
+    window->setSetting(QStringLiteral("HistoryPlugin.NumValuesPerNode"), 10);
+    document->trendItemModel()->addRestoredItem(int(node->serverId()), QStringLiteral("History"),
+                                                UaNodeId(UaString("Demo.History"), 1), QStringLiteral("red"), false);
+    held.hold();
+    QTimer::singleShot(800, &timers, [this] { held.letGo(); });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_TRUE(document->isReading());
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Cancel"));
+    ASSERT_TRUE(waitFor([this] { return !document->isReading(); }));
+    TrendItem* item = document->trendItemModel()->item(0);
+    ASSERT_NE(item->curve, nullptr);
+    EXPECT_EQ(item->curve->dataSize(), 35u);
+    EXPECT_EQ(document->form().btnUpdate->text(), QStringLiteral("Update"));
+
+    held.hold();
+    QTimer::singleShot(100, &timers, [this] { delete document.data(); });
+    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    clock.restart();
+    QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 100);
+    ASSERT_TRUE(waitFor([this] { return document.isNull(); }));
+    ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    // The read's wait cursor went with the view.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
