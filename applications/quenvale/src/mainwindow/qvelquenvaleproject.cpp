@@ -194,7 +194,9 @@ void QvelQuenvale::loadProject(const QString& fileName)
 {
     d->centralStack->setCurrentWidget(d->documentTabs);
     const ResizeHold hold(d.get());
-    QSettings settings(fileName, QSettings::IniFormat);
+    // Read as the check before it read the file: Qt's INI reader would decode every
+    // value itself, also those of keys that a later line repeats.
+    QSettings settings(fileName, QvelSettingsFile::projectFormat());
     ServerIdMap serverIdMap;
     QList<QvelProjectNodeServer*> toConnect;
     QvelProjectNodeServer* last = nullptr;

@@ -3,105 +3,296 @@
 #include "qvelfilewriter.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <QTextCodec>
+
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Reads a QDataStream of version Qt_4_0 (as QSettings writes it) without building
-// anything, only checking that each declared size fits.
-class StreamCheck
+// Encoded values are read here, never by QDataStream's own QVariant reader: that one
+// reserves room for a list by the count the bytes claim. Lists, string lists, maps
+// and hashes are built element by element. Every other value must be one of the plain
+// types the program writes, which QDataStream reads in a fixed size or in steps of the
+// bytes it finds; it is left to QDataStream from the start of its variant, so where
+// it ends is where Qt's own reading ends (an invalid value in a stream of 4.0, say,
+// is followed by a string).
+class VariantReader
 {
 public:
-    explicit StreamCheck(const QByteArray& bytes) : m_data(bytes) {}
-
-    bool variant(int depth = 0)
+    VariantReader(const QByteArray& bytes, QDataStream::Version version) : m_stream(bytes)
     {
-        quint32 type = 0;
-        if (depth > kMaxDepth || !u32(type))
-            return false;
-        switch (type) {
-        case 0: return true;                    // invalid
-        case 1: return skip(1);                 // bool
-        case 2: case 3: return skip(4);         // int, uint
-        case 4: case 5: case 6: return skip(8); // qlonglong, qulonglong, double
-        case 7: return skip(2);                 // QChar
-        case 8: case 28: {                      // QVariantMap, QVariantHash
-            quint32 n = 0;
-            if (!u32(n))
-                return false;
-            for (quint32 i = 0; i < n; ++i)
-                if (!bytes() || !variant(depth + 1))
-                    return false;
-            return true;
-        }
-        case 9: {                               // QVariantList
-            quint32 n = 0;
-            if (!u32(n))
-                return false;
-            for (quint32 i = 0; i < n; ++i)
-                if (!variant(depth + 1))
-                    return false;
-            return true;
-        }
-        case 10: case 12: case 17: case 18: return bytes(); // QString, QByteArray, QUrl, QLocale
-        case 11: {                              // QStringList
-            quint32 n = 0;
-            if (!u32(n))
-                return false;
-            for (quint32 i = 0; i < n; ++i)
-                if (!bytes())
-                    return false;
-            return true;
-        }
-        case 13: {                              // QBitArray
-            quint32 bits = 0;
-            return u32(bits) && skip((quint64(bits) + 7) / 8);
-        }
-        case 14: case 15: return skip(4);       // QDate, QTime
-        case 16: return skip(9);                // QDateTime: date, time, spec
-        case 19: case 23: case 22: case 26: return skip(16); // QRect, QLine, QSizeF, QPointF
-        case 20: case 24: return skip(32);      // QRectF, QLineF
-        case 21: case 25: return skip(8);       // QSize, QPoint
-        default: return false;                  // nothing the program writes
-        }
+        m_stream.setVersion(version);
     }
+
+    // False for a type of no plain value, a nesting deeper than 32 or bytes that Qt
+    // itself finds short or corrupt.
+    bool read(QVariant* value) { return variant(value, 0); }
 
 private:
     static constexpr int kMaxDepth = 32;
 
-    bool skip(quint64 n)
+    bool ok() const { return m_stream.status() == QDataStream::Ok; }
+
+    bool variant(QVariant* value, int depth)
     {
-        if (n > quint64(m_data.size() - m_pos))
+        if (depth > kMaxDepth)
             return false;
-        m_pos += int(n);
-        return true;
-    }
-    bool u32(quint32& value)
-    {
-        if (m_data.size() - m_pos < 4)
+        const qint64 start = m_stream.device()->pos();
+        quint32 type = 0;
+        m_stream >> type;
+        // From Qt_4_2 on a variant carries its null flag ahead of the value.
+        qint8 isNull = 0;
+        if (m_stream.version() >= QDataStream::Qt_4_2)
+            m_stream >> isNull;
+        if (!ok())
             return false;
-        const auto* p = reinterpret_cast<const uchar*>(m_data.constData() + m_pos);
-        value = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-        m_pos += 4;
-        return true;
-    }
-    // A string or byte array: its length, 0xffffffff for null, then that many bytes.
-    bool bytes()
-    {
-        quint32 length = 0;
-        return u32(length) && (length == 0xffffffffu || skip(length));
+        switch (type) {
+        case QMetaType::QVariantList: {
+            QVariantList list;
+            if (!variants(&list, depth))
+                return false;
+            *value = built(type, isNull, list);
+            return true;
+        }
+        case QMetaType::QStringList: {
+            QStringList list;
+            if (!strings(&list))
+                return false;
+            *value = built(type, isNull, list);
+            return true;
+        }
+        case QMetaType::QVariantMap: {
+            QVariantMap map;
+            if (!entries(static_cast<QMultiMap<QString, QVariant>*>(&map), depth))
+                return false;
+            *value = built(type, isNull, map);
+            return true;
+        }
+        case QMetaType::QVariantHash: {
+            QVariantHash hash;
+            if (!entries(static_cast<QMultiHash<QString, QVariant>*>(&hash), depth))
+                return false;
+            *value = built(type, isNull, hash);
+            return true;
+        }
+        default:
+            if (!isPlain(type) || !m_stream.device()->seek(start))
+                return false;
+            m_stream >> *value;
+            return ok();
+        }
     }
 
-    const QByteArray& m_data;
-    int m_pos = 0;
+    // Each element takes bytes, so a count beyond them ends at the end of the bytes.
+    bool variants(QVariantList* list, int depth)
+    {
+        quint32 n = 0;
+        m_stream >> n;
+        for (quint32 i = 0; ok() && i < n; ++i) {
+            QVariant element;
+            if (!variant(&element, depth + 1))
+                return false;
+            list->append(element);
+        }
+        return ok();
+    }
+
+    bool strings(QStringList* list)
+    {
+        quint32 n = 0;
+        m_stream >> n;
+        for (quint32 i = 0; ok() && i < n; ++i) {
+            QString element;
+            m_stream >> element;
+            if (ok())
+                list->append(element);
+        }
+        return ok();
+    }
+
+    // Keys repeat as QDataStream keeps them: each entry is inserted, none replaced.
+    template <typename Multi> bool entries(Multi* multi, int depth)
+    {
+        quint32 n = 0;
+        m_stream >> n;
+        for (quint32 i = 0; ok() && i < n; ++i) {
+            QString key;
+            QVariant element;
+            m_stream >> key;
+            if (!ok() || !variant(&element, depth + 1))
+                return false;
+            multi->insert(key, element);
+        }
+        return ok();
+    }
+
+    // The container as QDataStream leaves it, its null flag included.
+    template <typename T> static QVariant built(quint32 type, qint8 isNull, const T& content)
+    {
+        if (!isNull)
+            return QVariant::fromValue(content);
+        QVariant value{QVariant::Type(type)};
+        *static_cast<T*>(value.data()) = content;
+        return value;
+    }
+
+    // The types the program's settings and projects hold: invalid, bool, the numbers,
+    // QChar, QString, QByteArray, QBitArray, date and time, QUrl, QLocale and the
+    // geometry types.
+    static bool isPlain(quint32 type)
+    {
+        return type <= QMetaType::QChar || type == QMetaType::QString ||
+               (type >= QMetaType::QByteArray && type <= QMetaType::QPointF);
+    }
+
+    QDataStream m_stream;
 };
+
+QStringList splitArgs(const QString& s, int index)
+{
+    // As Qt splits "@Rect(1 2 3 4)": at spaces, up to the closing parenthesis.
+    QStringList result;
+    QString item;
+    for (++index; index < s.length(); ++index) {
+        const QChar c = s.at(index);
+        if (c == QLatin1Char(')')) {
+            result.append(item);
+        } else if (c == QLatin1Char(' ')) {
+            result.append(item);
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    return result;
+}
+
+// What Qt's INI reader makes of one unescaped text, with the encoded forms read
+// above. False when an encoded value is refused.
+bool textValue(const QString& s, QVariant* value)
+{
+    if (s.startsWith(QLatin1Char('@'))) {
+        if (s.endsWith(QLatin1Char(')'))) {
+            if (s.startsWith(QLatin1String("@ByteArray("))) {
+                *value = QVariant(s.midRef(11, s.size() - 12).toLatin1());
+                return true;
+            }
+            if (s.startsWith(QLatin1String("@String("))) {
+                *value = QVariant(s.midRef(8, s.size() - 9).toString());
+                return true;
+            }
+            if (s.startsWith(QLatin1String("@Variant(")) || s.startsWith(QLatin1String("@DateTime("))) {
+                // Qt writes date and time in a stream of 5.6, everything else in one of 4.0.
+                const bool dateTime = s.at(1) == QLatin1Char('D');
+                const QByteArray bytes = s.midRef(dateTime ? 10 : 9).toLatin1();
+                return VariantReader(bytes, dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0).read(value);
+            }
+            if (s.startsWith(QLatin1String("@Rect("))) {
+                const QStringList args = splitArgs(s, 5);
+                if (args.size() == 4) {
+                    *value = QVariant(QRect(args[0].toInt(), args[1].toInt(), args[2].toInt(), args[3].toInt()));
+                    return true;
+                }
+            } else if (s.startsWith(QLatin1String("@Size("))) {
+                const QStringList args = splitArgs(s, 5);
+                if (args.size() == 2) {
+                    *value = QVariant(QSize(args[0].toInt(), args[1].toInt()));
+                    return true;
+                }
+            } else if (s.startsWith(QLatin1String("@Point("))) {
+                const QStringList args = splitArgs(s, 6);
+                if (args.size() == 2) {
+                    *value = QVariant(QPoint(args[0].toInt(), args[1].toInt()));
+                    return true;
+                }
+            } else if (s == QLatin1String("@Invalid()")) {
+                *value = QVariant();
+                return true;
+            }
+        }
+        if (s.startsWith(QLatin1String("@@"))) {
+            *value = QVariant(s.mid(1));
+            return true;
+        }
+    }
+    *value = QVariant(s);
+    return true;
+}
+
+// A list of texts stays one unless an element begins with a single '@': then every
+// element is read as a value of its own.
+bool listValue(const QStringList& texts, QVariant* value)
+{
+    QStringList strings = texts;
+    for (int i = 0; i < strings.size(); ++i) {
+        if (!strings.at(i).startsWith(QLatin1Char('@')))
+            continue;
+        if (strings.at(i).startsWith(QLatin1String("@@"))) {
+            strings[i].remove(0, 1);
+            continue;
+        }
+        QVariantList values;
+        for (const QString& text : texts) {
+            QVariant element;
+            if (!textValue(text, &element))
+                return false;
+            values.append(element);
+        }
+        *value = values;
+        return true;
+    }
+    *value = strings;
+    return true;
+}
+
+// While Qt's INI reader unescapes the text, every '@' byte of its values reads as this
+// lone low surrogate instead, which no decoder makes of bytes: Qt then takes no value
+// for an encoded one and hands each over as the plain text it unescaped, with the
+// stand-in where the '@' was. The values go through a codec of ours for that: Latin-1
+// as Qt reads without one, or UTF-8 for a file with a byte order mark, as Qt reads it
+// then. Keys and section names Qt reads without a codec.
+constexpr ushort kAtStandIn = 0xdc40;
+
+class AtStandInCodec : public QTextCodec
+{
+public:
+    explicit AtStandInCodec(QTextCodec* utf8) : m_utf8(utf8) {}
+
+    QByteArray name() const override { return m_utf8 ? "Quenvale-INI-UTF-8" : "Quenvale-INI-Latin-1"; }
+    int mibEnum() const override { return m_utf8 ? -0xdc41 : -0xdc40; }
+
+protected:
+    QString convertToUnicode(const char* in, int length, ConverterState* state) const override
+    {
+        QString text = m_utf8 ? m_utf8->toUnicode(in, length, state) : QString::fromLatin1(in, length);
+        return text.replace(QLatin1Char('@'), QChar(kAtStandIn));
+    }
+    // Nothing is written with it.
+    QByteArray convertFromUnicode(const QChar*, int, ConverterState*) const override { return QByteArray(); }
+
+private:
+    QTextCodec* const m_utf8;
+};
+
+QTextCodec* standInCodec(bool utf8)
+{
+    // Qt keeps every codec made and deletes them at exit.
+    static QTextCodec* const latin1 = new AtStandInCodec(nullptr);
+    static QTextCodec* const unicode = new AtStandInCodec(QTextCodec::codecForName("UTF-8"));
+    return utf8 ? unicode : latin1;
+}
 
 int digitValue(char c)
 {
@@ -114,139 +305,152 @@ int digitValue(char c)
     return -1;
 }
 
-bool isSpace(char c)
+// Line of the first escape whose character the stand-in would not tell apart, 0
+// when none: the stand-in itself anywhere, or an '@' that may begin a value or a
+// list element (Qt would read that one as an encoded value itself). A value or an
+// element begins after a '=' or a ','; before its first character only spaces,
+// tabs, quotes, line ends and escapes that make nothing (an escaped line end, an
+// unknown letter, \x without a digit) may come, and read as UTF-8, bytes that may
+// make nothing. Any '=' or ',' counts, so the check errs only towards refusing.
+int reservedEscapeLine(const QByteArray& text, bool utf8)
 {
-    return c == ' ' || c == '\t';
-}
-
-// One logical line as the INI reader cuts it: a backslash escapes the next
-// character (line ends too), quotes hold newlines and ';', a ';' outside quotes
-// ends the line. Returns false at the end.
-bool nextLine(const QByteArray& data, int& pos, int& start, int& end, int& equals)
-{
-    const int size = data.size();
-    while (pos < size && (isSpace(data.at(pos)) || data.at(pos) == '\n' || data.at(pos) == '\r'))
-        ++pos;
-    if (pos >= size)
-        return false;
-    start = pos;
-    equals = -1;
-    bool inQuotes = false;
-    if (data.at(pos) == ';') {
-        while (pos < size && data.at(pos) != '\n' && data.at(pos) != '\r')
-            ++pos;
-        end = start;
-        return true;
-    }
-    while (pos < size) {
-        const char c = data.at(pos);
-        if (c == '\\') {
-            // CR LF and LF CR after it are one escaped line end, as Qt reads them.
-            const char e = pos + 1 < size ? data.at(pos + 1) : '\0';
-            const char next = pos + 2 < size ? data.at(pos + 2) : '\0';
-            pos += (e == '\r' && next == '\n') || (e == '\n' && next == '\r') ? 3 : 2;
+    static const char named[] = "abfnrtv\"?'\\";
+    const int size = text.size();
+    int line = 1;
+    bool atStart = true;
+    for (int i = 0; i < size; ++i) {
+        const char c = text.at(i);
+        if (c == '\n')
+            ++line;
+        if (c != '\\') {
+            if (c == '=' || c == ',' || c == '\n' || c == '\r')
+                atStart = true;
+            else if (c != ' ' && c != '\t' && c != '"' && !(utf8 && uchar(c) >= 0x80))
+                atStart = false;
             continue;
         }
-        if (c == '"')
-            inQuotes = !inQuotes;
-        else if (c == '=' && !inQuotes && equals < 0)
-            equals = pos;
-        else if (!inQuotes && (c == '\n' || c == '\r' || c == ';'))
+        if (++i >= size)
             break;
-        ++pos;
+        const char e = text.at(i);
+        if (e != '\0' && std::strchr(named, e)) {
+            atStart = false;
+            continue;
+        }
+        const int base = e == 'x' ? 16 : 8;
+        if (base == 8 && (e < '0' || e > '7')) {
+            if (e == '\n')
+                ++line;
+            continue;
+        }
+        // Qt keeps the last sixteen bits of all the digits that follow.
+        uint value = 0;
+        bool any = false;
+        int j = base == 16 ? i + 1 : i;
+        for (int digit; j < size && (digit = digitValue(text.at(j))) >= 0 && digit < base; ++j) {
+            value = (value * uint(base) + uint(digit)) & 0xffff;
+            any = true;
+        }
+        if (!any)
+            continue;
+        if (value == kAtStandIn || (value == '@' && atStart))
+            return line;
+        atStart = false;
+        i = j - 1;
     }
-    if (pos > size)
-        pos = size;
-    end = pos;
-    return true;
+    return 0;
 }
 
-// The value's texts after unescaping, one per list element, as QSettings reads
-// them (Latin-1 bytes; \x and octal escapes give one character each).
-QStringList unescapedValues(const QByteArray& data, int from, int to)
+QString withAt(const QString& text)
 {
-    static const char escapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'},
-                                      {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    QStringList values;
-    QString current;
-    bool inQuotes = false;
-    int i = from;
-    while (i < to) {
-        const char c = data.at(i);
-        if (c == '\\') {
-            if (++i >= to)
-                break;
-            const char e = data.at(i++);
-            bool known = false;
-            for (const auto& pair : escapes) {
-                if (e == pair[0]) {
-                    current += QLatin1Char(pair[1]);
-                    known = true;
-                    break;
-                }
-            }
-            if (known)
-                continue;
-            if (e == 'x' || (e >= '0' && e <= '7')) {
-                const int base = e == 'x' ? 16 : 8;
-                int value = e == 'x' ? 0 : e - '0';
-                bool any = e != 'x';
-                for (int digit; i < to && (digit = digitValue(data.at(i))) >= 0 && digit < base; ++i) {
-                    value = (value * base + digit) & 0xffff; // one QChar, as the reader keeps it
-                    any = true;
-                }
-                if (any)
-                    current += QChar(ushort(value));
-            } else if ((e == '\n' || e == '\r') && i < to && (data.at(i) == '\n' || data.at(i) == '\r') &&
-                       data.at(i) != e) {
-                ++i; // an escaped line end of two characters
-            }
-            continue;
-        }
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            ++i;
-            continue;
-        }
-        if (c == ',' && !inQuotes) {
-            values << current.trimmed();
-            current.clear();
-            ++i;
-            continue;
-        }
-        current += QLatin1Char(c);
-        ++i;
-    }
-    values << current.trimmed();
-    return values;
+    if (!text.contains(QChar(kAtStandIn)))
+        return text;
+    return QString(text).replace(QChar(kAtStandIn), QLatin1Char('@'));
 }
 
-bool isSafeValue(const QString& value)
+enum class Reading { Read, FormatError, Refused, Unread };
+
+// Each key of an INI text with the text Qt's reader unescaped for its value (a
+// string list for a list), none read as a value yet.
+Reading unescapedText(const QByteArray& text, QSettings::SettingsMap* texts, QString* reason)
 {
-    if (!value.startsWith(QLatin1String("@Variant(")) || !value.endsWith(QLatin1Char(')')))
-        return true;
-    const QByteArray payload = value.mid(9).toLatin1();
-    StreamCheck check(payload);
-    return check.variant();
+    const bool utf8 = text.startsWith("\xef\xbb\xbf");
+    if (const int line = reservedEscapeLine(text, utf8)) {
+        if (reason)
+            *reason = QCoreApplication::translate("QvelSettingsFile", "line %1 holds an escape of a reserved character")
+                          .arg(line);
+        return Reading::Refused;
+    }
+    QTemporaryFile scratch;
+    if (!scratch.open() || scratch.write(text) != text.size() || !scratch.flush())
+        return Reading::Unread;
+    QSettings ini(scratch.fileName(), QSettings::IniFormat);
+    // Set before the first key is asked for: Qt unescapes the sections on first use,
+    // with the codec set then, which also replaces the one its reader chose for a
+    // byte order mark.
+    ini.setIniCodec(standInCodec(utf8));
+    for (const QString& key : ini.allKeys()) {
+        const QVariant raw = ini.value(key);
+        if (raw.userType() == QMetaType::QStringList) {
+            QStringList list = raw.toStringList();
+            for (QString& element : list)
+                element = withAt(element);
+            texts->insert(key, list);
+        } else {
+            // Nothing else comes out of the reader with the stand-in.
+            texts->insert(key, withAt(raw.toString()));
+        }
+    }
+    return ini.status() == QSettings::NoError ? Reading::Read : Reading::FormatError;
+}
+
+// The keys and values of an INI text as Qt's reader finds them, the encoded values
+// decoded by the reader above. Refused, with the reason, when a value is.
+Reading readText(const QByteArray& text, QSettings::SettingsMap* map, QString* reason)
+{
+    QSettings::SettingsMap texts;
+    const Reading reading = unescapedText(text, &texts, reason);
+    if (reading == Reading::Refused || reading == Reading::Unread)
+        return reading;
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        QVariant value;
+        const bool decoded = it.value().userType() == QMetaType::QStringList
+                                 ? listValue(it.value().toStringList(), &value)
+                                 : textValue(it.value().toString(), &value);
+        if (!decoded) {
+            if (reason)
+                *reason = QCoreApplication::translate("QvelSettingsFile", "the value of '%1' is not a valid setting")
+                              .arg(it.key());
+            return Reading::Refused;
+        }
+        map->insert(it.key(), value);
+    }
+    return reading;
 }
 
 } // namespace
 
 namespace {
 
-// Qt's INI reader and writer, reached through a private temporary file.
+// Qt's INI reader, its values decoded as above, and its writer, reached through a
+// private temporary file.
 bool readIni(QIODevice& device, QSettings::SettingsMap& map)
 {
-    const QByteArray text = device.readAll();
-    if (!QvelSettingsFile::isSafeText(text))
+    QSettings::SettingsMap read;
+    if (readText(device.readAll(), &read, nullptr) != Reading::Read)
         return false;
-    QTemporaryFile scratch;
-    if (!scratch.open() || scratch.write(text) != text.size() || !scratch.flush())
+    map = read;
+    return true;
+}
+
+// A project is loaded as far as it can be read.
+bool readProjectIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    QSettings::SettingsMap read;
+    const Reading reading = readText(device.readAll(), &read, nullptr);
+    if (reading != Reading::Read && reading != Reading::FormatError)
         return false;
-    QSettings ini(scratch.fileName(), QSettings::IniFormat);
-    for (const QString& key : ini.allKeys())
-        map.insert(key, ini.value(key));
-    return ini.status() == QSettings::NoError;
+    map = read;
+    return true;
 }
 
 bool iniText(const QSettings::SettingsMap& map, QByteArray& text)
@@ -306,20 +510,8 @@ namespace QvelSettingsFile {
 
 bool isSafeText(const QByteArray& text, QString* reason)
 {
-    int pos = 0, start = 0, end = 0, equals = -1;
-    while (nextLine(text, pos, start, end, equals)) {
-        if (equals < 0 || text.at(start) == '[')
-            continue;
-        for (const QString& value : unescapedValues(text, equals + 1, end)) {
-            if (!isSafeValue(value)) {
-                if (reason)
-                    *reason = QCoreApplication::translate("QvelSettingsFile", "the value of '%1' is not a valid setting")
-                                  .arg(QString::fromLatin1(text.mid(start, equals - start)).trimmed());
-                return false;
-            }
-        }
-    }
-    return true;
+    QSettings::SettingsMap map;
+    return readText(text, &map, reason) != Reading::Refused;
 }
 
 bool isSafe(const QString& fileName, QString* reason)
@@ -360,6 +552,18 @@ QSettings::Format safeFormat()
 {
     static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni);
     return format;
+}
+
+QSettings::Format projectFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("uap"), readProjectIni, writeIni);
+    return format;
+}
+
+bool unescapedTexts(const QByteArray& text, QSettings::SettingsMap* texts)
+{
+    const Reading reading = unescapedText(text, texts, nullptr);
+    return reading == Reading::Read || reading == Reading::FormatError;
 }
 
 } // namespace QvelSettingsFile

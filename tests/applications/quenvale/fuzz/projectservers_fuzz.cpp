@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!QvelSettingsFile::isSafe(file))
         return 0;
-    QSettings settings(file, QSettings::IniFormat);
+    QSettings settings(file, QvelSettingsFile::projectFormat());
     QvelProjectFile::readServers(settings, [](const QvelProjectServerRecord& record) {
         if (record.namespaceUris.size() > 0x10000)
             std::abort();

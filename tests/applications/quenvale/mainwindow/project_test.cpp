@@ -734,14 +734,21 @@ TEST_F(ProjectWindow, AHostileProjectIsRefusedAndLeavesTheProject)
     const QList<uint> serversBefore = window->serverIds();
     ASSERT_EQ(serversBefore.size(), 1);
 
+    // The fuzzer's text (a list behind an invalid element) and a list in the stream
+    // of 5.6 that Qt reads date and time from.
+    QFile fuzzed(QStringLiteral(QV_SETTINGS_DATA "/list-behind-invalid-element.ini"));
+    ASSERT_TRUE(fuzzed.open(QIODevice::ReadOnly));
+    const QByteArray texts[] = {"[Servers]\n1\\Name=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n", fuzzed.readAll(),
+                                "[Servers]\n1\\Name=@DateTime(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)\n"};
     const QString hostile = dir.filePath("hostile.uap");
-    QFile file(hostile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Servers]\n1\\Name=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n");
-    file.close();
     QvelPrompt::setFileScript([&](const QvelFileRequest&) { return hostile; });
-    for (int viaOpen = 0; viaOpen < 2; ++viaOpen) {
-        SCOPED_TRACE(viaOpen);
+    for (int run = 0; run < 6; ++run) {
+        const int viaOpen = run % 2;
+        SCOPED_TRACE(run);
+        QFile file(hostile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(texts[run / 2]);
+        file.close();
         window->logModel()->sltClear();
         if (viaOpen)
             window->sltFileOpen();
@@ -756,4 +763,23 @@ TEST_F(ProjectWindow, AHostileProjectIsRefusedAndLeavesTheProject)
         EXPECT_EQ(state()->currentProjectFile, good);
     }
     QvelPrompt::setFileScript({});
+}
+
+// The loader reads what the check read: of a repeated key only the last value, the
+// hostile one before it never decoded, and a broken line does not stop the rest.
+TEST_F(ProjectWindow, ARepeatedKeyLoadsItsLastValue)
+{
+    const QString file = dir.filePath("repeated.uap");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[Servers]\n1\\Name=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\nno equals here\n1\\Name=Kept\n"
+              "1\\ServerUrl=opc.tcp://kept:4840\n");
+    out.close();
+    window->clearProject();
+    window->logModel()->sltClear();
+    window->handleCommandLine({"quenvale", file});
+    EXPECT_TRUE(log(100).isEmpty()) << log(100).join('\n').toStdString();
+    ASSERT_EQ(window->serverIds().size(), 1);
+    EXPECT_EQ(window->projectModel()->serverNode(window->serverIds().first())->setting().serverUrl(),
+              "opc.tcp://kept:4840");
 }

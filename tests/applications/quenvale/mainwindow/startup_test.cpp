@@ -252,9 +252,15 @@ TEST(QuenvaleStartup, AHostileOrLinkedSettingsFileIsSetAside)
         QFile f(name);
         return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     };
-    const QByteArray hostile = "[QvelQuenvale]\nRecentFiles=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n";
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked);
+    // The second is the fuzzer's text: a list that Qt's stream reader finds behind an
+    // invalid element, where a reader that skipped the element's string saw none.
+    QFile fuzzed(QStringLiteral(QV_SETTINGS_DATA "/list-behind-invalid-element.ini"));
+    ASSERT_TRUE(fuzzed.open(QIODevice::ReadOnly));
+    const QByteArray hostiles[] = {"[QvelQuenvale]\nRecentFiles=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n",
+                                   fuzzed.readAll(), QByteArray()};
+    for (const QByteArray& hostile : hostiles) {
+        const bool linked = hostile.isEmpty();
+        SCOPED_TRACE(hostile.left(40).toStdString());
         qvtest::answerUpdateQuestion();
         QFile::remove(ini);
         QFile::remove(bad);

@@ -77,7 +77,7 @@ template <typename... Plugins> int Target<Plugins...>::run(const uint8_t* data, 
     const QString file = dir()->filePath(QStringLiteral("f.uap"));
     if (!writeFile(file, data, size) || !QvelSettingsFile::isSafe(file))
         return 0;
-    QSettings settings(file, QSettings::IniFormat);
+    QSettings settings(file, QvelSettingsFile::projectFormat());
     ServerIdMap serverIdMap;
     ProjectServerId next = 1;
     QvelProjectFile::readServers(settings, [&](const QvelProjectServerRecord& record) {
