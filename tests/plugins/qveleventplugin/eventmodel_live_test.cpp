@@ -24,6 +24,7 @@
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelprompt.h>
 #include <prompttesting.h>
 #include <uabase/uaplatformsetup.h>
@@ -100,12 +101,19 @@ protected:
     void TearDown() override
     {
         model.reset();
+        // What the models handed off for their end reaches the sessions before they go.
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
         for (UaSession* session : {&app.live, &app.live2}) {
             if (session->isConnected()) {
                 ServiceSettings settings;
                 session->disconnect(settings, OpcUa_True);
             }
         }
+    }
+    // Serves events until the model's calls have ended: they run beside the window.
+    static void settle(QvelMonitoredItemModel* items)
+    {
+        EXPECT_TRUE(waitFor([items] { return !items->busy(); }, 30000)) << "the model's calls did not end";
     }
     static QString own(const char* name)
     {
@@ -204,6 +212,7 @@ TEST_F(EventModelLive, TemplateAndCheckStates)
     qvtest::ModelTesterFailures failures;
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     const QList<QvelEventNode*> roots = model->typeTree(1);
     ASSERT_EQ(roots.size(), 3);
@@ -257,6 +266,7 @@ TEST_F(EventModelLive, DropRaiseRefreshAndRemove)
 {
     connect("events-drop");
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 1u);
     QStringList level10;
@@ -297,13 +307,16 @@ TEST_F(EventModelLive, DropRaiseRefreshAndRemove)
     // A RefreshRequiredEvent: one log line and one more ConditionRefresh, on this thread.
     ASSERT_TRUE(raise(app.live, "Demo.Events.RaiseRefreshRequired").isGood());
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")) > 0; }));
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")), 1);
     EXPECT_EQ(logged(QStringLiteral("Call ConditionRefresh returned Good")), 2);
 
     ASSERT_TRUE(model->removeRows(0, 1));
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("DeleteSubscription succeeded [ret = Good]")), 1);
     EXPECT_TRUE(waitFor([&] { return services(own("events-drop")).contains(QStringLiteral("DeleteSubscriptionsRequest")); }));
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
 }
 
@@ -330,12 +343,16 @@ TEST_F(EventModelLive, RowsComeAndGoWhileEventsArrive)
     QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
     for (int round = 0; round < 5; ++round) {
         model->addEventNotifiers(1, {UaNodeId(2253, 0), UaNodeId(2253, 0)});
+        settle(model.get());
         ASSERT_EQ(model->rowCount(), 2);
         waitFor([&] { return spy.count() > round; }, 2000);
         ASSERT_TRUE(model->removeRows(1, 1));
+        settle(model.get());
         ASSERT_TRUE(model->removeRows(0, 1));
+        settle(model.get());
     }
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     waitFor([&] { return raised > 20; }, 2000);
     model.reset(); // while events still come
     QCoreApplication::processEvents();
@@ -353,6 +370,7 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
     QvelAlarmModel alarms(&app, false);
     QObject::connect(model.get(), SIGNAL(newEvents(QList<QvelEvent>)), &alarms, SLOT(sltNewEvents(QList<QvelEvent>)));
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     // The alarm's own properties are no fields of its type: the tree gets them by hand.
     QvelEventNodeMonitored* notifier = model->rowNode(0);
@@ -368,6 +386,7 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
         ASSERT_TRUE(model->setData(indexOf(field), Qt::Checked, Qt::CheckStateRole));
     }
     model->applyChanges();
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("ModifyMonitoredItems succeeded.")), 1);
     app.live.loadDataTypeDictionaries();
 
@@ -402,7 +421,9 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
 
     // The details of the alarm's event: the DI structure by its fields, the enumeration as a number.
     QvelDetailsModel details(&app, false);
+    // The definitions of its structures are read first.
     details.sltSetEvent(alarms.eventFields(row), 1);
+    ASSERT_TRUE(waitFor([&] { return details.rowCount() > 0; }));
     QMap<QString, QModelIndex> top;
     for (int r = 0; r < details.rowCount(); ++r)
         top.insert(details.data(details.index(r, 0)).toString(), details.index(r, 0));
@@ -442,6 +463,7 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
     QvelEventWidget view(&app, false);
     QvelMonitoredItemModel* items = view.monitoredItemModel();
     items->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(items);
     ASSERT_EQ(items->rowCount(), 1);
     QvelEventNodeMonitored* notifier = items->rowNode(0);
     // The comment is no default field: the view checks it under ConditionType.
@@ -460,6 +482,7 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
     EXPECT_TRUE(view.form().pbApply->isEnabled());
     view.form().pbApply->click();
     EXPECT_FALSE(view.form().pbApply->isEnabled());
+    settle(items);
 
     // Delete on a child of the notifier removes nothing.
     view.form().tvMonitoredItems->setCurrentIndex(index);
@@ -526,6 +549,7 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
     prompts.clear();
     ASSERT_TRUE(selectAlarm());
     view.sltAcknowledge();
+    EXPECT_TRUE(waitFor([&] { return prompts.size() == 2; }));
     EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Call Acknowledge Failed")}))
         << prompts.join(QLatin1Char('|')).toStdString();
     qvtest::failOnUnscriptedPrompts();
@@ -537,12 +561,14 @@ TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
     app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), 5000u);
     QvelEventWidget view(&app, false);
     view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId("Demo.EventHistory", 1)});
+    settle(view.monitoredItemModel());
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
     const QDateTime now = QDateTime::currentDateTime();
     view.form().dateTimeStart->setDateTime(now.addSecs(-3600));
     view.form().dateTimeEnd->setDateTime(now);
     const int before = app.log().size();
     view.form().action_RefreshHistory->trigger();
+    ASSERT_TRUE(waitFor([&] { return !view.monitoredItemModel()->isReadingHistory(); }));
     QStringList counts;
     const QRegularExpression line(QStringLiteral("^HistoryReadEvent on node .* returned (\\d+) events"));
     const QList<qvtest::FakeApplication::LogEntry> log = app.log();
@@ -563,7 +589,13 @@ TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
               UaString("Stored event 2499"));
     // The live list stays apart from the history.
     EXPECT_EQ(view.eventModel()->rowCount() < 2500, true);
-    const QList<QvelEvent> again = view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now);
+    QList<QvelEvent> again;
+    bool read = false;
+    ASSERT_TRUE(view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now, [&](QList<QvelEvent> events) {
+        again = events;
+        read = true;
+    }));
+    ASSERT_TRUE(waitFor([&] { return read; }));
     ASSERT_EQ(again.size(), 2500);
     EXPECT_EQ(again.first().clientHandle, 0u);
 }
@@ -597,6 +629,7 @@ TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
         app.settings.insert(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u);
         QvelEventWidget view(&app, false);
         view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId("Demo.EndlessEvents", 1)});
+        settle(view.monitoredItemModel());
         ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
         const QDateTime now = QDateTime::currentDateTime();
         view.form().dateTimeStart->setDateTime(now.addSecs(-3600));
@@ -630,6 +663,7 @@ TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
         clock.start();
         tick.start();
         view.form().action_RefreshHistory->trigger();
+        EXPECT_TRUE(waitFor([&] { return !view.monitoredItemModel()->isReadingHistory(); }, 60000));
         tick.stop();
         longest = std::max(longest, clock.elapsed() - last);
         longestCpu = std::max(longestCpu, threadMs() - lastCpu);
@@ -651,6 +685,7 @@ TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)
     connect("events-dialog", "QV_PEER_CONDITIONS_URL_FILE");
     QvelEventWidget view(&app, false);
     view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(view.monitoredItemModel());
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
     ServiceSettings settings;
     settings.callTimeout = 5000;
@@ -682,7 +717,7 @@ TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)
     ASSERT_EQ(dialog->buttons().size(), 2);
     dialog->buttons().at(1)->click();
     EXPECT_EQ(logged(QStringLiteral("Calling 'Respond' with response #1 (Same)")), 1);
-    EXPECT_EQ(logged(QStringLiteral("Call succeeded")), 1);
+    EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("Call succeeded")) == 1; }));
     UaReadValueIds nodes;
     nodes.create(1);
     UaNodeId("Demo.Dialogs.LastResponse", 1).copyTo(&nodes[0].NodeId);
@@ -719,7 +754,9 @@ TEST_F(EventModelLive, AcknowledgeAllSendsOneCallToEachServer)
     ASSERT_TRUE(reactivateAlarm(app.live2));
     QvelEventWidget view(&app, false);
     view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(view.monitoredItemModel());
     view.monitoredItemModel()->addEventNotifiers(2, {UaNodeId(2253, 0)});
+    settle(view.monitoredItemModel());
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 2);
     QvelAlarmModel* alarms = view.alarmModel();
     // The alarm's row of a server is not acknowledged.
@@ -773,8 +810,10 @@ TEST_F(EventModelLive, ASessionMadeAnewIsTakenFromTheApplication)
     ASSERT_TRUE(gone->connect(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE").c_str(), info, security, nullptr).isGood());
     app.first = gone.get();
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    settle(model.get());
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
     ServiceSettings settings;
     gone->disconnect(settings, OpcUa_True);
@@ -783,6 +822,7 @@ TEST_F(EventModelLive, ASessionMadeAnewIsTakenFromTheApplication)
 
     connect("events-anew");
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems succeeded")), 2);
     EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
     EXPECT_EQ(services(own("events-anew")).count(QStringLiteral("CreateMonitoredItemsRequest")), 1);
@@ -803,14 +843,17 @@ TEST_F(EventModelLive, StalledReconnectLeavesTheWindowServing)
     SessionSecurityInfo security;
     ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    settle(model.get());
     app.settings.insert(QStringLiteral("General.CallTimeout"), 600);
     app.settings.insert(QStringLiteral("General.BrowseTimeout"), 600);
 
     proxy.stall();
     qvtest::EventLoopProbe probe;
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    settle(model.get());
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
@@ -833,6 +876,7 @@ TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
     SessionSecurityInfo security;
     ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     QTemporaryDir dir;
     QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
@@ -850,6 +894,7 @@ TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
     ids.insert(1, 1);
     model->restoreSettings(&file, ids);
     file.endGroup();
+    settle(model.get());
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
