@@ -1,7 +1,5 @@
 #include "qveldetailsmodel.h"
 
-#include <QPointer>
-
 #include <QByteArray>
 #include <QColor>
 #include <QPalette>
@@ -194,7 +192,8 @@ void QvelDetailsModel::sltSetEvent(EventFieldMap fields, uint serverId)
     const unsigned run = ++m_setRun;
     // A structure the session has not met yet has its definition read from the server:
     // the fields' own ones are asked for beside the window first, so the session has
-    // them when the tree is built. Nested ones come with their parent's definition.
+    // them when the tree is built, in that step's done. Nested ones come with their
+    // parent's definition.
     UaClientSdk::UaSession* session = m_app->session(serverId);
     QList<UaNodeId> types;
     const auto collect = [&types](const OpcUa_ExtensionObject* object) {
@@ -211,16 +210,26 @@ void QvelDetailsModel::sltSetEvent(EventFieldMap fields, uint serverId)
             for (OpcUa_Int32 i = 0; i < value.Value.Array.Length; ++i)
                 collect(&value.Value.Array.Value.ExtensionObjectArray[i]);
     }
-    if (!types.isEmpty()) {
-        const QPointer<QvelDetailsModel> self(this);
-        QvelGuiQueue::runServingEvents([&] {
-            for (const UaNodeId& type : qAsConst(types))
-                session->structureDefinition(type);
-        });
-        // Gone, or another event set meanwhile, which is the one to show.
-        if (!self || run != m_setRun)
-            return;
+    if (types.isEmpty()) {
+        show(fields, serverId);
+        return;
     }
+    m_flows.step(
+        [session, types] {
+            for (const UaNodeId& type : types)
+                session->structureDefinition(type);
+        },
+        [this, run, fields, serverId] {
+            // Another event set meanwhile is the one to show.
+            if (run != m_setRun)
+                return;
+            show(fields, serverId);
+            emit eventShown();
+        });
+}
+
+void QvelDetailsModel::show(const EventFieldMap& fields, uint serverId)
+{
     const bool showNull = m_app->setting(QStringLiteral("EventsPlugin.ShowNullEventFields"), QVariant()).toBool();
     beginResetModel();
     m_serverId = serverId;

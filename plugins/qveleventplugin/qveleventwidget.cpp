@@ -300,6 +300,11 @@ QvelEventWidget::QvelEventWidget(QvelApplicationInterface* appInterface, bool sh
     connect(m_alarmModel, &QAbstractItemModel::dataChanged, this, &QvelEventWidget::sltAlarms_DataChanged);
     connect(m_ui.tabWidget, &QTabWidget::currentChanged, this, &QvelEventWidget::sltTabWidget_CurrentChanged);
     connect(this, &QvelEventWidget::eventSelected, m_detailsModel, &QvelDetailsModel::sltSetEvent);
+    // Details whose structures were read first come after showDetails: laid out as it lays them out.
+    connect(m_detailsModel, &QvelDetailsModel::eventShown, this, [this] {
+        m_ui.tvDetails->expandToDepth(1);
+        m_ui.tvDetails->resizeColumnToContents(0);
+    });
     connect(m_monitoredItemModel, &QvelMonitoredItemModel::eventFieldsChanged, this,
             &QvelEventWidget::sltEventFieldsChanged);
     connect(m_monitoredItemModel, &QvelMonitoredItemModel::modified, this, &QvelEventWidget::sltModified);
