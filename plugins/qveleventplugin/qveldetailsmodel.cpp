@@ -1,6 +1,7 @@
 #include "qveldetailsmodel.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QColor>
 #include <QPalette>
 #include <QUuid>
@@ -22,6 +23,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -214,16 +216,21 @@ void QvelDetailsModel::sltSetEvent(EventFieldMap fields, uint serverId)
         show(fields, serverId);
         return;
     }
+    auto read = std::make_shared<QHash<QString, UaStructureDefinition>>();
     m_flows.step(
-        [session, types] {
+        [session, types, read] {
             for (const UaNodeId& type : types)
-                session->structureDefinition(type);
+                read->insert(qtext(type.toFullString()), session->structureDefinition(type));
         },
-        [this, run, fields, serverId] {
+        [this, run, fields, serverId, read] {
             // Another event set meanwhile is the one to show.
             if (run != m_setRun)
                 return;
+            // The tree takes the definitions as the step found them: one the server did
+            // not give is not asked for again here, on the GUI thread.
+            m_read = read.get();
             show(fields, serverId);
+            m_read = nullptr;
             emit eventShown();
         });
 }
@@ -550,9 +557,13 @@ QvelDetailsNode* QvelDetailsModel::addBinaryExtensionObject(const QString& name,
                                                             QvelDetailsNode* parent)
 {
     // Without a session of the server (it left the project) no definition is known.
-    UaClientSdk::UaSession* session = m_app->session(m_serverId);
-    const UaStructureDefinition definition =
-        session ? session->structureDefinition(UaNodeId(value.TypeId.NodeId)) : UaStructureDefinition();
+    const UaNodeId type(value.TypeId.NodeId);
+    const QString key = qtext(type.toFullString());
+    UaStructureDefinition definition;
+    if (m_read && m_read->contains(key))
+        definition = m_read->value(key);
+    else if (UaClientSdk::UaSession* session = m_app->session(m_serverId))
+        definition = session->structureDefinition(type);
     if (definition.isNull())
         return new QvelDetailsNode(name, tr("ExtensionObject"), parent);
     const UaByteString body(value.Body.Binary);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -95,5 +96,7 @@ private:
     unsigned m_setRun = 0; // the event set last wins
     bool m_showUtc;
     QString m_timeFormat;
+    // While an event set after a step is shown: the definitions that step read.
+    const QHash<QString, UaStructureDefinition>* m_read = nullptr;
     QvelFlows m_flows;
 };
