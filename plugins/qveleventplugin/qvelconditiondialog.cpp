@@ -1,8 +1,5 @@
 #include "qvelconditiondialog.h"
 
-#include <QPointer>
-#include <quenvale/qvelguiqueue.h>
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +11,8 @@
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uavariant.h>
 
+#include <memory>
+
 #include "qveleventplugin.h"
 
 using namespace UaClientSdk;
@@ -21,6 +20,25 @@ using namespace UaClientSdk;
 namespace {
 const OpcUa_UInt32 respondMethodId = 9069;
 const char* const responseProperty = "responseIndex";
+
+// The application's wait cursor until restored or destroyed.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+        m_set = false;
+    }
+
+private:
+    bool m_set = true;
+};
 } // namespace
 
 QvelConditionDialog::QvelConditionDialog(uint serverId, QvelApplicationInterface* appInterface, QWidget* parent)
@@ -116,23 +134,33 @@ void QvelConditionDialog::sltRespond()
             QvelEventPlugin::log(QvelLogLevel::Info,
                                  tr("Calling 'Respond' with response #%1 (%2)").arg(index).arg(m_responseTexts.at(index)),
                                  m_serverId, source);
-            MethodCallResult result;
-            const ProjectServerId serverId = m_serverId;
-            QvelApplicationInterface* const app = m_app;
-            const QPointer<QvelConditionDialog> alive(this);
-            UaStatus status;
-            // The call runs beside the window, under the wait cursor; the dialog may go meanwhile.
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            QvelGuiQueue::runServingEvents([&] { status = session->call(settings, request, result); });
-            QApplication::restoreOverrideCursor();
-            if (status.isGood())
-                QvelEventPlugin::log(QvelLogLevel::Info, tr("Call succeeded"), serverId, source);
-            else
-                QvelEventPlugin::log(QvelLogLevel::Info,
-                                     tr("Call failed with error %1").arg(app->statusCodeToString(status.statusCode())),
-                                     serverId, source);
-            if (!alive)
-                return;
+            struct Call
+            {
+                ServiceSettings settings;
+                MethodCallRequest request;
+                MethodCallResult result;
+                UaStatus status;
+            };
+            auto call = std::make_shared<Call>();
+            call->settings = settings;
+            call->request = request;
+            // The call runs beside the window, under the wait cursor, which goes with the
+            // step's done: run, or dropped with the dialog deleted meanwhile.
+            auto cursor = std::make_shared<WaitCursor>();
+            m_flows.step([session, call] { call->status = session->call(call->settings, call->request, call->result); },
+                         [this, call, cursor, source] {
+                             cursor->restore();
+                             const UaStatus& status = call->status;
+                             if (status.isGood())
+                                 QvelEventPlugin::log(QvelLogLevel::Info, tr("Call succeeded"), m_serverId, source);
+                             else
+                                 QvelEventPlugin::log(
+                                     QvelLogLevel::Info,
+                                     tr("Call failed with error %1").arg(m_app->statusCodeToString(status.statusCode())),
+                                     m_serverId, source);
+                             accept();
+                         });
+            return;
         }
     }
     accept();

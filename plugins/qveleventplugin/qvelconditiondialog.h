@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastring.h>
 #include <uabase/uaarrays.h>
@@ -14,7 +15,8 @@ class QPushButton;
 class QVBoxLayout;
 
 // The answer to one dialog condition: its prompt and one button per response option;
-// a button calls Respond with its option's index.
+// a button calls Respond with its option's index beside the window, and the dialog
+// closes once the call has returned.
 class QvelConditionDialog : public QDialog
 {
     Q_OBJECT
@@ -44,4 +46,5 @@ private:
     int m_defaultResponse = -1;
     QStringList m_responseTexts;
     QList<QPushButton*> m_buttons;
+    QvelFlows m_flows;
 };

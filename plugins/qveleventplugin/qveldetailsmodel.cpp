@@ -1,8 +1,7 @@
 #include "qveldetailsmodel.h"
 
-#include <QPointer>
-
 #include <QByteArray>
+#include <QHash>
 #include <QColor>
 #include <QPalette>
 #include <QUuid>
@@ -24,6 +23,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -194,7 +194,8 @@ void QvelDetailsModel::sltSetEvent(EventFieldMap fields, uint serverId)
     const unsigned run = ++m_setRun;
     // A structure the session has not met yet has its definition read from the server:
     // the fields' own ones are asked for beside the window first, so the session has
-    // them when the tree is built. Nested ones come with their parent's definition.
+    // them when the tree is built, in that step's done. Nested ones come with their
+    // parent's definition.
     UaClientSdk::UaSession* session = m_app->session(serverId);
     QList<UaNodeId> types;
     const auto collect = [&types](const OpcUa_ExtensionObject* object) {
@@ -211,16 +212,31 @@ void QvelDetailsModel::sltSetEvent(EventFieldMap fields, uint serverId)
             for (OpcUa_Int32 i = 0; i < value.Value.Array.Length; ++i)
                 collect(&value.Value.Array.Value.ExtensionObjectArray[i]);
     }
-    if (!types.isEmpty()) {
-        const QPointer<QvelDetailsModel> self(this);
-        QvelGuiQueue::runServingEvents([&] {
-            for (const UaNodeId& type : qAsConst(types))
-                session->structureDefinition(type);
-        });
-        // Gone, or another event set meanwhile, which is the one to show.
-        if (!self || run != m_setRun)
-            return;
+    if (types.isEmpty()) {
+        show(fields, serverId);
+        return;
     }
+    auto read = std::make_shared<QHash<QString, UaStructureDefinition>>();
+    m_flows.step(
+        [session, types, read] {
+            for (const UaNodeId& type : types)
+                read->insert(qtext(type.toFullString()), session->structureDefinition(type));
+        },
+        [this, run, fields, serverId, read] {
+            // Another event set meanwhile is the one to show.
+            if (run != m_setRun)
+                return;
+            // The tree takes the definitions as the step found them: one the server did
+            // not give is not asked for again here, on the GUI thread.
+            m_read = read.get();
+            show(fields, serverId);
+            m_read = nullptr;
+            emit eventShown();
+        });
+}
+
+void QvelDetailsModel::show(const EventFieldMap& fields, uint serverId)
+{
     const bool showNull = m_app->setting(QStringLiteral("EventsPlugin.ShowNullEventFields"), QVariant()).toBool();
     beginResetModel();
     m_serverId = serverId;
@@ -541,9 +557,13 @@ QvelDetailsNode* QvelDetailsModel::addBinaryExtensionObject(const QString& name,
                                                             QvelDetailsNode* parent)
 {
     // Without a session of the server (it left the project) no definition is known.
-    UaClientSdk::UaSession* session = m_app->session(m_serverId);
-    const UaStructureDefinition definition =
-        session ? session->structureDefinition(UaNodeId(value.TypeId.NodeId)) : UaStructureDefinition();
+    const UaNodeId type(value.TypeId.NodeId);
+    const QString key = qtext(type.toFullString());
+    UaStructureDefinition definition;
+    if (m_read && m_read->contains(key))
+        definition = m_read->value(key);
+    else if (UaClientSdk::UaSession* session = m_app->session(m_serverId))
+        definition = session->structureDefinition(type);
     if (definition.isNull())
         return new QvelDetailsNode(name, tr("ExtensionObject"), parent);
     const UaByteString body(value.Body.Binary);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uaoptionsetdefinition.h>
 #include <uabase/uastructuredefinition.h>
@@ -69,10 +71,16 @@ public:
     // Elements of one array or matrix shown at most; the rest is counted in one line.
     static const int maxElements = 10000;
 
+signals:
+    // The fields of an event whose structures' definitions were read first are shown.
+    void eventShown();
+
 public slots:
+    // Shows the fields now, or once the definitions of their structures have been read.
     void sltSetEvent(EventFieldMap fields, uint serverId);
 
 private:
+    void show(const EventFieldMap& fields, uint serverId);
     QvelDetailsNode* addRaw(const QString& name, const OpcUa_Variant& value, QvelDetailsNode* parent,
                             const UaStructureDefinition& structure, const UaEnumDefinition& enumeration,
                             const UaOptionSetDefinition& optionSet);
@@ -88,4 +96,7 @@ private:
     unsigned m_setRun = 0; // the event set last wins
     bool m_showUtc;
     QString m_timeFormat;
+    // While an event set after a step is shown: the definitions that step read.
+    const QHash<QString, UaStructureDefinition>* m_read = nullptr;
+    QvelFlows m_flows;
 };

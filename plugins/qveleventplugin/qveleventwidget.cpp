@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 
+#include <iterator>
 #include <memory>
 
 #include <quenvale/qvelguiqueue.h>
@@ -300,6 +300,11 @@ QvelEventWidget::QvelEventWidget(QvelApplicationInterface* appInterface, bool sh
     connect(m_alarmModel, &QAbstractItemModel::dataChanged, this, &QvelEventWidget::sltAlarms_DataChanged);
     connect(m_ui.tabWidget, &QTabWidget::currentChanged, this, &QvelEventWidget::sltTabWidget_CurrentChanged);
     connect(this, &QvelEventWidget::eventSelected, m_detailsModel, &QvelDetailsModel::sltSetEvent);
+    // Details whose structures were read first come after showDetails: laid out as it lays them out.
+    connect(m_detailsModel, &QvelDetailsModel::eventShown, this, [this] {
+        m_ui.tvDetails->expandToDepth(1);
+        m_ui.tvDetails->resizeColumnToContents(0);
+    });
     connect(m_monitoredItemModel, &QvelMonitoredItemModel::eventFieldsChanged, this,
             &QvelEventWidget::sltEventFieldsChanged);
     connect(m_monitoredItemModel, &QvelMonitoredItemModel::modified, this, &QvelEventWidget::sltModified);
@@ -504,7 +509,7 @@ void QvelEventWidget::sltEvents_NewEvents()
 
 void QvelEventWidget::sltReadEventHistory()
 {
-    // The window serves events while the read runs: the same action again stops it.
+    // The read runs beside the window: the same action again stops it.
     if (m_monitoredItemModel->isReadingHistory()) {
         m_monitoredItemModel->cancelEventHistory();
         return;
@@ -512,13 +517,12 @@ void QvelEventWidget::sltReadEventHistory()
     m_historyModel->clear();
     const QString text = m_ui.action_RefreshHistory->text();
     m_ui.action_RefreshHistory->setText(tr("Cancel"));
-    const QPointer<QvelEventWidget> self(this);
-    const QList<QvelEvent> events =
-        m_monitoredItemModel->readEventHistory(m_ui.dateTimeStart->dateTime(), m_ui.dateTimeEnd->dateTime());
-    if (!self)
-        return;
-    m_ui.action_RefreshHistory->setText(text);
-    m_historyModel->sltNewEvents(events);
+    // The model is this view's: its read ends with it.
+    m_monitoredItemModel->readEventHistory(m_ui.dateTimeStart->dateTime(), m_ui.dateTimeEnd->dateTime(),
+                                           [this, text](const QList<QvelEvent>& events) {
+                                               m_ui.action_RefreshHistory->setText(text);
+                                               m_historyModel->sltNewEvents(events);
+                                           });
 }
 
 void QvelEventWidget::sltModified()
@@ -678,13 +682,23 @@ void QvelEventWidget::callOne(Command command)
     const UaLocalizedText text(UaString(m_app->setting(QStringLiteral("General.LocaleId")).toString().toUtf8().constData()),
                                UaString(comment.toUtf8().constData()));
     UaVariant(text).copyTo(&request.inputArguments[1]);
-    MethodCallResult result;
-    UaStatus status;
-    // Beside the window; the view may close meanwhile.
-    const QPointer<QvelEventWidget> alive(this);
-    QvelGuiQueue::runServingEvents([&] { status = session->call(settings, request, result); });
-    if (!alive)
-        return;
+    // Beside the window; the view may close meanwhile, and its flows with it.
+    struct Call
+    {
+        ServiceSettings settings;
+        MethodCallRequest request;
+        MethodCallResult result;
+        UaStatus status;
+    };
+    auto call = std::make_shared<Call>();
+    call->settings = settings;
+    call->request = request;
+    m_flows.step([session, call] { call->status = session->call(call->settings, call->request, call->result); },
+                 [this, command, call] { callOneDone(command, call->status, call->result.status); });
+}
+
+void QvelEventWidget::callOneDone(Command command, const UaStatus& status, const UaStatus& result)
+{
     if (command == AddComment) {
         if (status.isNotGood())
             QvelPrompt::warning(this, tr("Call AddComment Failed"),
@@ -694,7 +708,7 @@ void QvelEventWidget::callOne(Command command)
         return;
     }
     const OpcUa_StatusCode failed =
-        status.isNotGood() ? status.statusCode() : result.status.isNotGood() ? result.status.statusCode() : OpcUa_Good;
+        status.isNotGood() ? status.statusCode() : result.isNotGood() ? result.statusCode() : OpcUa_Good;
     if (OpcUa_IsGood(failed))
         return;
     if (command == Acknowledge)
@@ -727,7 +741,7 @@ void QvelEventWidget::callAll(Command command)
                           tr("Please enter a comment"), QStringList(), comment))
         return;
     // The requests are made under the rows' lock, the calls run without it beside the
-    // window: events served meanwhile reach the alarm list, which takes the lock.
+    // window: events meanwhile reach the alarm list, which takes the lock.
     QMap<int, int> counts; // ascending server id
     QMap<int, std::shared_ptr<UaCallMethodRequests>> calls;
     const UaLocalizedText text(UaString(m_app->setting(QStringLiteral("General.LocaleId")).toString().toUtf8().constData()),
@@ -764,39 +778,59 @@ void QvelEventWidget::callAll(Command command)
             }
         }
     }
-    const QPointer<QvelEventWidget> alive(this);
-    for (auto it = calls.constBegin(); it != calls.constEnd(); ++it) {
+    // One server after the other, in ascending id, each call a step of one flow.
+    m_flows.start([this, command, calls](QvelFlow& flow) { callServers(flow, command, calls, 0); });
+}
+
+void QvelEventWidget::callServers(QvelFlow flow, Command command,
+                                  const QMap<int, std::shared_ptr<UaCallMethodRequests>>& calls, int at)
+{
+    const QString source = tr("Event Plugin");
+    for (auto it = std::next(calls.constBegin(), at); it != calls.constEnd(); ++it, ++at) {
         const int serverId = it.key();
         // Taken again: a server removed during an earlier call took its session along.
         UaSession* session = m_app->session(ProjectServerId(serverId));
         if (!session)
             continue;
-        const UaCallMethodRequests& requests = *it.value();
-        ServiceSettings settings;
-        settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
-        UaCallMethodResults results;
-        UaDiagnosticInfos diagnostics;
-        UaStatus status;
-        QvelGuiQueue::runServingEvents([&] { status = session->callList(settings, requests, results, diagnostics); });
-        if (!alive)
-            return;
-        if (status.isNotGood()) {
-            QvelEventPlugin::log(QvelLogLevel::Error,
-                                 (command == Acknowledge ? tr("Call Acknowledge returned %1") : tr("Call Confirm returned %1"))
-                                     .arg(m_app->statusCodeToString(status.statusCode())),
-                                 uint(serverId), source);
-            continue;
-        }
-        for (OpcUa_UInt32 k = 0; k < results.length() && k < requests.length(); ++k) {
-            if (OpcUa_IsGood(results[k].StatusCode))
-                continue;
-            const QString object = qtext(UaNodeId(requests[k].ObjectId).toFullString());
-            QvelEventPlugin::log(QvelLogLevel::Error,
-                                 (command == Acknowledge ? tr("Call Acknowledge on Condition '%1' returned %2")
-                                                         : tr("Call Confirm on Condition '%1' returned %2"))
-                                     .arg(object, m_app->statusCodeToString(results[k].StatusCode)),
-                                 uint(serverId), source);
-        }
+        struct Call
+        {
+            std::shared_ptr<UaCallMethodRequests> requests;
+            ServiceSettings settings;
+            UaCallMethodResults results;
+            UaDiagnosticInfos diagnostics;
+            UaStatus status;
+        };
+        auto call = std::make_shared<Call>();
+        call->requests = it.value();
+        call->settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout")).toInt());
+        flow.step(
+            [session, call] {
+                call->status = session->callList(call->settings, *call->requests, call->results, call->diagnostics);
+            },
+            [this, flow, command, calls, at, serverId, source, call] {
+                const UaCallMethodRequests& requests = *call->requests;
+                const UaCallMethodResults& results = call->results;
+                if (call->status.isNotGood()) {
+                    QvelEventPlugin::log(QvelLogLevel::Error,
+                                         (command == Acknowledge ? tr("Call Acknowledge returned %1")
+                                                                 : tr("Call Confirm returned %1"))
+                                             .arg(m_app->statusCodeToString(call->status.statusCode())),
+                                         uint(serverId), source);
+                } else {
+                    for (OpcUa_UInt32 k = 0; k < results.length() && k < requests.length(); ++k) {
+                        if (OpcUa_IsGood(results[k].StatusCode))
+                            continue;
+                        const QString object = qtext(UaNodeId(requests[k].ObjectId).toFullString());
+                        QvelEventPlugin::log(QvelLogLevel::Error,
+                                             (command == Acknowledge ? tr("Call Acknowledge on Condition '%1' returned %2")
+                                                                     : tr("Call Confirm on Condition '%1' returned %2"))
+                                                 .arg(object, m_app->statusCodeToString(results[k].StatusCode)),
+                                             uint(serverId), source);
+                    }
+                }
+                callServers(flow, command, calls, at + 1);
+            });
+        return;
     }
 }
 

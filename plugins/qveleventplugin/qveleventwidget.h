@@ -5,7 +5,12 @@
 #include <QWidget>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <uabase/uanodeid.h>
+#include <uabase/uastatus.h>
+#include <uabase/uastructurearrays.h>
+
+#include <memory>
 
 #include "qveleventtypes.h"
 
@@ -127,8 +132,13 @@ private:
     // Details of the current row; marks the rows of its condition.
     void markEvents(QvelEventModel* model, const QModelIndex& current);
     void showDetails(const EventFieldMap& fields, uint serverId);
+    // The prompt, then the call beside the window; done shows what went wrong.
     void callOne(Command command);
+    void callOneDone(Command command, const UaStatus& status, const UaStatus& result);
     void callAll(Command command);
+    // The calls from the server at, one after the other.
+    void callServers(QvelFlow flow, Command command, const QMap<int, std::shared_ptr<UaCallMethodRequests>>& calls,
+                     int at);
     // False only for a value that is a Boolean false.
     static bool countsAsFalse(const EventFieldMap& fields, const QString& key);
 
@@ -146,4 +156,6 @@ private:
     QAction* m_acknowledgeAction;
     QAction* m_confirmAction;
     QMap<ConditionKey, QvelConditionDialog*> m_conditionDialogs;
+    // The method calls of the view, in the order asked for.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
 };

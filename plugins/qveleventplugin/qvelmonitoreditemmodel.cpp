@@ -9,7 +9,10 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
@@ -23,7 +26,17 @@
 
 using namespace UaClientSdk;
 
+// What the fields of a row's events are read by: the keys of its select clauses and
+// their definitions, copied so that another thread can build the maps.
+struct QvelEventFieldKeys
+{
+    QStringList keys;
+    QMap<int, UaEnumDefinition> enums;
+    QMap<int, UaOptionSetDefinition> optionSets;
+};
+
 namespace {
+using FieldKeys = QvelEventFieldKeys;
 const OpcUa_UInt32 conditionTypeId = 2782;
 const OpcUa_UInt32 baseEventTypeId = 2041;
 const OpcUa_UInt32 auditEventTypeId = 2052;
@@ -51,15 +64,6 @@ QString statusText(const UaStatus& status)
 {
     return text(status.toString());
 }
-
-// What the fields of a row's events are read by: the keys of its select clauses and
-// their definitions, copied so that another thread can build the maps.
-struct FieldKeys
-{
-    QStringList keys;
-    QMap<int, UaEnumDefinition> enums;
-    QMap<int, UaOptionSetDefinition> optionSets;
-};
 
 FieldKeys fieldKeys(const QvelEventNodeMonitored* row)
 {
@@ -111,46 +115,265 @@ const void* decodedBody(const OpcUa_ExtensionObject& object, OpcUa_UInt32 typeId
 }
 } // namespace
 
+// ---------------------------------------------------------------- what the flows share
+
+// Calls of the model running beside the window. The deletion of the subscriptions
+// handed off at the model's end waits for them on its step thread, since one may still
+// use a subscription; closed: the model went, a walk of a type tree stops early.
+struct QvelMonitoredItemModel::Calls
+{
+    std::mutex lock;
+    std::condition_variable ended;
+    int running = 0;
+    std::atomic<bool> closed{false};
+
+    void begin()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        ++running;
+    }
+    void end()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            --running;
+        }
+        ended.notify_all();
+    }
+    void waitForNone()
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ended.wait(hold, [this] { return running == 0; });
+    }
+};
+
+// What the SDK reports of the model's subscriptions goes to the model while it lives; a
+// report running when the model goes ends first. The session keeps reporting here
+// until the subscriptions' deletion, which may come after the model.
+class QvelMonitoredItemModel::Reports : public UaSubscriptionCallback
+{
+public:
+    explicit Reports(QvelMonitoredItemModel* model) : m_model(model) {}
+    void close()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_model = nullptr;
+    }
+    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_model)
+            m_model->subscriptionStatusChanged(clientSubscriptionHandle, status);
+    }
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_model)
+            m_model->newEvents(clientSubscriptionHandle, eventFieldList);
+    }
+
+private:
+    std::mutex m_lock;
+    QvelMonitoredItemModel* m_model;
+};
+
+// A subscription being made: the step's work writes the outcome, the done reads it, and
+// the model's end hands a subscription its flow never took over to the deletion.
+struct QvelMonitoredItemModel::Made
+{
+    quint32 serverId = 0;
+    UaSession* session = nullptr;
+    SubscriptionSettings settings; // revised by the server
+    UaSubscription* subscription = nullptr;
+    UaStatus result;
+};
+
+// Rows not yet in the model, owned by the flow that makes them: a flow dropped with its
+// model deletes them.
+struct QvelMonitoredItemModel::RowsInFlight
+{
+    QVector<QvelEventNodeMonitored*> list;
+    RowsInFlight() = default;
+    RowsInFlight(const RowsInFlight&) = delete;
+    RowsInFlight& operator=(const RowsInFlight&) = delete;
+    ~RowsInFlight() { qDeleteAll(list); }
+    QVector<QvelEventNodeMonitored*> take()
+    {
+        QVector<QvelEventNodeMonitored*> taken;
+        taken.swap(list);
+        return taken;
+    }
+};
+
+// The walk of a server's event type tree on a step thread, with what it needs copied
+// from the model first. visited: the nodes on the path from the root to the node being
+// read, a reference to one of them closes a cycle; treeNodes counts the root's nodes.
+struct QvelMonitoredItemModel::TypeTreeWalk
+{
+    quint32 serverId = 0;
+    UaSession* session = nullptr;
+    std::shared_ptr<Calls> calls;
+    ServiceSettings settings;
+    BrowseRequestSettings browseSettings;
+    int maxBrowseNextCalls = -1;
+    QSet<QString> visited;
+    int treeNodes = 0;
+    QList<QvelEventNode*> roots;
+    TypeTreeWalk() = default;
+    TypeTreeWalk(const TypeTreeWalk&) = delete;
+    TypeTreeWalk& operator=(const TypeTreeWalk&) = delete;
+    ~TypeTreeWalk() { qDeleteAll(roots); }
+};
+
+// A history read: its notifiers, where it is, and the call of its step. The step's
+// work reads and writes the call's part only, the dones the rest, one after the other.
+struct QvelMonitoredItemModel::HistoryRead
+{
+    struct Notifier
+    {
+        QvelEventNodeMonitored* row;
+        quint32 clientHandle;
+    };
+    QList<QPair<quint32, QVector<Notifier>>> groups; // ascending server id
+    int group = 0;
+    int entry = -1; // -1: the group's server not looked at yet
+    bool stopped = false;
+    int limit = 0;
+    QDateTime start;
+    QDateTime end;
+    QList<QvelEvent> events;
+    // The notifier being read.
+    Notifier notifier{nullptr, 0};
+    quint32 serverId = 0;
+    quint32 maxCalls = 0;
+    quint32 n = 0;
+    bool release = false;
+    QString node;
+    // The call.
+    ServiceSettings settings;
+    HistoryReadEventSettings context;
+    UaHistoryReadValueIds nodes;
+    QString notifierName;
+    FieldKeys keys;
+    int room = 0;
+    HistoryReadEventResults results;
+    UaDiagnosticInfos diagnostics;
+    UaStatus status;
+    QList<QvelEvent> page;
+};
+
+namespace {
+
+// Runs each(i, next) for i from 0 below count, one after the other: each calls next to
+// go on, or does not, which ends the chain there; after the last, last runs.
+void inTurn(const std::shared_ptr<const std::function<void(int, std::function<void()>)>>& each, int i, int count,
+            const std::function<void()>& last)
+{
+    if (i >= count) {
+        last();
+        return;
+    }
+    (*each)(i, [each, i, count, last] { inTurn(each, i + 1, count, last); });
+}
+
+void inTurn(int count, std::function<void(int, std::function<void()>)> each, const std::function<void()>& last)
+{
+    inTurn(std::make_shared<const std::function<void(int, std::function<void()>)>>(std::move(each)), 0, count, last);
+}
+
+struct CreateItemsCall
+{
+    ServiceSettings settings;
+    UaMonitoredItemCreateRequests requests;
+    UaMonitoredItemCreateResults results;
+    UaStatus status;
+};
+
+struct ModifyItemsCall
+{
+    ServiceSettings settings;
+    UaMonitoredItemModifyRequests requests;
+    UaMonitoredItemModifyResults results;
+    UaStatus status;
+};
+
+struct DeleteItemsCall
+{
+    ServiceSettings settings;
+    UaUInt32Array ids;
+    UaStatusCodeArray results;
+    UaStatus status;
+};
+
+struct DeleteSubscriptionCall
+{
+    ServiceSettings settings;
+    UaSubscription* subscription = nullptr;
+    UaStatus status;
+};
+
+struct RefreshCall
+{
+    ServiceSettings settings;
+    MethodCallRequest request;
+    MethodCallResult result;
+};
+
+} // namespace
+
 QvelMonitoredItemModel::QvelMonitoredItemModel(QvelApplicationInterface* app, QObject* parent)
-    : QAbstractItemModel(parent), m_app(app)
+    : QAbstractItemModel(parent), m_app(app), m_calls(std::make_shared<Calls>()),
+      m_reports(std::make_shared<Reports>(this))
 {
     qRegisterMetaType<QList<QvelEvent>>("QList<QvelEvent>");
 }
 
 QvelMonitoredItemModel::~QvelMonitoredItemModel()
 {
+    // A report running ends first; later ones find no model.
+    m_reports->close();
     {
-        // A running callback ends first; later ones see the model closed.
         std::lock_guard<std::mutex> hold(m_rowsLock);
         m_closed = true;
     }
     m_guard.close();
-    m_waiting.clear();
-    // Deleted while a call of its ran beside the window: that call may be making a
-    // subscription that reports here, so it ends first.
-    while (m_calls->load() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QList<QPair<quint32, UaSubscription*>> doomed;
-    for (const auto& made : qAsConst(m_made))
-        if (made->second)
-            doomed << *made;
+    m_calls->closed = true;
+    // No done of the model's flows runs from here on; their calls end beside the window.
+    m_flows.cancel();
+    m_historyFlows.cancel();
+    // The subscriptions are deleted beside the window, nobody waiting: once the calls
+    // still out have ended, since one may be making a subscription or using one. Only
+    // those of sessions the application has now: a server gone took its own along.
+    struct Deletion
+    {
+        UaSession* session;
+        UaSubscription* subscription;
+        std::shared_ptr<Made> made; // a subscription being made
+    };
+    std::vector<Deletion> deletions;
+    for (const std::shared_ptr<Made>& made : qAsConst(m_made))
+        if (m_app->session(made->serverId) == made->session)
+            deletions.push_back({made->session, nullptr, made});
     m_made.clear();
     for (const quint32 serverId : qAsConst(m_sessions)) {
-        ServerSubscription entry = m_subscriptions.take(serverId);
-        if (entry.subscription)
-            doomed << qMakePair(serverId, entry.subscription);
+        const ServerSubscription entry = m_subscriptions.take(serverId);
+        if (!entry.subscription)
+            continue;
+        if (UaSession* session = m_app->session(serverId))
+            deletions.push_back({session, entry.subscription, nullptr});
     }
     m_subscriptions.clear();
-    // The session as the application has it now; a server gone took its subscriptions along.
-    QList<QPair<UaSession*, UaSubscription*>> deletions;
-    for (const auto& entry : qAsConst(doomed))
-        if (UaSession* session = m_app->session(entry.first))
-            deletions << qMakePair(session, entry.second);
-    if (!deletions.isEmpty()) {
-        ServiceSettings settings = callSettings();
-        QvelGuiQueue::runServingEvents([&] {
-            for (auto& deletion : deletions)
-                deletion.first->deleteSubscription(settings, &deletion.second, 100);
+    if (!deletions.empty()) {
+        const ServiceSettings settings = callSettings();
+        QvelFlows::handOff([deletions, settings, calls = m_calls, reports = m_reports] {
+            calls->waitForNone();
+            for (const Deletion& deletion : deletions) {
+                UaSubscription* subscription = deletion.made ? deletion.made->subscription : deletion.subscription;
+                ServiceSettings service = settings;
+                if (subscription)
+                    deletion.session->deleteSubscription(service, &subscription, 100);
+            }
         });
     }
     qDeleteAll(m_rows);
@@ -403,36 +626,19 @@ UaSession* QvelMonitoredItemModel::sessionOf(quint32 serverId) const
     return m_sessions.contains(serverId) ? m_app->session(serverId) : nullptr;
 }
 
-bool QvelMonitoredItemModel::serve(quint32 serverId, UaSession* session, const std::function<void()>& work)
+void QvelMonitoredItemModel::call(QvelFlow flow, quint32 serverId, UaSession* session, std::function<void()> work,
+                                  std::function<void(bool)> done)
 {
-    const QPointer<QvelMonitoredItemModel> self(this);
-    const std::shared_ptr<std::atomic<int>> calls = m_calls;
-    calls->fetch_add(1);
-    QvelGuiQueue::runServingEvents([&work, calls] {
-        work();
-        calls->fetch_sub(1);
-    });
-    return self && !m_closed && sessionOf(serverId) == session;
-}
-
-void QvelMonitoredItemModel::runInTurn(std::function<void()> flow)
-{
-    if (m_closed)
+    if (flow.cancelled())
         return;
-    if (m_busy) {
-        m_waiting.push_back(std::move(flow));
-        return;
-    }
-    const QPointer<QvelMonitoredItemModel> self(this);
-    m_busy = true;
-    flow();
-    while (self && !m_waiting.empty()) {
-        const std::function<void()> next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        next();
-    }
-    if (self)
-        m_busy = false;
+    const std::shared_ptr<Calls> calls = m_calls;
+    calls->begin();
+    flow.step(
+        [work = std::move(work), calls] {
+            work();
+            calls->end();
+        },
+        [this, serverId, session, done = std::move(done)] { done(sessionOf(serverId) == session); });
 }
 
 ServiceSettings QvelMonitoredItemModel::callSettings()
@@ -442,19 +648,47 @@ ServiceSettings QvelMonitoredItemModel::callSettings()
     return settings;
 }
 
-void QvelMonitoredItemModel::log(int level, const QString& message, quint32 serverId) const
+void QvelMonitoredItemModel::log(int level, const QString& message, quint32 serverId)
 {
     QvelEventPlugin::log(level, message, serverId, tr("Event Plugin"));
 }
 
 // ---------------------------------------------------------------- event type tree
 
-void QvelMonitoredItemModel::buildEventTypeTree(uint serverId, QList<QvelEventNode*>& roots)
+void QvelMonitoredItemModel::buildEventTypeTree(QvelFlow flow, uint serverId,
+                                                std::function<void(QList<QvelEventNode*>)> then)
 {
-    qDeleteAll(roots);
-    roots.clear();
-    if (!sessionOf(serverId))
+    UaSession* session = sessionOf(serverId);
+    if (!session) {
+        then(QList<QvelEventNode*>());
         return;
+    }
+    auto walk = std::make_shared<TypeTreeWalk>();
+    walk->serverId = serverId;
+    walk->session = session;
+    walk->calls = m_calls;
+    walk->settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    BrowseRequestSettings& browseSettings = walk->browseSettings;
+    browseSettings.maxReferencesToReturn =
+        OpcUa_UInt32(m_app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+    browseSettings.browseDirection = OpcUa_BrowseDirection_Forward;
+    browseSettings.referenceTypeId = UaNodeId(hierarchicalReferencesId, 0);
+    browseSettings.includeSubtype = OpcUa_True;
+    browseSettings.nodeClassMask = 11;
+    browseSettings.resultMask = 63;
+    walk->maxBrowseNextCalls = m_app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+    // The browses and reads of the whole tree run in one step, in the order a walk
+    // from the roots asks for them; the log is any thread's.
+    call(flow, serverId, session, [walk] { walkEventTypeTree(*walk); },
+         [walk, then](bool) {
+             QList<QvelEventNode*> roots;
+             roots.swap(walk->roots);
+             then(roots);
+         });
+}
+
+void QvelMonitoredItemModel::walkEventTypeTree(TypeTreeWalk& walk)
+{
     const struct
     {
         QString name;
@@ -462,13 +696,14 @@ void QvelMonitoredItemModel::buildEventTypeTree(uint serverId, QList<QvelEventNo
     } types[] = {{tr("SimpleEvents"), baseEventTypeId},
                  {tr("ConditionType"), conditionTypeId},
                  {tr("AuditEventType"), auditEventTypeId}};
+    QList<QvelEventNode*>& roots = walk.roots;
     for (const auto& type : types) {
         auto* root = new QvelEventNodeTypeTree(QvelEventNode::EventType, nullptr);
         root->name = type.name;
         root->nodeId = UaNodeId(type.id, 0);
         roots.append(root);
-        // The tree is the caller's; a flow whose model or session went leaves it empty.
-        if (browseTypeTree(serverId, root->nodeId, root).statusCode() == OpcUa_BadShutdown) {
+        // A walk whose model went leaves the tree empty.
+        if (browseTypeTree(walk, root->nodeId, root).statusCode() == OpcUa_BadShutdown) {
             qDeleteAll(roots);
             roots.clear();
             return;
@@ -497,16 +732,17 @@ void QvelMonitoredItemModel::buildEventTypeTree(uint serverId, QList<QvelEventNo
     }
 }
 
-UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& nodeId, QvelEventNodeTypeTree* parent,
-                                                int depth)
+UaStatus QvelMonitoredItemModel::browseTypeTree(TypeTreeWalk& walk, const UaNodeId& nodeId,
+                                                QvelEventNodeTypeTree* parent, int depth)
 {
-    UaSession* session = sessionOf(serverId);
-    if (!session)
-        return UaStatus(OpcUa_Good);
+    if (walk.calls->closed)
+        return UaStatus(OpcUa_BadShutdown);
+    UaSession* const session = walk.session;
+    const quint32 serverId = walk.serverId;
     if (depth == 0) {
-        m_visited.clear();
-        m_visited.insert(text(nodeId.toFullString()));
-        m_treeNodes = 0;
+        walk.visited.clear();
+        walk.visited.insert(text(nodeId.toFullString()));
+        walk.treeNodes = 0;
     }
     // A server whose types refer back to an ancestor would never end: cut the walk.
     if (depth >= maxTreeDepth) {
@@ -514,45 +750,36 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             serverId);
         return UaStatus(OpcUa_Good);
     }
-    ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
-    BrowseRequestSettings browseSettings;
-    browseSettings.maxReferencesToReturn =
-        OpcUa_UInt32(m_app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
-    browseSettings.browseDirection = OpcUa_BrowseDirection_Forward;
-    browseSettings.referenceTypeId = UaNodeId(hierarchicalReferencesId, 0);
-    browseSettings.includeSubtype = OpcUa_True;
-    browseSettings.nodeClassMask = 11;
-    browseSettings.resultMask = 63;
-    int limit = m_app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
+    ServiceSettings settings = walk.settings;
+    int limit = walk.maxBrowseNextCalls;
 
     UaByteString continuationPoint;
     UaStatus status;
     QList<OpcUa_ReferenceDescription> refs;
     std::vector<UaReferenceDescriptions> batches;
-    // The browse and its continuations run beside the window; the log is any thread's.
-    if (!serve(serverId, session, [&] {
-            UaReferenceDescriptions found;
-            status = session->browse(settings, nodeId, browseSettings, continuationPoint, found);
-            batches.push_back(found);
-            while (status.isGood() && continuationPoint.length() > 0) {
-                UaReferenceDescriptions more;
-                status = session->browseNext(settings, OpcUa_False, continuationPoint, more);
-                batches.push_back(more);
-                if (limit >= 0) {
-                    --limit;
-                    if (limit <= 0 && continuationPoint.length() > 0) {
-                        log(QvelLogLevel::Warning,
-                            tr("Server returned more ContinuationPoints than accepted by setting "
-                               "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
-                            serverId);
-                        UaReferenceDescriptions released;
-                        session->browseNext(settings, OpcUa_True, continuationPoint, released);
-                        break;
-                    }
+    {
+        UaReferenceDescriptions found;
+        status = session->browse(settings, nodeId, walk.browseSettings, continuationPoint, found);
+        batches.push_back(found);
+        while (status.isGood() && continuationPoint.length() > 0) {
+            UaReferenceDescriptions more;
+            status = session->browseNext(settings, OpcUa_False, continuationPoint, more);
+            batches.push_back(more);
+            if (limit >= 0) {
+                --limit;
+                if (limit <= 0 && continuationPoint.length() > 0) {
+                    log(QvelLogLevel::Warning,
+                        tr("Server returned more ContinuationPoints than accepted by setting "
+                           "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
+                        serverId);
+                    UaReferenceDescriptions released;
+                    session->browseNext(settings, OpcUa_True, continuationPoint, released);
+                    break;
                 }
             }
-        }))
+        }
+    }
+    if (walk.calls->closed)
         return UaStatus(OpcUa_BadShutdown);
     for (const UaReferenceDescriptions& batch : batches)
         for (OpcUa_UInt32 i = 0; i < batch.length(); ++i)
@@ -572,23 +799,22 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
     QVector<int> kinds(refs.size(), UaDataTypeDictionary::DefinitionType_None);
     QVector<UaEnumDefinition> enums(refs.size());
     QVector<UaOptionSetDefinition> optionSets(refs.size());
-    if (!serve(serverId, session, [&] {
-            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
-            for (int i = 0; i < refs.size() && OpcUa_UInt32(i) < values.length(); ++i) {
-                const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
-                UaNodeId dataType;
-                if (refs.at(i).NodeClass != OpcUa_NodeClass_Variable && refs.at(i).NodeClass != OpcUa_NodeClass_Object)
-                    continue;
-                if (!OpcUa_IsGood(value.StatusCode) || value.Value.ArrayType != OpcUa_VariantArrayType_Scalar ||
-                    UaVariant(value.Value).toNodeId(dataType) != OpcUa_Good || dataType.isNull())
-                    continue;
-                kinds[i] = session->definitionType(dataType);
-                if (kinds[i] == UaDataTypeDictionary::DefinitionType_Enum)
-                    enums[i] = session->enumDefinition(dataType);
-                else if (kinds[i] == UaDataTypeDictionary::DefinitionType_OptionSet)
-                    optionSets[i] = session->optionSetDefinition(dataType);
-            }
-        }))
+    status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
+    for (int i = 0; i < refs.size() && OpcUa_UInt32(i) < values.length(); ++i) {
+        const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
+        UaNodeId dataType;
+        if (refs.at(i).NodeClass != OpcUa_NodeClass_Variable && refs.at(i).NodeClass != OpcUa_NodeClass_Object)
+            continue;
+        if (!OpcUa_IsGood(value.StatusCode) || value.Value.ArrayType != OpcUa_VariantArrayType_Scalar ||
+            UaVariant(value.Value).toNodeId(dataType) != OpcUa_Good || dataType.isNull())
+            continue;
+        kinds[i] = session->definitionType(dataType);
+        if (kinds[i] == UaDataTypeDictionary::DefinitionType_Enum)
+            enums[i] = session->enumDefinition(dataType);
+        else if (kinds[i] == UaDataTypeDictionary::DefinitionType_OptionSet)
+            optionSets[i] = session->optionSetDefinition(dataType);
+    }
+    if (walk.calls->closed)
         return UaStatus(OpcUa_BadShutdown);
     if (status.isBad())
         log(QvelLogLevel::Error,
@@ -602,7 +828,7 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
                               ref.NodeClass == OpcUa_NodeClass_ObjectType;
         // Only a node on the path from the root closes a cycle; one that two branches
         // share is shown under each.
-        if (treeNode && m_visited.contains(text(target.toFullString()))) {
+        if (treeNode && walk.visited.contains(text(target.toFullString()))) {
             log(QvelLogLevel::Warning,
                 tr("The node %1 was read into the event type tree before; the cycle is not followed.")
                     .arg(text(target.toFullString())),
@@ -610,8 +836,8 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             continue;
         }
         // Shared nodes are read once per parent: a server's graph could multiply them without end.
-        if (treeNode && ++m_treeNodes > maxTreeNodes) {
-            if (m_treeNodes == maxTreeNodes + 1)
+        if (treeNode && ++walk.treeNodes > maxTreeNodes) {
+            if (walk.treeNodes == maxTreeNodes + 1)
                 log(QvelLogLevel::Warning,
                     tr("The event type tree has more than %1 nodes; its rest is not shown.").arg(maxTreeNodes), serverId);
             continue;
@@ -632,12 +858,12 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
                 node->optionSetDefinition = optionSets.at(i);
             parent->children.append(node);
             const QString key = text(target.toFullString());
-            m_visited.insert(key);
-            const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
-            // Lost: the model may be gone.
+            walk.visited.insert(key);
+            const UaStatus sub = browseTypeTree(walk, target, node, depth + 1);
+            // Lost: the model is gone.
             if (sub.statusCode() == OpcUa_BadShutdown)
                 return sub;
-            m_visited.remove(key);
+            walk.visited.remove(key);
             if (sub.isBad())
                 return sub;
         } else if (ref.NodeClass == OpcUa_NodeClass_ObjectType) {
@@ -648,11 +874,11 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
             node->nodeId = target;
             parent->children.append(node);
             const QString key = text(target.toFullString());
-            m_visited.insert(key);
-            const UaStatus sub = browseTypeTree(serverId, target, node, depth + 1);
+            walk.visited.insert(key);
+            const UaStatus sub = browseTypeTree(walk, target, node, depth + 1);
             if (sub.statusCode() == OpcUa_BadShutdown)
                 return sub;
-            m_visited.remove(key);
+            walk.visited.remove(key);
             node->updateCheckState();
             if (sub.isBad())
                 return sub;
@@ -663,14 +889,20 @@ UaStatus QvelMonitoredItemModel::browseTypeTree(uint serverId, const UaNodeId& n
 
 // ---------------------------------------------------------------- subscriptions
 
-UaStatus QvelMonitoredItemModel::createServerSubscription(quint32 serverId, ServerSubscription& entry)
+void QvelMonitoredItemModel::createServerSubscription(QvelFlow flow, quint32 serverId,
+                                                      std::function<void(ServerSubscription, UaStatus)> then)
 {
-    UaStatus result(OpcUa_BadNotFound);
     UaSession* session = m_app->session(serverId);
-    if (!session)
-        return result;
+    if (!session) {
+        then(ServerSubscription(), UaStatus(OpcUa_BadNotFound));
+        return;
+    }
     m_sessions.insert(serverId);
-    SubscriptionSettings settings;
+    // Kept where the destructor finds it: the model may go while the call runs.
+    auto made = std::make_shared<Made>();
+    made->serverId = serverId;
+    made->session = session;
+    SubscriptionSettings& settings = made->settings;
     settings.publishingInterval = 1000.0;
     settings.lifetimeCount = 1200;
     settings.maxKeepAliveCount = 5;
@@ -691,55 +923,53 @@ UaStatus QvelMonitoredItemModel::createServerSubscription(quint32 serverId, Serv
             .arg(settings.priority)
             .arg(g(settings.publishingInterval)),
         serverId);
-    ServiceSettings service = callSettings();
-    // Kept where the destructor finds it: the model may go while the call runs.
-    const auto made = std::make_shared<QPair<quint32, UaSubscription*>>(serverId, nullptr);
+    const ServiceSettings service = callSettings();
     m_made << made;
-    UaSubscriptionCallback* const callback = this;
-    const QPointer<QvelMonitoredItemModel> self(this);
-    const bool goesOn = serve(serverId, session, [&] {
-        result = session->createSubscription(service, callback, handle, settings, OpcUa_True, &made->second);
-    });
-    if (!self)
-        return UaStatus(OpcUa_BadShutdown);
-    UaSubscription* subscription = made->second;
-    if (!goesOn) {
-        // The server's session went meanwhile, and the subscription with it.
-        m_made.removeOne(made);
-        return UaStatus(OpcUa_BadShutdown);
-    }
-    if (result.isNotGood()) {
-        log(QvelLogLevel::Error, tr("CreateSubscription failed with error %1.").arg(statusText(result)), serverId);
-    } else {
-        log(QvelLogLevel::Info, tr("CreateSubscription succeeded."), serverId);
-        log(QvelLogLevel::Info,
-            tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4, "
-               "SubscriptionId=%5")
-                .arg(settings.lifetimeCount)
-                .arg(settings.maxKeepAliveCount)
-                .arg(settings.priority)
-                .arg(g(settings.publishingInterval))
-                .arg(subscription->subscriptionId()),
-            serverId);
-        entry.subscription = subscription;
-        entry.clientSubscriptionHandle = handle;
-    }
-    QList<QvelEventNode*> roots;
-    buildEventTypeTree(serverId, roots);
-    if (!self) {
-        qDeleteAll(roots);
-        return UaStatus(OpcUa_BadShutdown);
-    }
-    // The caller takes the subscription over from here, unless the session took it along.
-    m_made.removeOne(made);
-    if (sessionOf(serverId) != session) {
-        entry = ServerSubscription();
-        qDeleteAll(roots);
-        return UaStatus(OpcUa_BadShutdown);
-    }
-    qDeleteAll(m_typeTrees.value(serverId));
-    m_typeTrees.insert(serverId, roots);
-    return result;
+    UaSubscriptionCallback* const callback = m_reports.get();
+    call(flow, serverId, session,
+         [made, service, callback, handle] {
+             ServiceSettings settings = service;
+             made->result = made->session->createSubscription(settings, callback, handle, made->settings, OpcUa_True,
+                                                              &made->subscription);
+         },
+         [this, flow, serverId, session, made, handle, then](bool goesOn) {
+             if (!goesOn) {
+                 // The server's session went meanwhile, and the subscription with it.
+                 m_made.removeOne(made);
+                 return;
+             }
+             ServerSubscription entry;
+             const UaStatus result = made->result;
+             const SubscriptionSettings& settings = made->settings;
+             if (result.isNotGood()) {
+                 log(QvelLogLevel::Error, tr("CreateSubscription failed with error %1.").arg(statusText(result)), serverId);
+             } else {
+                 log(QvelLogLevel::Info, tr("CreateSubscription succeeded."), serverId);
+                 log(QvelLogLevel::Info,
+                     tr("Revised values: LifeTimeCount=%1, MaxKeepAliveCount=%2, Priority=%3, PublishingInterval=%4, "
+                        "SubscriptionId=%5")
+                         .arg(settings.lifetimeCount)
+                         .arg(settings.maxKeepAliveCount)
+                         .arg(settings.priority)
+                         .arg(g(settings.publishingInterval))
+                         .arg(made->subscription->subscriptionId()),
+                     serverId);
+                 entry.subscription = made->subscription;
+                 entry.clientSubscriptionHandle = handle;
+             }
+             const auto built = [this, serverId, session, made, entry, result, then](QList<QvelEventNode*> roots) {
+                 // The caller takes the subscription over from here, unless the session took it along.
+                 m_made.removeOne(made);
+                 if (sessionOf(serverId) != session) {
+                     qDeleteAll(roots);
+                     return;
+                 }
+                 qDeleteAll(m_typeTrees.value(serverId));
+                 m_typeTrees.insert(serverId, roots);
+                 then(entry, result);
+             };
+             buildEventTypeTree(flow, serverId, built);
+         });
 }
 
 UaEventFilter QvelMonitoredItemModel::buildEventFilter(const QvelEventNodeMonitored* row) const
@@ -829,119 +1059,127 @@ void QvelMonitoredItemModel::logRequest(int k, const OpcUa_MonitoringParameters&
     logEventFilter(parameters.Filter, serverId);
 }
 
-bool QvelMonitoredItemModel::findOrCreateSubscription(quint32 serverId, ServerSubscription* found)
+void QvelMonitoredItemModel::findOrCreateSubscription(QvelFlow flow, quint32 serverId,
+                                                      std::function<void(ServerSubscription)> then)
 {
     // An entry whose creation failed counts as missing, so the next drop tries again.
     if (!m_subscriptions.value(serverId).subscription) {
         log(QvelLogLevel::Info, tr("No subscription available for ServerId %1").arg(serverId), serverId);
-        ServerSubscription entry;
-        if (createServerSubscription(serverId, entry).statusCode() == OpcUa_BadShutdown)
-            return false;
-        if (entry.subscription)
-            m_subscriptions.insert(serverId, entry);
-        else
-            m_subscriptions.remove(serverId);
-        log(QvelLogLevel::Info, tr("Created subscription for ServerId %1").arg(serverId), serverId);
-    } else {
-        log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
+        createServerSubscription(flow, serverId, [this, serverId, then](ServerSubscription entry, UaStatus) {
+            if (entry.subscription)
+                m_subscriptions.insert(serverId, entry);
+            else
+                m_subscriptions.remove(serverId);
+            log(QvelLogLevel::Info, tr("Created subscription for ServerId %1").arg(serverId), serverId);
+            then(m_subscriptions.value(serverId));
+        });
+        return;
     }
-    *found = m_subscriptions.value(serverId);
-    return true;
+    log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
+    then(m_subscriptions.value(serverId));
 }
 
 void QvelMonitoredItemModel::addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds)
 {
     QvelGuiQueue::assertGuiThread();
-    runInTurn([this, serverId, nodeIds] {
-        ServerSubscription entry;
-        if (!findOrCreateSubscription(serverId, &entry) || !entry.subscription)
-            return;
-
-        // The names are read in one call first; the rows take what is known.
-        const QPointer<QvelMonitoredItemModel> self(this);
-        m_app->preloadTypeInfo(serverId, nodeIds);
-        if (!self)
-            return;
-        const QvelGuiQueue::RowLookUps atOnce;
-        QVector<QvelEventNodeMonitored*> added;
-        for (const UaNodeId& nodeId : nodeIds) {
-            auto* row = new QvelEventNodeMonitored;
-            row->serverId = serverId;
-            row->clientHandle = m_nextClientHandle++;
-            row->name = QStringLiteral("%1 / %2").arg(m_app->serverName(serverId), m_app->typeName(serverId, nodeId, false));
-            row->nodeId = nodeId;
-            row->setTypeTree(m_typeTrees.value(serverId));
-            added.append(row);
-        }
-        if (added.isEmpty())
-            return;
-        createItems(serverId, entry.subscription, added, true);
+    m_flows.start([this, serverId, nodeIds](QvelFlow& flow) {
+        findOrCreateSubscription(flow, serverId, [this, flow, serverId, nodeIds](ServerSubscription entry) {
+            if (!entry.subscription)
+                return;
+            // The names are read in one step first; the rows take what is known.
+            const auto named = [this, flow, serverId, nodeIds, entry] {
+                const QvelGuiQueue::RowLookUps atOnce;
+                auto added = std::make_shared<RowsInFlight>();
+                for (const UaNodeId& nodeId : nodeIds) {
+                    auto* row = new QvelEventNodeMonitored;
+                    row->serverId = serverId;
+                    row->clientHandle = m_nextClientHandle++;
+                    row->name = QStringLiteral("%1 / %2").arg(m_app->serverName(serverId),
+                                                              m_app->typeName(serverId, nodeId, false));
+                    row->nodeId = nodeId;
+                    row->setTypeTree(m_typeTrees.value(serverId));
+                    added->list.append(row);
+                }
+                if (added->list.isEmpty())
+                    return;
+                createItems(flow, serverId, entry.subscription, added, true, [] {});
+            };
+            std::function<void()> fetch = m_app->typeInfoFetch(serverId, nodeIds);
+            if (!fetch) {
+                named();
+                return;
+            }
+            QvelFlow next = flow;
+            next.step(std::move(fetch), named);
+        });
     });
 }
 
-bool QvelMonitoredItemModel::createItems(quint32 serverId, UaSubscription* subscription,
-                                         const QVector<QvelEventNodeMonitored*>& rows, bool notify)
+void QvelMonitoredItemModel::createItems(QvelFlow flow, quint32 serverId, UaSubscription* subscription,
+                                         const std::shared_ptr<RowsInFlight>& rows, bool notify, Then then)
 {
-    UaMonitoredItemCreateRequests requests;
-    fillCreateRequests(rows, requests);
-    for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
-        logRequest(int(k), requests[k].RequestedParameters, serverId);
-    UaMonitoredItemCreateResults results;
-    ServiceSettings settings = callSettings();
-    UaStatus status;
-    const QPointer<QvelMonitoredItemModel> self(this);
-    const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
-        status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-    });
-    if (!self) {
-        qDeleteAll(rows);
-        return false;
-    }
-    // The session went or its subscription with it: as a failed call.
-    if (!goesOn || m_subscriptions.value(serverId).subscription != subscription)
-        status = UaStatus(OpcUa_BadConnectionClosed);
-    if (status.isNotGood()) {
-        log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-        // Restored notifiers are the project's: they stay and are tried again at the next connect.
-        for (QvelEventNodeMonitored* row : rows) {
-            if (notify)
-                delete row;
-            else
-                keepWithoutItem(row);
-        }
-        return goesOn;
-    }
-    log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
-    for (int i = 0; i < rows.size(); ++i) {
-        QvelEventNodeMonitored* row = rows.at(i);
-        const OpcUa_StatusCode code =
-            OpcUa_UInt32(i) < results.length() ? results[OpcUa_UInt32(i)].StatusCode : OpcUa_BadUnexpectedError;
-        if (OpcUa_IsNotGood(code)) {
-            log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(code)), serverId);
-            if (notify)
-                delete row;
-            else
-                keepWithoutItem(row);
-        } else {
-            const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
-            logItemSucceeded(int(i), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
-                             serverId);
-            row->monitoredItemId = result.MonitoredItemId;
-            row->state = int(QvelConnectionStatus::Connected);
-            beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
-            {
-                std::lock_guard<std::mutex> hold(m_rowsLock);
-                m_rows.append(row);
-                m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
-            }
-            endInsertRows();
-        }
-        // A restore is no change of the project.
-        if (notify)
-            emit modified();
-    }
-    refreshNow(serverId);
-    return self;
+    auto ask = std::make_shared<CreateItemsCall>();
+    fillCreateRequests(rows->list, ask->requests);
+    for (OpcUa_UInt32 k = 0; k < ask->requests.length(); ++k)
+        logRequest(int(k), ask->requests[k].RequestedParameters, serverId);
+    ask->settings = callSettings();
+    call(flow, serverId, sessionOf(serverId),
+         [ask, subscription] {
+             ask->status = subscription->createMonitoredItems(ask->settings, OpcUa_TimestampsToReturn_Both, ask->requests,
+                                                              ask->results);
+         },
+         [this, flow, serverId, subscription, rows, notify, ask, then](bool goesOn) {
+             const QVector<QvelEventNodeMonitored*> made = rows->take();
+             UaStatus status = ask->status;
+             const UaMonitoredItemCreateResults& results = ask->results;
+             // The session went or its subscription with it: as a failed call.
+             if (!goesOn || m_subscriptions.value(serverId).subscription != subscription)
+                 status = UaStatus(OpcUa_BadConnectionClosed);
+             if (status.isNotGood()) {
+                 log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
+                 // Restored notifiers are the project's: they stay and are tried again at the next connect.
+                 for (QvelEventNodeMonitored* row : made) {
+                     if (notify)
+                         delete row;
+                     else
+                         keepWithoutItem(row);
+                 }
+                 if (goesOn)
+                     then();
+                 return;
+             }
+             log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded."), serverId);
+             for (int i = 0; i < made.size(); ++i) {
+                 QvelEventNodeMonitored* row = made.at(i);
+                 const OpcUa_StatusCode code =
+                     OpcUa_UInt32(i) < results.length() ? results[OpcUa_UInt32(i)].StatusCode : OpcUa_BadUnexpectedError;
+                 if (OpcUa_IsNotGood(code)) {
+                     log(QvelLogLevel::Error, tr("Item %1 failed with error %2.").arg(i).arg(m_app->statusCodeToString(code)),
+                         serverId);
+                     if (notify)
+                         delete row;
+                     else
+                         keepWithoutItem(row);
+                 } else {
+                     const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
+                     logItemSucceeded(int(i), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode,
+                                      result.FilterResult, serverId);
+                     row->monitoredItemId = result.MonitoredItemId;
+                     row->state = int(QvelConnectionStatus::Connected);
+                     beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+                     {
+                         std::lock_guard<std::mutex> hold(m_rowsLock);
+                         m_rows.append(row);
+                         m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+                     }
+                     endInsertRows();
+                 }
+                 // A restore is no change of the project.
+                 if (notify)
+                     emit modified();
+             }
+             refreshNow(flow, serverId, then);
+         });
 }
 
 void QvelMonitoredItemModel::keepWithoutItem(QvelEventNodeMonitored* row)
@@ -1004,71 +1242,87 @@ void QvelMonitoredItemModel::restoreSelection(QvelEventNodeMonitored* row, const
 void QvelMonitoredItemModel::applyChanges()
 {
     QvelGuiQueue::assertGuiThread();
-    runInTurn([this] {
-        const QPointer<QvelMonitoredItemModel> self(this);
-        QMap<quint32, QVector<QvelEventNodeMonitored*>> groups;
+    m_flows.start([this](QvelFlow& flow) {
+        QSet<quint32> servers;
+        for (const QvelEventNodeMonitored* row : qAsConst(m_rows))
+            servers.insert(row->serverId);
+        QList<quint32> ascending = servers.values();
+        std::sort(ascending.begin(), ascending.end());
+        applyToServers(flow, ascending, 0);
+    });
+}
+
+void QvelMonitoredItemModel::applyToServers(QvelFlow flow, const QList<quint32>& servers, int at)
+{
+    for (; at < servers.size(); ++at) {
+        const quint32 serverId = servers.at(at);
+        // The server's rows as they are now: a row removed during an earlier server's call is gone.
+        QVector<QvelEventNodeMonitored*> rows;
         QMap<QvelEventNodeMonitored*, QPair<QList<EventFieldPath>, QList<UaNodeId>>> saved;
-        for (QvelEventNodeMonitored* row : m_rows) {
-            groups[row->serverId].append(row);
+        for (QvelEventNodeMonitored* row : qAsConst(m_rows)) {
+            if (row->serverId != serverId)
+                continue;
+            rows.append(row);
             saved.insert(row, qMakePair(row->selectClauses, row->eventTypes));
         }
-        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
-            const quint32 serverId = it.key();
-            const QVector<QvelEventNodeMonitored*>& rows = it.value();
-            UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
-            if (!subscription)
-                continue;
-            log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
-            UaMonitoredItemModifyRequests requests;
-            fillModifyRequests(rows, requests);
-            for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
-                logRequest(int(k), requests[k].RequestedParameters, serverId);
-            UaMonitoredItemModifyResults results;
-            ServiceSettings settings = callSettings();
-            UaStatus status;
-            // Rows removed meanwhile are not touched again.
-            QVector<QPair<QvelEventNodeMonitored*, quint32>> handles;
-            for (QvelEventNodeMonitored* row : rows)
-                handles.append(qMakePair(row, row->clientHandle));
-            const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
-                status = subscription->modifyMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-            });
-            if (!self)
-                return;
-            const auto there = [this, &handles](int k) {
-                const auto found = m_rowByClientHandle.constFind(handles.at(k).second);
-                return found != m_rowByClientHandle.constEnd() && m_rows.value(found.value()) == handles.at(k).first;
-            };
-            if (!goesOn)
-                status = UaStatus(OpcUa_BadConnectionClosed);
-            if (status.isNotGood()) {
-                for (int k = 0; k < rows.size(); ++k)
-                    if (there(k))
-                        restoreSelection(rows.at(k), saved.value(rows.at(k)).first, saved.value(rows.at(k)).second);
-                log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed with error %1.").arg(statusText(status)), serverId);
-                continue;
-            }
-            log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded."), serverId);
-            for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
-                const OpcUa_MonitoredItemModifyResult& result = results[k];
-                if (OpcUa_IsNotGood(result.StatusCode)) {
-                    log(QvelLogLevel::Error,
-                        tr("Item %1 failed with error %2.").arg(k).arg(m_app->statusCodeToString(result.StatusCode)), serverId);
-                    if (int(k) < rows.size() && there(int(k))) {
-                        QvelEventNodeMonitored* row = rows.at(int(k));
-                        restoreSelection(row, saved.value(row).first, saved.value(row).second);
-                    }
-                } else {
-                    logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval, result.StatusCode, result.FilterResult,
-                                     serverId);
-                    emit modified();
-                }
-            }
-            refreshNow(serverId);
-            if (!self)
-                return;
-        }
-    });
+        UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
+        if (rows.isEmpty() || !subscription)
+            continue;
+        log(QvelLogLevel::Info, tr("Found existing subscription for ServerId %1").arg(serverId), serverId);
+        auto ask = std::make_shared<ModifyItemsCall>();
+        fillModifyRequests(rows, ask->requests);
+        for (OpcUa_UInt32 k = 0; k < ask->requests.length(); ++k)
+            logRequest(int(k), ask->requests[k].RequestedParameters, serverId);
+        ask->settings = callSettings();
+        // Rows removed meanwhile are not touched again.
+        QVector<QPair<QvelEventNodeMonitored*, quint32>> handles;
+        for (QvelEventNodeMonitored* row : qAsConst(rows))
+            handles.append(qMakePair(row, row->clientHandle));
+        call(flow, serverId, sessionOf(serverId),
+             [ask, subscription] {
+                 ask->status = subscription->modifyMonitoredItems(ask->settings, OpcUa_TimestampsToReturn_Both,
+                                                                  ask->requests, ask->results);
+             },
+             [this, flow, servers, at, serverId, rows, saved, handles, ask](bool goesOn) {
+                 const auto there = [this, &handles](int k) {
+                     const auto found = m_rowByClientHandle.constFind(handles.at(k).second);
+                     return found != m_rowByClientHandle.constEnd() && m_rows.value(found.value()) == handles.at(k).first;
+                 };
+                 UaStatus status = ask->status;
+                 const UaMonitoredItemModifyResults& results = ask->results;
+                 const auto next = [this, flow, servers, at] { applyToServers(flow, servers, at + 1); };
+                 if (!goesOn)
+                     status = UaStatus(OpcUa_BadConnectionClosed);
+                 if (status.isNotGood()) {
+                     for (int k = 0; k < rows.size(); ++k)
+                         if (there(k))
+                             restoreSelection(rows.at(k), saved.value(rows.at(k)).first, saved.value(rows.at(k)).second);
+                     log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed with error %1.").arg(statusText(status)),
+                         serverId);
+                     next();
+                     return;
+                 }
+                 log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded."), serverId);
+                 for (OpcUa_UInt32 k = 0; k < results.length(); ++k) {
+                     const OpcUa_MonitoredItemModifyResult& result = results[k];
+                     if (OpcUa_IsNotGood(result.StatusCode)) {
+                         log(QvelLogLevel::Error,
+                             tr("Item %1 failed with error %2.").arg(k).arg(m_app->statusCodeToString(result.StatusCode)),
+                             serverId);
+                         if (int(k) < rows.size() && there(int(k))) {
+                             QvelEventNodeMonitored* row = rows.at(int(k));
+                             restoreSelection(row, saved.value(row).first, saved.value(row).second);
+                         }
+                     } else {
+                         logItemSucceeded(int(k), result.RevisedQueueSize, result.RevisedSamplingInterval,
+                                          result.StatusCode, result.FilterResult, serverId);
+                         emit modified();
+                     }
+                 }
+                 refreshNow(flow, serverId, next);
+             });
+        return;
+    }
 }
 
 bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& parent)
@@ -1095,78 +1349,105 @@ bool QvelMonitoredItemModel::removeRows(int row, int count, const QModelIndex& p
         removeRowQuietly(i);
     }
     // The rows are gone at once; their items go in turn with the model's other calls.
-    runInTurn([this, collected, servers] {
-        for (auto it = collected.constBegin(); it != collected.constEnd(); ++it)
-            if (!deleteItems(it.key(), it.value()))
-                return;
-        for (const quint32 serverId : servers) {
-            if (!m_pendingDeletes.contains(serverId) && !deleteSubscriptionWithoutRows(serverId))
-                return;
-        }
+    const QList<quint32> withItems = collected.keys();
+    const QList<quint32> touched = servers.values();
+    m_flows.start([this, collected, withItems, touched](QvelFlow& flow) {
+        inTurn(
+            withItems.size(),
+            [this, flow, collected, withItems](int i, std::function<void()> next) {
+                deleteItems(flow, withItems.at(i), collected.value(withItems.at(i)), next);
+            },
+            [this, flow, touched] {
+                inTurn(
+                    touched.size(),
+                    [this, flow, touched](int i, std::function<void()> next) {
+                        if (m_pendingDeletes.contains(touched.at(i)))
+                            next();
+                        else
+                            deleteSubscriptionWithoutRows(flow, touched.at(i), next);
+                    },
+                    [] {});
+            });
     });
     return true;
 }
 
-bool QvelMonitoredItemModel::deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items)
+void QvelMonitoredItemModel::deleteItems(QvelFlow flow, quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items,
+                                         Then then)
 {
     UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
     UaSession* session = sessionOf(serverId);
-    if (!subscription || !session || items.isEmpty())
-        return true;
-    UaUInt32Array ids;
-    ids.create(OpcUa_UInt32(items.size()));
+    if (!subscription || !session || items.isEmpty()) {
+        then();
+        return;
+    }
+    auto ask = std::make_shared<DeleteItemsCall>();
+    ask->ids.create(OpcUa_UInt32(items.size()));
     for (int k = 0; k < items.size(); ++k)
-        ids[OpcUa_UInt32(k)] = items.at(k).first;
-    UaStatusCodeArray results;
-    ServiceSettings settings = callSettings();
-    UaStatus status;
-    const QPointer<QvelMonitoredItemModel> self(this);
-    const bool goesOn = serve(serverId, session, [&] { status = subscription->deleteMonitoredItems(settings, ids, results); });
-    if (!self)
-        return false;
-    if (status.isNotGood()) {
-        log(QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
-            serverId);
-        return goesOn;
-    }
-    log(QvelLogLevel::Info,
-        tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())), serverId);
-    for (int k = 0; k < items.size() && OpcUa_UInt32(k) < results.length(); ++k) {
-        const OpcUa_StatusCode code = results[OpcUa_UInt32(k)];
-        log(OpcUa_IsGood(code) ? QvelLogLevel::Info : QvelLogLevel::Error,
-            tr("Removing item '%1' %2 [ret = %3]")
-                .arg(text(items.at(k).second.toFullString()), OpcUa_IsGood(code) ? tr("succeeded") : tr("failed"),
-                     m_app->statusCodeToString(code)),
-            serverId);
-    }
-    return goesOn;
+        ask->ids[OpcUa_UInt32(k)] = items.at(k).first;
+    ask->settings = callSettings();
+    call(flow, serverId, session,
+         [ask, subscription] { ask->status = subscription->deleteMonitoredItems(ask->settings, ask->ids, ask->results); },
+         [this, serverId, items, ask, then](bool goesOn) {
+             const UaStatus status = ask->status;
+             if (status.isNotGood()) {
+                 log(QvelLogLevel::Error,
+                     tr("DeleteMonitoredItem failed [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
+                     serverId);
+                 if (goesOn)
+                     then();
+                 return;
+             }
+             log(QvelLogLevel::Info,
+                 tr("DeleteMonitoredItems succeeded [ret = %1]").arg(m_app->statusCodeToString(status.statusCode())),
+                 serverId);
+             for (int k = 0; k < items.size() && OpcUa_UInt32(k) < ask->results.length(); ++k) {
+                 const OpcUa_StatusCode code = ask->results[OpcUa_UInt32(k)];
+                 log(OpcUa_IsGood(code) ? QvelLogLevel::Info : QvelLogLevel::Error,
+                     tr("Removing item '%1' %2 [ret = %3]")
+                         .arg(text(items.at(k).second.toFullString()), OpcUa_IsGood(code) ? tr("succeeded") : tr("failed"),
+                              m_app->statusCodeToString(code)),
+                     serverId);
+             }
+             if (goesOn)
+                 then();
+         });
 }
 
-bool QvelMonitoredItemModel::deleteSubscriptionWithoutRows(quint32 serverId)
+void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(QvelFlow flow, quint32 serverId, Then then)
 {
     for (const QvelEventNodeMonitored* node : qAsConst(m_rows)) {
-        if (node->serverId == serverId)
-            return true;
+        if (node->serverId == serverId) {
+            then();
+            return;
+        }
     }
-    ServerSubscription entry = m_subscriptions.value(serverId);
+    const ServerSubscription entry = m_subscriptions.value(serverId);
     UaSession* session = sessionOf(serverId);
     if (session && entry.subscription) {
-        ServiceSettings settings = callSettings();
-        UaStatus status;
-        // Out of the map first: nothing served meanwhile uses it any more.
+        auto ask = std::make_shared<DeleteSubscriptionCall>();
+        ask->settings = callSettings();
+        ask->subscription = entry.subscription;
+        // Out of the map first: nothing meanwhile uses it any more.
         m_subscriptions.remove(serverId);
-        const QPointer<QvelMonitoredItemModel> self(this);
-        serve(serverId, session, [&] { status = session->deleteSubscription(settings, &entry.subscription, 100); });
-        if (!self)
-            return false;
-        log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
-            tr("DeleteSubscription %1 [ret = %2]")
-                .arg(status.isGood() ? tr("succeeded") : tr("failed"), m_app->statusCodeToString(status.statusCode())),
-            serverId);
+        call(flow, serverId, session,
+             [ask, session] { ask->status = session->deleteSubscription(ask->settings, &ask->subscription, 100); },
+             [this, serverId, ask, then](bool) {
+                 const UaStatus status = ask->status;
+                 log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
+                     tr("DeleteSubscription %1 [ret = %2]")
+                         .arg(status.isGood() ? tr("succeeded") : tr("failed"),
+                              m_app->statusCodeToString(status.statusCode())),
+                     serverId);
+                 m_sessions.remove(serverId);
+                 m_subscriptions.remove(serverId);
+                 then();
+             });
+        return;
     }
     m_sessions.remove(serverId);
     m_subscriptions.remove(serverId);
-    return true;
+    then();
 }
 
 void QvelMonitoredItemModel::removeServer(quint32 serverId)
@@ -1195,45 +1476,51 @@ void QvelMonitoredItemModel::removeServer(quint32 serverId)
 void QvelMonitoredItemModel::refresh(unsigned int serverId)
 {
     QvelGuiQueue::assertGuiThread();
-    runInTurn([this, serverId] { refreshNow(serverId); });
+    m_flows.start([this, serverId](QvelFlow& flow) { refreshNow(flow, serverId, [] {}); });
 }
 
-void QvelMonitoredItemModel::refreshNow(unsigned int serverId)
+void QvelMonitoredItemModel::refreshNow(QvelFlow flow, unsigned int serverId, Then then)
 {
     QList<quint32> ids;
     if (serverId == allServers)
         ids = m_subscriptions.keys();
     else
         ids.append(serverId);
-    ServiceSettings settings = callSettings();
-    for (quint32 id : ids) {
-        const ServerSubscription entry = m_subscriptions.value(id);
-        if (!entry.subscription) {
-            log(QvelLogLevel::Warning,
-                tr("No subscription exists for server %1, skip calling refresh.").arg(m_app->serverName(id)), id);
-            continue;
-        }
-        UaSession* session = sessionOf(id);
-        if (!session) {
-            log(QvelLogLevel::Warning, tr("No session exists for server %1, skip calling refresh.").arg(m_app->serverName(id)),
-                id);
-            continue;
-        }
-        MethodCallRequest request;
-        request.objectId = UaNodeId(conditionTypeId, 0);
-        request.methodId = UaNodeId(conditionRefreshId, 0);
-        request.inputArguments.create(1);
-        UaVariant(OpcUa_UInt32(entry.subscription->subscriptionId())).copyTo(&request.inputArguments[0]);
-        MethodCallResult result;
-        const QPointer<QvelMonitoredItemModel> self(this);
-        serve(id, session, [&] { session->call(settings, request, result); });
-        if (!self)
-            return;
-        log(QvelLogLevel::Info,
-            tr("Call ConditionRefresh returned %1 for ServerId %2.")
-                .arg(m_app->statusCodeToString(result.status.statusCode()), m_app->serverName(id)),
-            id);
-    }
+    const ServiceSettings settings = callSettings();
+    inTurn(
+        ids.size(),
+        [this, flow, ids, settings](int i, std::function<void()> next) {
+            const quint32 id = ids.at(i);
+            const ServerSubscription entry = m_subscriptions.value(id);
+            if (!entry.subscription) {
+                log(QvelLogLevel::Warning,
+                    tr("No subscription exists for server %1, skip calling refresh.").arg(m_app->serverName(id)), id);
+                next();
+                return;
+            }
+            UaSession* session = sessionOf(id);
+            if (!session) {
+                log(QvelLogLevel::Warning,
+                    tr("No session exists for server %1, skip calling refresh.").arg(m_app->serverName(id)), id);
+                next();
+                return;
+            }
+            auto ask = std::make_shared<RefreshCall>();
+            ask->settings = settings;
+            ask->request.objectId = UaNodeId(conditionTypeId, 0);
+            ask->request.methodId = UaNodeId(conditionRefreshId, 0);
+            ask->request.inputArguments.create(1);
+            UaVariant(OpcUa_UInt32(entry.subscription->subscriptionId())).copyTo(&ask->request.inputArguments[0]);
+            call(flow, id, session, [ask, session] { session->call(ask->settings, ask->request, ask->result); },
+                 [this, id, ask, next](bool) {
+                     log(QvelLogLevel::Info,
+                         tr("Call ConditionRefresh returned %1 for ServerId %2.")
+                             .arg(m_app->statusCodeToString(ask->result.status.statusCode()), m_app->serverName(id)),
+                         id);
+                     next();
+                 });
+        },
+        then);
 }
 
 void QvelMonitoredItemModel::logEventFilter(const OpcUa_ExtensionObject& filter, unsigned int serverId)
@@ -1415,57 +1702,70 @@ void QvelMonitoredItemModel::serverStatusChanged(quint32 serverId, QvelConnectio
     const int previous = last_ == m_lastStatus.constEnd() ? -1 : last_.value();
     m_lastStatus.insert(serverId, code);
     // The rows show the state at once; the calls run in turn, beside the window.
-    runInTurn([this, serverId, status, previous] { serverStatusCalls(serverId, status, previous); });
+    m_flows.start(
+        [this, serverId, status, previous](QvelFlow& flow) { serverStatusCalls(flow, serverId, status, previous); });
 }
 
-void QvelMonitoredItemModel::serverStatusCalls(quint32 serverId, QvelConnectionStatus status, int previous)
+void QvelMonitoredItemModel::serverStatusCalls(QvelFlow flow, quint32 serverId, QvelConnectionStatus status,
+                                               int previous)
 {
     bool hasRows = false;
     for (const QvelEventNodeMonitored* row : qAsConst(m_rows))
         hasRows = hasRows || row->serverId == serverId;
+    const auto rest = [this, flow, serverId, status, previous, hasRows] {
+        if (status == QvelConnectionStatus::Disconnected) {
+            // Items still to delete go with their subscription.
+            m_pendingDeletes.remove(serverId);
+            const ServerSubscription entry = m_subscriptions.take(serverId);
+            UaSession* session = sessionOf(serverId);
+            if (session && entry.subscription) {
+                auto ask = std::make_shared<DeleteSubscriptionCall>();
+                ask->settings = callSettings();
+                ask->subscription = entry.subscription;
+                call(flow, serverId, session,
+                     [ask, session] { session->deleteSubscription(ask->settings, &ask->subscription, 100); }, [](bool) {});
+            }
+        } else if (status == QvelConnectionStatus::Connected && hasRows) {
+            const auto refreshed = [this, flow, serverId, previous](UaStatus) {
+                if (previous < 0 || previous == int(QvelConnectionStatus::Connecting)) {
+                    log(QvelLogLevel::Info, tr("Calling ConditionRefresh to get current conditions"), serverId);
+                    refreshNow(flow, serverId, [] {});
+                } else if (previous != int(QvelConnectionStatus::NewSessionCreated)) {
+                    log(QvelLogLevel::Info, tr("Session could be restored, calling ConditionRefresh"), serverId);
+                    refreshNow(flow, serverId, [] {});
+                }
+            };
+            if (!m_subscriptions.value(serverId).subscription) {
+                const auto created = [this, flow, serverId, refreshed](ServerSubscription entry, UaStatus) {
+                    m_subscriptions.insert(serverId, entry);
+                    recreateMonitoredItems(flow, serverId, false, refreshed);
+                };
+                createServerSubscription(flow, serverId, created);
+            } else {
+                recreateMonitoredItems(flow, serverId, true, refreshed);
+            }
+        }
+    };
     // Notifiers removed while the connection was interrupted: their items go now.
     if ((status == QvelConnectionStatus::Connected || status == QvelConnectionStatus::NewSessionCreated) &&
         m_pendingDeletes.contains(serverId)) {
         const QList<QPair<quint32, UaNodeId>> pending = m_pendingDeletes.take(serverId);
-        if (!deleteItems(serverId, pending) || !deleteSubscriptionWithoutRows(serverId))
-            return;
+        deleteItems(flow, serverId, pending,
+                    [this, flow, serverId, rest] { deleteSubscriptionWithoutRows(flow, serverId, rest); });
+        return;
     }
-    if (status == QvelConnectionStatus::Disconnected) {
-        // Items still to delete go with their subscription.
-        m_pendingDeletes.remove(serverId);
-        ServerSubscription entry = m_subscriptions.take(serverId);
-        UaSession* session = sessionOf(serverId);
-        if (session && entry.subscription) {
-            ServiceSettings settings = callSettings();
-            serve(serverId, session, [&] { session->deleteSubscription(settings, &entry.subscription, 100); });
-        }
-    } else if (status == QvelConnectionStatus::Connected && hasRows) {
-        if (!m_subscriptions.value(serverId).subscription) {
-            ServerSubscription entry;
-            if (createServerSubscription(serverId, entry).statusCode() == OpcUa_BadShutdown)
-                return;
-            m_subscriptions.insert(serverId, entry);
-            if (recreateMonitoredItems(serverId).statusCode() == OpcUa_BadShutdown)
-                return;
-        } else if (recreateMonitoredItems(serverId, true).statusCode() == OpcUa_BadShutdown) {
-            return;
-        }
-        if (previous < 0 || previous == int(QvelConnectionStatus::Connecting)) {
-            log(QvelLogLevel::Info, tr("Calling ConditionRefresh to get current conditions"), serverId);
-            refreshNow(serverId);
-        } else if (previous != int(QvelConnectionStatus::NewSessionCreated)) {
-            log(QvelLogLevel::Info, tr("Session could be restored, calling ConditionRefresh"), serverId);
-            refreshNow(serverId);
-        }
-    }
+    rest();
 }
 
 void QvelMonitoredItemModel::subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status)
 {
-    runInTurn([this, clientSubscriptionHandle, status] { subscriptionStatusCalls(clientSubscriptionHandle, status); });
+    m_flows.start([this, clientSubscriptionHandle, status](QvelFlow& flow) {
+        subscriptionStatusCalls(flow, clientSubscriptionHandle, status);
+    });
 }
 
-void QvelMonitoredItemModel::subscriptionStatusCalls(quint32 clientSubscriptionHandle, const UaStatus& status)
+void QvelMonitoredItemModel::subscriptionStatusCalls(QvelFlow flow, quint32 clientSubscriptionHandle,
+                                                     const UaStatus& status)
 {
     quint32 serverId = allServers;
     for (auto it = m_subscriptions.constBegin(); it != m_subscriptions.constEnd(); ++it)
@@ -1478,39 +1778,44 @@ void QvelMonitoredItemModel::subscriptionStatusCalls(quint32 clientSubscriptionH
         serverId);
     if (!status.isBad() || serverId == allServers)
         return;
-    ServerSubscription entry = m_subscriptions.value(serverId);
+    const ServerSubscription entry = m_subscriptions.value(serverId);
     m_subscriptions.insert(serverId, ServerSubscription());
-    if (UaSession* session = sessionOf(serverId)) {
-        ServiceSettings settings = callSettings();
-        const QPointer<QvelMonitoredItemModel> self(this);
-        serve(serverId, session, [&] { session->deleteSubscription(settings, &entry.subscription, 100); });
-        if (!self)
+    const auto again = [this, flow, serverId] {
+        bool hasRows = false;
+        for (const QvelEventNodeMonitored* row : qAsConst(m_rows))
+            hasRows = hasRows || row->serverId == serverId;
+        if (!hasRows) {
+            m_subscriptions.remove(serverId);
             return;
-    }
-    bool hasRows = false;
-    for (const QvelEventNodeMonitored* row : m_rows)
-        hasRows = hasRows || row->serverId == serverId;
-    if (!hasRows) {
-        m_subscriptions.remove(serverId);
+        }
+        createServerSubscription(flow, serverId, [this, flow, serverId](ServerSubscription fresh, UaStatus) {
+            m_subscriptions.insert(serverId, fresh);
+            recreateMonitoredItems(flow, serverId, false, [this, flow, serverId](UaStatus) {
+                refreshNow(flow, serverId, [] {});
+            });
+        });
+    };
+    if (UaSession* session = sessionOf(serverId)) {
+        auto ask = std::make_shared<DeleteSubscriptionCall>();
+        ask->settings = callSettings();
+        ask->subscription = entry.subscription;
+        call(flow, serverId, session,
+             [ask, session] { session->deleteSubscription(ask->settings, &ask->subscription, 100); },
+             [again](bool) { again(); });
         return;
     }
-    ServerSubscription fresh;
-    if (createServerSubscription(serverId, fresh).statusCode() == OpcUa_BadShutdown)
-        return;
-    m_subscriptions.insert(serverId, fresh);
-    if (recreateMonitoredItems(serverId).statusCode() == OpcUa_BadShutdown)
-        return;
-    refreshNow(serverId);
+    again();
 }
 
-UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId, bool onlyWithoutItem)
+void QvelMonitoredItemModel::recreateMonitoredItems(QvelFlow flow, quint32 serverId, bool onlyWithoutItem,
+                                                    std::function<void(UaStatus)> then)
 {
     QvelGuiQueue::assertGuiThread();
-    UaStatus result(OpcUa_BadNotFound);
     UaSubscription* subscription = m_subscriptions.value(serverId).subscription;
-    if (!sessionOf(serverId) || !subscription)
-        return result;
-    ServiceSettings settings = callSettings();
+    if (!sessionOf(serverId) || !subscription) {
+        then(UaStatus(OpcUa_BadNotFound));
+        return;
+    }
     const QList<QvelEventNode*> roots = m_typeTrees.value(serverId);
     QVector<QvelEventNodeMonitored*> rows;
     for (int i = 0; i < m_rows.size(); ++i) {
@@ -1525,186 +1830,245 @@ UaStatus QvelMonitoredItemModel::recreateMonitoredItems(quint32 serverId, bool o
         }
         rows.append(row);
     }
-    if (rows.isEmpty())
-        return UaStatus(OpcUa_Good);
-    UaMonitoredItemCreateRequests requests;
-    fillCreateRequests(rows, requests);
-    for (OpcUa_UInt32 k = 0; k < requests.length(); ++k)
-        logRequest(int(k), requests[k].RequestedParameters, serverId);
-    UaMonitoredItemCreateResults results;
+    if (rows.isEmpty()) {
+        then(UaStatus(OpcUa_Good));
+        return;
+    }
+    auto ask = std::make_shared<CreateItemsCall>();
+    ask->settings = callSettings();
+    fillCreateRequests(rows, ask->requests);
+    for (OpcUa_UInt32 k = 0; k < ask->requests.length(); ++k)
+        logRequest(int(k), ask->requests[k].RequestedParameters, serverId);
     QVector<quint32> handles;
     for (const QvelEventNodeMonitored* row : qAsConst(rows))
         handles.append(row->clientHandle);
-    const QPointer<QvelMonitoredItemModel> self(this);
-    const bool goesOn = serve(serverId, sessionOf(serverId), [&] {
-        result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
-    });
-    if (!self)
-        return UaStatus(OpcUa_BadShutdown);
-    // Rows removed meanwhile are dropped from the answer's handling.
-    for (int i = 0; i < rows.size(); ++i) {
-        const auto found = m_rowByClientHandle.constFind(handles.at(i));
-        if (found == m_rowByClientHandle.constEnd() || m_rows.value(found.value()) != rows.at(i))
-            rows[i] = nullptr;
-    }
-    if (!goesOn || m_subscriptions.value(serverId).subscription != subscription) {
-        for (QvelEventNodeMonitored* row : qAsConst(rows))
-            if (row)
-                m_withoutItem.insert(row);
-        return UaStatus(OpcUa_BadShutdown);
-    }
-    if (result.isNotGood()) {
-        log(QvelLogLevel::Error, tr("CreateMonitoredItems failed with error '%1'").arg(m_app->statusCodeToString(result.statusCode())),
-            serverId);
-        for (QvelEventNodeMonitored* row : rows)
-            if (row)
-                m_withoutItem.insert(row);
-        return result;
-    }
-    log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded"), serverId);
-    for (int i = 0; i < rows.size() && OpcUa_UInt32(i) < results.length(); ++i) {
-        const OpcUa_MonitoredItemCreateResult& item = results[OpcUa_UInt32(i)];
-        if (!rows.at(i))
-            continue;
-        if (OpcUa_IsGood(item.StatusCode)) {
-            logItemSucceeded(int(i), item.RevisedQueueSize, item.RevisedSamplingInterval, item.StatusCode, item.FilterResult,
-                             serverId);
-            rows.at(i)->monitoredItemId = item.MonitoredItemId;
-            m_withoutItem.remove(rows.at(i));
-        } else {
-            log(QvelLogLevel::Info, tr("Item %1 failed [ret = %4]").arg(i).arg(m_app->statusCodeToString(item.StatusCode)),
-                serverId);
-            m_withoutItem.insert(rows.at(i));
-        }
-    }
-    return result;
+    call(flow, serverId, sessionOf(serverId),
+         [ask, subscription] {
+             ask->status = subscription->createMonitoredItems(ask->settings, OpcUa_TimestampsToReturn_Both, ask->requests,
+                                                              ask->results);
+         },
+         [this, serverId, subscription, rows, handles, ask, then](bool goesOn) mutable {
+             const UaStatus result = ask->status;
+             const UaMonitoredItemCreateResults& results = ask->results;
+             // Rows removed meanwhile are dropped from the answer's handling.
+             for (int i = 0; i < rows.size(); ++i) {
+                 const auto found = m_rowByClientHandle.constFind(handles.at(i));
+                 if (found == m_rowByClientHandle.constEnd() || m_rows.value(found.value()) != rows.at(i))
+                     rows[i] = nullptr;
+             }
+             // Lost: the rows keep no item, for the next connect.
+             if (!goesOn || m_subscriptions.value(serverId).subscription != subscription) {
+                 for (QvelEventNodeMonitored* row : qAsConst(rows))
+                     if (row)
+                         m_withoutItem.insert(row);
+                 return;
+             }
+             if (result.isNotGood()) {
+                 log(QvelLogLevel::Error,
+                     tr("CreateMonitoredItems failed with error '%1'").arg(m_app->statusCodeToString(result.statusCode())),
+                     serverId);
+                 for (QvelEventNodeMonitored* row : qAsConst(rows))
+                     if (row)
+                         m_withoutItem.insert(row);
+                 then(result);
+                 return;
+             }
+             log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded"), serverId);
+             for (int i = 0; i < rows.size() && OpcUa_UInt32(i) < results.length(); ++i) {
+                 const OpcUa_MonitoredItemCreateResult& item = results[OpcUa_UInt32(i)];
+                 if (!rows.at(i))
+                     continue;
+                 if (OpcUa_IsGood(item.StatusCode)) {
+                     logItemSucceeded(int(i), item.RevisedQueueSize, item.RevisedSamplingInterval, item.StatusCode,
+                                      item.FilterResult, serverId);
+                     rows.at(i)->monitoredItemId = item.MonitoredItemId;
+                     m_withoutItem.remove(rows.at(i));
+                 } else {
+                     log(QvelLogLevel::Info,
+                         tr("Item %1 failed [ret = %4]").arg(i).arg(m_app->statusCodeToString(item.StatusCode)), serverId);
+                     m_withoutItem.insert(rows.at(i));
+                 }
+             }
+             then(result);
+         });
 }
 
 // ---------------------------------------------------------------- event history
 
-QList<QvelEvent> QvelMonitoredItemModel::readEventHistory(const QDateTime& start, const QDateTime& end)
+bool QvelMonitoredItemModel::readEventHistory(const QDateTime& start, const QDateTime& end,
+                                              std::function<void(QList<QvelEvent>)> done)
 {
     QvelGuiQueue::assertGuiThread();
-    QList<QvelEvent> events;
     if (m_readingHistory)
-        return events;
+        return false;
     m_readingHistory = true;
     m_cancelHistory = false;
-    // The calls run while the window serves events: rows, the view and this model may
-    // go meanwhile, so every row is looked for again after each call.
-    const QPointer<QvelMonitoredItemModel> self(this);
-    const auto stillThere = [this](const QvelEventNodeMonitored* row, quint32 clientHandle) {
-        return m_rows.contains(const_cast<QvelEventNodeMonitored*>(row)) && row->clientHandle == clientHandle;
-    };
+    m_historyDone = std::move(done);
+    auto read = std::make_shared<HistoryRead>();
+    read->start = start;
+    read->end = end;
     // No more than the history list keeps: an endless server would otherwise fill memory.
-    const int limit = int(std::min<uint>(
+    read->limit = int(std::min<uint>(
         m_app->setting(QStringLiteral("EventsPlugin.MaxEventLogEntries"), 1000u).toUInt(), uint(INT_MAX)));
-    bool stopped = false;
-    QMap<quint32, QVector<QPair<QvelEventNodeMonitored*, quint32>>> groups;
-    for (QvelEventNodeMonitored* row : m_rows)
-        groups[row->serverId].append(qMakePair(row, row->clientHandle));
-    for (auto it = groups.constBegin(); it != groups.constEnd() && !stopped; ++it) {
-        const quint32 serverId = it.key();
-        if (!m_app->session(serverId))
-            continue;
-        ServiceSettings settings = callSettings();
-        HistoryReadEventSettings context;
-        context.timestampsToReturn = OpcUa_TimestampsToReturn_Both;
-        context.numValuesPerNode = m_app->setting(QStringLiteral("EventsPlugin.History.NumValuesPerNode"), 1000u).toUInt();
-        context.startTime = m_app->toUaDateTime(start);
-        context.endTime = m_app->toUaDateTime(end);
-        UaHistoryReadValueIds nodes;
-        nodes.create(1);
-        for (const auto& entry : it.value()) {
-            QvelEventNodeMonitored* row = entry.first;
-            if (stopped || !stillThere(row, entry.second))
+    // Rows, the view and this model may go while a call runs: every row is looked for
+    // again after each call.
+    QMap<quint32, QVector<HistoryRead::Notifier>> groups;
+    for (QvelEventNodeMonitored* row : qAsConst(m_rows))
+        groups[row->serverId].append({row, row->clientHandle});
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it)
+        read->groups.append(qMakePair(it.key(), it.value()));
+    m_historyFlows.start([this, read](QvelFlow& flow) { readHistoryOfNextNotifier(flow, read); });
+    return true;
+}
+
+void QvelMonitoredItemModel::readHistoryOfNextNotifier(QvelFlow flow, const std::shared_ptr<HistoryRead>& read)
+{
+    const auto stillThere = [this](const HistoryRead::Notifier& notifier) {
+        return m_rows.contains(notifier.row) && notifier.row->clientHandle == notifier.clientHandle;
+    };
+    while (read->group < read->groups.size() && !read->stopped) {
+        const quint32 serverId = read->groups.at(read->group).first;
+        const QVector<HistoryRead::Notifier>& notifiers = read->groups.at(read->group).second;
+        if (read->entry < 0) {
+            if (!m_app->session(serverId)) {
+                ++read->group;
                 continue;
-            context.eventFilter = buildEventFilter(row);
-            context.releaseContinuationPoints = OpcUa_False;
-            OpcUa_HistoryReadValueId_Clear(&nodes[0]);
-            row->nodeId.copyTo(&nodes[0].NodeId);
-            const quint32 maxCalls = m_app->setting(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u).toUInt();
-            const QString node = text(row->nodeId.toFullString());
-            const QString notifierName = row->name;
-            FieldKeys keys;
+            }
+            read->serverId = serverId;
+            read->settings = callSettings();
+            HistoryReadEventSettings& context = read->context;
+            context.timestampsToReturn = OpcUa_TimestampsToReturn_Both;
+            context.numValuesPerNode =
+                m_app->setting(QStringLiteral("EventsPlugin.History.NumValuesPerNode"), 1000u).toUInt();
+            context.startTime = m_app->toUaDateTime(read->start);
+            context.endTime = m_app->toUaDateTime(read->end);
+            read->nodes.clear();
+            read->nodes.create(1);
+            read->entry = 0;
+        }
+        for (; read->entry < notifiers.size(); ++read->entry) {
+            const HistoryRead::Notifier notifier = notifiers.at(read->entry);
+            if (read->stopped || !stillThere(notifier))
+                continue;
+            QvelEventNodeMonitored* row = notifier.row;
+            read->notifier = notifier;
+            read->context.eventFilter = buildEventFilter(row);
+            read->context.releaseContinuationPoints = OpcUa_False;
+            OpcUa_HistoryReadValueId_Clear(&read->nodes[0]);
+            row->nodeId.copyTo(&read->nodes[0].NodeId);
+            read->maxCalls = m_app->setting(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u).toUInt();
+            read->node = text(row->nodeId.toFullString());
+            read->notifierName = row->name;
             {
                 std::lock_guard<std::mutex> hold(m_rowsLock);
-                keys = fieldKeys(row);
+                read->keys = fieldKeys(row);
             }
-            bool release = false;
-            for (quint32 n = 0;; ++n) {
-                release = release || n == maxCalls;
-                context.releaseContinuationPoints = release ? OpcUa_True : OpcUa_False;
-                HistoryReadEventResults results;
-                UaDiagnosticInfos diagnostics;
-                UaStatus status;
-                UaSession* session = m_app->session(serverId);
-                if (!session)
-                    break;
-                // The records are made on the worker too: a page of thousands of events
-                // would otherwise hold the window.
-                const int room = std::max(0, limit - events.size());
-                QList<QvelEvent> page;
-                QvelGuiQueue::runServingEvents([&] {
-                    status = session->historyReadEvent(settings, context, nodes, results, diagnostics);
-                    if (status.isNotGood() || results.length() != 1 || results[0].status.isNotGood())
-                        return;
-                    const HistoryReadEventResult& result = results[0];
-                    for (OpcUa_UInt32 e = 0; e < result.events.length() && page.size() < room; ++e) {
-                        QvelEvent event;
-                        event.serverId = serverId;
-                        event.clientHandle = 0;
-                        event.notifierName = notifierName;
-                        event.eventFields = fieldMap(keys, result.events[e].EventFields, result.events[e].NoOfEventFields);
-                        page.append(event);
-                    }
-                });
-                if (!self)
-                    return QList<QvelEvent>();
-                OpcUa_ByteString_Clear(&nodes[0].ContinuationPoint);
-                if (status.isGood())
-                    status = results.length() != 1
-                                 ? UaStatus(release ? OpcUa_BadRequestCancelledByClient : OpcUa_BadStructureMissing)
-                                 : results[0].status;
-                if (status.isNotGood()) {
-                    log(QvelLogLevel::Error,
-                        tr("HistoryReadEvent on node %1 returned error [%2]").arg(node, m_app->statusCodeToString(status.statusCode())),
-                        serverId);
-                } else {
-                    const HistoryReadEventResult& result = results[0];
-                    log(QvelLogLevel::Info,
-                        tr("HistoryReadEvent on node %1 returned %2 events [%3]")
-                            .arg(node, QString::number(result.events.length()), m_app->statusCodeToString(status.statusCode())),
-                        serverId);
-                    if (stillThere(row, entry.second))
-                        events += page;
-                    if (result.continuationPoint.length() > 0)
-                        result.continuationPoint.copyTo(&nodes[0].ContinuationPoint);
-                }
-                if (nodes[0].ContinuationPoint.Length <= 0 || n + 1 > maxCalls || release)
-                    break;
-                // A point left open is released with one more call.
-                if (m_cancelHistory) {
-                    log(QvelLogLevel::Error, tr("HistoryReadEvent was cancelled. Releasing current ContinuationPoint."),
-                        serverId);
-                    release = stopped = true;
-                } else if (events.size() >= limit) {
-                    log(QvelLogLevel::Error,
-                        tr("HistoryReadEvent stopped after %1 events, the most the history list keeps (setting "
-                           "'EventsPlugin.MaxEventLogEntries'). Releasing current ContinuationPoint.")
-                            .arg(events.size()),
-                        serverId);
-                    release = stopped = true;
-                } else if (!stillThere(row, entry.second)) {
-                    release = true;
-                }
-            }
-            stopped = stopped || m_cancelHistory;
+            read->release = false;
+            read->n = 0;
+            readHistoryPage(flow, read);
+            return;
         }
+        ++read->group;
+        read->entry = -1;
     }
     m_readingHistory = false;
     m_cancelHistory = false;
-    return events;
+    const std::function<void(QList<QvelEvent>)> done = std::move(m_historyDone);
+    m_historyDone = nullptr;
+    if (done)
+        done(read->events);
+}
+
+void QvelMonitoredItemModel::readHistoryPage(QvelFlow flow, const std::shared_ptr<HistoryRead>& read)
+{
+    read->release = read->release || read->n == read->maxCalls;
+    read->context.releaseContinuationPoints = read->release ? OpcUa_True : OpcUa_False;
+    UaSession* session = m_app->session(read->serverId);
+    if (!session) {
+        // The notifier's read ends here.
+        read->stopped = read->stopped || m_cancelHistory;
+        ++read->entry;
+        readHistoryOfNextNotifier(flow, read);
+        return;
+    }
+    read->room = std::max(0, read->limit - read->events.size());
+    read->results.clear();
+    read->diagnostics.clear();
+    read->status = UaStatus();
+    read->page.clear();
+    // The records are made on the step thread too: a page of thousands of events would
+    // otherwise hold the window.
+    flow.step(
+        [read, session] {
+            read->status = session->historyReadEvent(read->settings, read->context, read->nodes, read->results,
+                                                     read->diagnostics);
+            if (read->status.isNotGood() || read->results.length() != 1 || read->results[0].status.isNotGood())
+                return;
+            const HistoryReadEventResult& result = read->results[0];
+            for (OpcUa_UInt32 e = 0; e < result.events.length() && read->page.size() < read->room; ++e) {
+                QvelEvent event;
+                event.serverId = read->serverId;
+                event.clientHandle = 0;
+                event.notifierName = read->notifierName;
+                event.eventFields = fieldMap(read->keys, result.events[e].EventFields, result.events[e].NoOfEventFields);
+                read->page.append(event);
+            }
+        },
+        [this, flow, read] { historyPageRead(flow, read); });
+}
+
+void QvelMonitoredItemModel::historyPageRead(QvelFlow flow, const std::shared_ptr<HistoryRead>& read)
+{
+    const auto stillThere = [this, &read] {
+        return m_rows.contains(read->notifier.row) && read->notifier.row->clientHandle == read->notifier.clientHandle;
+    };
+    const quint32 serverId = read->serverId;
+    OpcUa_HistoryReadValueId& node = read->nodes[0];
+    OpcUa_ByteString_Clear(&node.ContinuationPoint);
+    UaStatus status = read->status;
+    const HistoryReadEventResults& results = read->results;
+    if (status.isGood())
+        status = results.length() != 1
+                     ? UaStatus(read->release ? OpcUa_BadRequestCancelledByClient : OpcUa_BadStructureMissing)
+                     : results[0].status;
+    if (status.isNotGood()) {
+        log(QvelLogLevel::Error,
+            tr("HistoryReadEvent on node %1 returned error [%2]").arg(read->node, m_app->statusCodeToString(status.statusCode())),
+            serverId);
+    } else {
+        const HistoryReadEventResult& result = results[0];
+        log(QvelLogLevel::Info,
+            tr("HistoryReadEvent on node %1 returned %2 events [%3]")
+                .arg(read->node, QString::number(result.events.length()), m_app->statusCodeToString(status.statusCode())),
+            serverId);
+        if (stillThere())
+            read->events += read->page;
+        if (result.continuationPoint.length() > 0)
+            result.continuationPoint.copyTo(&node.ContinuationPoint);
+    }
+    read->page.clear();
+    if (node.ContinuationPoint.Length <= 0 || read->n + 1 > read->maxCalls || read->release) {
+        read->stopped = read->stopped || m_cancelHistory;
+        ++read->entry;
+        readHistoryOfNextNotifier(flow, read);
+        return;
+    }
+    // A point left open is released with one more call.
+    if (m_cancelHistory) {
+        log(QvelLogLevel::Error, tr("HistoryReadEvent was cancelled. Releasing current ContinuationPoint."), serverId);
+        read->release = read->stopped = true;
+    } else if (read->events.size() >= read->limit) {
+        log(QvelLogLevel::Error,
+            tr("HistoryReadEvent stopped after %1 events, the most the history list keeps (setting "
+               "'EventsPlugin.MaxEventLogEntries'). Releasing current ContinuationPoint.")
+                .arg(read->events.size()),
+            serverId);
+        read->release = read->stopped = true;
+    } else if (!stillThere()) {
+        read->release = true;
+    }
+    ++read->n;
+    readHistoryPage(flow, read);
 }
 
 void QvelMonitoredItemModel::cancelEventHistory()
@@ -1797,40 +2161,42 @@ void QvelMonitoredItemModel::restoreSettings(QSettings* settings, const ServerId
         m_nextClientHandle = std::max(m_nextClientHandle, highest);
 
         // The calls run beside the window, in turn with the model's others.
-        runInTurn([this, serverId, restored] {
+        auto rows = std::make_shared<RowsInFlight>();
+        rows->list = restored;
+        m_flows.start([this, serverId, rows](QvelFlow& flow) {
             UaSession* session = cachedSession(serverId);
-            ServerSubscription entry;
-            if (session && session->isConnected()) {
-                if (!findOrCreateSubscription(serverId, &entry)) {
-                    qDeleteAll(restored);
+            const auto restore = [this, flow, serverId, rows](ServerSubscription entry) {
+                if (entry.subscription) {
+                    if (!rows->list.isEmpty())
+                        createRestoredItems(flow, serverId, entry.subscription, rows);
                     return;
                 }
-            }
-            if (entry.subscription) {
-                if (!restored.isEmpty())
-                    createRestoredItems(serverId, entry.subscription, restored);
+                for (QvelEventNodeMonitored* row : rows->take()) {
+                    row->state = int(QvelConnectionStatus::Disconnected);
+                    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
+                    {
+                        std::lock_guard<std::mutex> hold(m_rowsLock);
+                        m_rows.append(row);
+                        m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
+                    }
+                    endInsertRows();
+                }
+            };
+            if (session && session->isConnected()) {
+                findOrCreateSubscription(flow, serverId, restore);
                 return;
             }
-            for (QvelEventNodeMonitored* row : restored) {
-                row->state = int(QvelConnectionStatus::Disconnected);
-                beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size());
-                {
-                    std::lock_guard<std::mutex> hold(m_rowsLock);
-                    m_rows.append(row);
-                    m_rowByClientHandle.insert(row->clientHandle, m_rows.size() - 1);
-                }
-                endInsertRows();
-            }
+            restore(ServerSubscription());
         });
     }
 }
 
-void QvelMonitoredItemModel::createRestoredItems(quint32 serverId, UaSubscription* subscription,
-                                                 QVector<QvelEventNodeMonitored*> rows)
+void QvelMonitoredItemModel::createRestoredItems(QvelFlow flow, quint32 serverId, UaSubscription* subscription,
+                                                 const std::shared_ptr<RowsInFlight>& rows)
 {
-    for (QvelEventNodeMonitored* row : rows) {
+    for (QvelEventNodeMonitored* row : qAsConst(rows->list)) {
         row->setTypeTree(m_typeTrees.value(serverId));
         row->applySelection(this);
     }
-    createItems(serverId, subscription, rows, false);
+    createItems(flow, serverId, subscription, rows, false, [] {});
 }

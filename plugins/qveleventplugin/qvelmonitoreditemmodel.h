@@ -11,11 +11,10 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcallqueue.h>
+#include <quenvale/qvelflow.h>
 #include <uabase/uaeventfilter.h>
 #include <uabase/uastructurearrays.h>
 
-#include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -58,24 +57,28 @@ public:
                       const QModelIndex& parent) override;
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
+    // The calls these make run in turn with the model's others, beside the window: each
+    // starts its flow and returns.
     void addEventNotifiers(quint32 serverId, const QList<UaNodeId>& nodeIds);
     void applyChanges();
     void removeServer(quint32 serverId);
     // GUI thread: the application's connection status of a server.
     void serverStatusChanged(quint32 serverId, QvelConnectionStatus status, const NamespaceMap& namespaceMap);
-    // Items for the server's rows; onlyWithoutItem: for the rows whose item could not be made.
-    UaStatus recreateMonitoredItems(quint32 serverId, bool onlyWithoutItem = false);
-    // GUI thread; serves events during every history read call (see cancelEventHistory),
-    // keeps at most "EventsPlugin.MaxEventLogEntries" events. Empty when a read runs already.
-    QList<QvelEvent> readEventHistory(const QDateTime& start, const QDateTime& end);
+    // GUI thread: the history read starts and returns; done gets its events on the GUI
+    // thread once it has ended (see cancelEventHistory), at most
+    // "EventsPlugin.MaxEventLogEntries" of them, unless the model went first. False,
+    // and done never runs, when a read runs already.
+    bool readEventHistory(const QDateTime& start, const QDateTime& end,
+                          std::function<void(QList<QvelEvent>)> done);
     // GUI thread: the running read releases its continuation point and ends.
     void cancelEventHistory();
     bool isReadingHistory() const { return m_readingHistory; }
+    // GUI thread: a flow of the model's calls runs or waits.
+    bool busy() const { return m_flows.busy(); }
     // The notifiers in the document's project group.
     virtual void saveSettings(QSettings* settings);
     virtual void restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap);
     quint32 nextClientHandle() const { return m_nextClientHandle; }
-    UaStatus createServerSubscription(quint32 serverId, ServerSubscription& entry);
     UaEventFilter buildEventFilter(const QvelEventNodeMonitored* row) const;
     // The row's handle, the settings' sampling and queue, and its filter with fresh select clauses.
     void fillParameters(QvelEventNodeMonitored* row, OpcUa_MonitoringParameters& parameters);
@@ -83,13 +86,10 @@ public:
     void fillModifyRequests(const QVector<QvelEventNodeMonitored*>& rows, UaMonitoredItemModifyRequests& requests);
 
     // ConditionRefresh for one server; allServers for every server with a subscription.
-    // In turn with the model's other calls (see runInTurn).
+    // In turn with the model's other calls.
     void refresh(unsigned int serverId);
     void logEventFilter(const OpcUa_ExtensionObject& filter, unsigned int serverId);
     void logEventFilterResult(const OpcUa_ExtensionObject& filterResult, unsigned int serverId);
-
-    void buildEventTypeTree(uint serverId, QList<QvelEventNode*>& roots);
-    UaStatus browseTypeTree(uint serverId, const UaNodeId& nodeId, QvelEventNodeTypeTree* parent, int depth = 0);
 
     void setFieldCheckState(QvelEventNodeTypeTree* node, int state, const EventFieldPath& path);
     bool setCheckedRecursive(QvelEventNodeTypeTree* node, bool checked);
@@ -120,19 +120,42 @@ signals:
     void newEvents(QList<QvelEvent> events);
 
 private:
+    struct Calls;
+    struct Made;
+    struct RowsInFlight;
+    struct HistoryRead;
+    struct TypeTreeWalk;
+    class Reports;
+    using Then = std::function<void()>;
+
     // The server's session from the application, each time: a server the model has
     // used and whose session is there now. No pointer of a session is kept.
     UaClientSdk::UaSession* sessionOf(quint32 serverId) const;
-    // Runs a service call on session beside the window, which serves its events
-    // meanwhile. False when the model went, or the server's session went or changed:
-    // the caller then stops, touching nothing of the model if it went.
-    bool serve(quint32 serverId, UaClientSdk::UaSession* session, const std::function<void()>& work);
-    // The model's calls run one flow at a time, in order: a flow asked for while one
-    // runs (from an event served during its call) waits for its end.
-    void runInTurn(std::function<void()> flow);
-    void refreshNow(unsigned int serverId);
+    // A step of flow whose work makes a service call on session; done gets goesOn, false
+    // when the server's session went or changed meanwhile: the flow then stops there.
+    void call(QvelFlow flow, quint32 serverId, UaClientSdk::UaSession* session, std::function<void()> work,
+              std::function<void(bool goesOn)> done);
+    // The server's subscription and the template of its event types; then gets the
+    // entry, empty when the creation failed, and the creation's status. Not called when
+    // the flow was lost (the server's session went meanwhile).
+    void createServerSubscription(QvelFlow flow, quint32 serverId,
+                                  std::function<void(ServerSubscription, UaStatus)> then);
+    // The server's template (three roots), read on a step thread; the caller owns the roots.
+    void buildEventTypeTree(QvelFlow flow, uint serverId, std::function<void(QList<QvelEventNode*>)> then);
+    static void walkEventTypeTree(TypeTreeWalk& walk);
+    static UaStatus browseTypeTree(TypeTreeWalk& walk, const UaNodeId& nodeId, QvelEventNodeTypeTree* parent,
+                                   int depth = 0);
+    // Items for the server's rows; onlyWithoutItem: for the rows whose item could not be made.
+    void recreateMonitoredItems(QvelFlow flow, quint32 serverId, bool onlyWithoutItem,
+                                std::function<void(UaStatus)> then);
+    void refreshNow(QvelFlow flow, unsigned int serverId, Then then);
+    void applyToServers(QvelFlow flow, const QList<quint32>& servers, int at);
+    void readHistoryOfNextNotifier(QvelFlow flow, const std::shared_ptr<HistoryRead>& read);
+    void readHistoryPage(QvelFlow flow, const std::shared_ptr<HistoryRead>& read);
+    void historyPageRead(QvelFlow flow, const std::shared_ptr<HistoryRead>& read);
     UaClientSdk::ServiceSettings callSettings();
-    void log(int level, const QString& message, quint32 serverId) const;
+    // Any thread.
+    static void log(int level, const QString& message, quint32 serverId);
     QModelIndex indexOf(QvelEventNode* node) const;
     void updateAncestors(QvelEventNode* node);
     void logItemSucceeded(int k, OpcUa_UInt32 queueSize, double samplingInterval, OpcUa_StatusCode code,
@@ -143,36 +166,37 @@ private:
     void deliver(const QList<QvelEvent>& events, const QList<quint32>& refreshes);
     void subscriptionStatusOnGuiThread(quint32 clientSubscriptionHandle, const UaStatus& status);
     // The calls after a status, in turn with the model's others; previous: the status before, -1 none.
-    void serverStatusCalls(quint32 serverId, QvelConnectionStatus status, int previous);
-    void subscriptionStatusCalls(quint32 clientSubscriptionHandle, const UaStatus& status);
+    void serverStatusCalls(QvelFlow flow, quint32 serverId, QvelConnectionStatus status, int previous);
+    void subscriptionStatusCalls(QvelFlow flow, quint32 clientSubscriptionHandle, const UaStatus& status);
     // One top-level row out of the model, without service calls.
     void removeRowQuietly(int row);
     UaSession* cachedSession(quint32 serverId);
     // The server's subscription, created when it has none; a failed one stays absent.
-    // False when the flow was lost (the model or the session went meanwhile).
-    bool findOrCreateSubscription(quint32 serverId, ServerSubscription* found);
-    // Rows that get an item join the model; the others are deleted.
-    // False when the flow was lost.
-    bool createItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
-                     const QVector<QvelEventNodeMonitored*>& rows, bool notify);
-    void createRestoredItems(quint32 serverId, UaClientSdk::UaSubscription* subscription,
-                             QVector<QvelEventNodeMonitored*> rows);
+    // then is not called when the flow was lost (the session went meanwhile).
+    void findOrCreateSubscription(QvelFlow flow, quint32 serverId, std::function<void(ServerSubscription)> then);
+    // Rows that get an item join the model; the others are deleted (notify) or kept
+    // without item. then is not called when the flow was lost.
+    void createItems(QvelFlow flow, quint32 serverId, UaClientSdk::UaSubscription* subscription,
+                     const std::shared_ptr<RowsInFlight>& rows, bool notify, Then then);
+    void createRestoredItems(QvelFlow flow, quint32 serverId, UaClientSdk::UaSubscription* subscription,
+                             const std::shared_ptr<RowsInFlight>& rows);
     // DeleteMonitoredItems for items of the server's subscription, with a log line each.
-    bool deleteItems(quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items);
+    void deleteItems(QvelFlow flow, quint32 serverId, const QList<QPair<quint32, UaNodeId>>& items, Then then);
     // The server's subscription goes once no row of it is left.
-    bool deleteSubscriptionWithoutRows(quint32 serverId);
+    void deleteSubscriptionWithoutRows(QvelFlow flow, quint32 serverId, Then then);
     // A restored row whose item failed joins the model without one, for the next connect.
     void keepWithoutItem(QvelEventNodeMonitored* row);
 
     QvelApplicationInterface* m_app;
     QSet<quint32> m_sessions; // servers whose session the model has used
-    bool m_busy = false;
-    std::deque<std::function<void()>> m_waiting;
-    // Calls running beside the window: the destructor waits for them, since one may be
-    // making a subscription that reports to this model.
-    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
+    // Calls running beside the window: the deletion of the subscriptions handed off at
+    // the model's end waits for them on its step thread, since one may use one.
+    std::shared_ptr<Calls> m_calls;
+    // What the SDK reports of the model's subscriptions; it outlives the model until
+    // their deletion.
+    std::shared_ptr<Reports> m_reports;
     // Subscriptions being made, with their server, for the destructor.
-    QList<std::shared_ptr<QPair<quint32, UaClientSdk::UaSubscription*>>> m_made;
+    QList<std::shared_ptr<Made>> m_made;
     QMap<quint32, int> m_lastStatus;
     QMap<quint32, ServerSubscription> m_subscriptions;
     QMap<quint32, QList<QvelEventNode*>> m_typeTrees;
@@ -186,13 +210,15 @@ private:
     QMap<quint32, QList<QPair<quint32, UaNodeId>>> m_pendingDeletes;
     mutable std::mutex m_rowsLock;
     bool m_closed = false; // under m_rowsLock: no callback touches the model any more
-    // The nodes on the path from the template's root to the node being read: a
-    // reference to one of them closes a cycle. m_treeNodes counts the template's nodes.
-    QSet<QString> m_visited;
-    int m_treeNodes = 0;
     bool m_readingHistory = false;
     bool m_cancelHistory = false;
+    std::function<void(QList<QvelEvent>)> m_historyDone;
     quint32 m_subscriptionHandleCounter = 0;
     quint32 m_nextClientHandle = 0;
     QvelCallGuard m_guard;
+    // The model's calls, one flow at a time in the order asked for: a flow asked for
+    // while one runs (from an event meanwhile) waits for its end.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
+    // The history read runs beside them.
+    QvelFlows m_historyFlows;
 };

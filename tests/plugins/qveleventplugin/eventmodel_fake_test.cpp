@@ -22,6 +22,7 @@
 
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
+#include <quenvale/qvelguiqueue.h>
 
 #include <atomic>
 #include <chrono>
@@ -226,6 +227,13 @@ protected:
         SetUpResponders();
         model.reset(new QvelMonitoredItemModel(&app));
     }
+    // A new model; the old one's subscriptions are deleted beside the window, which
+    // ends before the test goes on.
+    void renew()
+    {
+        model.reset(new QvelMonitoredItemModel(&app));
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    }
     void SetUpResponders()
     {
         uafake::respond(&OpcUa_BrowseRequest_EncodeableType, browseAnswer);
@@ -248,6 +256,7 @@ protected:
     void TearDown() override
     {
         model.reset();
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
         uafake::release();
         app.current = nullptr;
         m_session.reset();
@@ -259,6 +268,21 @@ protected:
         for (OpcUa_UInt32 id : ids)
             nodes.append(UaNodeId(id, 2));
         model->addEventNotifiers(1, nodes);
+        settle();
+    }
+    // Serves events until the model's calls have ended: they run beside the window.
+    void settle() { EXPECT_TRUE(waitFor([this] { return !model->busy(); })) << "the model's calls did not end"; }
+    // A history read of the last day to its end.
+    QList<QvelEvent> readHistory()
+    {
+        auto read = std::make_shared<std::pair<bool, QList<QvelEvent>>>(false, QList<QvelEvent>());
+        EXPECT_TRUE(model->readEventHistory(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime(),
+                                            [read](QList<QvelEvent> events) {
+                                                read->first = true;
+                                                read->second = events;
+                                            }));
+        EXPECT_TRUE(waitFor([read] { return read->first; })) << "the history read did not end";
+        return read->second;
     }
     std::size_t sent(const OpcUa_EncodeableType* type) { return uafake::requests(type).size(); }
     int logged(const QString& part)
@@ -385,6 +409,7 @@ TEST_F(EventModelFake, FailedModifyRestoresClausesAndChecks)
         return uafake::Answer::response(&OpcUa_ModifyMonitoredItemsResponse_EncodeableType, response);
     });
     model->applyChanges();
+    settle();
     const QList<EventFieldPath> applied = row->selectClauses;
     ASSERT_EQ(row->enumDefinitions.size(), 1);
     const int extraClause = row->enumDefinitions.firstKey();
@@ -395,6 +420,7 @@ TEST_F(EventModelFake, FailedModifyRestoresClausesAndChecks)
     ASSERT_TRUE(model->setData(indexOf(comment), Qt::Checked, Qt::CheckStateRole));
     uafake::push(&OpcUa_ModifyMonitoredItemsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManyOperations));
     model->applyChanges();
+    settle();
     EXPECT_EQ(logged(QStringLiteral("ModifyMonitoredItems failed with error")), 1);
     EXPECT_EQ(row->selectClauses, applied);
     EXPECT_EQ(extra->checkState, Qt::Checked);
@@ -476,6 +502,7 @@ TEST_F(EventModelFake, RemovingRowsRemapsHandles)
 {
     drop({10, 11, 12, 13, 14});
     ASSERT_TRUE(model->removeRows(2, 1));
+    settle();
     EXPECT_EQ(model->rowNode(2)->clientHandle, 3u);
     EXPECT_EQ(model->rowNode(3)->clientHandle, 4u);
     EXPECT_FALSE(model->removeRows(-1, 1));
@@ -496,6 +523,7 @@ TEST_F(EventModelFake, RemovingRowsRemapsHandles)
     EXPECT_TRUE(events[0].eventFields.isEmpty());
 
     ASSERT_TRUE(model->removeRows(0, 4));
+    settle();
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_FALSE(model->hasSubscriptionEntry(1));
 }
@@ -566,7 +594,7 @@ TEST_F(BrowseNextFake, LimitOfZeroOrOneAllowsOneBrowseNext)
         app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), limit);
         pages = 0;
         released = 0;
-        model.reset(new QvelMonitoredItemModel(&app));
+        renew();
         EXPECT_EQ(auditFields(), 2);
         EXPECT_EQ(pages, 2); // one BrowseNext, one release
         EXPECT_EQ(released, 1);
@@ -623,6 +651,7 @@ TEST_F(EventModelFake, RefreshRequiredEventsAskForOneRefreshEach)
     ASSERT_TRUE(waitFor([&] { return spy.count() > 0; }));
     EXPECT_EQ(spy.at(0).at(0).value<QList<QvelEvent>>().size(), 3);
     EXPECT_EQ(logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")), 2);
+    settle();
     EXPECT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 3u);
 }
 
@@ -719,8 +748,7 @@ TEST_F(EventModelFake, HistoryFollowsContinuationPointsUpToTheLimit)
         app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), c.maxEvents);
         const int before = app.log().size();
         const int stoppedBefore = logged(QStringLiteral("HistoryReadEvent stopped after %1 events").arg(c.events));
-        const QList<QvelEvent> events = model->readEventHistory(QDateTime::currentDateTime().addDays(-1),
-                                                                QDateTime::currentDateTime());
+        const QList<QvelEvent> events = readHistory();
         const auto sentReads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
         ASSERT_EQ(sentReads.size(), c.calls);
         for (std::size_t k = 0; k < sentReads.size(); ++k) {
@@ -769,15 +797,15 @@ TEST_F(EventModelFake, HistoryReadServesTheWindowAndEndsOnCancel)
         if (!server->holding)
             return;
         // A second read while one runs does nothing.
-        again = model->readEventHistory(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime()).isEmpty();
+        again = !model->readEventHistory(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime(),
+                                         [](QList<QvelEvent>) { ADD_FAILURE() << "a second read ran"; });
         model->cancelEventHistory();
         server->opened = true;
     });
     user.start(5);
     QElapsedTimer took;
     took.start();
-    const QList<QvelEvent> events =
-        model->readEventHistory(QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime());
+    const QList<QvelEvent> events = readHistory();
     EXPECT_LT(took.elapsed(), 4000);
     EXPECT_TRUE(again);
     const auto sentReads = uafake::requests(&OpcUa_HistoryReadRequest_EncodeableType);
@@ -801,11 +829,11 @@ TEST_F(EventModelFake, BadSubscriptionStatusCreatesEverythingAgain)
     const std::size_t calls = sent(&OpcUa_CallRequest_EncodeableType);
 
     model->subscriptionStatusChanged(handle, UaStatus(OpcUa_Good));
-    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Status of subscription")) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Status of subscription")) == 1 && !model->busy(); }));
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
 
     model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout));
-    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Status of subscription")) == 2; }));
+    ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Status of subscription")) == 2 && !model->busy(); }));
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), subscriptions + 1);
     ASSERT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), items + 1);
@@ -825,19 +853,23 @@ TEST_F(EventModelFake, ConnectionStatusRefreshesByTheLastStatus)
     std::size_t calls = refreshes();
     // Disconnected: the subscription goes, no refresh.
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    settle();
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_FALSE(model->hasSubscriptionEntry(1));
     EXPECT_EQ(model->rowNode(0)->state, 0);
     EXPECT_EQ(refreshes(), calls);
     // Connected again: everything is created again and refreshed once.
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    settle();
     EXPECT_EQ(logged(QStringLiteral("Session could be restored, calling ConditionRefresh")), 1);
     EXPECT_EQ(refreshes(), calls + 1);
     EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
     calls = refreshes();
     // After a new session nothing is refreshed.
     model->serverStatusChanged(1, QvelConnectionStatus::NewSessionCreated, NamespaceMap());
+    settle();
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    settle();
     EXPECT_EQ(refreshes(), calls);
     EXPECT_EQ(model->rowNode(0)->state, 2);
 }
@@ -852,6 +884,7 @@ TEST_F(EventModelFake, ChangedNamespaceTableRemapsOrRemovesRows)
     map.insert(1, 1);
     map.insert(2, 3);
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, map);
+    settle();
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->rowNode(0)->nodeId, UaNodeId(10, 3));
     EXPECT_EQ(removed.count(), 1);
@@ -869,7 +902,7 @@ TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
     file.beginGroup(QStringLiteral("Document"));
     model->saveSettings(&file);
     file.endGroup();
-    model.reset(new QvelMonitoredItemModel(&app));
+    renew();
 
     app.current = nullptr; // no session yet
     QSignalSpy modified(model.get(), &QvelMonitoredItemModel::modified);
@@ -877,6 +910,7 @@ TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
     ServerIdMap ids;
     ids.insert(1, 1);
     model->restoreSettings(&file, ids);
+    settle();
     file.endGroup();
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->rowNode(0)->state, 0);
@@ -885,6 +919,7 @@ TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
 
     app.current = m_session.get();
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    settle();
     EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), items + 1);
     EXPECT_EQ(model->rowCount(model->index(0, 0)), 3);
     EXPECT_EQ(model->rowNode(0)->monitoredItemId, 1000u);
@@ -920,12 +955,13 @@ TEST_F(EventModelFake, ARefusedRestoreKeepsItsNotifiersForTheNextConnect)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model.reset(new QvelMonitoredItemModel(&app));
+        renew();
         qvtest::ModelTesterFailures messages;
         QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
         uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, c.refuse);
         file.beginGroup(QStringLiteral("Document"));
         model->restoreSettings(&file, ids);
+        settle();
         file.endGroup();
         EXPECT_EQ(messages.count(), 0);
         ASSERT_EQ(model->rowCount(), 2);
@@ -946,6 +982,7 @@ TEST_F(EventModelFake, ARefusedRestoreKeepsItsNotifiersForTheNextConnect)
                         [](const uafake::Request& r) { return itemsAnswer(r, {}); });
         const std::size_t before = sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
         model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        settle();
         const auto requests = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
         ASSERT_EQ(requests.size(), before + (c.kept ? 1 : 0));
         if (c.kept) {
@@ -955,6 +992,7 @@ TEST_F(EventModelFake, ARefusedRestoreKeepsItsNotifiersForTheNextConnect)
             EXPECT_NE(model->rowNode(row)->monitoredItemId, 0u) << row;
         // Once they all have items, a further Connected creates none.
         model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        settle();
         EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), requests.size());
         EXPECT_EQ(messages.count(), 0);
     }
@@ -979,17 +1017,20 @@ TEST_F(EventModelFake, ItemsOfNotifiersRemovedDuringAnInterruptionGoAtTheReconne
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model.reset(new QvelMonitoredItemModel(&app));
+        renew();
         uafake::reset();
         SetUpResponders();
         drop({10, 11});
         ASSERT_EQ(model->rowCount(), 2);
         const OpcUa_UInt32 first = model->rowNode(0)->monitoredItemId;
         model->serverStatusChanged(1, QvelConnectionStatus::ConnectionInterrupted, NamespaceMap());
+        settle();
         ASSERT_TRUE(model->removeRows(0, c.removed));
+        settle();
         EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 0u);
         EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
         model->serverStatusChanged(1, c.after, NamespaceMap());
+        settle();
         const auto deletes = uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType);
         ASSERT_EQ(deletes.size(), c.deleted.empty() ? 0u : 1u);
         if (!c.deleted.empty()) {
@@ -1003,6 +1044,7 @@ TEST_F(EventModelFake, ItemsOfNotifiersRemovedDuringAnInterruptionGoAtTheReconne
         EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), c.subscriptionsDeleted);
         // Nothing is deleted twice.
         model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        settle();
         EXPECT_EQ(uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType).size(), deletes.size());
     }
 }

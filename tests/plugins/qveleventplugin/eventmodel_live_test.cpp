@@ -18,18 +18,24 @@
 #include <QTreeView>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QDropEvent>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <qvtest/modeltester.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelprompt.h>
 #include <prompttesting.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uabytestring.h>
+#include <uabase/uaextensionobject.h>
 
 #include <clientsdk/uasession.h>
 
@@ -37,8 +43,11 @@
 #include <ctime>
 #include <atomic>
 #include <functional>
+#include <fstream>
 #include <memory>
 #include <thread>
+
+#include <signal.h>
 
 #include <quenvale/qvelicon.h>
 
@@ -72,6 +81,19 @@ public:
     {
         return nodeId == UaNodeId(2253, 0) ? QStringLiteral("Server") : QString::fromUtf8(nodeId.toString().toUtf8());
     }
+    // A drag of this test: "server id|node id|node id...".
+    void decodeNodeMimeData(const QMimeData* data, uint& serverId, QList<UaNodeId>& nodeIds, QStringList* displayNames,
+                            QList<OpcUa_NodeClass>* nodeClasses) override
+    {
+        qvtest::FakeApplication::decodeNodeMimeData(data, serverId, nodeIds, displayNames, nodeClasses);
+        const QStringList parts = QString::fromUtf8(data->data(QStringLiteral("application/UaNodeInformation")))
+                                      .split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            return;
+        serverId = parts.first().toUInt();
+        for (int i = 1; i < parts.size(); ++i)
+            nodeIds << UaNodeId::fromXmlString(UaString(parts.at(i).toUtf8().constData()));
+    }
     UaSession live;
     UaSession live2;
     // Server 1's session while set, before live.
@@ -100,12 +122,19 @@ protected:
     void TearDown() override
     {
         model.reset();
+        // What the models handed off for their end reaches the sessions before they go.
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
         for (UaSession* session : {&app.live, &app.live2}) {
             if (session->isConnected()) {
                 ServiceSettings settings;
                 session->disconnect(settings, OpcUa_True);
             }
         }
+    }
+    // Serves events until the model's calls have ended: they run beside the window.
+    static void settle(QvelMonitoredItemModel* items)
+    {
+        EXPECT_TRUE(waitFor([items] { return !items->busy(); }, 30000)) << "the model's calls did not end";
     }
     static QString own(const char* name)
     {
@@ -204,6 +233,7 @@ TEST_F(EventModelLive, TemplateAndCheckStates)
     qvtest::ModelTesterFailures failures;
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     const QList<QvelEventNode*> roots = model->typeTree(1);
     ASSERT_EQ(roots.size(), 3);
@@ -257,6 +287,7 @@ TEST_F(EventModelLive, DropRaiseRefreshAndRemove)
 {
     connect("events-drop");
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 1u);
     QStringList level10;
@@ -297,13 +328,16 @@ TEST_F(EventModelLive, DropRaiseRefreshAndRemove)
     // A RefreshRequiredEvent: one log line and one more ConditionRefresh, on this thread.
     ASSERT_TRUE(raise(app.live, "Demo.Events.RaiseRefreshRequired").isGood());
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")) > 0; }));
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("Received RefreshRequiredEvent, calling ConditionRefresh")), 1);
     EXPECT_EQ(logged(QStringLiteral("Call ConditionRefresh returned Good")), 2);
 
     ASSERT_TRUE(model->removeRows(0, 1));
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("DeleteSubscription succeeded [ret = Good]")), 1);
     EXPECT_TRUE(waitFor([&] { return services(own("events-drop")).contains(QStringLiteral("DeleteSubscriptionsRequest")); }));
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
 }
 
@@ -330,12 +364,16 @@ TEST_F(EventModelLive, RowsComeAndGoWhileEventsArrive)
     QSignalSpy spy(model.get(), SIGNAL(newEvents(QList<QvelEvent>)));
     for (int round = 0; round < 5; ++round) {
         model->addEventNotifiers(1, {UaNodeId(2253, 0), UaNodeId(2253, 0)});
+        settle(model.get());
         ASSERT_EQ(model->rowCount(), 2);
         waitFor([&] { return spy.count() > round; }, 2000);
         ASSERT_TRUE(model->removeRows(1, 1));
+        settle(model.get());
         ASSERT_TRUE(model->removeRows(0, 1));
+        settle(model.get());
     }
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     waitFor([&] { return raised > 20; }, 2000);
     model.reset(); // while events still come
     QCoreApplication::processEvents();
@@ -353,6 +391,7 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
     QvelAlarmModel alarms(&app, false);
     QObject::connect(model.get(), SIGNAL(newEvents(QList<QvelEvent>)), &alarms, SLOT(sltNewEvents(QList<QvelEvent>)));
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     // The alarm's own properties are no fields of its type: the tree gets them by hand.
     QvelEventNodeMonitored* notifier = model->rowNode(0);
@@ -368,6 +407,7 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
         ASSERT_TRUE(model->setData(indexOf(field), Qt::Checked, Qt::CheckStateRole));
     }
     model->applyChanges();
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("ModifyMonitoredItems succeeded.")), 1);
     app.live.loadDataTypeDictionaries();
 
@@ -402,7 +442,9 @@ TEST_F(EventModelLive, AlarmRowAcknowledgedAndDisconnected)
 
     // The details of the alarm's event: the DI structure by its fields, the enumeration as a number.
     QvelDetailsModel details(&app, false);
+    // The definitions of its structures are read first.
     details.sltSetEvent(alarms.eventFields(row), 1);
+    ASSERT_TRUE(waitFor([&] { return details.rowCount() > 0; }));
     QMap<QString, QModelIndex> top;
     for (int r = 0; r < details.rowCount(); ++r)
         top.insert(details.data(details.index(r, 0)).toString(), details.index(r, 0));
@@ -442,6 +484,7 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
     QvelEventWidget view(&app, false);
     QvelMonitoredItemModel* items = view.monitoredItemModel();
     items->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(items);
     ASSERT_EQ(items->rowCount(), 1);
     QvelEventNodeMonitored* notifier = items->rowNode(0);
     // The comment is no default field: the view checks it under ConditionType.
@@ -460,6 +503,7 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
     EXPECT_TRUE(view.form().pbApply->isEnabled());
     view.form().pbApply->click();
     EXPECT_FALSE(view.form().pbApply->isEnabled());
+    settle(items);
 
     // Delete on a child of the notifier removes nothing.
     view.form().tvMonitoredItems->setCurrentIndex(index);
@@ -526,6 +570,7 @@ TEST_F(EventModelLive, EventViewAcknowledgesAndConfirmsTheSelectedAlarm)
     prompts.clear();
     ASSERT_TRUE(selectAlarm());
     view.sltAcknowledge();
+    EXPECT_TRUE(waitFor([&] { return prompts.size() == 2; }));
     EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Call Acknowledge Failed")}))
         << prompts.join(QLatin1Char('|')).toStdString();
     qvtest::failOnUnscriptedPrompts();
@@ -537,12 +582,14 @@ TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
     app.settings.insert(QStringLiteral("EventsPlugin.MaxEventLogEntries"), 5000u);
     QvelEventWidget view(&app, false);
     view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId("Demo.EventHistory", 1)});
+    settle(view.monitoredItemModel());
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
     const QDateTime now = QDateTime::currentDateTime();
     view.form().dateTimeStart->setDateTime(now.addSecs(-3600));
     view.form().dateTimeEnd->setDateTime(now);
     const int before = app.log().size();
     view.form().action_RefreshHistory->trigger();
+    ASSERT_TRUE(waitFor([&] { return !view.monitoredItemModel()->isReadingHistory(); }));
     QStringList counts;
     const QRegularExpression line(QStringLiteral("^HistoryReadEvent on node .* returned (\\d+) events"));
     const QList<qvtest::FakeApplication::LogEntry> log = app.log();
@@ -563,7 +610,13 @@ TEST_F(EventModelLive, EventHistoryArrivesInThreeReads)
               UaString("Stored event 2499"));
     // The live list stays apart from the history.
     EXPECT_EQ(view.eventModel()->rowCount() < 2500, true);
-    const QList<QvelEvent> again = view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now);
+    QList<QvelEvent> again;
+    bool read = false;
+    ASSERT_TRUE(view.monitoredItemModel()->readEventHistory(now.addSecs(-3600), now, [&](QList<QvelEvent> events) {
+        again = events;
+        read = true;
+    }));
+    ASSERT_TRUE(waitFor([&] { return read; }));
     ASSERT_EQ(again.size(), 2500);
     EXPECT_EQ(again.first().clientHandle, 0u);
 }
@@ -597,6 +650,7 @@ TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
         app.settings.insert(QStringLiteral("EventsPlugin.History.MaxReadNextCalls"), 1000u);
         QvelEventWidget view(&app, false);
         view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId("Demo.EndlessEvents", 1)});
+        settle(view.monitoredItemModel());
         ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
         const QDateTime now = QDateTime::currentDateTime();
         view.form().dateTimeStart->setDateTime(now.addSecs(-3600));
@@ -630,6 +684,7 @@ TEST_F(EventModelLive, EndlessEventHistoryEndsByCancelOrAtTheListsSize)
         clock.start();
         tick.start();
         view.form().action_RefreshHistory->trigger();
+        EXPECT_TRUE(waitFor([&] { return !view.monitoredItemModel()->isReadingHistory(); }, 60000));
         tick.stop();
         longest = std::max(longest, clock.elapsed() - last);
         longestCpu = std::max(longestCpu, threadMs() - lastCpu);
@@ -651,6 +706,7 @@ TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)
     connect("events-dialog", "QV_PEER_CONDITIONS_URL_FILE");
     QvelEventWidget view(&app, false);
     view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(view.monitoredItemModel());
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 1);
     ServiceSettings settings;
     settings.callTimeout = 5000;
@@ -682,7 +738,7 @@ TEST_F(EventModelLive, DialogConditionOpensUpdatesAndAnswers)
     ASSERT_EQ(dialog->buttons().size(), 2);
     dialog->buttons().at(1)->click();
     EXPECT_EQ(logged(QStringLiteral("Calling 'Respond' with response #1 (Same)")), 1);
-    EXPECT_EQ(logged(QStringLiteral("Call succeeded")), 1);
+    EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("Call succeeded")) == 1; }));
     UaReadValueIds nodes;
     nodes.create(1);
     UaNodeId("Demo.Dialogs.LastResponse", 1).copyTo(&nodes[0].NodeId);
@@ -719,7 +775,9 @@ TEST_F(EventModelLive, AcknowledgeAllSendsOneCallToEachServer)
     ASSERT_TRUE(reactivateAlarm(app.live2));
     QvelEventWidget view(&app, false);
     view.monitoredItemModel()->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(view.monitoredItemModel());
     view.monitoredItemModel()->addEventNotifiers(2, {UaNodeId(2253, 0)});
+    settle(view.monitoredItemModel());
     ASSERT_EQ(view.monitoredItemModel()->rowCount(), 2);
     QvelAlarmModel* alarms = view.alarmModel();
     // The alarm's row of a server is not acknowledged.
@@ -773,8 +831,10 @@ TEST_F(EventModelLive, ASessionMadeAnewIsTakenFromTheApplication)
     ASSERT_TRUE(gone->connect(qvtest::peerUrl("QV_PEER_EVENTS_URL_FILE").c_str(), info, security, nullptr).isGood());
     app.first = gone.get();
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    settle(model.get());
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
     ServiceSettings settings;
     gone->disconnect(settings, OpcUa_True);
@@ -783,6 +843,7 @@ TEST_F(EventModelLive, ASessionMadeAnewIsTakenFromTheApplication)
 
     connect("events-anew");
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    settle(model.get());
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems succeeded")), 2);
     EXPECT_EQ(model->serverSubscription(1).clientSubscriptionHandle, 2u);
     EXPECT_EQ(services(own("events-anew")).count(QStringLiteral("CreateMonitoredItemsRequest")), 1);
@@ -803,14 +864,17 @@ TEST_F(EventModelLive, StalledReconnectLeavesTheWindowServing)
     SessionSecurityInfo security;
     ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    settle(model.get());
     app.settings.insert(QStringLiteral("General.CallTimeout"), 600);
     app.settings.insert(QStringLiteral("General.BrowseTimeout"), 600);
 
     proxy.stall();
     qvtest::EventLoopProbe probe;
     model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    settle(model.get());
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
@@ -833,6 +897,7 @@ TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
     SessionSecurityInfo security;
     ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
     model->addEventNotifiers(1, {UaNodeId(2253, 0)});
+    settle(model.get());
     ASSERT_EQ(model->rowCount(), 1);
     QTemporaryDir dir;
     QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
@@ -850,6 +915,7 @@ TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
     ids.insert(1, 1);
     model->restoreSettings(&file, ids);
     file.endGroup();
+    settle(model.get());
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
@@ -858,6 +924,236 @@ TEST_F(EventModelLive, RestoreOnAStalledServerLeavesTheWindowServing)
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->rowNode(0)->state, 0);
     EXPECT_EQ(model->serverSubscription(1).subscription, nullptr);
+}
+
+// An instance that holds every answer while it is signalled (each SIGUSR2 turns the
+// hold on or off and the second sends what it held): the view's drop, its calls and its
+// end never wait for it, and the view or its document may go while a call is out.
+class EventViewHeld : public EventModelLive
+{
+protected:
+    void SetUp() override
+    {
+        EventModelLive::SetUp();
+        connect("events-held", "QV_PEER_EVENTHOLD_URL_FILE");
+        view = new QvelEventWidget(&app, false);
+        view->show();
+    }
+    void TearDown() override
+    {
+        if (holding)
+            hold(false);
+        delete view;
+        EventModelLive::TearDown();
+    }
+    void hold(bool on)
+    {
+        ASSERT_NE(holding, on);
+        std::ifstream file(qgetenv("QV_EVENTHOLD_PID_FILE").constData());
+        int pid = 0;
+        ASSERT_TRUE(file >> pid) << "no pid file of the instance";
+        ASSERT_EQ(::kill(pid, SIGUSR2), 0);
+        holding = on;
+        // The instance takes the signal in its next turn: the hold comes before the next request.
+        if (on)
+            QThread::msleep(300);
+    }
+    // A drag of notifiers of server 1 onto the view's tree and their drop, as Qt delivers
+    // them; the milliseconds the drop took.
+    qint64 drop(const char* nodes)
+    {
+        QMimeData mime;
+        mime.setData(QStringLiteral("application/UaNodeInformation"), QByteArray("1|") + nodes);
+        QWidget* viewport = view->form().tvMonitoredItems->viewport();
+        const QPoint at = viewport->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QElapsedTimer took;
+        took.start();
+        EXPECT_TRUE(QCoreApplication::sendEvent(viewport, &drop));
+        return took.elapsed();
+    }
+    // The requests of this test's session in the instance's service log, by name.
+    QStringList held()
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv("QV_EVENTHOLD_SERVICE_LOG")));
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringList();
+        QStringList names;
+        const QByteArray mark = "\"session\":\"" + own("events-held").toUtf8() + "\"";
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.contains(mark))
+                continue;
+            const int at = line.indexOf("\"name\":\"") + 8;
+            names << QString::fromUtf8(line.mid(at, line.indexOf('"', at) - at));
+        }
+        return names;
+    }
+    int subscriptionsDeleted() { return held().count(QStringLiteral("DeleteSubscriptionsRequest")); }
+
+    QPointer<QvelEventWidget> view;
+    bool holding = false;
+};
+
+// The drop starts its calls and returns; the document goes while the server holds
+// their answer: nothing the drop left on the stack touches the deleted view, and the
+// subscription made meanwhile is deleted on the server once the answer has come.
+TEST_F(EventViewHeld, ViewDeletedWhileItsDropWaitsForTheServer)
+{
+    const int created = held().count(QStringLiteral("CreateSubscriptionRequest"));
+    const int deleted = subscriptionsDeleted();
+    hold(true);
+    bool released = false;
+    QObject scope; // the timers go with the test
+    // The document goes at the next turn of the event loop; the server answers later.
+    QTimer::singleShot(0, &scope, [&] { delete view; });
+    QTimer::singleShot(800, &scope, [&] {
+        hold(false);
+        released = true;
+    });
+    EXPECT_LT(drop("i=2253"), 500);
+    // The drop's frames ended on a view that was still there.
+    EXPECT_TRUE(view);
+    ASSERT_TRUE(waitFor([&] { return !view && released; }));
+    EXPECT_TRUE(waitFor([&] { return subscriptionsDeleted() == deleted + 1; }, 10000));
+    EXPECT_EQ(held().count(QStringLiteral("CreateSubscriptionRequest")), created + 1);
+}
+
+// A drop while the server holds its answers returns at once; the answer gives the live
+// view its notifier, whose events arrive.
+TEST_F(EventViewHeld, DropReturnsAtOnceAndTheAnswerGivesTheViewItsNotifier)
+{
+    hold(true);
+    EXPECT_LT(drop("i=2253"), 500);
+    QvelMonitoredItemModel* items = view->monitoredItemModel();
+    EXPECT_EQ(items->rowCount(), 0);
+    EXPECT_TRUE(items->busy());
+    hold(false);
+    ASSERT_TRUE(waitFor([&] { return items->rowCount() == 1 && !items->busy(); }));
+    EXPECT_EQ(items->rowNode(0)->name, QStringLiteral("Test server / Server"));
+    EXPECT_NE(items->rowNode(0)->monitoredItemId, 0u);
+    EXPECT_EQ(items->rowNode(0)->children.size(), 3);
+    EXPECT_EQ(logged(QStringLiteral("Call ConditionRefresh returned Good for ServerId Test server.")), 1);
+    ASSERT_TRUE(raise(app.live, "Demo.Events.RaiseMessage", QStringLiteral("after the hold")).isGood());
+    EXPECT_TRUE(waitFor([&] {
+        for (int row = 0; row < view->eventModel()->rowCount(); ++row)
+            if (view->eventModel()->eventFields(row).value(QStringLiteral("Message")).value.toString() ==
+                UaString("after the hold"))
+                return true;
+        return false;
+    }));
+}
+
+// The view goes while its ConditionRefresh is held: the refresh was asked for at once,
+// its end waits for nothing, and the server's subscription is deleted once the server
+// answers again.
+TEST_F(EventViewHeld, EndOfTheViewWhileACallIsHeldWaitsForNothing)
+{
+    EXPECT_LT(drop("i=2253"), 500);
+    QvelMonitoredItemModel* items = view->monitoredItemModel();
+    ASSERT_TRUE(waitFor([&] { return items->rowCount() == 1 && !items->busy(); }));
+    const int deleted = subscriptionsDeleted();
+    hold(true);
+    qint64 ended = -1;
+    bool released = false;
+    QObject scope; // the timers go with the test
+    QTimer::singleShot(100, &scope, [&] {
+        QElapsedTimer took;
+        took.start();
+        delete view;
+        ended = took.elapsed();
+    });
+    int deletedWhileHeld = -1;
+    QTimer::singleShot(1500, &scope, [&] {
+        deletedWhileHeld = subscriptionsDeleted() - deleted;
+        hold(false);
+        released = true;
+    });
+    QElapsedTimer asked;
+    asked.start();
+    view->sltRefresh();
+    EXPECT_LT(asked.elapsed(), 500);
+    ASSERT_TRUE(waitFor([&] { return !view && released; }));
+    EXPECT_GE(ended, 0);
+    EXPECT_LT(ended, 500);
+    // The deletion follows the call still out.
+    EXPECT_EQ(deletedWhileHeld, 0);
+    EXPECT_TRUE(waitFor([&] { return subscriptionsDeleted() == deleted + 1; }, 10000));
+}
+
+// An event field of a structure the session has not met: the details read its
+// definition beside the window and show the fields in that step's done, asking the
+// server nothing more there; a details model deleted meanwhile is left alone.
+TEST_F(EventViewHeld, DetailsOfAnUnknownStructureComeOnceItsDefinitionWasAskedFor)
+{
+    EventFieldMap fields;
+    EventFieldValue message;
+    message.value.setString(UaString("held"));
+    fields.insert(QStringLiteral("Message"), message);
+    OpcUa_ExtensionObject object;
+    OpcUa_ExtensionObject_Initialize(&object);
+    object.Encoding = OpcUa_ExtensionObjectEncoding_Binary;
+    object.TypeId.NodeId.NamespaceIndex = 1;
+    object.TypeId.NodeId.Identifier.Numeric = 987654;
+    UaExtensionObject unknown(object);
+    EventFieldValue structure;
+    structure.value.setExtensionObject(unknown, false);
+    fields.insert(QStringLiteral("Payload"), structure);
+
+    auto shown = std::make_unique<QvelDetailsModel>(&app, false);
+    auto gone = std::make_unique<QvelDetailsModel>(&app, false);
+    hold(true);
+    QElapsedTimer took;
+    took.start();
+    shown->sltSetEvent(fields, 1);
+    gone->sltSetEvent(fields, 1);
+    EXPECT_LT(took.elapsed(), 500);
+    EXPECT_EQ(shown->rowCount(), 0);
+    gone.reset();
+    hold(false);
+    ASSERT_TRUE(waitFor([&] { return shown->rowCount() == 2; }));
+    QStringList rows;
+    for (int row = 0; row < shown->rowCount(); ++row)
+        rows << shown->index(row, 0).data().toString() + QLatin1Char('=') + shown->index(row, 1).data().toString();
+    EXPECT_EQ(rows, QStringList({QStringLiteral("Message=held"), QStringLiteral("Payload=ExtensionObject")}));
+}
+
+// A response button while the server holds its answers: the click returns at once
+// under the wait cursor; the dialog deleted meanwhile takes the cursor along, and the
+// answer reaches nothing of it.
+TEST_F(EventViewHeld, ResponseButtonReturnsAtOnceAndTheDialogMayGo)
+{
+    UaLocalizedTextArray options;
+    options.create(1);
+    UaLocalizedText(UaString("en"), UaString("Yes")).copyTo(&options[0]);
+    auto answered = std::make_unique<QvelConditionDialog>(1, &app);
+    answered->setCondition(UaNodeId("Demo.NoSuchDialog", 1), UaString("Held"));
+    answered->setResponseOptions(options);
+    answered->show();
+    auto* gone = new QvelConditionDialog(1, &app);
+    gone->setCondition(UaNodeId("Demo.NoSuchDialog", 1), UaString("Gone"));
+    gone->setResponseOptions(options);
+    gone->show();
+    hold(true);
+    QElapsedTimer took;
+    took.start();
+    answered->buttons().at(0)->click();
+    gone->buttons().at(0)->click();
+    EXPECT_LT(took.elapsed(), 500);
+    EXPECT_TRUE(answered->isVisible());
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    delete gone;
+    hold(false);
+    ASSERT_TRUE(waitFor([&] { return !answered->isVisible(); }));
+    EXPECT_EQ(answered->result(), int(QDialog::Accepted));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(logged(QStringLiteral("Calling 'Respond' with response #0 (Yes)")), 2);
+    // The server knows no such condition: the answer says so.
+    EXPECT_EQ(logged(QStringLiteral("Call succeeded")), 0);
+    EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("Call failed with error")) == 1; }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <qvtest/fakeapplication.h>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 
 #include <memory>
 
@@ -55,12 +56,20 @@ protected:
     void TearDown() override
     {
         view.reset();
+        // The deletion of the view's subscriptions, handed off at its end, is done first.
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
         window.reset();
         proxy.reset();
         server.reset();
         qvtest::failOnUnscriptedPrompts();
     }
     virtual std::string clientUrl() { return server->url(); }
+    // Serves events until the view's calls have ended: they run beside the window.
+    void settle()
+    {
+        QvelMonitoredItemModel* items = view->monitoredItemModel();
+        EXPECT_TRUE(waitFor([items] { return !items->busy(); })) << "the view's calls did not end";
+    }
     void restart(const std::vector<std::string>& extra = {}, bool events = true)
     {
         server.reset();
@@ -137,12 +146,14 @@ protected:
 TEST_F(EventViewDroppedConnection, RestoredSessionCallsConditionRefreshOnce)
 {
     view->monitoredItemModel()->addEventNotifiers(node->serverId(), {UaNodeId(2253, 0)});
+    settle();
     ASSERT_EQ(view->monitoredItemModel()->rowCount(), 1);
     const QString refreshed = QStringLiteral("Call ConditionRefresh returned Good for ServerId restarted.");
     const int refreshes = logged(refreshed);
     statuses.clear();
     proxy->drop();
     ASSERT_TRUE(waitFor([&] { return statuses.contains(2) && node->state() == QvelConnectionStatus::Connected; }, 60000));
+    settle();
     EXPECT_EQ(statuses, QList<int>({4, 2}));
     EXPECT_EQ(logged(QStringLiteral("Session could be restored, calling ConditionRefresh")), 1);
     EXPECT_EQ(logged(refreshed), refreshes + 1);
@@ -155,6 +166,7 @@ TEST_F(EventViewDroppedConnection, RestoredSessionCallsConditionRefreshOnce)
 TEST_F(EventViewRestart, KilledAndRestartedServerServesTheViewAgain)
 {
     view->monitoredItemModel()->addEventNotifiers(node->serverId(), {UaNodeId(2253, 0)});
+    settle();
     ASSERT_EQ(view->monitoredItemModel()->rowCount(), 1);
     ASSERT_TRUE(raise("before"));
     ASSERT_TRUE(waitFor([&] { return received("before"); }));
@@ -165,6 +177,7 @@ TEST_F(EventViewRestart, KilledAndRestartedServerServesTheViewAgain)
     // the status alone refreshes nothing; the old subscription's Bad status makes the
     // view create subscription and item again and refresh once.
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("CreateMonitoredItems succeeded")) == 1; }, 60000));
+    settle();
     EXPECT_EQ(statuses, QList<int>({4, 5, 2}));
     EXPECT_EQ(logged(QStringLiteral("Status of subscription 1 changed to BadSubscriptionIdInvalid")), 1);
     EXPECT_EQ(logged(QStringLiteral("Session could be restored, calling ConditionRefresh")), 0);
@@ -181,11 +194,13 @@ TEST_F(EventViewRestart, ChangedNamespaceTablesRemapOrRemoveTheNotifier)
     ASSERT_GT(index, 0);
     const UaNodeId side(UaString("SideNotifier"), OpcUa_UInt16(index));
     view->monitoredItemModel()->addEventNotifiers(node->serverId(), {UaNodeId(2253, 0), side});
+    settle();
     QvelMonitoredItemModel* model = view->monitoredItemModel();
     ASSERT_EQ(model->rowCount(), 2);
 
     restart({"--insert-namespace", "urn:quenvale:test:inserted"});
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("CreateMonitoredItems succeeded")) == 1; }, 60000));
+    settle();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(node->namespaceIndex(events), index + 1);
     EXPECT_EQ(model->rowNode(1)->nodeId, UaNodeId(UaString("SideNotifier"), OpcUa_UInt16(index + 1)));
@@ -194,6 +209,7 @@ TEST_F(EventViewRestart, ChangedNamespaceTablesRemapOrRemoveTheNotifier)
                                 .arg(QString::fromUtf8(model->rowNode(1)->nodeId.toFullString().toUtf8()));
     restart({}, false);
     ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("CreateMonitoredItems succeeded")) == 2; }, 60000));
+    settle();
     EXPECT_EQ(logged(warning), 1);
     ASSERT_EQ(model->rowCount(), 1);
     EXPECT_EQ(model->rowNode(0)->nodeId, UaNodeId(2253, 0));

@@ -16,12 +16,14 @@
 #include <prompttesting.h>
 #include <qvtest/desktopfont.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 #include <uastack/opcua_memory.h>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 
 #include <memory>
 
@@ -150,6 +152,8 @@ protected:
     void TearDown() override
     {
         widget.reset();
+        // The calls out when the view went end before their sessions go.
+        EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
         uafake::release();
         app.sessions.clear();
         for (auto& session : m_sessions)
@@ -528,6 +532,7 @@ TEST_F(EventWidget, EachResponseButtonSendsItsOwnIndex)
     ASSERT_EQ(widget->conditionDialogs().size(), 1);
     QvelConditionDialog* dialog = widget->conditionDialogs().first();
     dialog->buttons().at(1)->click();
+    ASSERT_TRUE(qvtest::waitFor([&] { return logged(QStringLiteral("Call succeeded")) == 1; }));
     const auto sent = calls();
     ASSERT_EQ(sent.size(), 1u);
     const OpcUa_CallMethodRequest& call = sent[0]->as<OpcUa_CallRequest>().MethodsToCall[0];
@@ -568,7 +573,7 @@ TEST_F(EventWidget, AcknowledgeOneSelectedConditionWithItsComment)
 
     selectAlarmRows({1});
     widget->sltAcknowledge();
-    ASSERT_EQ(calls().size(), 1u);
+    ASSERT_TRUE(qvtest::waitFor([&] { return calls().size() == 1u; }));
     const OpcUa_CallMethodRequest& call = calls()[0]->as<OpcUa_CallRequest>().MethodsToCall[0];
     EXPECT_EQ(UaNodeId(call.MethodId), UaNodeId(9111, 0));
     EXPECT_EQ(UaNodeId(call.ObjectId), UaNodeId(8, 2));
@@ -581,13 +586,14 @@ TEST_F(EventWidget, AcknowledgeOneSelectedConditionWithItsComment)
     EXPECT_EQ(prompts, QStringList(QStringLiteral("Comment Acknowledgement")));
 
     widget->sltConfirm();
-    ASSERT_EQ(calls().size(), 2u);
+    ASSERT_TRUE(qvtest::waitFor([&] { return calls().size() == 2u; }));
     EXPECT_EQ(UaNodeId(calls()[1]->as<OpcUa_CallRequest>().MethodsToCall[0].MethodId), UaNodeId(9113, 0));
 
     // A Bad method status is shown.
     badAcknowledge = OpcUa_BadConditionBranchAlreadyAcked;
     prompts.clear();
     widget->sltAcknowledge();
+    EXPECT_TRUE(qvtest::waitFor([&] { return prompts.size() == 2; }));
     EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Call Acknowledge Failed")}));
 }
 
@@ -653,7 +659,7 @@ TEST_F(EventWidget, ACommandActsOnTheConditionSelectedBeforeThePrompt)
             EXPECT_EQ(prompts, QStringList({QStringLiteral("Comment Acknowledgement"), QStringLiteral("Object NodeId Not Found")}));
             continue;
         }
-        ASSERT_EQ(calls().size(), 1u);
+        ASSERT_TRUE(qvtest::waitFor([&] { return calls().size() == 1u; }));
         EXPECT_EQ(calls()[0]->channel, m_states.at(c.calledServer - 1)->calls().hChannel);
         const OpcUa_CallMethodRequest& call = calls()[0]->as<OpcUa_CallRequest>().MethodsToCall[0];
         EXPECT_EQ(UaNodeId(call.ObjectId), UaNodeId(c.calledCondition, 2));
@@ -672,6 +678,7 @@ TEST_F(EventWidget, AcknowledgeAllSendsOneCallPerServerSmallerIdFirst)
         {condition(20, 2, false), condition(10, 1, false), condition(21, 2, false), condition(11, 1, true)});
     answerPrompts(QStringLiteral("all"));
     widget->sltAcknowledgeAll();
+    ASSERT_TRUE(qvtest::waitFor([&] { return calls().size() == 2u; }));
     const auto sent = calls();
     ASSERT_EQ(sent.size(), 2u);
     const auto& first = sent[0]->as<OpcUa_CallRequest>();
@@ -686,10 +693,14 @@ TEST_F(EventWidget, AcknowledgeAllSendsOneCallPerServerSmallerIdFirst)
     // A failing result is logged per condition.
     badAcknowledge = OpcUa_BadConditionBranchAlreadyAcked;
     widget->sltAcknowledgeAll();
-    int failures = 0;
-    for (const auto& entry : app.log())
-        failures += entry.level == 100 && entry.message.startsWith(QStringLiteral("Call Acknowledge on Condition")) ? 1 : 0;
-    EXPECT_EQ(failures, 3);
+    const auto failures = [&] {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.level == 100 && entry.message.startsWith(QStringLiteral("Call Acknowledge on Condition")) ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(qvtest::waitFor([&] { return calls().size() == 4u && failures() == 3; }));
+    EXPECT_EQ(failures(), 3);
 
     // Everything acknowledged: a log line, no comment asked.
     widget->alarmModel()->clear();
