@@ -117,6 +117,11 @@ protected:
         node->connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000))
             << static_cast<int>(node->state()) << " " << log().join('|').toStdString();
+        // The page's own browse of Root has ended before a test scripts other answers.
+        ASSERT_TRUE(qvtest::waitFor([&] {
+            QvelAddressSpaceModel* page = window->addressSpaceModel(node->widget);
+            return page && !page->isBrowsing(page->index(0, 0));
+        }));
     }
     void TearDown() override
     {
@@ -139,6 +144,16 @@ protected:
         for (const QvelLogEntry& e : window->logModel()->entries())
             n += e.message.startsWith(start) ? 1 : 0;
         return n;
+    }
+    // Serves events until the browse of the model's root has ended.
+    static bool browseEnds(QvelAddressSpaceModel& model)
+    {
+        bool ended = false;
+        QObject scope;
+        QObject::connect(&model, &QvelAddressSpaceModel::browseEnded, &scope, [&](const QModelIndex& index, bool) {
+            ended = ended || index == model.index(0, 0);
+        });
+        return qvtest::waitFor([&] { return ended; });
     }
     // BrowseNext calls: fetching ones and releasing ones.
     static QPair<int, int> browseNexts()
@@ -164,6 +179,7 @@ TEST_F(FakeAddressSpace, EndlessContinuationPointsStopAtAMillionReferences)
     endless = true;
     const QPair<int, int> before = browseNexts();
     QvelAddressSpaceModel model(node, nullptr, nullptr);
+    ASSERT_TRUE(browseEnds(model));
     const QPair<int, int> calls = browseNexts();
     // One reference from the Browse, then 50000 a call up to a million.
     EXPECT_EQ(calls.first - before.first, 20);
@@ -182,6 +198,7 @@ TEST_F(FakeAddressSpace, AFailingBrowseNextEndsTheLoop)
         const int failures = logCount("BrowseNext on node 'i=84' failed");
         const QPair<int, int> before = browseNexts();
         QvelAddressSpaceModel model(node, nullptr, nullptr);
+        ASSERT_TRUE(browseEnds(model));
         EXPECT_EQ(logCount("BrowseNext on node 'i=84' failed") - failures, 1);
         const QPair<int, int> after = browseNexts();
         EXPECT_LE(after.first + after.second - before.first - before.second, 2);
