@@ -553,6 +553,12 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
                                QObject::disconnect(*rootBrowsed);
                                view->expand(model->index(0, 0, index));
                            });
+    // A node whose browse failed (a channel closed under it) is closed again: the next
+    // expand browses it anew.
+    connect(model, &QvelAddressSpaceModel::browseEnded, view, [view](const QModelIndex& index, bool fetched) {
+        if (!fetched)
+            view->collapse(index);
+    });
     view->setDragEnabled(true);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     view->addActions(d->services.contextActions());

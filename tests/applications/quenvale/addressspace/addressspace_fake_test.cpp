@@ -2,6 +2,7 @@
 // server that hands out continuation points without end, BrowseNext calls that
 // fail, and a HasSubtype cycle. Each must end.
 #include <QElapsedTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -204,6 +205,40 @@ TEST_F(FakeAddressSpace, AFailingBrowseNextEndsTheLoop)
         EXPECT_LE(after.first + after.second - before.first - before.second, 2);
         EXPECT_EQ(model.rowCount(model.index(0, 0)), 1);
     }
+}
+
+// A BrowseNext that fails leaves the folder unfetched with what came: the page
+// closes it, and the next expand browses it from the start.
+TEST_F(FakeAddressSpace, AFolderWhoseBrowseNextFailedIsClosedOnItsPage)
+{
+    window->show();
+    QTreeView* view = node->widget ? node->widget->findChild<QTreeView*>() : nullptr;
+    ASSERT_TRUE(view);
+    auto* model = qobject_cast<QvelAddressSpaceModel*>(view->model());
+    ASSERT_TRUE(model);
+    const QModelIndex root = model->index(0, 0);
+    ASSERT_TRUE(qvtest::waitFor([&] { return !model->isBrowsing(root) && model->rowCount(root) == 1; }));
+    EXPECT_TRUE(view->isExpanded(root));
+
+    window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 5);
+    endless = true;
+    failBrowseNext = true;
+    const int failures = logCount("BrowseNext on node 'i=84' failed");
+    model->refresh(root);
+    ASSERT_TRUE(browseEnds(*model));
+    EXPECT_EQ(logCount("BrowseNext on node 'i=84' failed") - failures, 1);
+    EXPECT_EQ(model->rowCount(root), 1);
+    EXPECT_TRUE(model->canFetchMore(root));
+    EXPECT_FALSE(view->isExpanded(root));
+
+    failBrowseNext = false;
+    endless = false;
+    const size_t browses = uafake::requests(&OpcUa_BrowseRequest_EncodeableType).size();
+    view->expand(root);
+    ASSERT_TRUE(browseEnds(*model));
+    EXPECT_GT(uafake::requests(&OpcUa_BrowseRequest_EncodeableType).size(), browses);
+    EXPECT_FALSE(model->canFetchMore(root));
+    EXPECT_TRUE(view->isExpanded(root));
 }
 
 TEST_F(FakeAddressSpace, AHasSubtypeCycleEndsTheWalk)

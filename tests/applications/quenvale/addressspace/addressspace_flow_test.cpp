@@ -2,7 +2,8 @@
 // this test's own: "asheld" holds its answers while signalled (SIGUSR2), "asstopped"
 // is stopped (SIGSTOP). An expand returns at once and its children come with the
 // answer; a page or model deleted while its browse waits leaves nothing behind; a
-// stopped server or a modal dialog holds no other browse.
+// stopped server or a modal dialog holds no other browse; a browse cut by its
+// time-out closes its folder again.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -317,6 +318,32 @@ TEST_F(HeldAddressSpace, AModalDialogOpenedMeanwhileDoesNotHoldTheBrowse)
     ASSERT_TRUE(qvtest::waitFor([&] { return closed; }, 10000));
     EXPECT_TRUE(whileOpen);
     EXPECT_GT(view->model()->rowCount(folder), 0);
+}
+
+TEST_F(HeldAddressSpace, ACutBrowseClosesItsFolderAndTheNextExpandBrowsesIt)
+{
+    QTreeView* view = pageView(node);
+    const QModelIndex folder = pageChild(view, QStringLiteral("Server"));
+    ASSERT_TRUE(folder.isValid());
+    const QAbstractItemModel* model = view->model();
+    const int failed = logCount(QStringLiteral("Browse on node 'i=2253' failed"));
+    window->setSetting(QStringLiteral("General.BrowseTimeout"), 500);
+    hold();
+    view->expand(folder);
+    ASSERT_TRUE(qvtest::waitFor(
+        [&] { return logCount(QStringLiteral("Browse on node 'i=2253' failed")) > failed; }, 5000));
+    serveFor(50);
+    EXPECT_FALSE(view->isExpanded(folder));
+    EXPECT_EQ(model->rowCount(folder), 0);
+    EXPECT_TRUE(model->hasChildren(folder));
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    release();
+    serveFor(300);
+    window->setSetting(QStringLiteral("General.BrowseTimeout"), 10000);
+    view->expand(folder);
+    EXPECT_TRUE(qvtest::waitFor([&] { return model->rowCount(folder) > 0; }, 5000));
+    EXPECT_TRUE(view->isExpanded(folder));
 }
 
 } // namespace
