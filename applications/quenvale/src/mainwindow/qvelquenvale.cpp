@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QHelpEngine>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QNetworkAccessManager>
@@ -43,6 +44,20 @@ Q_DECLARE_METATYPE(NamespaceMap)
 
 namespace {
 QvelQuenvale* mainWindowInstance = nullptr;
+
+// The context menu of an address-space page: a popup of its own that no widget
+// deletes, so that an action which takes the page away (a Disconnect, say) leaves it
+// sound; it goes once it has closed, or with the page.
+void popUpContextMenu(QTreeView* view, const QPoint& pos)
+{
+    if (view->actions().isEmpty())
+        return;
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(view->actions());
+    QObject::connect(view, &QObject::destroyed, menu, &QMenu::close);
+    menu->popup(view->viewport()->mapToGlobal(pos));
+}
 
 // An expanded node's children in sight, the node itself first.
 void keepChildrenInSight(QTreeView* view, const QModelIndex& index)
@@ -560,7 +575,9 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
             view->collapse(index);
     });
     view->setDragEnabled(true);
-    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, view,
+            [view](const QPoint& pos) { popUpContextMenu(view, pos); });
     view->addActions(d->services.contextActions());
     view->setHeaderHidden(true);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -3,7 +3,7 @@
 // is stopped (SIGSTOP). An expand returns at once and its children come with the
 // answer; a page or model deleted while its browse waits leaves nothing behind; a
 // stopped server or a modal dialog holds no other browse; a browse cut by its
-// time-out closes its folder again.
+// time-out closes its folder again; the context menu outlives its page.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -344,6 +344,56 @@ TEST_F(HeldAddressSpace, ACutBrowseClosesItsFolderAndTheNextExpandBrowsesIt)
     view->expand(folder);
     EXPECT_TRUE(qvtest::waitFor([&] { return model->rowCount(folder) > 0; }, 5000));
     EXPECT_TRUE(view->isExpanded(folder));
+}
+
+TEST_F(HeldAddressSpace, TheContextMenuIsAPopupThatOutlivesItsPage)
+{
+    // Ends the timers of the test with it.
+    QObject scope;
+    QTreeView* view = pageView(node);
+    const QModelIndex folder = pageChild(view, QStringLiteral("Server"));
+    ASSERT_TRUE(folder.isValid());
+    makeCurrent(node);
+    QAction disconnect(QStringLiteral("Disconnect the page"), nullptr);
+    QObject::connect(&disconnect, &QAction::triggered, window.get(), [this] { window->sltServerDisconnect(); });
+    window->addContextAction(&disconnect);
+    // The menu at a row of the view: its action is chosen by keys once it shows.
+    QPointer<QMenu> shown;
+    bool popped = false;
+    const auto choose = [&](QAction* action) {
+        popped = false;
+        QTimer::singleShot(0, &scope, [&shown, &popped, action] {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            popped = shown;
+            if (!shown)
+                return;
+            shown->setActiveAction(action);
+            QTest::keyClick(shown, Qt::Key_Return);
+        });
+        const QPoint at = view->visualRect(folder).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+
+    // Rebrowse from the menu browses the current node again.
+    view->setCurrentIndex(folder);
+    view->expand(folder);
+    ASSERT_TRUE(qvtest::waitFor([&] { return view->model()->rowCount(folder) > 0; }, 5000));
+    const int browses = browsesOf(QStringLiteral("ns=0;i=2253"));
+    QAction* rebrowse = view->actions().value(0);
+    ASSERT_TRUE(rebrowse);
+    EXPECT_EQ(rebrowse->text(), QStringLiteral("Rebrowse"));
+    choose(rebrowse);
+    ASSERT_TRUE(qvtest::waitFor([&] { return browsesOf(QStringLiteral("ns=0;i=2253")) > browses; }, 5000));
+    EXPECT_TRUE(popped);
+    EXPECT_TRUE(qvtest::waitFor([&] { return !shown; }, 5000));
+
+    // An action that takes the page away: the menu goes with it, nothing else.
+    choose(&disconnect);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->widget == nullptr; }, 5000));
+    EXPECT_TRUE(popped);
+    EXPECT_TRUE(qvtest::waitFor([&] { return !shown; }, 5000));
+    window->removeContextAction(&disconnect);
 }
 
 } // namespace
