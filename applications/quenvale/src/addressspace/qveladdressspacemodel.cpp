@@ -432,7 +432,6 @@ struct QvelAddressSpaceModel::BrowseState
     int calls = 0;
     bool unlimited = false;
     int received = 0;
-    std::shared_ptr<void> cursor;
 };
 
 void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
@@ -449,11 +448,12 @@ void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
     state->unlimited = state->calls < 0;
     const UaNodeId nodeId = node->nodeId();
     state->nodeText = text(nodeId.toString());
-    state->cursor = waitCursor();
     // The node is not fetched again while its browse runs, however often a view asks.
     // A browse begun anew (a rebrowse) takes over who waits for it, and the answers
     // of the older one are dropped.
-    m_browsing[node].ticket = state->ticket;
+    Running& running = m_browsing[node];
+    running.ticket = state->ticket;
+    running.cursor = waitCursor();
 
     auto answer = std::make_shared<BrowseAnswer>();
     UaSession* session = m_session;
@@ -498,7 +498,7 @@ void QvelAddressSpaceModel::takeAnswer(QvelFlow flow, QvelAddressSpaceNode* node
     if (first && failed) {
         log(QvelLogLevel::Error,
             tr("Browse on node '%1' failed with error '%2'.").arg(state->nodeText, qvelStatusText(status)));
-        endBrowse(node, state, false);
+        endBrowse(node, false);
         return;
     }
     if (first) {
@@ -542,13 +542,13 @@ void QvelAddressSpaceModel::takeAnswer(QvelFlow flow, QvelAddressSpaceNode* node
                     },
                     [this, node, state] {
                         if (current(node, state))
-                            endBrowse(node, state, true);
+                            endBrowse(node, true);
                     });
                 return;
             }
         }
         if (answer->continuationPoint.length() <= 0) {
-            endBrowse(node, state, true);
+            endBrowse(node, true);
             return;
         }
         answer->references.clear();
@@ -609,8 +609,7 @@ void QvelAddressSpaceModel::learnTypes(QvelFlow flow, const UaReferenceDescripti
     flow.step(std::move(fetch), std::move(then));
 }
 
-void QvelAddressSpaceModel::endBrowse(QvelAddressSpaceNode* node, const std::shared_ptr<BrowseState>& state,
-                                      bool sort)
+void QvelAddressSpaceModel::endBrowse(QvelAddressSpaceNode* node, bool sort)
 {
     if (sort)
         sortChildren(node);
@@ -620,7 +619,6 @@ void QvelAddressSpaceModel::endBrowse(QvelAddressSpaceNode* node, const std::sha
         waiters.swap(it->waiters);
         m_browsing.erase(it);
     }
-    state->cursor.reset();
     const QPointer<QvelAddressSpaceModel> alive(this);
     if (inTree(node))
         emit browseEnded(indexOf(node), node->isFetched());

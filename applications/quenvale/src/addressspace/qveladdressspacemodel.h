@@ -150,11 +150,13 @@ private:
     struct BrowseAnswer;
     struct LocateWalk;
     struct CollectWalk;
-    // A browse that runs: the newest one of a node, and who waits for its end.
+    // A browse that runs: the newest one of a node, who waits for its end, and the
+    // wait cursor, which goes with the entry.
     struct Running
     {
         quint64 ticket = 0;
         std::vector<std::function<void()>> waiters;
+        std::shared_ptr<void> cursor;
     };
 
     void init();
@@ -163,7 +165,8 @@ private:
                     const std::shared_ptr<BrowseAnswer>& answer, bool first);
     // Inserts an answer once what rows need of its types is known.
     void learnTypes(QvelFlow flow, const UaReferenceDescriptions& references, std::function<void()> then);
-    void endBrowse(QvelAddressSpaceNode* node, const std::shared_ptr<BrowseState>& state, bool sort);
+    // The node's browse has ended: its entry goes, the views hear of it, who waited goes on.
+    void endBrowse(QvelAddressSpaceNode* node, bool sort);
     // Whether the browse in state is still the node's (the node may be gone).
     bool current(const QvelAddressSpaceNode* node, const std::shared_ptr<BrowseState>& state) const;
     // then runs once the node's browse has ended, starting it when the node is not fetched.

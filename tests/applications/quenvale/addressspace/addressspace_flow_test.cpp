@@ -346,6 +346,66 @@ TEST_F(HeldAddressSpace, ACutBrowseClosesItsFolderAndTheNextExpandBrowsesIt)
     EXPECT_TRUE(view->isExpanded(folder));
 }
 
+TEST_F(HeldAddressSpace, ARebrowseWhileTheBrowseWaitsShowsTheNewAnswerOnce)
+{
+    QTreeView* view = pageView(node);
+    const QModelIndex folder = pageChild(view, QStringLiteral("Server"));
+    ASSERT_TRUE(folder.isValid());
+    const auto* model = qobject_cast<const QvelAddressSpaceModel*>(view->model());
+    ASSERT_TRUE(model);
+    const int browses = browsesOf(QStringLiteral("ns=0;i=2253"));
+    hold();
+    view->expand(folder);
+    view->setCurrentIndex(folder);
+    window->sltRebrowse();
+    ASSERT_TRUE(qvtest::waitFor([&] { return browsesOf(QStringLiteral("ns=0;i=2253")) == browses + 2; }, 5000));
+    EXPECT_TRUE(model->isBrowsing(folder));
+
+    release();
+    ASSERT_TRUE(qvtest::waitFor([&] { return !model->isBrowsing(folder); }, 5000));
+    serveFor(300);
+    QStringList children = names(*model, folder);
+    EXPECT_TRUE(children.contains(QStringLiteral("ServerStatus")));
+    EXPECT_EQ(children.removeDuplicates(), 0);
+    EXPECT_TRUE(view->isExpanded(folder));
+    EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(HeldAddressSpace, ACollectionGoesOnFromEachAnswerAndEndsWithItsModel)
+{
+    for (const bool deleteModel : {false, true}) {
+        SCOPED_TRACE(deleteModel ? "model deleted" : "answered");
+        auto* model = new QvelAddressSpaceModel(node, nullptr, nullptr);
+        const QPointer<QvelAddressSpaceModel> alive(model);
+        ASSERT_TRUE(qvtest::browseEnds(*model, model->index(0, 0)));
+        hold();
+        auto names = std::make_shared<QStringList>();
+        auto ended = std::make_shared<bool>(false);
+        QElapsedTimer timer;
+        timer.start();
+        model->collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), OpcUa_NodeClass_Variable,
+                               [names, ended](const QList<UaNodeId>&, const QStringList& displayNames) {
+                                   *ended = true;
+                                   *names = displayNames;
+                               });
+        EXPECT_LT(timer.elapsed(), 100);
+        serveFor(300);
+        EXPECT_FALSE(*ended);
+        if (deleteModel)
+            delete model;
+        release();
+        if (deleteModel) {
+            serveFor(500);
+            EXPECT_FALSE(*ended);
+        } else {
+            ASSERT_TRUE(qvtest::waitFor([&] { return *ended; }, 5000));
+            EXPECT_TRUE(names->contains(QStringLiteral("State")));
+        }
+        EXPECT_FALSE(QApplication::overrideCursor());
+        delete alive.data();
+    }
+}
+
 TEST_F(HeldAddressSpace, TheContextMenuIsAPopupThatOutlivesItsPage)
 {
     // Ends the timers of the test with it.
