@@ -84,6 +84,18 @@ public:
     // nodeId by value: a caller may pass an element of the nodeIds it gets back.
     virtual void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
                                   QList<UaNodeId>& nodeIds, QStringList& displayNames) = 0;
+    // The same without waiting for the server: done gets the lists once the walk has
+    // ended, also before this returns when nothing had to be browsed; it does not run
+    // when no view of that server exists or the view goes meanwhile.
+    virtual void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
+                                  std::function<void(const QList<UaNodeId>& nodeIds,
+                                                     const QStringList& displayNames)> done)
+    {
+        QList<UaNodeId> nodeIds;
+        QStringList displayNames;
+        collectDropNodes(serverId, nodeId, nodeClassMask, nodeIds, displayNames);
+        done(nodeIds, displayNames);
+    }
     virtual void addContextAction(QAction* action) = 0;
     virtual void removeContextAction(QAction* action) = 0;
     virtual void setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass) = 0;

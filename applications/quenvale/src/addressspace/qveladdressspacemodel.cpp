@@ -32,7 +32,7 @@ QString text(const UaString& s)
     return QString::fromUtf8(s.toUtf8());
 }
 
-// The wait cursor while a synchronous call blocks the GUI.
+// The wait cursor while the tree sorts a large folder.
 class WaitCursor
 {
 public:
@@ -42,28 +42,12 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// What the tree asks of new children's types (the order of a reference, a folder's
-// or a property's icon), learnt beside the window before the children are shown, so
-// that painting them never waits for a server.
-void learnTypes(QvelProjectNodeServer* server, const UaReferenceDescriptions& references)
+// The wait cursor from now until the last holder lets it go: a browse, a locate or a
+// collection while it waits for the server. Only the GUI thread's dones hold it.
+std::shared_ptr<void> waitCursor()
 {
-    QMap<UaNodeId, bool> seen;
-    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
-        const OpcUa_ReferenceDescription& reference = references[i];
-        const UaNodeId referenceType(reference.ReferenceTypeId);
-        if (!seen.contains(referenceType)) {
-            seen.insert(referenceType, true);
-            server->isSubtypeOf(referenceType, UaNodeId(OpcUaId_HasOrderedComponent, 0));
-        }
-        const UaNodeId typeDefinition(reference.TypeDefinition.NodeId);
-        if (typeDefinition.isNull() || seen.contains(typeDefinition))
-            continue;
-        seen.insert(typeDefinition, true);
-        if (reference.NodeClass == OpcUa_NodeClass_Object)
-            server->isSubtypeOf(typeDefinition, UaNodeId(OpcUaId_FolderType, 0));
-        else if (reference.NodeClass == OpcUa_NodeClass_Variable)
-            server->isSubtypeOf(typeDefinition, UaNodeId(OpcUaId_PropertyType, 0));
-    }
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    return std::shared_ptr<void>(nullptr, [](void*) { QApplication::restoreOverrideCursor(); });
 }
 
 // However the setting reads, the loop of BrowseNext calls stops here.
@@ -205,6 +189,7 @@ QvelAddressSpaceModel::QvelAddressSpaceModel(QvelProjectNodeServer* serverNode, 
         if (status == QvelConnectionStatus::Connected || status == QvelConnectionStatus::ConnectionInterrupted)
             sltServerNodeChanged(serverNode, nullptr, QvelConnectionStatus::Connected, serverNode->serverId());
     }
+    connect(serverNode, &QObject::destroyed, this, [this] { serverGone(); });
     browse(m_root);
 }
 
@@ -219,20 +204,40 @@ QvelAddressSpaceModel::QvelAddressSpaceModel(QvelProjectNodeServer* serverNode, 
       m_nodeClassMask(nodeClassMask),
       m_resultMask(resultMask)
 {
-    QString name;
+    m_root = new QvelAddressSpaceNode(QString(), startNodeId, serverNode);
+    connect(serverNode, &QObject::destroyed, this, [this] { serverGone(); });
+    // The root's name first, then its browse.
+    auto name = std::make_shared<QString>();
     const ProjectServerId serverId = serverNode->serverId();
     UaSession* session = serverNode->session();
-    QvelGuiQueue::runServiceCall([&] {
-        QvelNodeTypeCache cache(serverId, session);
-        name = cache.typeName(startNodeId, false);
-    });
-    m_root = new QvelAddressSpaceNode(name, startNodeId, serverNode);
-    browse(m_root);
+    m_flows.step(
+        [serverId, session, startNodeId, name] {
+            QvelNodeTypeCache cache(serverId, session);
+            *name = cache.typeName(startNodeId, false);
+        },
+        [this, name] {
+            m_root->setDisplayName(*name);
+            const QModelIndex root = indexOf(m_root);
+            emit dataChanged(root, root, {Qt::DisplayRole, Qt::ToolTipRole});
+            // A view may have fetched it meanwhile.
+            if (!m_root->isFetched() && !m_browsing.contains(m_root))
+                browse(m_root);
+        });
 }
 
 QvelAddressSpaceModel::~QvelAddressSpaceModel()
 {
+    // No done of the model's flows runs from here on, and what they held goes while
+    // the tree is still whole.
+    m_flows.cancel();
+    m_browsing.clear();
     delete m_root;
+}
+
+void QvelAddressSpaceModel::serverGone()
+{
+    m_flows.cancel();
+    m_browsing.clear();
 }
 
 QvelAddressSpaceNode* QvelAddressSpaceModel::node(const QModelIndex& index) const
@@ -288,7 +293,7 @@ bool QvelAddressSpaceModel::hasChildren(const QModelIndex& parent) const
 bool QvelAddressSpaceModel::canFetchMore(const QModelIndex& parent) const
 {
     return parent.isValid() && !node(parent)->isFetched() && node(parent) != m_rebrowsing &&
-           !m_browsing.contains(node(parent));
+           !m_browsing.contains(node(parent)) && !removing(node(parent));
 }
 
 void QvelAddressSpaceModel::fetchMore(const QModelIndex& parent)
@@ -296,18 +301,13 @@ void QvelAddressSpaceModel::fetchMore(const QModelIndex& parent)
     QvelAddressSpaceNode* n = node(parent);
     if (!n || n->isFetched() || n == m_rebrowsing || m_browsing.contains(n))
         return;
-    const QPointer<QvelAddressSpaceModel> alive(this);
-    const quint64 generation = m_generation;
     browse(n);
-    // A view fetches from inside its own handling of an expand, which the browse's
-    // served events ran into: when they removed nodes (a Disconnect, a rebrowse),
-    // the views start afresh once that handling is over rather than keep rows of
-    // nodes that are gone.
-    if (alive && m_generation != generation)
-        QMetaObject::invokeMethod(this, [this] {
-            beginResetModel();
-            endResetModel();
-        }, Qt::QueuedConnection);
+}
+
+bool QvelAddressSpaceModel::isBrowsing(const QModelIndex& index) const
+{
+    const QvelAddressSpaceNode* n = node(index);
+    return n && m_browsing.contains(n);
 }
 
 Qt::ItemFlags QvelAddressSpaceModel::flags(const QModelIndex& index) const
@@ -396,30 +396,15 @@ bool QvelAddressSpaceModel::holds(const QvelAddressSpaceNode* node) const
     return false;
 }
 
-bool QvelAddressSpaceModel::serve(const QvelAddressSpaceNode* node, const std::function<void()>& call)
+bool QvelAddressSpaceModel::removing(const QvelAddressSpaceNode* node) const
 {
-    const QPointer<QvelAddressSpaceModel> alive(this);
-    const quint64 generation = m_generation;
-    const bool detached = node && !inTree(node);
-    {
-        WaitCursor wait;
-        QvelGuiQueue::runServiceCall(call);
-    }
-    if (!alive || !m_serverAlive)
+    if (!m_removing)
         return false;
-    return !node || detached || m_generation == generation || holds(node);
-}
-
-QvelAddressSpaceModel::Browsing::Browsing(QvelAddressSpaceModel* model, const QvelAddressSpaceNode* node)
-    : m_model(model), m_node(node)
-{
-    model->m_browsing.insert(node);
-}
-
-QvelAddressSpaceModel::Browsing::~Browsing()
-{
-    if (m_model)
-        m_model->m_browsing.remove(m_node);
+    for (const QvelAddressSpaceNode* p = node->parent(); p; p = p->parent()) {
+        if (p == m_removing)
+            return true;
+    }
+    return false;
 }
 
 bool QvelAddressSpaceModel::inTree(const QvelAddressSpaceNode* node) const
@@ -429,78 +414,261 @@ bool QvelAddressSpaceModel::inTree(const QvelAddressSpaceNode* node) const
     return node == m_root;
 }
 
-void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
+// One answer of a browse's calls, shared by the step that asks and the done that takes it.
+struct QvelAddressSpaceModel::BrowseAnswer
 {
-    ServiceSettings settings;
-    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.BrowseTimeout"), 10000).toInt());
-    BrowseRequestSettings request;
-    request.maxReferencesToReturn =
-        static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.MaxReferencesToReturn"), 100).toInt());
-    request.browseDirection = OpcUa_BrowseDirection_Forward;
-    request.referenceTypeId = m_referenceTypeId;
-    request.includeSubtype = OpcUa_True;
-    request.nodeClassMask = m_nodeClassMask;
-    request.resultMask = m_resultMask;
-    int calls = setting(QStringLiteral("General.MaxBrowseNextCalls"), 1000).toInt();
-    const bool unlimited = calls < 0;
-    const QString nodeText = text(node->nodeId().toString());
-
+    UaStatus status;
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
-    UaStatus status;
-    UaSession* session = m_session;
-    QvelProjectNodeServer* server = m_serverNode;
-    const UaNodeId nodeId = node->nodeId();
-    // The node is not fetched again while its browse runs, however often a view asks.
-    const Browsing browsing(this, node);
-    if (!serve(node, [&] {
-            status = session->browse(settings, nodeId, request, continuationPoint, references);
-            learnTypes(server, references);
-        }))
-        return;
-    if (!OpcUa_IsGood(status.statusCode())) {
-        log(QvelLogLevel::Error, tr("Browse on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
-        return;
-    }
-    log(QvelLogLevel::Info, tr("Browse on node '%1' succeeded.").arg(nodeText));
-    node->setFetched(true);
-    insertReferences(node, references);
-    int received = static_cast<int>(references.length());
+};
 
-    while (continuationPoint.length() > 0) {
-        references.clear();
-        if (!serve(node, [&] {
-                status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
-                learnTypes(server, references);
-            }))
-            return;
-        const bool failed = !OpcUa_IsGood(status.statusCode());
-        if (failed) {
-            log(QvelLogLevel::Error, tr("BrowseNext on node '%1' failed with error '%2'.").arg(nodeText, qvelStatusText(status.statusCode())));
-            // What came is kept; the next expand asks for the rest.
-            node->setFetched(false);
-        } else {
-            log(QvelLogLevel::Info, tr("BrowseNext on node '%1' succeeded.").arg(nodeText));
-            insertReferences(node, references);
-            received += static_cast<int>(references.length());
-        }
-        if (!unlimited)
-            --calls;
-        // A failed call may not have consumed the point (a lost connection answers
-        // at once), and a server may hand out points without end: both stop here,
-        // whatever the setting says.
-        const bool limited = unlimited ? received >= maximumReferencesPerNode : calls <= 0;
-        if (continuationPoint.length() > 0 && (failed || limited)) {
-            if (limited)
-                log(QvelLogLevel::Error, tr("Server returned more ContinuationPoints than accepted by setting "
-                            "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."));
-            UaReferenceDescriptions released;
-            if (!serve(node, [&] { session->browseNext(settings, OpcUa_True, continuationPoint, released); }))
-                return;
-            break;
-        }
+// A browse of one node, for its dones on the GUI thread.
+struct QvelAddressSpaceModel::BrowseState
+{
+    quint64 ticket = 0;
+    QString nodeText;
+    UaSession* session = nullptr;
+    OpcUa_UInt32 timeout = 10000;
+    int calls = 0;
+    bool unlimited = false;
+    int received = 0;
+};
+
+void QvelAddressSpaceModel::browse(QvelAddressSpaceNode* node)
+{
+    if (!m_serverAlive || removing(node))
+        return;
+    auto state = std::make_shared<BrowseState>();
+    state->ticket = ++m_browses;
+    state->session = m_session;
+    state->timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.BrowseTimeout"), 10000).toInt());
+    const auto maxReferences =
+        static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.MaxReferencesToReturn"), 100).toInt());
+    state->calls = setting(QStringLiteral("General.MaxBrowseNextCalls"), 1000).toInt();
+    state->unlimited = state->calls < 0;
+    const UaNodeId nodeId = node->nodeId();
+    state->nodeText = text(nodeId.toString());
+    // The node is not fetched again while its browse runs, however often a view asks.
+    // A browse begun anew (a rebrowse) takes over who waits for it, and the answers
+    // of the older one are dropped.
+    Running& running = m_browsing[node];
+    running.ticket = state->ticket;
+    running.cursor = waitCursor();
+
+    auto answer = std::make_shared<BrowseAnswer>();
+    UaSession* session = m_session;
+    const OpcUa_UInt32 timeout = state->timeout;
+    const UaNodeId referenceTypeId = m_referenceTypeId;
+    const OpcUa_UInt32 nodeClassMask = m_nodeClassMask;
+    const OpcUa_UInt32 resultMask = m_resultMask;
+    m_flows.start([=](QvelFlow& flow) {
+        flow.step(
+            [session, nodeId, timeout, maxReferences, referenceTypeId, nodeClassMask, resultMask, answer] {
+                ServiceSettings settings;
+                settings.callTimeout = timeout;
+                BrowseRequestSettings request;
+                request.maxReferencesToReturn = maxReferences;
+                request.browseDirection = OpcUa_BrowseDirection_Forward;
+                request.referenceTypeId = referenceTypeId;
+                request.includeSubtype = OpcUa_True;
+                request.nodeClassMask = nodeClassMask;
+                request.resultMask = resultMask;
+                answer->status =
+                    session->browse(settings, nodeId, request, answer->continuationPoint, answer->references);
+            },
+            [this, flow, node, state, answer] { takeAnswer(flow, node, state, answer, true); });
+    });
+}
+
+bool QvelAddressSpaceModel::current(const QvelAddressSpaceNode* node, const std::shared_ptr<BrowseState>& state) const
+{
+    // Pointers are compared only: node may be gone, and its entry with it.
+    const auto it = m_browsing.constFind(node);
+    return it != m_browsing.constEnd() && it->ticket == state->ticket;
+}
+
+void QvelAddressSpaceModel::takeAnswer(QvelFlow flow, QvelAddressSpaceNode* node,
+                                       const std::shared_ptr<BrowseState>& state,
+                                       const std::shared_ptr<BrowseAnswer>& answer, bool first)
+{
+    if (!current(node, state))
+        return;
+    const OpcUa_StatusCode status = answer->status.statusCode();
+    const bool failed = !OpcUa_IsGood(status);
+    if (first && failed) {
+        log(QvelLogLevel::Error,
+            tr("Browse on node '%1' failed with error '%2'.").arg(state->nodeText, qvelStatusText(status)));
+        endBrowse(node, false);
+        return;
     }
-    sortChildren(node);
+    if (first) {
+        log(QvelLogLevel::Info, tr("Browse on node '%1' succeeded.").arg(state->nodeText));
+    } else if (failed) {
+        log(QvelLogLevel::Error,
+            tr("BrowseNext on node '%1' failed with error '%2'.").arg(state->nodeText, qvelStatusText(status)));
+        // What came is kept; the next expand asks for the rest.
+        node->setFetched(false);
+    } else {
+        log(QvelLogLevel::Info, tr("BrowseNext on node '%1' succeeded.").arg(state->nodeText));
+    }
+    auto goOn = [this, flow, node, state, answer, first, failed]() mutable {
+        if (!current(node, state))
+            return;
+        if (first)
+            node->setFetched(true);
+        if (!failed) {
+            insertReferences(node, answer->references);
+            state->received += static_cast<int>(answer->references.length());
+        }
+        UaSession* session = state->session;
+        const OpcUa_UInt32 timeout = state->timeout;
+        if (!first) {
+            if (!state->unlimited)
+                --state->calls;
+            // A failed call may not have consumed the point (a lost connection answers
+            // at once), and a server may hand out points without end: both stop here,
+            // whatever the setting says.
+            const bool limited = state->unlimited ? state->received >= maximumReferencesPerNode : state->calls <= 0;
+            if (answer->continuationPoint.length() > 0 && (failed || limited)) {
+                if (limited)
+                    log(QvelLogLevel::Error, tr("Server returned more ContinuationPoints than accepted by setting "
+                                                "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."));
+                answer->references.clear();
+                flow.step(
+                    [session, timeout, answer] {
+                        ServiceSettings settings;
+                        settings.callTimeout = timeout;
+                        session->browseNext(settings, OpcUa_True, answer->continuationPoint, answer->references);
+                    },
+                    [this, node, state] {
+                        if (current(node, state))
+                            endBrowse(node, true);
+                    });
+                return;
+            }
+        }
+        if (answer->continuationPoint.length() <= 0) {
+            endBrowse(node, true);
+            return;
+        }
+        answer->references.clear();
+        flow.step(
+            [session, timeout, answer] {
+                ServiceSettings settings;
+                settings.callTimeout = timeout;
+                answer->status =
+                    session->browseNext(settings, OpcUa_False, answer->continuationPoint, answer->references);
+            },
+            [this, flow, node, state, answer] { takeAnswer(flow, node, state, answer, false); });
+    };
+    if (failed)
+        goOn();
+    else
+        learnTypes(flow, answer->references, std::move(goOn));
+}
+
+void QvelAddressSpaceModel::learnTypes(QvelFlow flow, const UaReferenceDescriptions& references,
+                                       std::function<void()> then)
+{
+    // What the tree asks of new children's types (the order of a reference, a folder's
+    // or a property's icon) is known before they are shown, so that painting them
+    // never waits for a server: what is missing is read in a step of its own.
+    QList<UaNodeId> types;
+    const auto ask = [&] {
+        QMap<UaNodeId, bool> seen;
+        for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+            const OpcUa_ReferenceDescription& reference = references[i];
+            const UaNodeId referenceType(reference.ReferenceTypeId);
+            if (!seen.contains(referenceType)) {
+                seen.insert(referenceType, true);
+                types << referenceType;
+                m_serverNode->isSubtypeOf(referenceType, UaNodeId(OpcUaId_HasOrderedComponent, 0));
+            }
+            const UaNodeId typeDefinition(reference.TypeDefinition.NodeId);
+            if (typeDefinition.isNull() || seen.contains(typeDefinition))
+                continue;
+            seen.insert(typeDefinition, true);
+            if (reference.NodeClass == OpcUa_NodeClass_Object) {
+                types << typeDefinition;
+                m_serverNode->isSubtypeOf(typeDefinition, UaNodeId(OpcUaId_FolderType, 0));
+            } else if (reference.NodeClass == OpcUa_NodeClass_Variable) {
+                types << typeDefinition;
+                m_serverNode->isSubtypeOf(typeDefinition, UaNodeId(OpcUaId_PropertyType, 0));
+            }
+        }
+    };
+    if (!m_serverAlive || QvelGuiQueue::answerFromWhatIsKnown(ask)) {
+        then();
+        return;
+    }
+    std::function<void()> fetch = m_serverNode->typeInfoFetch(types);
+    if (!fetch) {
+        then();
+        return;
+    }
+    flow.step(std::move(fetch), std::move(then));
+}
+
+void QvelAddressSpaceModel::endBrowse(QvelAddressSpaceNode* node, bool sort)
+{
+    if (sort)
+        sortChildren(node);
+    std::vector<std::function<void()>> waiters;
+    const auto it = m_browsing.find(node);
+    if (it != m_browsing.end()) {
+        waiters.swap(it->waiters);
+        m_browsing.erase(it);
+    }
+    const QPointer<QvelAddressSpaceModel> alive(this);
+    if (inTree(node))
+        emit browseEnded(indexOf(node), node->isFetched());
+    for (std::function<void()>& waiter : waiters) {
+        if (!alive)
+            return;
+        waiter();
+    }
+}
+
+void QvelAddressSpaceModel::whenBrowsed(QvelAddressSpaceNode* node, std::function<void()> then)
+{
+    if (!node->isFetched() && !m_browsing.contains(node))
+        browse(node);
+    const auto it = m_browsing.find(node);
+    if (it == m_browsing.end()) {
+        // Fetched already, or the server has gone.
+        then();
+        return;
+    }
+    it->waiters.push_back(std::move(then));
+}
+
+void QvelAddressSpaceModel::forgetBrowses(const QvelAddressSpaceNode* node, bool withNode)
+{
+    std::vector<std::function<void()>> waiters;
+    for (auto it = m_browsing.begin(); it != m_browsing.end();) {
+        bool below = withNode && it.key() == node;
+        for (const QvelAddressSpaceNode* p = it.key()->parent(); p && !below; p = p->parent())
+            below = p == node;
+        if (!below) {
+            ++it;
+            continue;
+        }
+        for (std::function<void()>& waiter : it->waiters)
+            waiters.push_back(std::move(waiter));
+        it = m_browsing.erase(it);
+    }
+    if (waiters.empty())
+        return;
+    // Who waited goes on once the nodes have gone, and finds them gone.
+    m_flows.start([alive = QPointer<QvelAddressSpaceModel>(this), waiters](QvelFlow& flow) {
+        flow.then([alive, waiters] {
+            for (const std::function<void()>& waiter : waiters) {
+                if (!alive)
+                    return;
+                waiter();
+            }
+        });
+    });
 }
 
 void QvelAddressSpaceModel::insertReferences(QvelAddressSpaceNode* node, const UaReferenceDescriptions& references)
@@ -607,18 +775,23 @@ void QvelAddressSpaceModel::removeChildren(QvelAddressSpaceNode* node)
         return;
     }
     ++m_generation;
+    forgetBrowses(node, false);
+    m_removing = node;
     beginRemoveRows(indexOf(node), 0, node->children().size() - 1);
     node->clearChildren();
     endRemoveRows();
+    m_removing = nullptr;
 }
 
-void QvelAddressSpaceModel::rebrowse(QvelAddressSpaceNode* node)
+void QvelAddressSpaceModel::rebrowse(QvelAddressSpaceNode* node, std::function<void()> then)
 {
     // A view that answers the removal with a fetch would browse the node twice.
     m_rebrowsing = node;
     removeChildren(node);
     m_rebrowsing = nullptr;
     browse(node);
+    if (then)
+        whenBrowsed(node, std::move(then));
 }
 
 void QvelAddressSpaceModel::refresh(const QModelIndex& index)
@@ -634,13 +807,17 @@ void QvelAddressSpaceModel::handleModelChange(const UaNodeId& nodeId, OpcUa_Byte
         return;
     QList<QvelAddressSpaceNode*> changed;
     handleModelChange(m_root, nodeId, changed);
-    // Each browse serves events, which may take the model or the other nodes away.
-    const QPointer<QvelAddressSpaceModel> alive(this);
-    for (QvelAddressSpaceNode* node : changed) {
-        if (!alive)
-            return;
-        if (holds(node))
-            rebrowse(node);
+    rebrowseInTurn(changed, 0);
+}
+
+void QvelAddressSpaceModel::rebrowseInTurn(const QList<QvelAddressSpaceNode*>& nodes, int next)
+{
+    // One after the other; a node removed by the browses before is left out.
+    for (; next < nodes.size(); ++next) {
+        if (!holds(nodes[next]))
+            continue;
+        rebrowse(nodes[next], [this, nodes, next] { rebrowseInTurn(nodes, next + 1); });
+        return;
     }
 }
 
@@ -694,156 +871,279 @@ void QvelAddressSpaceModel::highlightChanged(QvelAddressSpaceNode* node, int old
         highlightChanged(child, oldNamespace, newNamespace);
 }
 
-QModelIndex QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId)
+// A locate: up to Root along the first parent the server names, then down again.
+struct QvelAddressSpaceModel::LocateWalk
 {
-    if (nodeId == UaNodeId(OpcUaId_RootFolder, 0))
-        return indexOf(m_root);
+    UaNodeId current;
+    int counter = 0;
+    OpcUa_UInt32 timeout = 10000;
+    QList<UaNodeId> path; // topmost first, ending with the node looked for
+    std::shared_ptr<void> cursor;
+    // On the way down: the node reached, the element of the path looked for among its
+    // children, and whether the node's browse was waited for.
+    QvelAddressSpaceNode* at = nullptr;
+    int step = 0;
+    bool waited = false;
+    quint64 generation = 0;
+    QvelAddressSpaceModel::Located done;
+};
+
+void QvelAddressSpaceModel::locateNode(const UaNodeId& nodeId, Located done)
+{
+    if (nodeId == UaNodeId(OpcUaId_RootFolder, 0)) {
+        done(indexOf(m_root));
+        return;
+    }
 
     // The loaded tree first, breadth first, each NodeId expanded once.
     QList<QvelAddressSpaceNode*> queue{m_root};
     QSet<QString> queued;
     for (int i = 0; i < queue.size(); ++i) {
         for (QvelAddressSpaceNode* child : queue[i]->children()) {
-            if (child->nodeId() == nodeId)
-                return indexOf(child);
+            if (child->nodeId() == nodeId) {
+                done(indexOf(child));
+                return;
+            }
             if (!queued.contains(text(child->nodeId().toFullString()))) {
                 queued.insert(text(child->nodeId().toFullString()));
                 queue << child;
             }
         }
     }
+    if (!m_serverAlive)
+        return;
 
-    // Up to Root along the first parent the server names.
-    ServiceSettings settings;
-    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.BrowseTimeout"), 10000).toInt());
-    BrowseRequestSettings request;
-    request.maxReferencesToReturn = 1;
-    request.browseDirection = OpcUa_BrowseDirection_Inverse;
-    request.referenceTypeId = UaNodeId(OpcUaId_HierarchicalReferences, 0);
-    request.includeSubtype = OpcUa_True;
-    request.nodeClassMask = 0;
-    request.resultMask = 0;
-    int counter = setting(QStringLiteral("General.MaxBrowseNextCalls"), 1000).toInt();
-    QList<UaNodeId> path;
-    UaNodeId current = nodeId;
+    auto walk = std::make_shared<LocateWalk>();
+    walk->current = nodeId;
+    walk->counter = setting(QStringLiteral("General.MaxBrowseNextCalls"), 1000).toInt();
+    walk->timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.BrowseTimeout"), 10000).toInt());
+    walk->done = std::move(done);
+    m_flows.start([this, walk](QvelFlow& flow) { walkUp(flow, walk); });
+}
+
+void QvelAddressSpaceModel::walkUp(QvelFlow flow, const std::shared_ptr<LocateWalk>& walk)
+{
     const UaNodeId root(OpcUaId_RootFolder, 0);
-    while (current != root && counter >= 1) {
-        path.prepend(current);
-        UaByteString continuationPoint;
-        UaReferenceDescriptions references;
-        UaStatus status;
+    if (walk->current != root && walk->counter >= 1) {
+        walk->path.prepend(walk->current);
+        if (!walk->cursor)
+            walk->cursor = waitCursor();
+        auto answer = std::make_shared<BrowseAnswer>();
         UaSession* session = m_session;
-        if (!serve(nullptr, [&] { status = session->browse(settings, current, request, continuationPoint, references); }))
-            return QModelIndex();
-        const QString currentText = text(current.toString());
-        if (!OpcUa_IsGood(status.statusCode())) {
-            log(QvelLogLevel::Error, tr("Browse inverse on node '%1' failed with error '%2'.").arg(currentText, qvelStatusText(status.statusCode())));
-            break;
-        }
-        if (references.length() == 0) {
-            log(QvelLogLevel::Info, tr("Browse inverse on node '%1' returned no references.").arg(currentText));
-            break;
-        }
-        current = UaNodeId(references[0].NodeId.NodeId);
-        --counter;
+        const UaNodeId current = walk->current;
+        const OpcUa_UInt32 timeout = walk->timeout;
+        flow.step(
+            [session, current, timeout, answer] {
+                ServiceSettings settings;
+                settings.callTimeout = timeout;
+                BrowseRequestSettings request;
+                request.maxReferencesToReturn = 1;
+                request.browseDirection = OpcUa_BrowseDirection_Inverse;
+                request.referenceTypeId = UaNodeId(OpcUaId_HierarchicalReferences, 0);
+                request.includeSubtype = OpcUa_True;
+                request.nodeClassMask = 0;
+                request.resultMask = 0;
+                answer->status =
+                    session->browse(settings, current, request, answer->continuationPoint, answer->references);
+            },
+            [this, flow, walk, answer] {
+                const QString currentText = text(walk->current.toString());
+                const OpcUa_StatusCode status = answer->status.statusCode();
+                if (!OpcUa_IsGood(status)) {
+                    log(QvelLogLevel::Error, tr("Browse inverse on node '%1' failed with error '%2'.")
+                                                 .arg(currentText, qvelStatusText(status)));
+                } else if (answer->references.length() == 0) {
+                    log(QvelLogLevel::Info,
+                        tr("Browse inverse on node '%1' returned no references.").arg(currentText));
+                } else {
+                    walk->current = UaNodeId(answer->references[0].NodeId.NodeId);
+                    --walk->counter;
+                    walkUp(flow, walk);
+                    return;
+                }
+                // The walk stops here.
+                walk->counter = 0;
+                walkUp(flow, walk);
+            });
+        return;
     }
-    if (current != root) {
-        log(QvelLogLevel::Info, tr("Browse inverse did not lead to root folder, cannot locate node in address space."));
-        return QModelIndex();
+    walk->cursor.reset();
+    if (walk->current != root) {
+        log(QvelLogLevel::Info,
+            tr("Browse inverse did not lead to root folder, cannot locate node in address space."));
+        walk->done(QModelIndex());
+        return;
     }
+    walk->at = m_root;
+    walk->generation = m_generation;
+    walkDown(walk);
+}
 
-    // Down again, fetching what is not loaded; the events served meanwhile may take
-    // the model away or remove the way down.
-    const QPointer<QvelAddressSpaceModel> alive(this);
-    QModelIndex index = indexOf(m_root);
-    if (canFetchMore(index))
-        fetchMore(index);
-    for (int i = 0; i < path.size(); ++i) {
-        if (!alive)
-            return QModelIndex();
-        QvelAddressSpaceNode* parentNode = node(index);
-        if (!holds(parentNode))
-            return QModelIndex();
+void QvelAddressSpaceModel::walkDown(const std::shared_ptr<LocateWalk>& walk)
+{
+    for (;;) {
+        QvelAddressSpaceNode* at = walk->at;
+        // What happened meanwhile may have removed the way down.
+        if (m_generation != walk->generation && !holds(at)) {
+            walk->done(QModelIndex());
+            return;
+        }
+        // Fetched first when it is not, and a browse that runs is waited for.
+        if (!walk->waited && at != m_rebrowsing && (!at->isFetched() || m_browsing.contains(at))) {
+            walk->waited = true;
+            whenBrowsed(at, [this, walk] { walkDown(walk); });
+            return;
+        }
+        walk->waited = false;
+        const UaNodeId& wanted = walk->path[walk->step];
         QvelAddressSpaceNode* found = nullptr;
-        for (QvelAddressSpaceNode* child : parentNode->children()) {
-            if (child->nodeId() == path[i]) {
+        for (QvelAddressSpaceNode* child : at->children()) {
+            if (child->nodeId() == wanted) {
                 found = child;
                 break;
             }
         }
-        if (!found)
-            return QModelIndex();
-        index = indexOf(found);
-        if (i + 1 < path.size() && canFetchMore(index))
-            fetchMore(index);
+        if (!found || walk->step + 1 == walk->path.size()) {
+            walk->done(found ? indexOf(found) : QModelIndex());
+            return;
+        }
+        walk->at = found;
+        ++walk->step;
     }
-    return index;
 }
 
-void QvelAddressSpaceModel::collectChildren(UaNodeId nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
-                                            QStringList& displayNames)
+// A collection of descendants, level by level.
+struct QvelAddressSpaceModel::CollectWalk
 {
-    const uint limit = setting(QStringLiteral("General.MaxRecursiveChildNodes"), 0).toUInt();
-    nodeIds.clear();
-    displayNames.clear();
+    UaNodeId nodeId;
+    uint mask = 0;
+    uint limit = 0;  // 0: none
+    uint budget = 0; // nodes that may still be browsed
+    QList<UaNodeId> nodeIds;
+    QStringList displayNames;
+    QSet<QString> collected;
+    // The start node when the tree has no node of that NodeId; its subtree goes with it.
     std::unique_ptr<QvelAddressSpaceNode> detached;
-    // Browses serve events, which may take the model or its server away, or remove
-    // nodes held here: each stops the walk with what was collected.
-    const QPointer<QvelAddressSpaceModel> alive(this);
-    QvelAddressSpaceNode* start = node(locateNode(nodeId));
-    if (!alive || !m_serverAlive)
+    QList<QvelAddressSpaceNode*> level;
+    QList<QvelAddressSpaceNode*> next;
+    bool counted = false; // the level's nodes are collected
+    int taken = 0;        // nodes of the level whose children are in next
+    bool waited = false;  // the browse of the level's next node was waited for
+    quint64 generation = 0;
+    std::shared_ptr<void> cursor;
+    QvelAddressSpaceModel::Collected done;
+};
+
+void QvelAddressSpaceModel::collectChildren(const UaNodeId& nodeId, uint nodeClassMask, Collected done)
+{
+    auto walk = std::make_shared<CollectWalk>();
+    walk->nodeId = nodeId;
+    walk->mask = nodeClassMask;
+    walk->limit = setting(QStringLiteral("General.MaxRecursiveChildNodes"), 0).toUInt();
+    walk->done = std::move(done);
+    locateNode(walk->nodeId, [this, walk](const QModelIndex& index) { collectFrom(walk, node(index)); });
+}
+
+void QvelAddressSpaceModel::collectFrom(const std::shared_ptr<CollectWalk>& walk, QvelAddressSpaceNode* start)
+{
+    if (!m_serverAlive)
         return;
     if (!start) {
-        detached.reset(new QvelAddressSpaceNode(QString(), nodeId, m_serverNode));
-        start = detached.get();
+        walk->detached.reset(new QvelAddressSpaceNode(QString(), walk->nodeId, m_serverNode));
+        start = walk->detached.get();
     }
-    WaitCursor wait;
-    const quint64 generation = m_generation;
-    if (!start->isFetched())
-        browse(start);
-    if (!alive || !m_serverAlive || m_generation != generation)
-        return;
-    QList<QvelAddressSpaceNode*> level = start->children();
-    uint budget = limit;
-    QSet<QString> collected;
-    while (!level.isEmpty()) {
-        for (QvelAddressSpaceNode* n : level) {
-            if (limit != 0 && static_cast<uint>(nodeIds.size()) >= limit)
-                break;
-            const QString key = text(n->nodeId().toFullString());
-            if ((static_cast<uint>(n->nodeClass()) & nodeClassMask) != 0 && !collected.contains(key)) {
-                collected.insert(key);
-                nodeIds << n->nodeId();
-                displayNames << n->displayName();
+    walk->cursor = waitCursor();
+    walk->generation = m_generation;
+    auto begin = [this, walk, start] {
+        if (collectStopped(walk)) {
+            endCollect(walk);
+            return;
+        }
+        walk->level = start->children();
+        walk->budget = walk->limit;
+        collectLevels(walk);
+    };
+    if (start->isFetched())
+        begin();
+    else
+        whenBrowsed(start, std::move(begin));
+}
+
+bool QvelAddressSpaceModel::collectStopped(const std::shared_ptr<CollectWalk>& walk) const
+{
+    // Nodes held here may have been removed meanwhile: the walk stops with what it has.
+    return !m_serverAlive || m_generation != walk->generation;
+}
+
+void QvelAddressSpaceModel::collectLevels(const std::shared_ptr<CollectWalk>& walk)
+{
+    const uint limit = walk->limit;
+    const auto goOn = [this, walk] {
+        if (collectStopped(walk))
+            endCollect(walk);
+        else
+            collectLevels(walk);
+    };
+    while (!walk->level.isEmpty()) {
+        if (!walk->counted) {
+            for (QvelAddressSpaceNode* n : walk->level) {
+                if (limit != 0 && static_cast<uint>(walk->nodeIds.size()) >= limit)
+                    break;
+                const QString key = text(n->nodeId().toFullString());
+                if ((static_cast<uint>(n->nodeClass()) & walk->mask) != 0 && !walk->collected.contains(key)) {
+                    walk->collected.insert(key);
+                    walk->nodeIds << n->nodeId();
+                    walk->displayNames << n->displayName();
+                }
             }
+            if (limit != 0 && static_cast<uint>(walk->nodeIds.size()) == limit) {
+                log(QvelLogLevel::Info,
+                    tr("Maximum number of matching child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
+                endCollect(walk);
+                return;
+            }
+            if (limit != 0 && static_cast<uint>(walk->level.size()) >= walk->budget) {
+                log(QvelLogLevel::Info,
+                    tr("Maximum number of browsed child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
+                endCollect(walk);
+                return;
+            }
+            walk->budget -= static_cast<uint>(walk->level.size());
+            walk->counted = true;
+            walk->taken = 0;
+            walk->next.clear();
         }
-        if (limit != 0 && static_cast<uint>(nodeIds.size()) == limit) {
-            log(QvelLogLevel::Info, tr("Maximum number of matching child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
-            return;
-        }
-        if (limit != 0 && static_cast<uint>(level.size()) >= budget) {
-            log(QvelLogLevel::Info, tr("Maximum number of browsed child nodes reached (setting 'General.MaxRecursiveChildNodes')"));
-            return;
-        }
-        budget -= static_cast<uint>(level.size());
         // Browsed in order; the next level starts with the last node's children.
-        QList<QvelAddressSpaceNode*> next;
-        for (int i = 0; i < level.size(); ++i) {
-            QvelAddressSpaceNode* n = level[i];
-            if (!n->isFetched()) {
-                browse(n);
-                if (!alive || !m_serverAlive || m_generation != generation)
-                    return;
+        while (walk->taken < walk->level.size()) {
+            QvelAddressSpaceNode* n = walk->level[walk->taken];
+            if (!n->isFetched() && !walk->waited) {
+                walk->waited = true;
+                whenBrowsed(n, goOn);
+                return;
             }
-            next = n->children() + next;
-            if ((level.size() - 1 - i) % 10 == 0) {
-                QCoreApplication::processEvents();
-                // Events may have removed nodes held here, or taken the model or
-                // its server away: stop with what was collected.
-                if (!alive || !m_serverAlive || m_generation != generation)
-                    return;
+            walk->waited = false;
+            walk->next = n->children() + walk->next;
+            ++walk->taken;
+            // Every ten nodes the window gets its turn.
+            if ((walk->level.size() - walk->taken) % 10 == 0) {
+                m_flows.start([goOn](QvelFlow& flow) { flow.then(goOn); });
+                return;
             }
         }
-        level = next;
+        walk->level = walk->next;
+        walk->next.clear();
+        walk->counted = false;
     }
+    endCollect(walk);
+}
+
+void QvelAddressSpaceModel::endCollect(const std::shared_ptr<CollectWalk>& walk)
+{
+    walk->cursor.reset();
+    if (walk->detached)
+        forgetBrowses(walk->detached.get(), true);
+    Collected done = std::move(walk->done);
+    walk->done = nullptr;
+    if (done && m_serverAlive)
+        done(walk->nodeIds, walk->displayNames);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QPointer>
-#include <QSet>
 #include <functional>
+#include <memory>
+#include <vector>
+#include <quenvale/qvelflow.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
 #include <uabase/uastructurearrays.h>
@@ -34,6 +37,7 @@ public:
     virtual void sortChildren();
 
     QString displayName() const { return m_displayName; }
+    void setDisplayName(const QString& displayName) { m_displayName = displayName; }
     UaNodeId nodeId() const { return m_nodeId; }
     UaNodeId typeDefinition() const { return m_typeDefinition; }
     void setTypeDefinition(const UaNodeId& typeDefinition)
@@ -83,7 +87,9 @@ private:
     QvelProjectNodeServer* m_serverNode;
 };
 
-// The address space of one server as a lazily browsed tree. GUI thread only.
+// The address space of one server as a lazily browsed tree. GUI thread only. It never
+// waits for the server: a browse, a locate and a collection start their calls beside
+// the window and go on from each answer; the model's flows end with it or its server.
 class QvelAddressSpaceModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -103,6 +109,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // Starts the node's browse and returns; the children are inserted as they come.
     void fetchMore(const QModelIndex& parent) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -110,29 +117,73 @@ public:
     QvelAddressSpaceNode* node(const QModelIndex& index) const;
     QModelIndex indexOf(QvelAddressSpaceNode* node) const;
     QvelProjectNodeServer* serverNode() const { return m_serverNode; }
+    // Starts a browse of the node; the node is not browsed twice at a time.
     void browse(QvelAddressSpaceNode* node);
+    // Whether the node's browse runs.
+    bool isBrowsing(const QModelIndex& index) const;
     void refresh(const QModelIndex& index);
     void handleModelChange(const UaNodeId& nodeId, OpcUa_Byte verb);
     // The index of a node with this NodeId, walking up to Root and browsing down as
-    // needed; invalid when it cannot be found.
-    QModelIndex locateNode(const UaNodeId& nodeId);
+    // needed, for done; invalid when it cannot be found. done runs before this returns
+    // when the loaded tree has the node, and not at all once the model or its server
+    // has gone.
+    using Located = std::function<void(const QModelIndex& index)>;
+    void locateNode(const UaNodeId& nodeId, Located done);
     // Descendants of nodeId whose class matches the mask, level by level, bounded by
-    // "General.MaxRecursiveChildNodes". It lets events run, and stops with what it
-    // has when nodes it holds were removed or the model or its server went away. nodeId is
-    // taken by value, as the lists are cleared first and it may be one of them.
-    void collectChildren(UaNodeId nodeId, uint nodeClassMask, QList<UaNodeId>& nodeIds,
-                         QStringList& displayNames);
+    // "General.MaxRecursiveChildNodes", for done. It stops with what it has when nodes
+    // of the tree were removed meanwhile; done does not run once the model or its
+    // server has gone.
+    using Collected = std::function<void(const QList<UaNodeId>& nodeIds, const QStringList& displayNames)>;
+    void collectChildren(const UaNodeId& nodeId, uint nodeClassMask, Collected done);
+
+signals:
+    // A browse of a node of the tree ended. fetched is false when it failed and left
+    // the node unfetched: a view closes the node again, so that the next expand asks anew.
+    void browseEnded(const QModelIndex& index, bool fetched);
 
 public slots:
     void sltSetHighlightNamespace(int comboIndex);
     void sltServerNodeChanged(QvelProjectNode* node, QWidget* widget, QvelConnectionStatus status, uint serverId);
 
 private:
+    struct BrowseState;
+    struct BrowseAnswer;
+    struct LocateWalk;
+    struct CollectWalk;
+    // A browse that runs: the newest one of a node, who waits for its end, and the
+    // wait cursor, which goes with the entry.
+    struct Running
+    {
+        quint64 ticket = 0;
+        std::vector<std::function<void()>> waiters;
+        std::shared_ptr<void> cursor;
+    };
+
     void init();
+    // The answer of a Browse (first) or BrowseNext step of the browse in state.
+    void takeAnswer(QvelFlow flow, QvelAddressSpaceNode* node, const std::shared_ptr<BrowseState>& state,
+                    const std::shared_ptr<BrowseAnswer>& answer, bool first);
+    // Inserts an answer once what rows need of its types is known.
+    void learnTypes(QvelFlow flow, const UaReferenceDescriptions& references, std::function<void()> then);
+    // The node's browse has ended: its entry goes, the views hear of it, who waited goes on.
+    void endBrowse(QvelAddressSpaceNode* node, bool sort);
+    // Whether the browse in state is still the node's (the node may be gone).
+    bool current(const QvelAddressSpaceNode* node, const std::shared_ptr<BrowseState>& state) const;
+    // then runs once the node's browse has ended, starting it when the node is not fetched.
+    void whenBrowsed(QvelAddressSpaceNode* node, std::function<void()> then);
+    // The browses below node end unseen, as their nodes go; who waited goes on later.
+    void forgetBrowses(const QvelAddressSpaceNode* node, bool withNode);
+    void walkUp(QvelFlow flow, const std::shared_ptr<LocateWalk>& walk);
+    void walkDown(const std::shared_ptr<LocateWalk>& walk);
+    void collectFrom(const std::shared_ptr<CollectWalk>& walk, QvelAddressSpaceNode* start);
+    void collectLevels(const std::shared_ptr<CollectWalk>& walk);
+    bool collectStopped(const std::shared_ptr<CollectWalk>& walk) const;
+    void endCollect(const std::shared_ptr<CollectWalk>& walk);
+    void rebrowseInTurn(const QList<QvelAddressSpaceNode*>& nodes, int next);
     void insertReferences(QvelAddressSpaceNode* node, const UaReferenceDescriptions& references);
     void sortChildren(QvelAddressSpaceNode* node);
     void removeChildren(QvelAddressSpaceNode* node);
-    void rebrowse(QvelAddressSpaceNode* node);
+    void rebrowse(QvelAddressSpaceNode* node, std::function<void()> then = {});
     void handleModelChange(QvelAddressSpaceNode* node, const UaNodeId& nodeId, QList<QvelAddressSpaceNode*>& changed);
     void highlightChanged(QvelAddressSpaceNode* node, int oldNamespace, int newNamespace);
     void log(int level, const QString& message) const;
@@ -141,28 +192,18 @@ private:
     bool inTree(const QvelAddressSpaceNode* node) const;
     // Whether node is (still) in the tree; node may be gone.
     bool holds(const QvelAddressSpaceNode* node) const;
-    // Runs a service call beside the window, which serves events meanwhile, under
-    // the wait cursor. False when the model, its server or node (when given and in
-    // the tree) went meanwhile: the caller returns at once, this may be gone.
-    bool serve(const QvelAddressSpaceNode* node, const std::function<void()>& call);
-    // Marks a node as browsing for its life.
-    class Browsing
-    {
-    public:
-        Browsing(QvelAddressSpaceModel* model, const QvelAddressSpaceNode* node);
-        ~Browsing();
-        Browsing(const Browsing&) = delete;
-        Browsing& operator=(const Browsing&) = delete;
-
-    private:
-        QPointer<QvelAddressSpaceModel> m_model;
-        const QvelAddressSpaceNode* m_node;
-    };
+    // Whether node is below the node whose children are being removed: a view that
+    // answers the removal with a fetch of such a node gets nothing.
+    bool removing(const QvelAddressSpaceNode* node) const;
+    // The server went: nothing of it is asked or waited for any more.
+    void serverGone();
     QVariant setting(const QString& key, const QVariant& fallback) const;
 
     QvelAddressSpaceNode* m_root = nullptr;
     QvelAddressSpaceNode* m_rebrowsing = nullptr; // between its removal and its browse
-    QSet<const QvelAddressSpaceNode*> m_browsing;  // nodes whose browse waits for its answer
+    const QvelAddressSpaceNode* m_removing = nullptr; // whose children are being removed
+    QHash<const QvelAddressSpaceNode*, Running> m_browsing; // nodes whose browse runs
+    quint64 m_browses = 0;                        // browses started, each one's ticket
     quint64 m_generation = 0;                     // counts removals of nodes
     QvelProjectNodeServer* m_serverNode;
     QPointer<QvelProjectNodeServer> m_serverAlive;
@@ -172,4 +213,6 @@ private:
     UaNodeId m_referenceTypeId;
     quint32 m_nodeClassMask = 0;
     quint32 m_resultMask = 63;
+    // Last: its flows are cancelled before anything they look at goes.
+    QvelFlows m_flows;
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <clientsdk/uaclock.h>
@@ -14,6 +15,7 @@
 
 #include "qveladdressspacemodel.h"
 #include "qveldirector.h"
+#include "qvelguiqueue.h"
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"
@@ -218,9 +220,29 @@ void QvelApplicationServices::collectDropNodes(ProjectServerId serverId, UaNodeI
                                                uint nodeClassMask, QList<UaNodeId>& nodeIds,
                                                QStringList& displayNames)
 {
+    // For callers that still want the lists on return: the window serves events until
+    // the walk has ended. Plug-ins take the form with a done instead.
+    QPointer<QvelProjectNodeServer> server = serverOf(m_context.project, serverId);
+    QPointer<QvelAddressSpaceModel> model = server ? addressSpaceModel(server->widget) : nullptr;
+    if (!model)
+        return;
+    nodeIds.clear();
+    displayNames.clear();
+    bool ended = false;
+    model->collectChildren(nodeId, nodeClassMask, [&](const QList<UaNodeId>& ids, const QStringList& names) {
+        nodeIds = ids;
+        displayNames = names;
+        ended = true;
+    });
+    QvelGuiQueue::serveEventsUntil([&] { return ended || !model || !server; });
+}
+
+void QvelApplicationServices::collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
+                                               std::function<void(const QList<UaNodeId>&, const QStringList&)> done)
+{
     QvelProjectNodeServer* server = serverOf(m_context.project, serverId);
     if (QvelAddressSpaceModel* model = server ? addressSpaceModel(server->widget) : nullptr)
-        model->collectChildren(nodeId, nodeClassMask, nodeIds, displayNames);
+        model->collectChildren(nodeId, nodeClassMask, std::move(done));
 }
 
 void QvelApplicationServices::addContextAction(QAction* action)
@@ -263,12 +285,14 @@ void QvelApplicationServices::selectNode(ProjectServerId serverId, const UaNodeI
     QvelAddressSpaceModel* model = server ? addressSpaceModel(server->widget) : nullptr;
     if (!model)
         return;
-    const QModelIndex index = model->locateNode(nodeId);
-    QTreeView* view = server->widget->findChild<QTreeView*>();
-    if (index.isValid() && view) {
-        view->setCurrentIndex(index);
-        view->scrollTo(index);
-    }
+    // Made current once it is found; the model's browses meanwhile never hold the window.
+    QPointer<QTreeView> view = server->widget->findChild<QTreeView*>();
+    model->locateNode(nodeId, [view](const QModelIndex& index) {
+        if (index.isValid() && view) {
+            view->setCurrentIndex(index);
+            view->scrollTo(index);
+        }
+    });
 }
 
 void QvelApplicationServices::setProjectModified()

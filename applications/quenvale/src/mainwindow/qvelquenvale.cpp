@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QHelpEngine>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QNetworkAccessManager>
@@ -43,6 +44,29 @@ Q_DECLARE_METATYPE(NamespaceMap)
 
 namespace {
 QvelQuenvale* mainWindowInstance = nullptr;
+
+// The context menu of an address-space page: a popup of its own that no widget
+// deletes, so that an action which takes the page away (a Disconnect, say) leaves it
+// sound; it goes once it has closed, or with the page.
+void popUpContextMenu(QTreeView* view, const QPoint& pos)
+{
+    if (view->actions().isEmpty())
+        return;
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addActions(view->actions());
+    QObject::connect(view, &QObject::destroyed, menu, &QMenu::close);
+    menu->popup(view->viewport()->mapToGlobal(pos));
+}
+
+// An expanded node's children in sight, the node itself first.
+void keepChildrenInSight(QTreeView* view, const QModelIndex& index)
+{
+    const QModelIndex last = view->model()->index(view->model()->rowCount(index) - 1, 0, index);
+    if (last.isValid())
+        view->scrollTo(last, QAbstractItemView::EnsureVisible);
+    view->scrollTo(index, QAbstractItemView::EnsureVisible);
+}
 } // namespace
 
 QvelQuenvalePrivate::QvelQuenvalePrivate() = default;
@@ -472,6 +496,11 @@ void QvelQuenvale::collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, u
 {
     d->services.collectDropNodes(serverId, nodeId, nodeClassMask, nodeIds, displayNames);
 }
+void QvelQuenvale::collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
+                                    std::function<void(const QList<UaNodeId>&, const QStringList&)> done)
+{
+    d->services.collectDropNodes(serverId, nodeId, nodeClassMask, std::move(done));
+}
 void QvelQuenvale::addContextAction(QAction* action)
 {
     d->services.addContextAction(action);
@@ -531,9 +560,26 @@ void QvelQuenvale::createAddressSpaceView(QvelProjectNodeServer* server)
     view->setUniformRowHeights(true);
     const QModelIndex root = model->index(0, 0);
     view->expand(root);
-    view->expand(model->index(0, 0, root));
+    // Root's first child opens too, once Root's children have come.
+    const QPersistentModelIndex rootIndex(root);
+    auto rootBrowsed = std::make_shared<QMetaObject::Connection>();
+    *rootBrowsed = connect(model, &QvelAddressSpaceModel::browseEnded, view,
+                           [view, model, rootIndex, rootBrowsed](const QModelIndex& index, bool) {
+                               if (index != rootIndex)
+                                   return;
+                               QObject::disconnect(*rootBrowsed);
+                               view->expand(model->index(0, 0, index));
+                           });
+    // A node whose browse failed (a channel closed under it) is closed again: the next
+    // expand browses it anew.
+    connect(model, &QvelAddressSpaceModel::browseEnded, view, [view](const QModelIndex& index, bool fetched) {
+        if (!fetched)
+            view->collapse(index);
+    });
     view->setDragEnabled(true);
-    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, view,
+            [view](const QPoint& pos) { popUpContextMenu(view, pos); });
     view->addActions(d->services.contextActions());
     view->setHeaderHidden(true);
     view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -605,10 +651,22 @@ void QvelQuenvale::sltAddressSpaceNodeExpanded(const QModelIndex& index)
     QTreeView* view = qobject_cast<QTreeView*>(sender());
     if (!view)
         return;
-    const QModelIndex last = view->model()->index(view->model()->rowCount(index) - 1, 0, index);
-    if (last.isValid())
-        view->scrollTo(last, QAbstractItemView::EnsureVisible);
-    view->scrollTo(index, QAbstractItemView::EnsureVisible);
+    auto* model = qobject_cast<QvelAddressSpaceModel*>(view->model());
+    if (!model || !model->isBrowsing(index)) {
+        keepChildrenInSight(view, index);
+        return;
+    }
+    // Its children come later: in sight once they are there, if it is still open.
+    const QPersistentModelIndex expanded(index);
+    auto ended = std::make_shared<QMetaObject::Connection>();
+    *ended = connect(model, &QvelAddressSpaceModel::browseEnded, view,
+                     [view, expanded, ended](const QModelIndex& browsed, bool) {
+                         if (expanded.isValid() && browsed != expanded)
+                             return;
+                         QObject::disconnect(*ended);
+                         if (expanded.isValid() && view->isExpanded(expanded))
+                             keepChildrenInSight(view, expanded);
+                     });
 }
 
 void QvelQuenvale::sltAddressSpaceCurrentNodeChanged(const QModelIndex& current, const QModelIndex&)

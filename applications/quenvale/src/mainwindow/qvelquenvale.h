@@ -90,6 +90,8 @@ public:
                                                    uint resultMask) override;
     void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
                           QList<UaNodeId>& nodeIds, QStringList& displayNames) override;
+    void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
+                          std::function<void(const QList<UaNodeId>&, const QStringList&)> done) override;
     void addContextAction(QAction* action) override;
     void removeContextAction(QAction* action) override;
     void setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass) override;

@@ -2,6 +2,7 @@
 // server that hands out continuation points without end, BrowseNext calls that
 // fail, and a HasSubtype cycle. Each must end.
 #include <QElapsedTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -117,6 +118,11 @@ protected:
         node->connectServer(false);
         ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 5000))
             << static_cast<int>(node->state()) << " " << log().join('|').toStdString();
+        // The page's own browse of Root has ended before a test scripts other answers.
+        ASSERT_TRUE(qvtest::waitFor([&] {
+            QvelAddressSpaceModel* page = window->addressSpaceModel(node->widget);
+            return page && !page->isBrowsing(page->index(0, 0));
+        }));
     }
     void TearDown() override
     {
@@ -139,6 +145,16 @@ protected:
         for (const QvelLogEntry& e : window->logModel()->entries())
             n += e.message.startsWith(start) ? 1 : 0;
         return n;
+    }
+    // Serves events until the browse of the model's root has ended.
+    static bool browseEnds(QvelAddressSpaceModel& model)
+    {
+        bool ended = false;
+        QObject scope;
+        QObject::connect(&model, &QvelAddressSpaceModel::browseEnded, &scope, [&](const QModelIndex& index, bool) {
+            ended = ended || index == model.index(0, 0);
+        });
+        return qvtest::waitFor([&] { return ended; });
     }
     // BrowseNext calls: fetching ones and releasing ones.
     static QPair<int, int> browseNexts()
@@ -164,6 +180,7 @@ TEST_F(FakeAddressSpace, EndlessContinuationPointsStopAtAMillionReferences)
     endless = true;
     const QPair<int, int> before = browseNexts();
     QvelAddressSpaceModel model(node, nullptr, nullptr);
+    ASSERT_TRUE(browseEnds(model));
     const QPair<int, int> calls = browseNexts();
     // One reference from the Browse, then 50000 a call up to a million.
     EXPECT_EQ(calls.first - before.first, 20);
@@ -182,11 +199,46 @@ TEST_F(FakeAddressSpace, AFailingBrowseNextEndsTheLoop)
         const int failures = logCount("BrowseNext on node 'i=84' failed");
         const QPair<int, int> before = browseNexts();
         QvelAddressSpaceModel model(node, nullptr, nullptr);
+        ASSERT_TRUE(browseEnds(model));
         EXPECT_EQ(logCount("BrowseNext on node 'i=84' failed") - failures, 1);
         const QPair<int, int> after = browseNexts();
         EXPECT_LE(after.first + after.second - before.first - before.second, 2);
         EXPECT_EQ(model.rowCount(model.index(0, 0)), 1);
     }
+}
+
+// A BrowseNext that fails leaves the folder unfetched with what came: the page
+// closes it, and the next expand browses it from the start.
+TEST_F(FakeAddressSpace, AFolderWhoseBrowseNextFailedIsClosedOnItsPage)
+{
+    window->show();
+    QTreeView* view = node->widget ? node->widget->findChild<QTreeView*>() : nullptr;
+    ASSERT_TRUE(view);
+    auto* model = qobject_cast<QvelAddressSpaceModel*>(view->model());
+    ASSERT_TRUE(model);
+    const QModelIndex root = model->index(0, 0);
+    ASSERT_TRUE(qvtest::waitFor([&] { return !model->isBrowsing(root) && model->rowCount(root) == 1; }));
+    EXPECT_TRUE(view->isExpanded(root));
+
+    window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 5);
+    endless = true;
+    failBrowseNext = true;
+    const int failures = logCount("BrowseNext on node 'i=84' failed");
+    model->refresh(root);
+    ASSERT_TRUE(browseEnds(*model));
+    EXPECT_EQ(logCount("BrowseNext on node 'i=84' failed") - failures, 1);
+    EXPECT_EQ(model->rowCount(root), 1);
+    EXPECT_TRUE(model->canFetchMore(root));
+    EXPECT_FALSE(view->isExpanded(root));
+
+    failBrowseNext = false;
+    endless = false;
+    const size_t browses = uafake::requests(&OpcUa_BrowseRequest_EncodeableType).size();
+    view->expand(root);
+    ASSERT_TRUE(browseEnds(*model));
+    EXPECT_GT(uafake::requests(&OpcUa_BrowseRequest_EncodeableType).size(), browses);
+    EXPECT_FALSE(model->canFetchMore(root));
+    EXPECT_TRUE(view->isExpanded(root));
 }
 
 TEST_F(FakeAddressSpace, AHasSubtypeCycleEndsTheWalk)

@@ -32,6 +32,7 @@ TEST_F(AddressSpace, RootIsBrowsedAtOnceAndChildrenOnlyWhenExpanded)
     QvelAddressSpaceModel model(node, &box, nullptr);
     const QModelIndex root = model.index(0, 0);
     EXPECT_EQ(root.data().toString(), QStringLiteral("Root"));
+    ASSERT_TRUE(qvtest::browseEnds(model, root));
     EXPECT_EQ(names(model, root), QStringList({"Objects", "Types", "Views"}));
     EXPECT_EQ(browsesOf("ns=0;i=84") - rootBefore, 1);
     EXPECT_EQ(browsesOf("ns=0;i=85") - objectsBefore, 0);
@@ -40,6 +41,10 @@ TEST_F(AddressSpace, RootIsBrowsedAtOnceAndChildrenOnlyWhenExpanded)
     EXPECT_TRUE(model.hasChildren(objects));
     EXPECT_TRUE(model.canFetchMore(objects));
     model.fetchMore(objects);
+    // Not fetched twice while its browse runs.
+    EXPECT_FALSE(model.canFetchMore(objects));
+    EXPECT_TRUE(model.isBrowsing(objects));
+    ASSERT_TRUE(qvtest::browseEnds(model, objects));
     EXPECT_FALSE(model.canFetchMore(objects));
     EXPECT_EQ(browsesOf("ns=0;i=85") - objectsBefore, 1);
     EXPECT_TRUE(names(model, objects).contains("Server"));
@@ -85,6 +90,7 @@ TEST_F(AddressSpace, BrowseNextCallsStopAtTheLimitAndReleaseThePoint)
         QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0),
                                     0, 63, nullptr);
         const QModelIndex root = model.index(0, 0);
+        ASSERT_TRUE(qvtest::browseEnds(model, root));
         EXPECT_EQ(root.data().toString(), QStringLiteral("Server"));
         const QPair<int, int> after = browseNexts();
         if (c.fetching >= 0) {
@@ -110,6 +116,7 @@ TEST_F(AddressSpace, PropertiesHaveNoExpanderAndFailedBrowsesTryAgain)
                                 63, nullptr);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QModelIndex root = model.index(0, 0);
+    ASSERT_TRUE(qvtest::browseEnds(model, root));
     const QStringList children = names(model, root);
     const QModelIndex namespaces = model.index(children.indexOf("NamespaceArray"), 0, root);
     const QModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
@@ -118,15 +125,16 @@ TEST_F(AddressSpace, PropertiesHaveNoExpanderAndFailedBrowsesTryAgain)
     EXPECT_FALSE(model.hasChildren(namespaces));
     EXPECT_FALSE(model.canFetchMore(namespaces));
     EXPECT_TRUE(model.hasChildren(status));
-    model.fetchMore(status);
+    ASSERT_TRUE(qvtest::fetched(model, status));
     EXPECT_TRUE(names(model, status).contains("State"));
 
     QvelAddressSpaceModel missing(node, UaNodeId(999999, 7), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0, 63,
                                   nullptr);
     const QModelIndex none = missing.index(0, 0);
+    ASSERT_TRUE(qvtest::browseEnds(missing, none));
     EXPECT_EQ(logCount("Browse on node 'ns=7;i=999999' failed"), 1);
     EXPECT_TRUE(missing.canFetchMore(none));
-    missing.fetchMore(none);
+    ASSERT_TRUE(qvtest::fetched(missing, none));
     EXPECT_EQ(logCount("Browse on node 'ns=7;i=999999' failed"), 2);
 }
 
@@ -134,24 +142,29 @@ TEST_F(AddressSpace, ModelChangesRebrowseEveryLoadedPlace)
 {
     QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0,
                                 63, nullptr);
-    // The tester fetches every node it meets, so it sees the whole subtree.
+    // The tester checks every change the browses make.
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QModelIndex root = model.index(0, 0);
+    ASSERT_TRUE(qvtest::browseEnds(model, root));
     const QStringList children = names(model, root);
     const QPersistentModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
     ASSERT_TRUE(status.isValid());
+    ASSERT_TRUE(qvtest::fetched(model, status));
     const QStringList statusChildren = names(model, status);
     ASSERT_FALSE(statusChildren.isEmpty());
     const int before = browsesOf("ns=0;i=2256");
 
     model.handleModelChange(UaNodeId(2256, 0), 1); // NodeAdded alone
+    EXPECT_FALSE(model.isBrowsing(status));
     EXPECT_EQ(browsesOf("ns=0;i=2256"), before);
     model.handleModelChange(UaNodeId(2256, 0), 4); // ReferenceAdded
+    ASSERT_TRUE(qvtest::browseEnds(model, status));
     EXPECT_EQ(browsesOf("ns=0;i=2256"), before + 1);
     EXPECT_EQ(names(model, status), statusChildren);
 
     const int rootBrowses = browsesOf("ns=0;i=2253");
     model.refresh(root);
+    ASSERT_TRUE(qvtest::browseEnds(model, root));
     EXPECT_EQ(browsesOf("ns=0;i=2253"), rootBrowses + 1);
     EXPECT_EQ(names(model, root), children);
 }
@@ -159,24 +172,31 @@ TEST_F(AddressSpace, ModelChangesRebrowseEveryLoadedPlace)
 TEST_F(AddressSpace, NodesAreLocatedByWalkingUpToRoot)
 {
     QvelAddressSpaceModel model(node, nullptr, nullptr);
-    EXPECT_EQ(model.locateNode(UaNodeId(OpcUaId_RootFolder, 0)), model.index(0, 0));
+    // Found before the call returns, without a service call.
+    QModelIndex rootFound;
+    model.locateNode(UaNodeId(OpcUaId_RootFolder, 0), [&](const QModelIndex& index) { rootFound = index; });
+    EXPECT_EQ(rootFound, model.index(0, 0));
     EXPECT_EQ(inverseBrowses(), 0);
 
     // State below Root, Objects, Server, ServerStatus: four steps up, then down.
     const UaNodeId state(OpcUaId_Server_ServerStatus_State, 0);
     window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 3);
-    EXPECT_FALSE(model.locateNode(state).isValid());
+    bool answered = false;
+    EXPECT_FALSE(qvtest::located(model, state, &answered).isValid());
+    EXPECT_TRUE(answered);
     EXPECT_EQ(inverseBrowses(), 3);
     EXPECT_EQ(logCount("Browse inverse did not lead to root folder"), 1);
 
     window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 10);
-    const QModelIndex found = model.locateNode(state);
+    const QPersistentModelIndex found = qvtest::located(model, state);
     ASSERT_TRUE(found.isValid());
     EXPECT_EQ(found.data().toString(), QStringLiteral("State"));
     EXPECT_EQ(found.parent().data().toString(), QStringLiteral("ServerStatus"));
     EXPECT_EQ(inverseBrowses(), 3 + 4);
     // Loaded now: found without asking the server.
-    EXPECT_EQ(model.locateNode(state), found);
+    QModelIndex again;
+    model.locateNode(state, [&](const QModelIndex& index) { again = index; });
+    EXPECT_EQ(again, QModelIndex(found));
     EXPECT_EQ(inverseBrowses(), 7);
 }
 
@@ -186,7 +206,7 @@ TEST_F(AddressSpace, ChildrenAreCollectedLevelByLevelWithinTheLimit)
     QList<UaNodeId> ids;
     QStringList names;
     window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 0);
-    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names);
+    ASSERT_TRUE(qvtest::collected(model, UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names));
     // The six children in row order, then the only grandchildren: those of BuildInfo.
     ASSERT_GT(names.size(), 6);
     EXPECT_EQ(names.mid(0, 6), QStringList({"BuildInfo", "CurrentTime", "SecondsTillShutdown", "ShutdownReason",
@@ -195,12 +215,12 @@ TEST_F(AddressSpace, ChildrenAreCollectedLevelByLevelWithinTheLimit)
     EXPECT_EQ(ids.size(), names.size());
 
     window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 5);
-    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names);
+    ASSERT_TRUE(qvtest::collected(model, UaNodeId(OpcUaId_Server_ServerStatus, 0), 0xFF, ids, names));
     EXPECT_EQ(names, QStringList({"BuildInfo", "CurrentTime", "SecondsTillShutdown", "ShutdownReason", "StartTime"}));
     EXPECT_EQ(logCount("Maximum number of matching child nodes reached"), 1);
 
     // A mask of nothing collects nothing.
-    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), 0, ids, names);
+    ASSERT_TRUE(qvtest::collected(model, UaNodeId(OpcUaId_Server_ServerStatus, 0), 0, ids, names));
     EXPECT_TRUE(ids.isEmpty());
 }
 
@@ -211,8 +231,8 @@ TEST_F(AddressSpace, ACollectionStopsWhenItsNodesOrItsModelGoAway)
         SCOPED_TRACE(deleteModel ? "model deleted" : "nodes removed");
         auto* model = new QvelAddressSpaceModel(node, nullptr, nullptr);
         QPointer<QvelAddressSpaceModel> alive(model);
-        // Runs at the first round of events (each browse serves them) once the
-        // first of Server's children came.
+        // Runs at the first round of events once the first of Server's children came,
+        // while the collection browses them.
         QTimer poll;
         poll.setInterval(0);
         QObject::connect(&poll, &QTimer::timeout, [&poll, model, deleteModel] {
@@ -230,16 +250,62 @@ TEST_F(AddressSpace, ACollectionStopsWhenItsNodesOrItsModelGoAway)
                 model->refresh(model->index(0, 0));
         });
         poll.start();
-        QList<UaNodeId> ids;
-        QStringList names;
-        model->collectChildren(UaNodeId(OpcUaId_Server, 0), 0xFF, ids, names);
-        // It stopped there, before the levels below the first.
-        EXPECT_EQ(ids.size(), names.size());
-        EXPECT_FALSE(names.contains("State"));
+        auto ended = std::make_shared<bool>(false);
+        auto names = std::make_shared<QStringList>();
+        auto ids = std::make_shared<QList<UaNodeId>>();
+        model->collectChildren(UaNodeId(OpcUaId_Server, 0), 0xFF,
+                               [ended, ids, names](const QList<UaNodeId>& i, const QStringList& n) {
+                                   *ended = true;
+                                   *ids = i;
+                                   *names = n;
+                               });
+        ASSERT_TRUE(qvtest::waitFor([&] { return *ended || !alive; }));
+        // It stopped there, before the levels below the first; a model that went
+        // answers nothing.
+        EXPECT_EQ(*ended, !deleteModel);
+        EXPECT_EQ(ids->size(), names->size());
+        EXPECT_FALSE(names->contains("State"));
         EXPECT_EQ(bool(alive), !deleteModel);
         if (alive)
             delete model;
     }
+}
+
+TEST_F(AddressSpace, ThePageSelectsAndCollectsForPlugIns)
+{
+    QTreeView* view = node->widget->findChild<QTreeView*>();
+    ASSERT_TRUE(view);
+    // Selected once located: the call returns before.
+    const int inverse = inverseBrowses();
+    window->selectNode(node->serverId(), UaNodeId(OpcUaId_Server_ServerStatus_State, 0));
+    EXPECT_FALSE(view->currentIndex().isValid());
+    ASSERT_TRUE(qvtest::waitFor([&] { return view->currentIndex().isValid(); }));
+    EXPECT_EQ(view->currentIndex().data().toString(), QStringLiteral("State"));
+    EXPECT_EQ(view->currentIndex().parent().data().toString(), QStringLiteral("ServerStatus"));
+    EXPECT_GT(inverseBrowses(), inverse);
+
+    // The collection with a done, and the one that returns with the lists.
+    window->setSetting(QStringLiteral("General.MaxRecursiveChildNodes"), 0);
+    const UaNodeId buildInfo(OpcUaId_Server_ServerStatus_BuildInfo, 0);
+    auto names = std::make_shared<QStringList>();
+    bool ended = false;
+    window->collectDropNodes(node->serverId(), buildInfo, OpcUa_NodeClass_Variable,
+                             [&ended, names](const QList<UaNodeId>&, const QStringList& displayNames) {
+                                 ended = true;
+                                 *names = displayNames;
+                             });
+    ASSERT_TRUE(qvtest::waitFor([&] { return ended; }));
+    EXPECT_TRUE(names->contains(QStringLiteral("ProductName")));
+    QList<UaNodeId> ids{UaNodeId(1, 1)};
+    QStringList displayNames{QStringLiteral("kept?")};
+    window->collectDropNodes(node->serverId(), buildInfo, OpcUa_NodeClass_Variable, ids, displayNames);
+    EXPECT_EQ(displayNames, *names);
+    EXPECT_EQ(ids.size(), displayNames.size());
+    // No page for an unknown server: nothing, and no done.
+    ended = false;
+    window->collectDropNodes(0xFFFFFFF0u, buildInfo, OpcUa_NodeClass_Variable,
+                             [&ended](const QList<UaNodeId>&, const QStringList&) { ended = true; });
+    EXPECT_FALSE(ended);
 }
 
 TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
@@ -253,7 +319,8 @@ TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
     ASSERT_TRUE(view);
     const QModelIndex root = view->model()->index(0, 0);
     EXPECT_TRUE(view->isExpanded(root));
-    EXPECT_TRUE(view->isExpanded(view->model()->index(0, 0, root)));
+    // Objects opens once Root's children have come.
+    EXPECT_TRUE(qvtest::waitFor([&] { return view->isExpanded(view->model()->index(0, 0, root)); }));
 
     // An interrupted connection disables the page; coming back reuses it.
     window->sltServerNodeChanged(node, page, QvelConnectionStatus::ConnectionInterrupted, node->serverId(), {});
@@ -282,6 +349,7 @@ TEST_F(AddressSpace, EveryConnectedServerGetsOnePageWithTheContextActions)
     window->sltServerModelChanged(second->serverId(), UaNodeId(OpcUaId_ObjectsFolder, 0), 4);
     EXPECT_EQ(browsesOf("ns=0;i=85"), firstBrowses);
     window->sltServerModelChanged(node->serverId(), UaNodeId(OpcUaId_ObjectsFolder, 0), 4);
+    EXPECT_TRUE(qvtest::waitFor([&] { return browsesOf("ns=0;i=85") > firstBrowses; }));
     EXPECT_EQ(browsesOf("ns=0;i=85"), firstBrowses + 1);
     window->removeContextAction(&action);
     EXPECT_EQ(view->actions().size(), 1);

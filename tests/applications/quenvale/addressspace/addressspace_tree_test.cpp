@@ -86,6 +86,7 @@ TEST_F(AddressSpaceTree, AWideFolderComesInThreeCallsWithOrderedChildrenFirst)
         QvelAddressSpaceModel model(node, fixtureId("Fixture.Wide"), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0,
                                     63, nullptr);
         const QModelIndex root = model.index(0, 0);
+        ASSERT_TRUE(qvtest::browseEnds(model, root));
         EXPECT_EQ(root.data().toString(), QStringLiteral("Wide"));
         EXPECT_EQ(browsesOf(wide) - browsesBefore, 1);
         EXPECT_EQ(browseNexts().first - before.first, c.fetching);
@@ -102,19 +103,23 @@ TEST_F(AddressSpaceTree, FetchingTheFixtureKeepsTheModelSound)
     window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 1000);
     QvelAddressSpaceModel model(node, fixtureId("Fixture"), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0, 63,
                                 nullptr);
-    // The tester fetches every node it meets: Wide and its children too.
+    // The tester checks every change the browses make, Wide's children too.
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QModelIndex root = model.index(0, 0);
+    ASSERT_TRUE(qvtest::browseEnds(model, root));
     const QStringList children = names(model, root);
     // Reached through Organizes and HasComponent, listed once.
     EXPECT_EQ(children.count("Twice"), 1);
-    EXPECT_EQ(model.rowCount(model.index(children.indexOf("Wide"), 0, root)), 250);
+    const QModelIndex wide = model.index(children.indexOf("Wide"), 0, root);
+    ASSERT_TRUE(qvtest::fetched(model, wide));
+    EXPECT_EQ(model.rowCount(wide), 250);
 
     // On a model no tester fetched: a PropertyType variable has no expander, one of
     // a subtype has.
     QvelAddressSpaceModel fresh(node, fixtureId("Fixture"), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0, 63,
                                 nullptr);
     const QModelIndex freshRoot = fresh.index(0, 0);
+    ASSERT_TRUE(qvtest::browseEnds(fresh, freshRoot));
     const struct
     {
         const char* name;
@@ -157,8 +162,8 @@ TEST_F(AddressSpaceTree, RaisedModelChangesReachTheViews)
     QvelAddressSpaceModel* page = window->addressSpaceModel(node->widget);
     ASSERT_TRUE(page);
     // Deep1 is loaded in two places: below Fixture and below X.
-    ASSERT_TRUE(page->locateNode(fixtureId("Fixture.Wide")).isValid());
-    ASSERT_TRUE(page->locateNode(fixtureId("X.T")).isValid());
+    ASSERT_TRUE(qvtest::located(*page, fixtureId("Fixture.Wide")).isValid());
+    ASSERT_TRUE(qvtest::located(*page, fixtureId("X.T")).isValid());
     QList<QPair<QString, int>> changes;
     int reloads = 0;
     QObject scope;
@@ -193,13 +198,13 @@ TEST_F(AddressSpaceTree, NodesAreLocatedWithinTheWalkLimit)
     QvelAddressSpaceModel model(node, nullptr, nullptr);
     window->setSetting(QStringLiteral("General.MaxBrowseNextCalls"), 3);
     int before = inverseBrowses();
-    EXPECT_FALSE(model.locateNode(fixtureId("Fixture.Deep3")).isValid());
+    EXPECT_FALSE(qvtest::located(model, fixtureId("Fixture.Deep3")).isValid());
     EXPECT_EQ(inverseBrowses() - before, 3);
     EXPECT_EQ(logCount("Browse inverse did not lead to root folder"), 1);
 
     // T below Root, Objects, X: three steps up, then down.
     before = inverseBrowses();
-    const QModelIndex t = model.locateNode(fixtureId("X.T"));
+    const QPersistentModelIndex t = qvtest::located(model, fixtureId("X.T"));
     ASSERT_TRUE(t.isValid());
     EXPECT_EQ(inverseBrowses() - before, 3);
     EXPECT_EQ(t.data().toString(), QStringLiteral("T"));
@@ -222,7 +227,7 @@ TEST_F(AddressSpaceTree, ChildrenAreCollectedLastBranchFirstWithinTheLimit)
         const int entries = logCount("Maximum number of matching child nodes reached");
         QList<UaNodeId> ids;
         QStringList names;
-        model.collectChildren(fixtureId("Fixture.Collect"), 0xFF, ids, names);
+        ASSERT_TRUE(qvtest::collected(model, fixtureId("Fixture.Collect"), 0xFF, ids, names));
         EXPECT_EQ(names, c.names);
         ASSERT_EQ(ids.size(), names.size());
         EXPECT_TRUE(ids.first() == fixtureId("Fixture.Collect.A"));

@@ -145,7 +145,10 @@ void BM_AddressSpaceModelWideNode(benchmark::State& state)
         state.ResumeTiming();
         auto model = std::make_unique<QvelAddressSpaceModel>(
             server.node, parentId, UaNodeId(OpcUaId_HierarchicalReferences, 0), 0, 63, nullptr);
-        rows = model->rowCount(model->index(0, 0));
+        // The children come as the answers do.
+        const QModelIndex root = model->index(0, 0);
+        qvtest::waitFor([&] { return !model->isBrowsing(root) && model->rowCount(root) == children; }, 60000);
+        rows = model->rowCount(root);
         // Deleting the tree is no part of receiving it.
         state.PauseTiming();
         model.reset();

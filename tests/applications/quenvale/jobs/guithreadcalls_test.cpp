@@ -97,16 +97,18 @@ TEST_F(GuiThreadCalls, TheAddressSpaceModelBrowsesBesideTheWindow)
     QComboBox box;
     QvelAddressSpaceModel model(node, &box, nullptr);
     const QModelIndex root = model.index(0, 0);
+    ASSERT_TRUE(qvtest::browseEnds(model, root));
     const QModelIndex objects = model.index(0, 0, root);
-    ASSERT_TRUE(model.canFetchMore(objects));
-    model.fetchMore(objects);
+    ASSERT_TRUE(qvtest::fetched(model, objects));
     EXPECT_TRUE(names(model, objects).contains("Server"));
     model.refresh(objects);
+    ASSERT_TRUE(qvtest::browseEnds(model, objects));
     EXPECT_TRUE(names(model, objects).contains("Server"));
-    EXPECT_TRUE(model.locateNode(UaNodeId(OpcUaId_Server_ServerStatus_State, 0)).isValid());
+    EXPECT_TRUE(qvtest::located(model, UaNodeId(OpcUaId_Server_ServerStatus_State, 0)).isValid());
     QList<UaNodeId> ids;
     QStringList displayNames;
-    model.collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), OpcUa_NodeClass_Variable, ids, displayNames);
+    ASSERT_TRUE(qvtest::collected(model, UaNodeId(OpcUaId_Server_ServerStatus, 0), OpcUa_NodeClass_Variable, ids,
+                                  displayNames));
     EXPECT_TRUE(displayNames.contains("State"));
     EXPECT_EQ(calls(), "");
 }
