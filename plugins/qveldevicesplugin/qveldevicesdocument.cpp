@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPersistentModelIndex>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -108,11 +109,8 @@ QvelDevicesDocument::QvelDevicesDocument(QvelApplicationInterface* applicationIn
 
 QvelDevicesDocument::~QvelDevicesDocument()
 {
-    // Each page deletes its monitored items and subscription while the sessions live.
-    for (const QPointer<QvelDevicesWidgetBase>& page : allPages()) {
-        if (page)
-            page->setActive(false, false);
-    }
+    // Nothing here waits: each page hands what it still has to say to its server
+    // (deleting its subscription) to a step of its own as it goes.
     for (const QPointer<QTreeView>& view : m_treeViews) {
         if (view) {
             if (view->selectionModel())
@@ -132,6 +130,21 @@ QvelDevicesModel* QvelDevicesDocument::model(ProjectServerId serverId) const
 {
     QTreeView* view = treeView(serverId);
     return view ? qobject_cast<QvelDevicesModel*>(view->model()) : nullptr;
+}
+
+bool QvelDevicesDocument::busy() const
+{
+    for (const QPointer<QvelDevicesWidgetBase>& page : allPages()) {
+        if (page && page->busy())
+            return true;
+    }
+    for (auto it = m_treeViews.cbegin(); it != m_treeViews.cend(); ++it) {
+        if (const QvelDevicesModel* devices = model(it.key())) {
+            if (devices->busy())
+                return true;
+        }
+    }
+    return false;
 }
 
 QvelDevicesWidgetBase* QvelDevicesDocument::shownPage() const
@@ -184,13 +197,9 @@ void QvelDevicesDocument::switchOffPages(ProjectServerId serverId)
 {
     // Every page of the server, shown or not: a disconnect takes the subscriptions of
     // its session along, and a page that kept one would later use it.
-    const QPointer<QvelDevicesDocument> self(this);
-    const QList<QPointer<QvelDevicesWidgetBase>> pages = allPages();
-    for (const QPointer<QvelDevicesWidgetBase>& page : pages) {
-        if (!self)
-            return;
+    for (const QPointer<QvelDevicesWidgetBase>& page : allPages()) {
         if (page && page->pageServerId() == serverId)
-            page->setActive(false, false);
+            page->leaveServer();
     }
 }
 
@@ -207,13 +216,9 @@ QList<QPointer<QvelDevicesWidgetBase>> QvelDevicesDocument::allPages() const
 void QvelDevicesDocument::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                               const NamespaceMap& namespaceMap)
 {
-    if (disconnectedState(status)) {
-        // The pages delete their monitored items while the session still exists.
-        const QPointer<QvelDevicesDocument> self(this);
+    // The pages let go of the session before it changes or goes.
+    if (disconnectedState(status))
         switchOffPages(serverId);
-        if (!self)
-            return;
-    }
     emit sigSessionStatusChangedAsync(serverId, status, namespaceMap);
 }
 
@@ -282,11 +287,8 @@ void QvelDevicesDocument::sltSessionStatusChangedAsync(unsigned int serverId, Qv
 
 void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)
 {
-    // The pages delete their monitored items while the session still exists.
-    const QPointer<QvelDevicesDocument> self(this);
+    // The pages let go of the session before it goes.
     switchOffPages(serverId);
-    if (!self)
-        return;
     if (serverId == m_currentServer)
         showEmpty();
     if (m_treeViews.contains(serverId)) {
@@ -308,12 +310,8 @@ void QvelDevicesDocument::serverRemoved(ProjectServerId serverId)
 void QvelDevicesDocument::serverModelChanged(ProjectServerId serverId, const UaNodeId& nodeId, quint32 verb)
 {
     if (serverId == m_currentServer) {
-        // The page's browse serves events, during which the document may go.
-        const QPointer<QvelDevicesDocument> self(this);
         if (QvelDevicesWidgetBase* page = shownPage())
             page->modelChanged(nodeId, verb);
-        if (!self)
-            return;
     }
     QTreeView* view = treeView(serverId);
     if (QvelDevicesModel* devices = model(serverId))
@@ -329,9 +327,14 @@ void QvelDevicesDocument::sltRebrowse()
 
 void QvelDevicesDocument::sltAddressContextMenu(const QPoint&)
 {
-    QMenu menu(this);
-    menu.addAction(m_rebrowseAction);
-    menu.exec(QCursor::pos());
+    // Shown and left: the action starts its browse and returns, and whatever goes
+    // while the menu is open takes no frame of it along.
+    if (m_menu)
+        m_menu->close();
+    m_menu = new QMenu(this);
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_menu->addAction(m_rebrowseAction);
+    m_menu->popup(QCursor::pos());
 }
 
 void QvelDevicesDocument::sltResizeTreeView()
@@ -344,20 +347,19 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
 {
     const auto* devices = qobject_cast<const QvelDevicesModel*>(index.model());
     QvelDevicesNode* node = devices ? devices->node(index) : nullptr;
-    // Each step below serves events while its calls run; a newer selection served
-    // meanwhile takes over, and this one stops where it is.
-    const QPointer<QvelDevicesDocument> self(this);
+    // The pages' calls are flows: a selection goes on once the calls before it ended,
+    // and a newer selection made meanwhile takes over.
     const quint64 selection = ++m_selection;
-    const auto current = [&] { return self && selection == m_selection; };
+    QvelDevicesWidgetBase* shown = shownPage();
     if (!node) {
         // A page left switched on would keep its subscription unseen.
-        if (QvelDevicesWidgetBase* shown = shownPage())
+        if (shown)
             shown->setActive(false, false);
-        if (current())
-            m_pageStack->setCurrentIndex(0);
+        m_pageStack->setCurrentIndex(0);
         return;
     }
     QvelDevicesWidgetBase* page = m_devicesWidget;
+    int serverKind = 0;
     switch (node->typeCode()) {
     case 1001: page = m_uaServersWidget; break;
     case 1004: page = m_uaServerWidget; break;
@@ -365,10 +367,10 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
     case 1013: page = m_comAeServersWidget; break;
     case 1021: page = m_comHdaServersWidget; break;
     case 1009: page = m_xmlDaServersWidget; break;
-    case 1006: m_comServerWidget->setServerKind(1); page = m_comServerWidget; break;
-    case 1012: m_comServerWidget->setServerKind(2); page = m_comServerWidget; break;
-    case 1020: m_comServerWidget->setServerKind(3); page = m_comServerWidget; break;
-    case 1010: m_comServerWidget->setServerKind(4); page = m_comServerWidget; break;
+    case 1006: serverKind = 1; page = m_comServerWidget; break;
+    case 1012: serverKind = 2; page = m_comServerWidget; break;
+    case 1020: serverKind = 3; page = m_comServerWidget; break;
+    case 1010: serverKind = 4; page = m_comServerWidget; break;
     case 1007: page = m_linksWidget; break;
     default: break;
     }
@@ -376,69 +378,95 @@ void QvelDevicesDocument::sltCurrentChanged(const QModelIndex& index)
     const int nodeKind = node->nodeKind();
     const ProjectServerId server = m_currentServer;
     const QStringList namespaces = m_namespaceTables.value(server);
-    QvelDevicesWidgetBase* shown = shownPage();
-    if (shown && shown != page)
-        shown->setActive(false, false);
-    if (!current())
-        return;
-    // A page whose switch-on an earlier selection left half done, when this one was
-    // served during it, still watches unseen: it goes off too.
-    for (const QPointer<QvelDevicesWidgetBase>& other : allPages()) {
-        auto* watching = qobject_cast<QvelDevicesWidgetSubscription*>(other.data());
-        if (watching && other != page && other != shown && watching->currentSubscription()) {
-            watching->setActive(false, false);
-            if (!current())
-                return;
+    const auto choose = [this, selection, shown, page, serverKind, nodeId, nodeKind, namespaces, server] {
+        if (selection != m_selection)
+            return;
+        // A page whose switch-on an earlier selection still has under way, or left on,
+        // would watch unseen: it goes off after its calls.
+        for (const QPointer<QvelDevicesWidgetBase>& other : allPages()) {
+            auto* watching = qobject_cast<QvelDevicesWidgetSubscription*>(other.data());
+            if (watching && other != page && other != shown && (watching->currentSubscription() || watching->busy()))
+                watching->setActive(false, false);
         }
+        if (serverKind != 0)
+            page->afterCalls([this, serverKind] { m_comServerWidget->setServerKind(serverKind); });
+        page->setActive(false, false);
+        page->setNode(nodeId, nodeKind, namespaces, server);
+        page->setActive(true, false);
+        page->afterCalls([this, selection, page] {
+            if (selection == m_selection)
+                m_pageStack->setCurrentWidget(page);
+        });
+    };
+    if (shown && shown != page) {
+        shown->setActive(false, false);
+        shown->afterCalls(choose);
+    } else {
+        choose();
     }
-    page->setActive(false, false);
-    if (!current())
-        return;
-    page->setNode(nodeId, nodeKind, namespaces, server);
-    if (!current())
-        return;
-    page->setActive(true, false);
-    if (!current())
-        return;
-    m_pageStack->setCurrentWidget(page);
 }
 
-QModelIndex QvelDevicesDocument::findNode(QvelDevicesModel* devices, const QModelIndex& parent,
-                                          const UaNodeId& parentNodeId, const UaNodeId& childNodeId) const
+void QvelDevicesDocument::collectCandidates(QvelDevicesModel* devices, const QModelIndex& parent,
+                                            const UaNodeId& parentNodeId, QList<QPersistentModelIndex>& found) const
 {
-    // A browse on the way serves events, which may change or drop the tree: the
-    // places are held as persistent indexes and the model as a guarded pointer.
-    const QPointer<QvelDevicesModel> model(devices);
-    const QPersistentModelIndex above(parent);
-    for (int row = 0; model && (!parent.isValid() || above.isValid()) && row < model->rowCount(above); ++row) {
-        const QPersistentModelIndex candidate(model->index(row, 0, above));
-        if (model->nodeId(candidate) == parentNodeId) {
-            if (model->canFetchMore(candidate))
-                model->fetchMore(candidate);
-            if (!model || !candidate.isValid())
-                return QModelIndex();
-            for (int childRow = 0; childRow < model->rowCount(candidate); ++childRow) {
-                const QModelIndex child = model->index(childRow, 0, candidate);
-                if (model->nodeId(child) == childNodeId)
-                    return child;
-            }
-            continue;
-        }
-        const QModelIndex below = findNode(model, candidate, parentNodeId, childNodeId);
-        if (below.isValid())
-            return below;
+    // Below a candidate nothing is looked at: its children are what is searched.
+    for (int row = 0; row < devices->rowCount(parent); ++row) {
+        const QModelIndex candidate = devices->index(row, 0, parent);
+        if (devices->nodeId(candidate) == parentNodeId)
+            found << QPersistentModelIndex(candidate);
+        else
+            collectCandidates(devices, candidate, parentNodeId, found);
     }
-    return QModelIndex();
+}
+
+void QvelDevicesDocument::searchCandidates(ProjectServerId serverId, QList<QPersistentModelIndex> candidates,
+                                           const UaNodeId& childNodeId, quint64 search)
+{
+    QvelDevicesModel* devices = model(serverId);
+    while (devices && !candidates.isEmpty()) {
+        const QPersistentModelIndex candidate = candidates.takeFirst();
+        if (!candidate.isValid() || candidate.model() != devices)
+            continue;
+        if (devices->canFetchMore(candidate)) {
+            // The search goes on once the candidate's children came.
+            devices->browseChildren(candidate, [this, serverId, candidate, candidates, childNodeId, search] {
+                if (search == m_search && !selectChild(serverId, candidate, childNodeId))
+                    searchCandidates(serverId, candidates, childNodeId, search);
+            });
+            return;
+        }
+        if (selectChild(serverId, candidate, childNodeId))
+            return;
+    }
+}
+
+bool QvelDevicesDocument::selectChild(ProjectServerId serverId, const QPersistentModelIndex& candidate,
+                                      const UaNodeId& childNodeId)
+{
+    QvelDevicesModel* devices = model(serverId);
+    QTreeView* view = treeView(serverId);
+    if (!devices || !view || !candidate.isValid() || candidate.model() != devices)
+        return false;
+    for (int row = 0; row < devices->rowCount(candidate); ++row) {
+        const QModelIndex child = devices->index(row, 0, candidate);
+        if (devices->nodeId(child) == childNodeId) {
+            view->setCurrentIndex(child);
+            return true;
+        }
+    }
+    return false;
 }
 
 void QvelDevicesDocument::sltSelectNodeId(unsigned int serverId, const UaNodeId& parentNodeId,
                                           const UaNodeId& childNodeId)
 {
-    const QPointer<QTreeView> view = treeView(serverId);
     QvelDevicesModel* devices = model(serverId);
     if (!devices)
         return;
-    const QModelIndex found = findNode(devices, QModelIndex(), parentNodeId, childNodeId);
-    if (found.isValid() && view)
-        view->setCurrentIndex(found);
+    // Candidates not yet browsed are browsed one by one, in tree order, until one has
+    // the child; a newer search drops this one.
+    const quint64 search = ++m_search;
+    QList<QPersistentModelIndex> candidates;
+    collectCandidates(devices, QModelIndex(), parentNodeId, candidates);
+    searchCandidates(serverId, candidates, childNodeId, search);
 }

@@ -10,6 +10,8 @@
 
 class QAction;
 class QComboBox;
+class QMenu;
+class QPersistentModelIndex;
 class QStackedWidget;
 class QTreeView;
 class QvelApplicationInterface;
@@ -51,6 +53,8 @@ public:
     QTreeView* treeView(ProjectServerId serverId) const;
     QvelDevicesModel* model(ProjectServerId serverId) const;
     QAction* rebrowseAction() const { return m_rebrowseAction; }
+    // Calls of its pages or trees are under way.
+    bool busy() const;
 
 signals:
     void sigSessionStatusChangedAsync(unsigned int serverId, QvelConnectionStatus status,
@@ -73,8 +77,13 @@ private:
     void switchOffPages(ProjectServerId serverId);
     void showEmpty();
     void createTree(ProjectServerId serverId, OpcUa_UInt16 diIndex, OpcUa_UInt16 configurationIndex);
-    QModelIndex findNode(QvelDevicesModel* model, const QModelIndex& parent, const UaNodeId& parentNodeId,
-                         const UaNodeId& childNodeId) const;
+    // The items of parentNodeId in tree order, none below another.
+    void collectCandidates(QvelDevicesModel* devices, const QModelIndex& parent, const UaNodeId& parentNodeId,
+                           QList<QPersistentModelIndex>& found) const;
+    void searchCandidates(ProjectServerId serverId, QList<QPersistentModelIndex> candidates,
+                          const UaNodeId& childNodeId, quint64 search);
+    // Selects the child of candidate with childNodeId; false when it has none.
+    bool selectChild(ProjectServerId serverId, const QPersistentModelIndex& candidate, const UaNodeId& childNodeId);
 
     QvelApplicationInterface* m_app;
     ProjectServerId m_currentServer = ProjectServerId(-1);
@@ -94,6 +103,8 @@ private:
     QvelComServersWidget* m_xmlDaServersWidget;
     QvelComServerWidget* m_comServerWidget;
     QAction* m_rebrowseAction;
-    // Counts the selections handled: one served during another's calls replaces it.
+    // Counts the selections and node searches: a newer one takes over from one under way.
     quint64 m_selection = 0;
+    quint64 m_search = 0;
+    QPointer<QMenu> m_menu;
 };

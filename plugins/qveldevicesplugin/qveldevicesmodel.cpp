@@ -1,11 +1,11 @@
 #include "qveldevicesmodel.h"
-#include <quenvale/qvelguiqueue.h>
 
 #include <QMap>
-#include <QPointer>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
+#include <quenvale/qvelloglevel.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastructurearrays.h>
 
@@ -146,8 +146,14 @@ bool QvelDevicesModel::canFetchMore(const QModelIndex& parent) const
 
 void QvelDevicesModel::fetchMore(const QModelIndex& parent)
 {
-    if (canFetchMore(parent))
+    // A view asks again while it lays the rows out; the browse under way answers that.
+    if (canFetchMore(parent) && !browsing(parent))
         browseChildren(parent);
+}
+
+bool QvelDevicesModel::browsing(const QModelIndex& index) const
+{
+    return index.isValid() && item(index)->browse() != 0;
 }
 
 UaNodeId QvelDevicesModel::nodeId(const QModelIndex& index) const
@@ -161,14 +167,17 @@ void QvelDevicesModel::setNamespaceIndexes(OpcUa_UInt16 diIndex, OpcUa_UInt16 co
     m_configurationIndex = configurationIndex;
 }
 
-void QvelDevicesModel::browseChildren(const QModelIndex& index)
+void QvelDevicesModel::browseChildren(const QModelIndex& index, std::function<void()> done)
 {
     if (!index.isValid())
         return;
     QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
     UaClientSdk::UaSession* session = app ? app->session(m_serverId) : nullptr;
-    if (!session)
+    if (!session) {
+        if (done)
+            done();
         return;
+    }
     QvelDevicesNode* parentItem = item(index);
     const UaNodeId parentId = parentItem->nodeId();
 
@@ -185,80 +194,99 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
     // At least one BrowseNext: a limit of 0 still takes one more page.
     const int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
 
-    // The calls run beside the window; an event served meanwhile may change or drop
-    // the item, so it is found again afterwards.
+    // The rows may change or go before the answers come, so the item is found again
+    // then, and only the latest browse of it is taken.
     const QPersistentModelIndex place(index);
     const quint64 pass = ++m_pass;
-    m_browses.insert(parentItem, pass);
-    const auto current = [&] {
-        return place.isValid() && m_browses.value(item(QModelIndex(place))) == pass
-            && app->session(m_serverId) == session;
+    parentItem->setBrowse(pass);
+    const ProjectServerId serverId = m_serverId;
+    const auto current = [this, place, pass, session, serverId] {
+        QvelApplicationInterface* now = QvelDevicesPlugin::applicationInterface();
+        return place.isValid() && item(QModelIndex(place))->browse() == pass && now
+            && now->session(serverId) == session;
     };
-    QList<UaReferenceDescriptions> results;
-    UaByteString continuationPoint;
-    UaReferenceDescriptions first;
-    UaStatus status;
-    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
-            status = session->browse(settings, parentId, browse, continuationPoint, first);
-        }) || !current())
-        return;
-    if (notGood(status)) {
-        QvelDevicesPlugin::log(QvelLogLevel::Error,
-                               tr("Browse on NodeId %1 failed with status code %2")
-                                   .arg(text(parentId.toFullString()), app->statusCodeToString(status.statusCode())),
-                               m_serverId);
-        return;
-    }
-    results.append(first);
-    int calls = 0;
-    while (continuationPoint.length() > 0) {
-        UaReferenceDescriptions next;
-        if (!QvelDevicesPlugin::runCall(
-                this, m_lane, [&] { status = session->browseNext(settings, OpcUa_False, continuationPoint, next); })
-            || !current())
-            return;
-        if (notGood(status)) {
-            QvelDevicesPlugin::log(
-                QvelLogLevel::Error,
-                tr("BrowseNext on NodeId %1 failed with status code %2")
-                    .arg(text(parentId.toFullString()), app->statusCodeToString(status.statusCode())),
-                m_serverId);
-            return;
-        }
-        results.append(next);
-        if (++calls >= limit && continuationPoint.length() > 0) {
-            if (!QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), this, session, settings,
-                                                             continuationPoint, m_serverId)
-                || !current())
-                return;
-            break;
-        }
-    }
+    // The item leaves the browse when it ends without rows, unless a later one took it over.
+    const auto end = [this, place, pass, done] {
+        if (place.isValid() && item(QModelIndex(place))->browse() == pass)
+            item(QModelIndex(place))->setBrowse(0);
+        if (done)
+            done();
+    };
+    auto answer = std::make_shared<QvelDevicesPlugin::BrowseAnswer>();
+    m_flows.start([=](QvelFlow& flow) {
+        flow.step([session, settings, parentId, browse, limit, answer] {
+                QvelDevicesPlugin::browsePages(session, settings, parentId, browse, limit, *answer);
+            },
+            [this, flow, place, parentId, answer, current, end, session, serverId]() mutable {
+                QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
+                if (!current() || !app)
+                    return end();
+                if (notGood(answer->status)) {
+                    const QString what = answer->nextFailed
+                                             ? tr("BrowseNext on NodeId %1 failed with status code %2")
+                                             : tr("Browse on NodeId %1 failed with status code %2");
+                    QvelDevicesPlugin::log(QvelLogLevel::Error,
+                                           what.arg(text(parentId.toFullString()),
+                                                    app->statusCodeToString(answer->status.statusCode())),
+                                           m_serverId);
+                    return end();
+                }
+                if (answer->released)
+                    QvelDevicesPlugin::logRelease(staticMetaObject.className(), m_serverId);
 
-    // The classification may ask the server for supertypes; its answers are cached,
-    // so the items below are built without a call in between.
-    // So are the reference types' supertypes, which order the children.
+                // The rows are built from what is known: the items' types are classified
+                // first, and the types of their references (which order the children) read,
+                // in the order of the references.
+                QvelDevicesPlugin* plugin = QvelDevicesPlugin::instance();
+                if (!plugin)
+                    return end();
+                const std::shared_ptr<QvelDevicesPlugin::TypeWalk> walk = plugin->typeWalk(m_serverId);
+                struct Look
+                {
+                    UaNodeId typeDefinition;
+                    std::function<void()> referenceType;
+                };
+                QList<Look> looks;
+                QList<UaNodeId> referenceTypes;
+                for (const UaReferenceDescriptions& references : answer->lists) {
+                    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+                        Look look{UaNodeId(references[i].TypeDefinition.NodeId), {}};
+                        const UaNodeId referenceType(references[i].ReferenceTypeId);
+                        if (!referenceTypes.contains(referenceType)) {
+                            referenceTypes << referenceType;
+                            look.referenceType = app->typeInfoFetch(m_serverId, {referenceType});
+                        }
+                        looks << look;
+                    }
+                }
+                flow.step([walk, looks] {
+                        for (const Look& look : looks) {
+                            QvelDevicesPlugin::walkType(*walk, look.typeDefinition);
+                            if (look.referenceType)
+                                look.referenceType();
+                        }
+                    },
+                    [this, place, answer, walk, current, end] {
+                        if (QvelDevicesPlugin* plugin = QvelDevicesPlugin::instance())
+                            plugin->learnTypes(*walk);
+                        if (current()) {
+                            item(QModelIndex(place))->setBrowse(0);
+                            insertChildren(place, answer->lists);
+                        }
+                        end();
+                    });
+            });
+    });
+}
+
+void QvelDevicesModel::insertChildren(const QPersistentModelIndex& place, const QList<UaReferenceDescriptions>& results)
+{
+    QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
     const UaNodeId hasOrderedComponent(OpcUaId_HasOrderedComponent, 0);
-    QMap<UaNodeId, bool> referenceTypes;
-    for (const UaReferenceDescriptions& references : results) {
-        for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
-            const UaNodeId typeDefinition(references[i].TypeDefinition.NodeId);
-            const QPointer<QvelDevicesModel> self(this);
-            QvelDevicesPlugin::isTopologyElement(m_serverId, typeDefinition);
-            const UaNodeId referenceType(references[i].ReferenceTypeId);
-            if (!referenceTypes.contains(referenceType)) {
-                referenceTypes.insert(referenceType, true);
-                app->isSubtypeOf(m_serverId, referenceType, hasOrderedComponent);
-            }
-            if (!self || !current())
-                return;
-        }
-    }
-    // What the look-ups above did not learn is not waited for while the rows change.
+    // What the look-ups before did not learn is not waited for while the rows change.
     const QvelGuiQueue::RowLookUps atOnce;
     const QModelIndex found(place);
-    parentItem = item(found);
-    m_browses.remove(parentItem);
+    QvelDevicesNode* parentItem = item(found);
     parentItem->setFetched(true);
     if (!parentItem->children().isEmpty()) {
         beginRemoveRows(found, 0, parentItem->children().size() - 1);
@@ -297,7 +325,7 @@ void QvelDevicesModel::browseChildren(const QModelIndex& index)
             auto* child = new QvelDevicesNode(parentItem, text(UaString(&reference.DisplayName.Text)), target, kind);
             child->setTypeCode(typeCode);
             taken.insert(target, true);
-            if (app->isSubtypeOf(m_serverId, UaNodeId(reference.ReferenceTypeId), hasOrderedComponent)) {
+            if (app && app->isSubtypeOf(m_serverId, UaNodeId(reference.ReferenceTypeId), hasOrderedComponent)) {
                 ordered.append(child);
             } else {
                 // The later of two equal names wins.

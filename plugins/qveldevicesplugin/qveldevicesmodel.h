@@ -1,16 +1,20 @@
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QHash>
+#include <QPersistentModelIndex>
 
+#include <functional>
+
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
+#include <uabase/uastructurearrays.h>
 
 #include "qveldevicesnode.h"
 #include "qveldevicesplugin.h"
 
 // The device set of one server: DeviceSet and, browsed when the view asks, the
 // topology elements, functional groups and configurable objects below it. Lives on
-// the GUI thread; its browse calls run beside the window.
+// the GUI thread; its browses are flows, whose children come when the answers do.
 class QvelDevicesModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -30,8 +34,14 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // Browses the item's children again and replaces them; a failure keeps them.
-    void browseChildren(const QModelIndex& index);
+    // Browses the item's children again and replaces them once the answers came; a
+    // failure keeps them. done, when given, runs after the browse has ended, also after
+    // a failure, but not when the model went first.
+    void browseChildren(const QModelIndex& index, std::function<void()> done = {});
+    // A browse of the item's children is under way.
+    bool browsing(const QModelIndex& index) const;
+    // A browse of any item is under way.
+    bool busy() const { return m_flows.busy(); }
     // Moves the items under the root to their new namespace; items whose namespace
     // left the server go.
     void remapNamespaces(const NamespaceMap& namespaceMap);
@@ -46,13 +56,14 @@ public:
 
 private:
     QvelDevicesNode* item(const QModelIndex& index) const;
+    // The rows of a browse whose answers came: its items replace the children of place.
+    void insertChildren(const QPersistentModelIndex& place, const QList<UaReferenceDescriptions>& results);
 
     ProjectServerId m_serverId;
     OpcUa_UInt16 m_diIndex;
     OpcUa_UInt16 m_configurationIndex;
     QvelDevicesNode* m_root;
-    // A browse of an item whose answer comes after a later browse of it started is dropped.
+    // Numbers the browses: an item's answer is taken only for its latest browse.
     quint64 m_pass = 0;
-    QHash<const QvelDevicesNode*, quint64> m_browses;
-    const QvelDevicesPlugin::CallLane m_lane = QvelDevicesPlugin::newCallLane();
+    QvelFlows m_flows;
 };

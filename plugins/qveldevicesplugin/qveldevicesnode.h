@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <uabase/uanodeid.h>
 
@@ -33,6 +34,9 @@ public:
     void setFetched(bool fetched) { m_fetched = fetched; }
     int typeCode() const { return m_typeCode; }
     void setTypeCode(int typeCode) { m_typeCode = typeCode; }
+    // The browse of the children under way, 0 for none: an answer for an older one is dropped.
+    quint64 browse() const { return m_browse; }
+    void setBrowse(quint64 browse) { m_browse = browse; }
 
 private:
     QvelDevicesNode* m_parent;
@@ -42,4 +46,5 @@ private:
     int m_nodeKind;
     bool m_fetched = false;
     int m_typeCode = 0;
+    quint64 m_browse = 0;
 };

@@ -2,12 +2,10 @@
 
 #include <QCoreApplication>
 #include <QMimeData>
-#include <QPointer>
 #include <QSet>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguardedlist.h>
-#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelnodemimedata.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uastructurearrays.h>
@@ -184,18 +182,6 @@ bool QvelDevicesPlugin::isFunctionalGroup(ProjectServerId serverId, const UaNode
     return s_instance && (s_instance->typeFlags(serverId, typeId) & FunctionalGroup);
 }
 
-bool QvelDevicesPlugin::runCall(QObject* owner, const CallLane& lane, const std::function<void()>& call)
-{
-    const QPointer<QObject> alive(owner);
-    // The worker keeps the lane: the owner may go while the call runs.
-    const CallLane held = lane;
-    QvelGuiQueue::runServingEvents([held, &call] {
-        std::lock_guard<std::mutex> hold(*held);
-        call();
-    });
-    return !alive.isNull();
-}
-
 int QvelDevicesPlugin::maxBrowseNextCalls()
 {
     QvelApplicationInterface* app = applicationInterface();
@@ -203,18 +189,50 @@ int QvelDevicesPlugin::maxBrowseNextCalls()
     return limit < 0 || limit > MaxBrowseNextCeiling ? MaxBrowseNextCeiling : limit;
 }
 
-bool QvelDevicesPlugin::releaseContinuationPoint(const char* context, QObject* owner, UaClientSdk::UaSession* session,
-                                                 UaClientSdk::ServiceSettings& settings,
-                                                 UaByteString& continuationPoint, ProjectServerId serverId)
+void QvelDevicesPlugin::logRelease(const char* context, ProjectServerId serverId)
 {
     log(QvelLogLevel::Error,
         QCoreApplication::translate(context, "Server returned more ContinuationPoints than accepted by setting "
                                              "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint."),
         serverId);
+}
+
+void QvelDevicesPlugin::releaseContinuationPoint(UaClientSdk::UaSession* session,
+                                                 UaClientSdk::ServiceSettings& settings,
+                                                 UaByteString& continuationPoint)
+{
     // What the release answers changes nothing.
     UaReferenceDescriptions released;
-    return runCall(owner, newCallLane(),
-                   [&] { session->browseNext(settings, OpcUa_True, continuationPoint, released); });
+    session->browseNext(settings, OpcUa_True, continuationPoint, released);
+}
+
+void QvelDevicesPlugin::browsePages(UaClientSdk::UaSession* session, UaClientSdk::ServiceSettings settings,
+                                    const UaNodeId& node, const UaClientSdk::BrowseRequestSettings& browse, int limit,
+                                    BrowseAnswer& answer)
+{
+    UaByteString continuationPoint;
+    UaReferenceDescriptions first;
+    answer.status = session->browse(settings, node, browse, continuationPoint, first);
+    if (notGood(answer.status))
+        return;
+    QList<UaReferenceDescriptions> received;
+    received << first;
+    int calls = 0;
+    while (continuationPoint.length() > 0) {
+        UaReferenceDescriptions next;
+        answer.status = session->browseNext(settings, OpcUa_False, continuationPoint, next);
+        if (notGood(answer.status)) {
+            answer.nextFailed = true;
+            return;
+        }
+        received << next;
+        if (++calls >= limit && continuationPoint.length() > 0) {
+            releaseContinuationPoint(session, settings, continuationPoint);
+            answer.released = true;
+            break;
+        }
+    }
+    answer.lists = received;
 }
 
 bool QvelDevicesPlugin::droppedNodes(const char* context, const QMimeData* data, Qt::DropAction action, int row,
@@ -242,7 +260,21 @@ bool QvelDevicesPlugin::droppedNodes(const char* context, const QMimeData* data,
     return true;
 }
 
-quint32 QvelDevicesPlugin::typeFlags(ProjectServerId serverId, const UaNodeId& typeId)
+// The answers of one walk. The cache is the GUI thread's at the walk's start plus what
+// the walk learnt; the log lines wait for the done, which writes them in order.
+struct QvelDevicesPlugin::TypeWalk
+{
+    ProjectServerId serverId = ProjectServerId(-1);
+    UaClientSdk::UaSession* session = nullptr;
+    UaClientSdk::ServiceSettings settings;
+    QStringList table;
+    OpcUa_UInt16 di = 0;
+    QMap<UaNodeId, quint32> cache;
+    QMap<UaNodeId, quint32> learnt;
+    QList<std::function<void()>> logs;
+};
+
+QMap<UaNodeId, quint32>& QvelDevicesPlugin::typeCache(ProjectServerId serverId)
 {
     QMap<UaNodeId, quint32>& cache = m_typeFlags[serverId];
     if (cache.isEmpty()) {
@@ -253,14 +285,51 @@ quint32 QvelDevicesPlugin::typeFlags(ProjectServerId serverId, const UaNodeId& t
         cache.insert(UaNodeId(1005, di), FunctionalGroup);
         m_typeFlagTables.insert(serverId, table);
     }
+    return cache;
+}
+
+quint32 QvelDevicesPlugin::typeFlags(ProjectServerId serverId, const UaNodeId& typeId)
+{
+    QMap<UaNodeId, quint32>& cache = typeCache(serverId);
     const auto known = cache.constFind(typeId);
     if (known != cache.constEnd())
         return known.value();
+    // The root of the object types is no DI type.
+    if (typeId == UaNodeId(OpcUaId_BaseObjectType, 0))
+        cache.insert(typeId, 0);
+    return 0;
+}
+
+std::shared_ptr<QvelDevicesPlugin::TypeWalk> QvelDevicesPlugin::typeWalk(ProjectServerId serverId)
+{
+    auto walk = std::make_shared<TypeWalk>();
+    walk->serverId = serverId;
+    walk->cache = typeCache(serverId);
+    walk->table = m_typeFlagTables.value(serverId);
+    walk->di = indexOf(walk->table, QVEL_DI_URI);
+    walk->session = m_app ? m_app->session(serverId) : nullptr;
+    if (m_app)
+        walk->settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    return walk;
+}
+
+namespace {
+
+// One HasSubtype step up; false after a failure, whose log line goes to the walk.
+bool superType(QvelDevicesPlugin::TypeWalk& walk, const UaNodeId& typeId, UaNodeId& superTypeId);
+
+} // namespace
+
+void QvelDevicesPlugin::walkType(TypeWalk& walk, const UaNodeId& typeId)
+{
+    if (walk.cache.contains(typeId))
+        return;
     // The root of the object types is no DI type; a missing type definition is asked
     // for like any other, and its failure logged.
     if (typeId == UaNodeId(OpcUaId_BaseObjectType, 0)) {
-        cache.insert(typeId, 0);
-        return 0;
+        walk.cache.insert(typeId, 0);
+        walk.learnt.insert(typeId, 0);
+        return;
     }
 
     // Walk the supertypes up to a known type; every type on the way gets its answer.
@@ -273,52 +342,69 @@ quint32 QvelDevicesPlugin::typeFlags(ProjectServerId serverId, const UaNodeId& t
         chain.append(current);
         seen.insert(text(current.toFullString()));
         UaNodeId next;
-        if (!superType(serverId, current, next))
+        if (!superType(walk, current, next))
             break;
-        const OpcUa_UInt16 di = indexOf(m_typeFlagTables.value(serverId), QVEL_DI_URI);
         if (next == UaNodeId(OpcUaId_BaseObjectType, 0))
             break;
-        if (next == UaNodeId(1001, di)) {
+        if (next == UaNodeId(1001, walk.di)) {
             flags = TopologyElement;
             break;
         }
-        if (next == UaNodeId(1005, di)) {
+        if (next == UaNodeId(1005, walk.di)) {
             flags = FunctionalGroup;
             break;
         }
-        if (next == UaNodeId(1002, di)) {
+        if (next == UaNodeId(1002, walk.di)) {
             flags = TopologyElement | Device;
             break;
         }
-        const auto cached = cache.constFind(next);
-        if (cached != cache.constEnd()) {
+        const auto cached = walk.cache.constFind(next);
+        if (cached != walk.cache.constEnd()) {
             flags = cached.value();
             break;
         }
         if (seen.contains(text(next.toFullString())) || chain.size() >= MaxTypeDepth) {
-            log(QvelLogLevel::Error,
-                tr("The supertypes of NodeId %1 loop or go deeper than %2 levels; the type counts as no device type.")
-                    .arg(text(typeId.toFullString()))
-                    .arg(MaxTypeDepth),
-                serverId);
+            const ProjectServerId serverId = walk.serverId;
+            walk.logs << [typeId, serverId] {
+                log(QvelLogLevel::Error,
+                    tr("The supertypes of NodeId %1 loop or go deeper than %2 levels; the type counts as no device "
+                       "type.")
+                        .arg(text(typeId.toFullString()))
+                        .arg(MaxTypeDepth),
+                    serverId);
+            };
             break;
         }
         current = next;
     }
-    for (const UaNodeId& type : chain)
-        cache.insert(type, flags);
-    return flags;
+    for (const UaNodeId& type : chain) {
+        walk.cache.insert(type, flags);
+        walk.learnt.insert(type, flags);
+    }
 }
 
-bool QvelDevicesPlugin::superType(ProjectServerId serverId, const UaNodeId& typeId, UaNodeId& superTypeId)
+void QvelDevicesPlugin::learnTypes(const TypeWalk& walk)
 {
-    UaClientSdk::UaSession* session = m_app ? m_app->session(serverId) : nullptr;
+    for (const std::function<void()>& line : walk.logs)
+        line();
+    // Answers classified against another table would answer for other nodes.
+    if (!m_typeFlags.contains(walk.serverId) || m_typeFlagTables.value(walk.serverId) != walk.table)
+        return;
+    QMap<UaNodeId, quint32>& cache = m_typeFlags[walk.serverId];
+    for (auto it = walk.learnt.cbegin(); it != walk.learnt.cend(); ++it)
+        cache.insert(it.key(), it.value());
+}
+
+namespace {
+
+bool superType(QvelDevicesPlugin::TypeWalk& walk, const UaNodeId& typeId, UaNodeId& superTypeId)
+{
+    const ProjectServerId serverId = walk.serverId;
+    UaClientSdk::UaSession* session = walk.session;
     if (!session) {
-        log(QvelLogLevel::Error, tr("Session invalid."), serverId);
+        walk.logs << [serverId] { QvelDevicesPlugin::log(QvelLogLevel::Error, QvelDevicesPlugin::tr("Session invalid."), serverId); };
         return false;
     }
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
     UaClientSdk::BrowseRequestSettings browse;
     browse.browseDirection = OpcUa_BrowseDirection_Inverse;
     browse.referenceTypeId = UaNodeId(OpcUaId_HasSubtype, 0);
@@ -327,34 +413,27 @@ bool QvelDevicesPlugin::superType(ProjectServerId serverId, const UaNodeId& type
     browse.maxReferencesToReturn = 0;
     UaByteString continuationPoint;
     UaReferenceDescriptions references;
-    UaStatus status;
-    if (!runCall(this, m_lane, [&] {
-            status = session->browse(settings, typeId, browse, continuationPoint, references);
-        })
-        || m_app->session(serverId) != session)
+    const UaStatus status = session->browse(walk.settings, typeId, browse, continuationPoint, references);
+    const auto failed = [&](const QString& service, OpcUa_StatusCode code) {
+        walk.logs << [service, code, serverId, typeId] {
+            QvelDevicesPlugin::logServiceError(service, code, serverId, typeId, QString());
+        };
         return false;
-    if (notGood(status)) {
-        logServiceError(QStringLiteral("Browse"), status.statusCode(), serverId, typeId, QString());
-        return false;
-    }
+    };
+    if (notGood(status))
+        return failed(QStringLiteral("Browse"), status.statusCode());
     if (continuationPoint.length() > 0) {
         UaReferenceDescriptions rest;
-        UaStatus released;
-        if (!runCall(this, m_lane, [&] {
-                released = session->browseNext(settings, OpcUa_True, continuationPoint, rest);
-            }))
-            return false;
-        logServiceError(QStringLiteral("A continuation point was returned but not expected"), released.statusCode(),
-                        serverId, typeId, QString());
-        return false;
+        const UaStatus released = session->browseNext(walk.settings, OpcUa_True, continuationPoint, rest);
+        return failed(QStringLiteral("A continuation point was returned but not expected"), released.statusCode());
     }
     if (references.length() != 1) {
-        logServiceError(references.length() == 0
-                            ? QStringLiteral("One reference was expected, but none were returned")
-                            : QStringLiteral("One reference was expected, but more were returned"),
-                        status.statusCode(), serverId, typeId, QString());
-        return false;
+        return failed(references.length() == 0 ? QStringLiteral("One reference was expected, but none were returned")
+                                               : QStringLiteral("One reference was expected, but more were returned"),
+                      status.statusCode());
     }
     superTypeId = UaNodeId(references[0].NodeId.NodeId);
     return true;
 }
+
+} // namespace

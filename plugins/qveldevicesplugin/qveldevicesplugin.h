@@ -8,16 +8,16 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
+#include <clientsdk/uaservicerecords.h>
 #include <quenvale/qvelapplicationinterface.h>
+#include <uabase/uabytestring.h>
+#include <uabase/uastatus.h>
+#include <uabase/uastructurearrays.h>
 
 class QMimeData;
 class QvelDevicesDocument;
-namespace UaClientSdk {
-class UaSession;
-class ServiceSettings;
-} // namespace UaClientSdk
+namespace UaClientSdk { class UaSession; }
 
 // The gateway's configuration and link namespaces; the maker's domain is part of them.
 #define QVEL_GATEWAY_CONFIGURATION_URI "urn:tarrowind:gateway/Configuration/"
@@ -26,9 +26,9 @@ class ServiceSettings;
 
 // The devices plug-in: one document type, the application events passed on to its
 // documents, each connected server's namespace table, and the helpers every part of
-// the plug-in shares (log, service calls beside the window and the DI type
+// the plug-in shares (log, the browses of a flow's step and the DI type
 // classification). GUI thread, except log and logServiceError, which SDK callback
-// threads call too.
+// threads call too, and what is marked for a step thread.
 class QvelDevicesPlugin : public QObject,
                           public QvelPluginInterface,
                           public QvelDocumentInterface,
@@ -65,14 +65,27 @@ public:
     void loadProjectSettings(QSettings*, const ServerIdMap&) override {}
     void serverModelChanged(ProjectServerId serverId, const UaNodeId& nodeId, OpcUa_Byte verb) override;
 
-    // The calls of one page or model run one after another: an event served during a
-    // call may start another of the same owner, which waits on a worker for the first.
-    using CallLane = std::shared_ptr<std::mutex>;
-    static CallLane newCallLane() { return std::make_shared<std::mutex>(); }
-    // GUI thread: runs call (a service call) beside the window, which serves its events
-    // until the call has ended. call touches only what its caller's frame holds. False
-    // when owner was deleted by an event served meanwhile: the caller then returns at once.
-    static bool runCall(QObject* owner, const CallLane& lane, const std::function<void()>& call);
+    // What browsePages brought: the pages that came, in order, or the status of the call
+    // that failed (the pages before it are dropped), and whether a continuation point
+    // left at the limit was released.
+    struct BrowseAnswer
+    {
+        UaStatus status;
+        bool nextFailed = false;
+        bool released = false;
+        QList<UaReferenceDescriptions> lists;
+    };
+    // Step thread: one Browse of node, then BrowseNext while continuation points come,
+    // at most limit of them; a point still left after those is released.
+    static void browsePages(UaClientSdk::UaSession* session, UaClientSdk::ServiceSettings settings,
+                            const UaNodeId& node, const UaClientSdk::BrowseRequestSettings& browse, int limit,
+                            BrowseAnswer& answer);
+    // Step thread: releases a continuation point the plug-in does not follow.
+    static void releaseContinuationPoint(UaClientSdk::UaSession* session, UaClientSdk::ServiceSettings& settings,
+                                         UaByteString& continuationPoint);
+    // The line a release at the limit of "General.MaxBrowseNextCalls" logs, translated
+    // in the caller's context. Any thread.
+    static void logRelease(const char* context, ProjectServerId serverId);
 
     static QvelDevicesPlugin* instance();
     static QvelApplicationInterface* applicationInterface();
@@ -85,26 +98,32 @@ public:
     // The limit of BrowseNext calls of one browse: the setting, or the ceiling when
     // the setting is negative. GUI thread.
     static int maxBrowseNextCalls();
-    // After the last BrowseNext the limit allows: logs that the server sent more
-    // continuation points and releases the current one beside the window (runCall for
-    // owner). The text is translated in the caller's context. GUI thread.
-    static bool releaseContinuationPoint(const char* context, QObject* owner, UaClientSdk::UaSession* session,
-                                         UaClientSdk::ServiceSettings& settings, UaByteString& continuationPoint,
-                                         ProjectServerId serverId);
     // The nodes of a drag dropped onto an item of a model of serverId: false, the
     // refusal logged, for a drop between rows, another action or format, or nodes of
     // another server. Texts are translated in the caller's context. GUI thread.
     static bool droppedNodes(const char* context, const QMimeData* data, Qt::DropAction action, int row, int column,
                              ProjectServerId serverId, QList<UaNodeId>& nodes);
 
-    // The flags of an object type on a server, from the cache or the server.
+    // What a flow's step learns of the supertypes of object types: the step walks them
+    // on its thread (walkType), its done takes the answers (learnTypes).
+    struct TypeWalk;
+    // GUI thread: a walk over serverId's types, which knows what the cache knows.
+    std::shared_ptr<TypeWalk> typeWalk(ProjectServerId serverId);
+    // Step thread: the flags of typeId, its supertypes browsed up to a type whose flags
+    // are known. Each type on the way gets the answer.
+    static void walkType(TypeWalk& walk, const UaNodeId& typeId);
+    // GUI thread, in the step's done: logs what the walk found wrong, in order, and keeps
+    // its answers, unless the server's namespace table changed meanwhile.
+    void learnTypes(const TypeWalk& walk);
+    // The flags of an object type on a server, from what is known: a type no walk has
+    // classified yet counts as none.
     quint32 typeFlags(ProjectServerId serverId, const UaNodeId& typeId);
     QStringList namespaceTable(ProjectServerId serverId) const { return m_namespaceTables.value(serverId); }
     bool hasTypeCache(ProjectServerId serverId) const { return m_typeFlags.contains(serverId); }
 
 private:
-    // One HasSubtype step up; false after a logged failure.
-    bool superType(ProjectServerId serverId, const UaNodeId& typeId, UaNodeId& superTypeId);
+    // The cache of a server, seeded with the DI types on first use.
+    QMap<UaNodeId, quint32>& typeCache(ProjectServerId serverId);
 
     QvelApplicationInterface* m_app = nullptr;
     QList<QPointer<QvelDevicesDocument>> m_documents;
@@ -112,5 +131,4 @@ private:
     QMap<ProjectServerId, QMap<UaNodeId, quint32>> m_typeFlags;
     // The namespace table each server's type cache was built against.
     QMap<ProjectServerId, QStringList> m_typeFlagTables;
-    const CallLane m_lane = newCallLane();
 };

@@ -1,7 +1,5 @@
 #include "qveldeviceswidgetbase.h"
 
-#include <QPointer>
-
 QvelDevicesWidgetBase::QvelDevicesWidgetBase(QvelApplicationInterface* applicationInterface, QWidget* parent)
     : QWidget(parent), applicationInterface(applicationInterface)
 {
@@ -9,17 +7,23 @@ QvelDevicesWidgetBase::QvelDevicesWidgetBase(QvelApplicationInterface* applicati
 
 void QvelDevicesWidgetBase::setActive(bool, bool) {}
 
-bool QvelDevicesWidgetBase::serve(const std::function<void()>& call)
+void QvelDevicesWidgetBase::leaveServer()
 {
-    const quint64 pass = m_pass;
-    if (!QvelDevicesPlugin::runCall(this, m_lane, call))
-        return false;
-    return pass == m_pass;
+    m_flows.cancel();
+    beginPass();
 }
 
-bool QvelDevicesWidgetBase::serve(UaClientSdk::UaSession* session, const std::function<void()>& call)
+void QvelDevicesWidgetBase::afterCalls(std::function<void()> done)
 {
-    if (!serve(call))
-        return false;
-    return applicationInterface && applicationInterface->session(serverId) == session;
+    run([done = std::move(done)](QvelFlow&) { done(); });
+}
+
+UaClientSdk::UaSession* QvelDevicesWidgetBase::pageSessionNow() const
+{
+    return applicationInterface ? applicationInterface->session(serverId) : nullptr;
+}
+
+bool QvelDevicesWidgetBase::sameSession(UaClientSdk::UaSession* session) const
+{
+    return session && applicationInterface && applicationInterface->session(serverId) == session;
 }

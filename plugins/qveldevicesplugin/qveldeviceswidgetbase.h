@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 
 #include "qveldevicesplugin.h"
@@ -13,6 +14,8 @@ namespace UaClientSdk { class UaSession; }
 
 // The page interface of the devices document: the document hands each page its node
 // with setNode while the page is switched off, and switches it on and off with setActive.
+// What a page asks of its server runs as flows, one after another in the order they
+// were asked for: each call returns at once, and the page fills in as the answers come.
 class QvelDevicesWidgetBase : public QWidget, public QvelDocumentWidgetInterface
 {
     Q_OBJECT
@@ -28,26 +31,34 @@ public:
     virtual void setActive(bool active, bool second);
     // verb: the model change verb mask of the event.
     virtual void modelChanged(const UaNodeId& node, quint32 verb) = 0;
+    // The page's server disconnects or goes: what the page has not yet begun to ask is
+    // dropped, and what it asks now ends where it is.
+    virtual void leaveServer();
 
     // The server of the node last given, -1 before the first.
     ProjectServerId pageServerId() const { return serverId; }
+    // The page has calls under way or waiting.
+    bool busy() const { return m_flows.busy(); }
+    // done runs once every call asked of the page before has ended (at once when none
+    // is), unless the page goes first.
+    void afterCalls(std::function<void()> done);
 
 protected:
-    // Starts a new pass of the page (setNode, refresh, setActive): a call still running
-    // for an older pass stops its caller when it returns.
-    void beginPass() { ++m_pass; }
+    // A new reading of the page (setNode, refresh) is asked for: a reading asked before
+    // stops at its next answer.
+    quint64 beginPass() { return ++m_pass; }
     quint64 currentPass() const { return m_pass; }
-    // Runs a service call beside the window (QvelDevicesPlugin::runCall). False when an
-    // event served meanwhile started a new pass or deleted the page: the caller then
-    // stops at once and leaves the page to the newer pass.
-    bool serve(const std::function<void()>& call);
-    // serve, and false as well when the page's server no longer has that session.
-    bool serve(UaClientSdk::UaSession* session, const std::function<void()>& call);
+    bool passWanted(quint64 pass) const { return pass == m_pass; }
+    // Starts an operation of the page once those asked before have ended.
+    void run(std::function<void(QvelFlow&)> begin) { m_flows.start(std::move(begin)); }
+    UaClientSdk::UaSession* pageSessionNow() const;
+    // In a done: the page's server still has the session the step used.
+    bool sameSession(UaClientSdk::UaSession* session) const;
 
     QvelApplicationInterface* applicationInterface;
     ProjectServerId serverId = ProjectServerId(-1);
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
 
 private:
     quint64 m_pass = 0;
-    const QvelDevicesPlugin::CallLane m_lane = QvelDevicesPlugin::newCallLane();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
@@ -12,20 +13,26 @@ namespace UaClientSdk { class UaSubscription; }
 
 // A page that watches values of its server: one subscription per page, created when
 // the document switches the page on and deleted when it switches it off. The page
-// creates and deletes its monitored items around it. Callbacks come on SDK threads;
-// only the log line is written there, the rest runs on the GUI thread.
+// creates and deletes its monitored items around it, each a step of the same flow
+// order. Callbacks come on SDK threads through a relay the page detaches as it goes,
+// so none reaches a page that is gone; only the log line is written there, the rest
+// runs on the GUI thread.
 class QvelDevicesWidgetSubscription : public QvelDevicesWidgetBase, public UaClientSdk::UaSubscriptionCallback
 {
     Q_OBJECT
     Q_INTERFACES(QvelDocumentWidgetInterface UaClientSdk::UaSubscriptionCallback)
 public:
     QvelDevicesWidgetSubscription(QvelApplicationInterface* applicationInterface, QWidget* parent);
+    ~QvelDevicesWidgetSubscription() override;
 
     void setActive(bool active, bool second) override;
-    // Called right after the subscription attempt, also when it failed.
-    virtual void createMonitoredItems() = 0;
-    // Called before the subscription is deleted.
-    virtual void deleteMonitoredItems() = 0;
+    // The subscription is left to the session: its deletion is handed to a step, and
+    // the page makes a new one when it is switched on again.
+    void leaveServer() override;
+    // Started in a flow of the page right after the subscription attempt, also when it failed.
+    virtual void createMonitoredItems(QvelFlow& flow) = 0;
+    // Started in a flow of the page before the subscription is deleted.
+    virtual void deleteMonitoredItems(QvelFlow& flow) = 0;
 
     // Logs the change; a Bad status makes the page forget its subscription.
     void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
@@ -33,12 +40,20 @@ public:
     UaClientSdk::UaSubscription* currentSubscription() const { return subscription; }
 
 protected:
+    // The first thing the destructor of a page that takes callbacks does: none reaches
+    // it afterwards, and its subscription is deleted beside the window, the page no
+    // longer waiting for that.
+    void releaseSubscription();
+
     UaClientSdk::UaSubscription* subscription = nullptr;
 
 private:
-    void createSubscription();
-    void deleteSubscription();
+    class Relay;
 
+    void createSubscription(QvelFlow& flow);
+    void deleteSubscription(QvelFlow& flow);
+
+    std::shared_ptr<Relay> m_relay;
     QvelCallGuard m_guard;
     // Counts the subscriptions made and deleted (GUI thread writes, SDK threads
     // read): a Bad status forgets the subscription it came with, never a later one.

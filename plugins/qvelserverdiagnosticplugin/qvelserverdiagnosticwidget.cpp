@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <mutex>
+#include <utility>
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
@@ -30,14 +34,85 @@ namespace {
 
 const OpcUa_UInt32 NoServer = 0xFFFFFFFF;
 const double DiagnosticInterval = 100.0;
+// Browse loops stop here when "General.MaxBrowseNextCalls" sets no limit.
+const int MaxBrowseNextCeiling = 10000;
 
 } // namespace
+
+// The callback the session knows instead of the view: it passes the callbacks on
+// while the view is there, and keeps the subscriptions a step made until a done
+// takes them or the flow that made them is overtaken. It lives until the last of its
+// subscriptions is deleted.
+class QvelServerDiagnosticWidget::Relay : public UaSubscriptionCallback
+{
+public:
+    explicit Relay(UaSubscriptionCallback* view) : m_view(view) {}
+
+    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_view)
+            m_view->subscriptionStatusChanged(clientSubscriptionHandle, status);
+    }
+    void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
+                    const UaDiagnosticInfos& diagnosticInfos) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_view)
+            m_view->dataChange(clientSubscriptionHandle, dataNotifications, diagnosticInfos);
+    }
+    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_view)
+            m_view->newEvents(clientSubscriptionHandle, eventFieldList);
+    }
+
+    // Step thread: false when the view went or the flow was overtaken, and the step
+    // deletes what it made.
+    bool keep(UaSubscription* made, const std::atomic<bool>& stop)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_view || stop.load())
+            return false;
+        m_made << made;
+        return true;
+    }
+    // GUI thread, in the step's done.
+    void take(UaSubscription* made)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_made.removeOne(made);
+    }
+    // GUI thread: the flow of stop is overtaken; what its steps made and no done took
+    // is returned.
+    QList<UaSubscription*> stop(std::atomic<bool>& stop)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        stop.store(true);
+        return std::exchange(m_made, {});
+    }
+    // GUI thread: no callback reaches the view once this returns (one under way ends
+    // first); what steps made and no done took is returned.
+    QList<UaSubscription*> detach()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_view = nullptr;
+        return std::exchange(m_made, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    UaSubscriptionCallback* m_view;
+    QList<UaSubscription*> m_made;
+};
 
 QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface* appInterface, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::ServerDiagnosticDocument)
     , appInterface(appInterface)
     , m_guard(QvelGuiQueue::guardOf(this))
+    , m_relay(std::make_shared<Relay>(this))
 {
     ui->setupUi(this);
 
@@ -92,57 +167,52 @@ QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface*
 QvelServerDiagnosticWidget::~QvelServerDiagnosticWidget()
 {
     ui->treeWidget_discoveryDetails->removeEventFilter(this);
-    m_closing = true;
-    ++m_run;
-    // Closed while a call of its ran beside the window: that call may be making a
-    // subscription that reports here, so it ends first.
-    while (m_calls->load() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QList<UaSubscription*> doomed;
-    for (const std::shared_ptr<UaSubscription*>& made : qAsConst(m_made))
-        if (*made)
-            doomed << *made;
-    m_made.clear();
+    // No callback reaches the view from here on, and nothing waits: the subscriptions
+    // are deleted beside the window, the relay kept until they are.
+    m_stop->store(true);
+    QList<UaSubscription*> doomed = m_relay->detach();
     if (diagnosticSubscription)
         doomed << diagnosticSubscription;
     diagnosticSubscription = nullptr;
-    // Deleting the subscriptions ends their callbacks: none reaches the view after this.
     if (UaSession* s = session) {
-        ServiceSettings service;
-        service.callTimeout = OpcUa_UInt32(callTimeout());
-        if (!doomed.isEmpty())
-            QvelGuiQueue::runServingEvents([&] {
-                for (UaSubscription* subscription : qAsConst(doomed))
+        if (!doomed.isEmpty()) {
+            ServiceSettings service;
+            service.callTimeout = OpcUa_UInt32(callTimeout());
+            QvelFlows::handOff([s, service, doomed, relay = m_relay]() mutable {
+                for (UaSubscription* subscription : doomed)
                     s->deleteSubscription(service, &subscription, 100);
             });
+        }
     }
     m_guard.close();
 }
 
-bool QvelServerDiagnosticWidget::serve(const Ticket& ticket, const std::function<void()>& work)
+QvelServerDiagnosticWidget::Calls QvelServerDiagnosticWidget::stepCalls() const
 {
-    if (ticket.lost())
-        return false;
-    const std::shared_ptr<std::atomic<int>> calls = m_calls;
-    calls->fetch_add(1);
-    ++m_serving;
-    QvelGuiQueue::runServingEvents([&work, calls] {
-        work();
-        calls->fetch_sub(1);
-    });
-    if (!ticket.view)
-        return false;
-    // What waited for the call runs once no call of the view is served any more.
-    if (--m_serving == 0 && m_later != 0 && !m_closing)
-        QvelGuiQueue::post(m_guard, [this] { runLater(); });
-    return !ticket.lost();
+    Calls calls;
+    calls.session = session;
+    calls.subscription = diagnosticSubscription;
+    calls.callTimeout = callTimeout();
+    // A server that hands out continuation points without end is not followed
+    // without end: past the limit the open point is released.
+    calls.browseLimit =
+        appInterface ? appInterface->setting(QStringLiteral("General.MaxBrowseNextCalls"), QVariant()).toInt() : 0;
+    if (calls.browseLimit < 0)
+        calls.browseLimit = MaxBrowseNextCeiling;
+    calls.stop = m_stop;
+    return calls;
+}
+
+void QvelServerDiagnosticWidget::startFlow(std::function<void(QvelFlow&)> begin)
+{
+    m_flows.start(std::move(begin));
+    // When every flow before has ended: the slots that waited, at the next turn.
+    m_flows.start([this](QvelFlow&) { QvelGuiQueue::post(m_guard, [this] { runLater(); }); });
 }
 
 bool QvelServerDiagnosticWidget::later(unsigned what)
 {
-    if (m_closing)
-        return true;
-    if (m_serving == 0)
+    if (!m_flows.busy())
         return false;
     m_later |= what;
     return true;
@@ -150,36 +220,47 @@ bool QvelServerDiagnosticWidget::later(unsigned what)
 
 void QvelServerDiagnosticWidget::runLater()
 {
-    // A call served again meanwhile posts this once more at its end.
-    if (m_serving > 0 || m_closing)
+    // A flow started meanwhile brings this round again at its end.
+    if (m_flows.busy() || m_later == 0)
         return;
     const unsigned what = m_later;
     m_later = 0;
-    const Ticket t = ticket();
+    // The first of them starts a flow; the ones after wait for it again, in this order.
     if (what & LaterRefreshSessions)
         sltRefreshSessions();
     else if (what & LaterSessions)
         sltGetSessions(true);
-    if (t.lost())
-        return;
     if (what & LaterRefreshSubscriptions)
         sltRefreshSubscriptions();
     else if (what & LaterSubscriptions)
         sltGetSubscriptions(true);
-    if (t.lost())
-        return;
     if (what & LaterSessionNode)
         sltCurrentSessionNodeChanged(ui->treeWidget_sessions->currentItem());
-    if (t.lost())
-        return;
     if (what & LaterSubscriptionNode)
         sltCurrentSubscriptionNodeChanged(ui->treeWidget_subscriptions->currentItem());
 }
 
 void QvelServerDiagnosticWidget::overtake()
 {
-    ++m_run;
     m_later = 0;
+    m_flows.cancel();
+    // A subscription the overtaken flow made and did not take yet is nobody's.
+    const QList<UaSubscription*> made = m_relay->stop(*m_stop);
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    if (UaSession* s = session) {
+        if (!made.isEmpty()) {
+            ServiceSettings service;
+            service.callTimeout = OpcUa_UInt32(callTimeout());
+            QvelFlows::handOff([s, service, made, relay = m_relay]() mutable {
+                for (UaSubscription* subscription : made)
+                    s->deleteSubscription(service, &subscription, 100);
+            });
+        }
+    }
+    // The rows of the overtaken flow may go with it: their values are no more taken.
+    itemsByHandle.clear();
+    sessionCountHandle = 0;
+    subscriptionCountHandle = 0;
 }
 
 int QvelServerDiagnosticWidget::callTimeout() const
@@ -217,19 +298,31 @@ void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
 {
     if (serverId == this->serverId) {
         // The program deletes the session after this call: nothing may use it later.
-        // A call running on it still ends first (the program waits for it), but its
-        // flow stops there.
-        if (m_closing) {
-            session = nullptr;
-            return;
-        }
-        const QPointer<QvelServerDiagnosticWidget> alive(this);
-        resetView();
-        if (!alive)
-            return;
+        // Its subscription's deletion is a step that began now, which the program waits
+        // for before the session goes; the flows under way stop at their next answer.
         overtake();
-        session = nullptr;
+        UaSubscription* doomed = diagnosticSubscription;
         diagnosticSubscription = nullptr;
+        if (doomed && session) {
+            ServiceSettings service;
+            service.callTimeout = OpcUa_UInt32(callTimeout());
+            QvelFlows::handOff([s = session, service, doomed, relay = m_relay]() mutable {
+                s->deleteSubscription(service, &doomed, 100);
+            });
+        }
+        sessionDiagnosticsItemIds.clear();
+        sessionSecurityItemIds.clear();
+        subscriptionDiagnosticsItemIds.clear();
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+        nextClientHandle = 1;
+        for (QTreeWidget* tree : pageTrees())
+            tree->setEnabled(false);
+        ui->treeWidget_sessionDiagnostics->setEnabled(false);
+        ui->treeWidget_sessionSecurityDiagnostics->setEnabled(false);
+        ui->treeWidget_subscriptionDiagnostics->setEnabled(false);
+        ui->treeWidget_sessions->clear();
+        ui->treeWidget_subscriptions->clear();
+        session = nullptr;
         this->serverId = NoServer;
         ui->toolButton_refreshSessions->setEnabled(false);
         ui->toolButton_refreshSubscriptions->setEnabled(false);
@@ -241,107 +334,88 @@ void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
 
 void QvelServerDiagnosticWidget::showServer(OpcUa_UInt32 serverId)
 {
-    if (m_closing)
-        return;
-    // Entered by an event served during a call of another flow: that flow stops, and
-    // this one's slots run now, not after it.
-    const int outer = m_serving;
-    m_serving = 0;
     overtake();
-    const Ticket t = ticket();
-    const bool shown = showServerFlow(t, serverId);
-    if (t.view)
-        m_serving += outer;
-    Q_UNUSED(shown)
+    startFlow([this, serverId](QvelFlow& flow) { showServerFlow(flow, serverId); });
 }
 
-bool QvelServerDiagnosticWidget::showServerFlow(const Ticket& t, OpcUa_UInt32 serverId)
+void QvelServerDiagnosticWidget::showServerFlow(QvelFlow& flow, OpcUa_UInt32 serverId)
 {
-    if (!resetParts(t))
-        return false;
-    this->serverId = serverId;
-    session = nullptr;
-    ui->toolButton_refreshSessions->setEnabled(false);
-    ui->toolButton_refreshSubscriptions->setEnabled(false);
-    if (serverId == NoServer)
-        return true;
-    QList<QTreeWidget*> trees = pageTrees();
-    trees << ui->treeWidget_sessionDiagnostics << ui->treeWidget_sessionSecurityDiagnostics
-          << ui->treeWidget_subscriptionDiagnostics;
-    for (QTreeWidget* tree : trees) {
-        tree->setEnabled(true);
-        tree->clear();
-    }
-    session = appInterface ? appInterface->session(serverId) : nullptr;
-    // Without a session a refresh has nothing to ask.
-    ui->toolButton_refreshSessions->setEnabled(session != nullptr);
-    ui->toolButton_refreshSubscriptions->setEnabled(session != nullptr);
-    if (!session || !session->isConnected())
-        return true;
+    resetParts(flow, [this, flow, serverId]() mutable {
+        this->serverId = serverId;
+        session = nullptr;
+        ui->toolButton_refreshSessions->setEnabled(false);
+        ui->toolButton_refreshSubscriptions->setEnabled(false);
+        if (serverId == NoServer)
+            return;
+        QList<QTreeWidget*> trees = pageTrees();
+        trees << ui->treeWidget_sessionDiagnostics << ui->treeWidget_sessionSecurityDiagnostics
+              << ui->treeWidget_subscriptionDiagnostics;
+        for (QTreeWidget* tree : trees) {
+            tree->setEnabled(true);
+            tree->clear();
+        }
+        session = appInterface ? appInterface->session(serverId) : nullptr;
+        // Without a session a refresh has nothing to ask.
+        ui->toolButton_refreshSessions->setEnabled(session != nullptr);
+        ui->toolButton_refreshSubscriptions->setEnabled(session != nullptr);
+        if (!session || !session->isConnected())
+            return;
 
-    // Every page's calls run beside the window; a reset, a removed server or another
-    // server chosen meanwhile ends the reading after the call that runs.
-    if (!createDiagnosticSubscription())
-        return false;
-    readDiscoveryResults();
-    for (void (QvelServerDiagnosticWidget::*page)() :
-         {&QvelServerDiagnosticWidget::readBuildInfo, &QvelServerDiagnosticWidget::readDiagnosticsSummary,
-          &QvelServerDiagnosticWidget::readServerStatus, &QvelServerDiagnosticWidget::readRedundancy,
-          &QvelServerDiagnosticWidget::readCapabilities}) {
-        (this->*page)();
-        if (t.lost())
-            return false;
-    }
-    sltGetSessions(false);
-    if (t.lost())
-        return false;
-    sltGetSubscriptions(false);
-    if (t.lost() || !monitorSessionAndSubscriptionCounts())
-        return false;
-
-    // fitTreeHeight serves events, which may close the view.
-    for (QTreeWidget* tree : {ui->treeWidget_buildInfo, ui->treeWidget_serverDiagnostics, ui->treeWidget_serverStatus,
-                              ui->treeWidget_serverRedundancy, ui->treeWidget_serverCapabilities}) {
-        if (t.lost())
-            return false;
-        fitTreeHeight(tree);
-    }
-    return true;
+        // Every page's calls are steps of this flow; a reset, a removed server or
+        // another server chosen meanwhile ends it after the call that runs.
+        createDiagnosticSubscription(flow, [this, flow]() mutable {
+            readDiscoveryResults();
+            const Then fit = [this] {
+                for (QTreeWidget* tree : {ui->treeWidget_buildInfo, ui->treeWidget_serverDiagnostics,
+                                          ui->treeWidget_serverStatus, ui->treeWidget_serverRedundancy,
+                                          ui->treeWidget_serverCapabilities})
+                    fitTreeHeight(tree);
+            };
+            const Then counts = [this, flow, fit]() mutable { monitorSessionAndSubscriptionCounts(flow, fit); };
+            const Then subscriptions = [this, flow, counts]() mutable { readSubscriptions(flow, false, counts); };
+            const Then sessions = [this, flow, subscriptions]() mutable { readSessions(flow, false, subscriptions); };
+            const Then capabilities = [this, flow, sessions]() mutable { readCapabilities(flow, sessions); };
+            const Then redundancy = [this, flow, capabilities]() mutable { readRedundancy(flow, capabilities); };
+            const Then status = [this, flow, redundancy]() mutable { readServerStatus(flow, redundancy); };
+            const Then summary = [this, flow, status]() mutable { readDiagnosticsSummary(flow, status); };
+            readBuildInfo(flow, summary);
+        });
+    });
 }
 
 void QvelServerDiagnosticWidget::resetView()
 {
-    if (m_closing)
-        return;
     overtake();
-    resetParts(ticket());
+    startFlow([this](QvelFlow& flow) { resetParts(flow, [] {}); });
 }
 
-bool QvelServerDiagnosticWidget::resetParts(const Ticket& t)
+void QvelServerDiagnosticWidget::resetParts(QvelFlow& flow, Then then)
 {
-    // A reset entered during its own calls (a Connected served meanwhile) has done
-    // the rest already.
-    if (!deleteDiagnosticSubscription() || t.lost() || !deleteSessionMonitoredItems() ||
-        !deleteSubscriptionMonitoredItems())
-        return false;
-    // Values of the deleted subscription still queued would land on the rows of the
-    // next one, whose handles start at 1 again.
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    itemsByHandle.clear();
-    nextClientHandle = 1;
-    sessionCountHandle = 0;
-    subscriptionCountHandle = 0;
-    for (QTreeWidget* tree : pageTrees())
-        tree->setEnabled(false);
-    ui->treeWidget_sessions->clear();
-    ui->treeWidget_subscriptions->clear();
-    return !t.lost();
+    // The subscription goes first, taking its monitored items along on the server.
+    deleteDiagnosticSubscription(flow, [this, flow, then]() mutable {
+        deleteSessionMonitoredItems(flow, [this, flow, then]() mutable {
+            deleteSubscriptionMonitoredItems(flow, [this, then] {
+                // Values of the deleted subscription still queued would land on the rows
+                // of the next one, whose handles start at 1 again.
+                QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+                itemsByHandle.clear();
+                nextClientHandle = 1;
+                sessionCountHandle = 0;
+                subscriptionCountHandle = 0;
+                for (QTreeWidget* tree : pageTrees())
+                    tree->setEnabled(false);
+                ui->treeWidget_sessions->clear();
+                ui->treeWidget_subscriptions->clear();
+                then();
+            });
+        });
+    });
 }
 
-bool QvelServerDiagnosticWidget::createDiagnosticSubscription()
+void QvelServerDiagnosticWidget::createDiagnosticSubscription(QvelFlow& flow, Then then)
 {
     if (diagnosticSubscription || !session)
-        return true;
+        return then();
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     SubscriptionSettings settings;
@@ -355,52 +429,51 @@ bool QvelServerDiagnosticWidget::createDiagnosticSubscription()
         qvelSubscriptionCounts(DiagnosticInterval, 0, 0, settings.lifetimeCount, settings.maxKeepAliveCount);
     settings.maxNotificationsPerPublish = 0;
     settings.priority = 0;
-    // Kept where the destructor finds it: the view may close while the call runs.
-    const std::shared_ptr<UaSubscription*> made = std::make_shared<UaSubscription*>(nullptr);
-    m_made << made;
     UaSession* const s = session;
-    UaSubscriptionCallback* const callback = this;
-    UaStatus status;
-    const Ticket t = ticket();
-    const bool goesOn =
-        serve(t, [&] { status = s->createSubscription(service, callback, 0, settings, OpcUa_True, made.get()); });
-    if (!t.view)
-        return false;
-    m_made.removeOne(made);
-    UaSubscription* created = *made;
-    if (goesOn && status.isGood() && created) {
-        diagnosticSubscription = created;
-        return true;
-    }
-    // Not to be kept (failed, or its flow overtaken), but still registered with this
-    // view as callback; a removed server's session took it along.
-    if (created && session == s) {
-        ServiceSettings removal;
-        removal.callTimeout = OpcUa_UInt32(callTimeout());
-        QvelGuiQueue::runServingEvents([&] { s->deleteSubscription(removal, &created, 100); });
-    }
-    return goesOn && t.view;
+    auto made = std::make_shared<UaSubscription*>(nullptr);
+    auto status = std::make_shared<UaStatus>();
+    flow.step([s, service, settings, made, status, relay = m_relay, stop = m_stop]() mutable {
+            *status = s->createSubscription(service, relay.get(), 0, settings, OpcUa_True, made.get());
+            // The view went or the flow was overtaken meanwhile: the subscription is nobody's.
+            if (*made && !relay->keep(*made, *stop))
+                s->deleteSubscription(service, made.get(), 100);
+        },
+        [this, flow, s, made, status, then]() mutable {
+            m_relay->take(*made);
+            UaSubscription* created = *made;
+            if (status->isGood() && created) {
+                diagnosticSubscription = created;
+                return then();
+            }
+            // Not to be kept (failed), but still registered with this view as callback.
+            if (!created || session != s)
+                return then();
+            ServiceSettings removal;
+            removal.callTimeout = OpcUa_UInt32(callTimeout());
+            flow.step([s, removal, created, relay = m_relay]() mutable { s->deleteSubscription(removal, &created, 100); },
+                      then);
+        });
 }
 
-bool QvelServerDiagnosticWidget::deleteDiagnosticSubscription()
+void QvelServerDiagnosticWidget::deleteDiagnosticSubscription(QvelFlow& flow, Then then)
 {
     UaSubscription* doomed = diagnosticSubscription;
     diagnosticSubscription = nullptr;
     if (!doomed || !session)
-        return true;
+        return then();
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaSession* const s = session;
     // Whatever the result, the SDK calls the view no more for this subscription.
-    return serve(ticket(), [&] { s->deleteSubscription(service, &doomed, 100); });
+    flow.step([s, service, doomed, relay = m_relay]() mutable { s->deleteSubscription(service, &doomed, 100); }, then);
 }
 
-bool QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts()
+void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts(QvelFlow& flow, Then then)
 {
     sessionCountHandle = 0;
     subscriptionCountHandle = 0;
     if (!diagnosticSubscription)
-        return true;
+        return then();
     const OpcUa_UInt32 counts[] = {OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSessionCount,
                                    OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSubscriptionCount};
     OpcUa_UInt32 handles[2] = {0, 0};
@@ -420,60 +493,65 @@ bool QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts()
     subscriptionCountHandle = handles[1];
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaMonitoredItemCreateResults results;
+    auto results = std::make_shared<UaMonitoredItemCreateResults>();
+    auto status = std::make_shared<UaStatus>();
     UaSubscription* const subscription = diagnosticSubscription;
-    UaStatus status;
-    if (!serve(ticket(), [&] {
-            status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
-        }))
-        return false;
-    if (status.isGood() && results.length() == 2) {
-        if (!isGood(results[0].StatusCode))
-            sessionCountHandle = 0;
-        if (!isGood(results[1].StatusCode))
-            subscriptionCountHandle = 0;
-    }
-    return true;
+    flow.step([subscription, service, requests, results, status]() mutable {
+            *status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, *results);
+        },
+        [this, results, status, then] {
+            if (status->isGood() && results->length() == 2) {
+                if (!isGood((*results)[0].StatusCode))
+                    sessionCountHandle = 0;
+                if (!isGood((*results)[1].StatusCode))
+                    subscriptionCountHandle = 0;
+            }
+            then();
+        });
 }
 
-bool QvelServerDiagnosticWidget::forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items)
+void QvelServerDiagnosticWidget::forgetMonitoredItems(QvelFlow& flow, QMap<OpcUa_UInt32, OpcUa_UInt32>* items,
+                                                      Then then)
 {
     // Without subscription too: the rows may go with their tree.
-    for (OpcUa_UInt32 handle : items)
+    for (OpcUa_UInt32 handle : *items)
         itemsByHandle.remove(handle);
-    const QMap<OpcUa_UInt32, OpcUa_UInt32> doomed = items;
-    items.clear();
-    if (diagnosticSubscription && !doomed.isEmpty()) {
-        UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(doomed.size()));
-        OpcUa_UInt32 i = 0;
-        for (auto it = doomed.constBegin(); it != doomed.constEnd(); ++it)
-            ids[i++] = it.key();
-        ServiceSettings service;
-        service.callTimeout = OpcUa_UInt32(callTimeout());
-        UaStatusCodeArray results;
-        UaSubscription* const subscription = diagnosticSubscription;
-        return serve(ticket(), [&] { subscription->deleteMonitoredItems(service, ids, results); });
-    }
-    return true;
+    const QMap<OpcUa_UInt32, OpcUa_UInt32> doomed = *items;
+    items->clear();
+    if (!diagnosticSubscription || doomed.isEmpty())
+        return then();
+    UaUInt32Array ids;
+    ids.create(OpcUa_UInt32(doomed.size()));
+    OpcUa_UInt32 i = 0;
+    for (auto it = doomed.constBegin(); it != doomed.constEnd(); ++it)
+        ids[i++] = it.key();
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    UaSubscription* const subscription = diagnosticSubscription;
+    flow.step([subscription, service, ids]() mutable {
+            UaStatusCodeArray results;
+            subscription->deleteMonitoredItems(service, ids, results);
+        },
+        then);
 }
 
-bool QvelServerDiagnosticWidget::deleteSessionMonitoredItems()
+void QvelServerDiagnosticWidget::deleteSessionMonitoredItems(QvelFlow& flow, Then then)
 {
-    const Ticket t = ticket();
-    if (!forgetMonitoredItems(sessionDiagnosticsItemIds) || !forgetMonitoredItems(sessionSecurityItemIds))
-        return false;
-    ui->treeWidget_sessionDiagnostics->setEnabled(false);
-    ui->treeWidget_sessionSecurityDiagnostics->setEnabled(false);
-    return !t.lost();
+    forgetMonitoredItems(flow, &sessionDiagnosticsItemIds, [this, flow, then]() mutable {
+        forgetMonitoredItems(flow, &sessionSecurityItemIds, [this, then] {
+            ui->treeWidget_sessionDiagnostics->setEnabled(false);
+            ui->treeWidget_sessionSecurityDiagnostics->setEnabled(false);
+            then();
+        });
+    });
 }
 
-bool QvelServerDiagnosticWidget::deleteSubscriptionMonitoredItems()
+void QvelServerDiagnosticWidget::deleteSubscriptionMonitoredItems(QvelFlow& flow, Then then)
 {
-    if (!forgetMonitoredItems(subscriptionDiagnosticsItemIds))
-        return false;
-    ui->treeWidget_subscriptionDiagnostics->setEnabled(false);
-    return true;
+    forgetMonitoredItems(flow, &subscriptionDiagnosticsItemIds, [this, then] {
+        ui->treeWidget_subscriptionDiagnostics->setEnabled(false);
+        then();
+    });
 }
 
 void QvelServerDiagnosticWidget::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
@@ -486,8 +564,6 @@ void QvelServerDiagnosticWidget::dataChange(OpcUa_UInt32, const UaMonitoredItemN
 
 void QvelServerDiagnosticWidget::sltDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value)
 {
-    if (m_closing)
-        return;
     if (QTreeWidgetItem* item = itemsByHandle.value(clientHandle, nullptr)) {
         setItemDataValue(item, *value.toOpcUaDataValue());
     } else if (clientHandle != 0 && clientHandle == sessionCountHandle) {
@@ -499,8 +575,6 @@ void QvelServerDiagnosticWidget::sltDataChange(OpcUa_UInt32 clientHandle, const 
 
 void QvelServerDiagnosticWidget::sltComboBoxChanged()
 {
-    if (m_closing)
-        return;
     QComboBox* box = ui->comboBox_serverName;
     if (box->count() == 0 || box->currentIndex() < 0)
         return;
@@ -512,8 +586,6 @@ void QvelServerDiagnosticWidget::sltComboBoxChanged()
 void QvelServerDiagnosticWidget::sltSessionStatusChanged(uint serverId, QvelConnectionStatus status,
                                                          const NamespaceMap&)
 {
-    if (m_closing)
-        return;
     QComboBox* box = ui->comboBox_serverName;
     if (box->findData(QVariant(serverId), Qt::UserRole, Qt::MatchExactly) < 0)
         box->addItem(QIcon(), appInterface ? appInterface->serverName(serverId) : QString(), QVariant(serverId));
@@ -528,15 +600,14 @@ void QvelServerDiagnosticWidget::sltSessionStatusChanged(uint serverId, QvelConn
 
 void QvelServerDiagnosticWidget::fitTreeHeight(QTreeWidget* tree)
 {
-    QPointer<QTreeWidget> guard(tree);
-    tree->setMaximumHeight(0);
-    tree->setMinimumHeight(0);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (!guard)
-        return;
+    // The rows are laid out now, not at a turn of the event loop: their heights give
+    // the tree's.
+    tree->doItemsLayout();
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        rows += tree->visualItemRect(*it).height();
     tree->setMaximumHeight(QWIDGETSIZE_MAX);
-    if (QScrollBar* bar = tree->verticalScrollBar())
-        tree->setMinimumHeight(tree->header()->height() + (bar->maximum() - bar->minimum() + bar->pageStep()) + 2);
+    tree->setMinimumHeight(tree->header()->height() + rows + 2);
 }
 
 bool QvelServerDiagnosticWidget::eventFilter(QObject* watched, QEvent* event)
@@ -557,14 +628,30 @@ void QvelServerDiagnosticWidget::sltRefreshSessions()
 {
     if (!session || later(LaterRefreshSessions))
         return;
-    if (deleteSessionMonitoredItems())
-        sltGetSessions(true);
+    startFlow([this](QvelFlow& flow) {
+        deleteSessionMonitoredItems(flow, [this, flow]() mutable { readSessions(flow, true, [] {}); });
+    });
 }
 
 void QvelServerDiagnosticWidget::sltRefreshSubscriptions()
 {
     if (!session || later(LaterRefreshSubscriptions))
         return;
-    if (deleteSubscriptionMonitoredItems())
-        sltGetSubscriptions(true);
+    startFlow([this](QvelFlow& flow) {
+        deleteSubscriptionMonitoredItems(flow, [this, flow]() mutable { readSubscriptions(flow, true, [] {}); });
+    });
+}
+
+void QvelServerDiagnosticWidget::sltGetSessions(bool block)
+{
+    if (later(LaterSessions))
+        return;
+    startFlow([this, block](QvelFlow& flow) { readSessions(flow, block, [] {}); });
+}
+
+void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
+{
+    if (later(LaterSubscriptions))
+        return;
+    startFlow([this, block](QvelFlow& flow) { readSubscriptions(flow, block, [] {}); });
 }

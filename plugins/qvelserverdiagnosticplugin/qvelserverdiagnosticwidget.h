@@ -15,7 +15,7 @@
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
-#include <quenvale/qveljobpool.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uabytestring.h>
@@ -44,7 +44,10 @@ Q_DECLARE_METATYPE(UaEndpointDescription)
 // The "Server Diagnostics View": for the server chosen in its selector it reads the
 // standard diagnostic information once and keeps the diagnostic variables live
 // through a subscription of its own. GUI thread only, except dataChange, which
-// the SDK calls on its threads and which only re-emits each value queued.
+// the SDK calls on its threads (through a relay the view detaches as it goes) and
+// which only re-emits each value queued. What the view asks of its server runs as
+// flows, one after another: no call of it waits, and its destructor leaves the
+// deletion of its subscription to a step of its own.
 class QvelServerDiagnosticWidget : public QWidget,
                                    public QvelDocumentWidgetInterface,
                                    public UaClientSdk::UaSubscriptionCallback
@@ -52,14 +55,18 @@ class QvelServerDiagnosticWidget : public QWidget,
     Q_OBJECT
     Q_INTERFACES(QvelDocumentWidgetInterface UaClientSdk::UaSubscriptionCallback)
 public:
-    // A flow of calls (a page read, a list rebuilt) holds one: it is lost once the view
-    // went or a reset, another server or a removed server overtook the flow, which
-    // then stops at once and touches nothing more.
-    struct Ticket
+    // What a flow's step needs of the view, copied on the GUI thread: the step's
+    // services touch nothing else.
+    struct Calls
     {
-        QPointer<QvelServerDiagnosticWidget> view;
-        unsigned run;
-        bool lost() const { return !view || view->m_run != run || view->m_closing; }
+        UaClientSdk::UaSession* session = nullptr;
+        UaClientSdk::UaSubscription* subscription = nullptr;
+        int callTimeout = 0;
+        // BrowseNext calls of one browse before an open point is released.
+        int browseLimit = 0;
+        // Set once the flow was overtaken or the view went: no further call is made.
+        std::shared_ptr<std::atomic<bool>> stop;
+        bool stopped() const { return stop && stop->load(); }
     };
 
     explicit QvelServerDiagnosticWidget(QvelApplicationInterface* appInterface, QWidget* parent = nullptr);
@@ -81,13 +88,13 @@ public:
                     const UaDiagnosticInfos& diagnosticInfos) override;
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
 
-    // Makes a project server the diagnosed one and reads it; 0xFFFFFFFF: none.
+    // Makes a project server the diagnosed one and reads it; 0xFFFFFFFF: none. A
+    // reading under way is overtaken: it stops at its next answer.
     void showServer(OpcUa_UInt32 serverId);
     // Drops everything that refers to the session; serverId and session stay.
     void resetView();
-    // What resetView does, within the flow of ticket: false when it was overtaken.
-    bool resetParts(const Ticket& ticket);
-    bool showServerFlow(const Ticket& ticket, OpcUa_UInt32 serverId);
+    // Calls of the view are under way or waiting.
+    bool busy() const { return m_flows.busy(); }
 
     // Roles of the discovery rows: 0 application, 1 endpoint; the description.
     static const int discoveryKindRole = Qt::UserRole + 1;
@@ -98,6 +105,23 @@ public:
     // The folder for certificate files of this view alone (mode 0700, removed with
     // the view); empty when it could not be made.
     QString temporaryFolder() const { return tempFolder; }
+
+    // A step's services, on the step's thread (the GUI thread only for a caller that
+    // does nothing else meanwhile). One Read of the nodes' values.
+    static UaStatus readNodeValues(const Calls& calls, const QList<UaNodeId>& nodeIds, UaDataValues& values);
+    // One node id per path (null where a path has not exactly one target), or an
+    // empty list when none resolved. True when they resolved only with browse names
+    // of namespace 1, which some servers use for the standard diagnostics.
+    static bool translateBrowsePaths(const Calls& calls, const UaNodeId& startNode,
+                                     const QList<QStringList>& browsePaths, QList<UaNodeId>& nodeIds,
+                                     OpcUa_UInt16 namespaceIndex = 0);
+    // As translateBrowsePaths with path i starting at start node i.
+    static bool translateBrowsePathsFrom(const Calls& calls, const QList<UaNodeId>& startNodes,
+                                         const QList<QStringList>& browsePaths, QList<UaNodeId>& nodeIds,
+                                         OpcUa_UInt16 namespaceIndex = 0);
+    // One list element per Browse or BrowseNext answer that succeeded, in order.
+    static void browseHierarchical(const Calls& calls, const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
+                                   QList<UaReferenceDescriptions>& references);
 
 signals:
     void sigDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value);
@@ -112,9 +136,9 @@ public slots:
     void sltCurrentSubscriptionNodeChanged(QTreeWidgetItem* current);
     // The session and subscription lists; block keeps the lists' selection signals
     // quiet while they are rebuilt.
-    virtual void sltGetSessions(bool block);
+    void sltGetSessions(bool block);
     void sltGetSessions() { sltGetSessions(true); }
-    virtual void sltGetSubscriptions(bool block);
+    void sltGetSubscriptions(bool block);
     void sltGetSubscriptions() { sltGetSubscriptions(true); }
     void sltRefreshSessions();
     void sltRefreshSubscriptions();
@@ -122,27 +146,31 @@ public slots:
     void sltSaveCert();
 
 protected:
+    using Then = std::function<void()>;
+
     // The pages, read by showServer in this order after the diagnostic subscription
-    // was attempted; each fills its own trees from session.
+    // was attempted; each fills its own trees from session as steps of flow, then
+    // goes on with then. A flow overtaken meanwhile ends where it is.
     virtual void readDiscoveryResults();
-    virtual void readBuildInfo();
-    virtual void readDiagnosticsSummary();
-    virtual void readServerStatus();
-    virtual void readRedundancy();
-    virtual void readCapabilities();
+    virtual void readBuildInfo(QvelFlow& flow, Then then);
+    virtual void readDiagnosticsSummary(QvelFlow& flow, Then then);
+    virtual void readServerStatus(QvelFlow& flow, Then then);
+    virtual void readRedundancy(QvelFlow& flow, Then then);
+    virtual void readCapabilities(QvelFlow& flow, Then then);
+    // The session and subscription lists, as steps of flow.
+    virtual void readSessions(QvelFlow& flow, bool block, Then then);
+    virtual void readSubscriptions(QvelFlow& flow, bool block, Then then);
 
     // Keeps the rows live on the diagnostic subscription under fresh client
     // handles; itemIds receives monitored item id -> handle (0 -> 0 for a refused one).
-    // The helpers that call services return false when their flow was overtaken
-    // meanwhile (see Ticket): the caller returns at once.
-    bool monitorItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items,
-                           QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds);
+    void monitorItemValues(QvelFlow& flow, const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items,
+                           QMap<OpcUa_UInt32, OpcUa_UInt32>* itemIds, Then then);
 
-    bool createDiagnosticSubscription();
-    bool deleteDiagnosticSubscription();
-    bool monitorSessionAndSubscriptionCounts();
-    bool deleteSessionMonitoredItems();
-    bool deleteSubscriptionMonitoredItems();
+    void createDiagnosticSubscription(QvelFlow& flow, Then then);
+    void deleteDiagnosticSubscription(QvelFlow& flow, Then then);
+    void monitorSessionAndSubscriptionCounts(QvelFlow& flow, Then then);
+    void deleteSessionMonitoredItems(QvelFlow& flow, Then then);
+    void deleteSubscriptionMonitoredItems(QvelFlow& flow, Then then);
     // Fixes the tree's height so that every row shows inside its tool box page.
     void fitTreeHeight(QTreeWidget* tree);
 
@@ -150,21 +178,15 @@ protected:
     // its user data shows enumeration values by name.
     void setItemValue(QTreeWidgetItem* item, const OpcUa_Variant& value);
     void setItemDataValue(QTreeWidgetItem* item, const OpcUa_DataValue& dataValue);
-    // One Read of the nodes' values into the rows of the same index; lists of
-    // different length leave the rows as they are.
-    bool readItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items);
-    bool readValues(const QList<UaNodeId>& nodeIds, UaDataValues& values);
-    // One node id per path (null where a path has not exactly one target), or an
-    // empty list when none resolved. True when they resolved only with browse names
-    // of namespace 1, which some servers use for the standard diagnostics.
-    bool translateBrowsePaths(const UaNodeId& startNode, const QList<QStringList>& browsePaths,
-                              QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex = 0);
-    // As translateBrowsePaths with path i starting at start node i.
-    bool translateBrowsePathsFrom(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
-                                  QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex = 0);
-    // One list element per Browse or BrowseNext answer that succeeded, in order.
-    bool browseHierarchical(const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
-                            QList<UaReferenceDescriptions>& references);
+    // One Read of the nodes' values into the rows of the same index, as a step of
+    // flow; lists of different length leave the rows as they are.
+    void readItemValues(QvelFlow& flow, const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items,
+                        Then then);
+    // What such a Read answered, into the rows.
+    void showItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items, const UaStatus& status,
+                        const UaDataValues& values);
+    // What the view's steps use now.
+    Calls stepCalls() const;
 
     // Rows of structures, without parent: the caller takes them.
     QList<QTreeWidgetItem*> userTokenPolicyItems(const UaUserTokenPolicy& policy);
@@ -194,50 +216,40 @@ protected:
     QMenu* certificateMenu = nullptr;
     QString tempFolder;
 
-    Ticket ticket() { return Ticket{QPointer<QvelServerDiagnosticWidget>(this), m_run}; }
-    // Runs a service call beside the window, which serves its events meanwhile (a
-    // reconnect or a stopped server never holds it still). work touches no member;
-    // true when the flow of ticket goes on.
-    bool serve(const Ticket& ticket, const std::function<void()>& work);
-
 private:
-    // The lists' slots, entered by events served during a call, wait for its end:
+    class Relay;
+
+    // The lists' slots, entered while a flow of the view runs, wait for its end:
     // they would rebuild trees the running flow still fills.
     enum Later { LaterSessions = 1, LaterSubscriptions = 2, LaterSessionNode = 4, LaterSubscriptionNode = 8,
                  LaterRefreshSessions = 16, LaterRefreshSubscriptions = 32 };
     bool later(unsigned what);
     void runLater();
-    // A new flow overtakes the running one (it stops at its next call's end).
+    // Starts a flow of the view; the slots that waited run once the flows ended.
+    void startFlow(std::function<void(QvelFlow&)> begin);
+    // A new flow overtakes the running one: it stops at its next answer, the values of
+    // its rows are no more taken, and a subscription it made goes.
     void overtake();
+    void showServerFlow(QvelFlow& flow, OpcUa_UInt32 serverId);
+    // What resetView does, as steps of flow.
+    void resetParts(QvelFlow& flow, Then then);
     int callTimeout() const;
     // Deletes the monitored items of the map from the subscription and forgets their rows.
-    bool forgetMonitoredItems(QMap<OpcUa_UInt32, OpcUa_UInt32>& items);
-    bool translatePaths(const QList<UaNodeId>& startNodes, const QList<QStringList>& browsePaths,
-                        QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex);
+    void forgetMonitoredItems(QvelFlow& flow, QMap<OpcUa_UInt32, OpcUa_UInt32>* items, Then then);
     QList<QTreeWidget*> pageTrees() const;
     // The session entries of the diagnostics in browse order, the own one marked.
-    QList<QTreeWidgetItem*> sessionEntries(bool* goesOn);
-    bool showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix, const QStringList& fields,
-                     const QString& warning, QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds);
-    // The list entry of a subscription diagnostics variable, or null for another type;
-    // sessionId receives the session its value names.
-    QTreeWidgetItem* subscriptionItem(const OpcUa_ReferenceDescription& reference, UaNodeId* sessionId,
-                                      bool* goesOn);
-    // The discovery tree from what the worker gathered.
+    QList<QTreeWidgetItem*> sessionEntries(const QList<UaReferenceDescriptions>& references) const;
+    void showDetails(QvelFlow& flow, QTreeWidget* tree, const UaNodeId& node, const QString& prefix,
+                     const QStringList& fields, const QString& warning, QMap<OpcUa_UInt32, OpcUa_UInt32>* itemIds,
+                     Then then);
+    // The discovery tree from what the step gathered.
     void showDiscoveryAnswer(const QvelDiscoveryAnswer& answer);
 
     std::unique_ptr<QTemporaryDir> m_tempDir;
     QvelCallGuard m_guard;
-    unsigned m_run = 0;    // bumped when a flow is overtaken
-    int m_serving = 0;     // calls of this view now served beside the window
     unsigned m_later = 0;  // Later flags
-    bool m_closing = false;
-    // Calls still running beside the window: the destructor waits for them, since one
-    // may be making a subscription that reports to this view.
-    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
-    // Subscriptions made by a call whose flow has yet to take them.
-    QList<std::shared_ptr<UaClientSdk::UaSubscription*>> m_made;
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<Relay> m_relay;
     unsigned m_discoveryRun = 0; // GUI thread: the refresh whose answer is shown
-    // Last: destroyed first, waiting for a running discovery while the rest stands.
-    QvelJobPool m_discovery{1, 1};
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
 };

@@ -28,10 +28,11 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qveljob.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
+#include <quenvale/qvelsteppool.h>
 #include <quenvale/qveltoolbox.h>
 #include <quenvale/qvelvariantmodel.h>
 #include <uabase/uaatomicfile.h>
@@ -188,11 +189,87 @@ QByteArray certificateBytes(const UaByteString& certificate)
     return QByteArray(reinterpret_cast<const char*>(certificate.data()), certificate.length());
 }
 
+// Rows not yet in a tree, owned by the flow that fills them: a flow dropped on the way
+// deletes them.
+struct PendingRows
+{
+    QList<QTreeWidgetItem*> top;
+    PendingRows() = default;
+    PendingRows(const PendingRows&) = delete;
+    PendingRows& operator=(const PendingRows&) = delete;
+    ~PendingRows() { qDeleteAll(top); }
+    QList<QTreeWidgetItem*> take() { return std::exchange(top, {}); }
+};
+
+// A list's selection signals kept quiet while its flow rebuilds it: again on at the
+// end, also when the flow is dropped.
+class QuietTree
+{
+public:
+    QuietTree(QTreeWidget* tree, bool quiet) : m_tree(tree), m_quiet(quiet)
+    {
+        if (m_quiet)
+            tree->blockSignals(true);
+    }
+    QuietTree(const QuietTree&) = delete;
+    QuietTree& operator=(const QuietTree&) = delete;
+    ~QuietTree() { end(); }
+    void end()
+    {
+        if (m_quiet && m_tree)
+            m_tree->blockSignals(false);
+        m_quiet = false;
+    }
+
+private:
+    QPointer<QTreeWidget> m_tree;
+    bool m_quiet;
+};
+
+// One variable below a subscription diagnostics array, as a step read it.
+struct SubscriptionRead
+{
+    UaNodeId node;
+    QString displayName;
+    bool wrongType = false; // a SubscriptionDiagnosticsDataType where the object type belongs
+    UaDataValues values;
+};
+
+// What the subscription list's step gathered: the sessions, per session its array's
+// variables, and without any of those the server-wide array's.
+struct SubscriptionsAnswer
+{
+    struct Session
+    {
+        UaNodeId node;
+        bool retried = false;
+        QList<SubscriptionRead> reads;
+    };
+    QList<UaReferenceDescriptions> sessions;
+    QList<Session> perSession;
+    bool serverWide = false;
+    QList<SubscriptionRead> serverWideReads;
+};
+
+// Step thread: a subscription diagnostics variable read when its type is one; false for another type.
+bool readSubscriptionVariable(const QvelServerDiagnosticWidget::Calls& calls,
+                              const OpcUa_ReferenceDescription& reference, SubscriptionRead& read)
+{
+    const UaNodeId type(reference.TypeDefinition.NodeId);
+    read.node = UaNodeId(reference.NodeId.NodeId);
+    read.displayName = text(reference.DisplayName.Text);
+    read.wrongType = type == UaNodeId(OpcUaId_SubscriptionDiagnosticsDataType, 0);
+    if (!read.wrongType && !(type == UaNodeId(OpcUaId_SubscriptionDiagnosticsType, 0)))
+        return false;
+    QvelServerDiagnosticWidget::readNodeValues(calls, {read.node}, read.values);
+    return true;
+}
+
 } // namespace
 
-bool QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeIds,
+void QvelServerDiagnosticWidget::monitorItemValues(QvelFlow& flow, const QList<UaNodeId>& nodeIds,
                                                    const QList<QTreeWidgetItem*>& items,
-                                                   QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds)
+                                                   QMap<OpcUa_UInt32, OpcUa_UInt32>* itemIds, Then then)
 {
     if (nodeIds.isEmpty()) {
         for (QTreeWidgetItem* item : items) {
@@ -200,12 +277,13 @@ bool QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeId
             item->setForeground(1, QBrush(QColor(QStringLiteral("darkorange"))));
             item->setToolTip(1, tr("Node does not exist"));
         }
-        return true;
+        return then();
     }
-    itemIds.clear();
+    if (itemIds)
+        itemIds->clear();
     // Rows and nodes belong together by index.
     if (!diagnosticSubscription || nodeIds.size() != items.size())
-        return true;
+        return then();
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaMonitoredItemCreateRequests requests;
@@ -221,48 +299,52 @@ bool QvelServerDiagnosticWidget::monitorItemValues(const QList<UaNodeId>& nodeId
         request.RequestedParameters.DiscardOldest = OpcUa_True;
         itemsByHandle.insert(request.RequestedParameters.ClientHandle, items[i]);
     }
-    UaMonitoredItemCreateResults results;
+    auto results = std::make_shared<UaMonitoredItemCreateResults>();
+    auto status = std::make_shared<UaStatus>();
     UaSubscription* const subscription = diagnosticSubscription;
-    UaStatus status;
-    // The rows and the map may be gone with the flow.
-    if (!serve(ticket(), [&] {
-            status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
-        }))
-        return false;
-    if (!status.isGood() || results.length() != requests.length())
-        return true;
-    for (int i = 0; i < items.size(); ++i) {
-        const OpcUa_MonitoredItemCreateResult& result = results[OpcUa_UInt32(i)];
-        if (OpcUa_IsBad(result.StatusCode)) {
-            QTreeWidgetItem* item = items[i];
-            if (item->data(1, Qt::DisplayRole).isNull())
-                item->setText(1, tr("N/A"));
-            item->setForeground(1, QBrush(QColor(QStringLiteral("darkorange"))));
-            item->setToolTip(1, tr("Could not subscribe to item (%1)").arg(text(UaStatusCode(result.StatusCode).toString())));
-            itemIds.insert(0, 0);
-        } else {
-            itemIds.insert(result.MonitoredItemId, requests[OpcUa_UInt32(i)].RequestedParameters.ClientHandle);
-        }
-    }
-    return true;
+    flow.step([subscription, service, requests, results, status]() mutable {
+            *status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, *results);
+        },
+        [this, items, itemIds, requests, results, status, then] {
+            if (!status->isGood() || results->length() != requests.length())
+                return then();
+            for (int i = 0; i < items.size(); ++i) {
+                const OpcUa_MonitoredItemCreateResult& result = (*results)[OpcUa_UInt32(i)];
+                if (OpcUa_IsBad(result.StatusCode)) {
+                    QTreeWidgetItem* item = items[i];
+                    if (item->data(1, Qt::DisplayRole).isNull())
+                        item->setText(1, tr("N/A"));
+                    item->setForeground(1, QBrush(QColor(QStringLiteral("darkorange"))));
+                    item->setToolTip(1, tr("Could not subscribe to item (%1)")
+                                            .arg(text(UaStatusCode(result.StatusCode).toString())));
+                    if (itemIds)
+                        itemIds->insert(0, 0);
+                } else if (itemIds) {
+                    itemIds->insert(result.MonitoredItemId, requests[OpcUa_UInt32(i)].RequestedParameters.ClientHandle);
+                }
+            }
+            then();
+        });
 }
 
-void QvelServerDiagnosticWidget::readBuildInfo()
+void QvelServerDiagnosticWidget::readBuildInfo(QvelFlow& flow, Then then)
 {
     QList<UaNodeId> nodes;
-    QList<QTreeWidgetItem*> items, top;
-    addRows(buildInfoRows, nullptr, nodes, items, top);
-    if (!readItemValues(nodes, items)) {
-        qDeleteAll(top);
-        return;
-    }
-    finishPage(ui->treeWidget_buildInfo, top);
+    QList<QTreeWidgetItem*> items;
+    auto rows = std::make_shared<PendingRows>();
+    addRows(buildInfoRows, nullptr, nodes, items, rows->top);
+    readItemValues(flow, nodes, items, [this, rows, then] {
+        finishPage(ui->treeWidget_buildInfo, rows->take());
+        then();
+    });
 }
 
-void QvelServerDiagnosticWidget::readDiagnosticsSummary()
+void QvelServerDiagnosticWidget::readDiagnosticsSummary(QvelFlow& flow, Then then)
 {
     QList<UaNodeId> nodes;
-    QList<QTreeWidgetItem*> items, top;
+    QList<QTreeWidgetItem*> items;
+    auto rows = std::make_shared<PendingRows>();
+    QList<QTreeWidgetItem*>& top = rows->top;
     addRows({{"ServerViewCount", OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_ServerViewCount},
              {"CurrentSessionCount", OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSessionCount},
              {"CumulatedSessionCount", OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CumulatedSessionCount},
@@ -281,18 +363,20 @@ void QvelServerDiagnosticWidget::readDiagnosticsSummary()
               OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_SecurityRejectedRequestsCount},
              {"RejectedRequestsCount", OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_RejectedRequestsCount}},
             nullptr, nodes, items, top);
-    QMap<OpcUa_UInt32, OpcUa_UInt32> itemIds;
-    if (!readItemValues(nodes, items) || !monitorItemValues(nodes, items, itemIds)) {
-        qDeleteAll(top);
-        return;
-    }
-    finishPage(ui->treeWidget_serverDiagnostics, top);
+    readItemValues(flow, nodes, items, [this, flow, nodes, items, rows, then]() mutable {
+        monitorItemValues(flow, nodes, items, nullptr, [this, rows, then] {
+            finishPage(ui->treeWidget_serverDiagnostics, rows->take());
+            then();
+        });
+    });
 }
 
-void QvelServerDiagnosticWidget::readServerStatus()
+void QvelServerDiagnosticWidget::readServerStatus(QvelFlow& flow, Then then)
 {
     QList<UaNodeId> nodes;
-    QList<QTreeWidgetItem*> items, top;
+    QList<QTreeWidgetItem*> items;
+    auto rows = std::make_shared<PendingRows>();
+    QList<QTreeWidgetItem*>& top = rows->top;
     addRows({{"StartTime", OpcUaId_Server_ServerStatus_StartTime},
              {"CurrentTime", OpcUaId_Server_ServerStatus_CurrentTime},
              {"State", OpcUaId_Server_ServerStatus_State}},
@@ -303,33 +387,36 @@ void QvelServerDiagnosticWidget::readServerStatus()
     addRows({{"SecondsTillShutdown", OpcUaId_Server_ServerStatus_SecondsTillShutdown},
              {"ShutdownReason", OpcUaId_Server_ServerStatus_ShutdownReason}},
             nullptr, nodes, items, top);
-    QMap<OpcUa_UInt32, OpcUa_UInt32> itemIds;
-    if (!readItemValues(nodes, items) || !monitorItemValues(nodes, items, itemIds)) {
-        qDeleteAll(top);
-        return;
-    }
-    finishPage(ui->treeWidget_serverStatus, top);
+    readItemValues(flow, nodes, items, [this, flow, nodes, items, rows, then]() mutable {
+        monitorItemValues(flow, nodes, items, nullptr, [this, rows, then] {
+            finishPage(ui->treeWidget_serverStatus, rows->take());
+            then();
+        });
+    });
 }
 
-void QvelServerDiagnosticWidget::readRedundancy()
+void QvelServerDiagnosticWidget::readRedundancy(QvelFlow& flow, Then then)
 {
     QList<UaNodeId> nodes;
-    QList<QTreeWidgetItem*> items, top;
+    QList<QTreeWidgetItem*> items;
+    auto rows = std::make_shared<PendingRows>();
+    QList<QTreeWidgetItem*>& top = rows->top;
     addRows({{"RedundancySupport", OpcUaId_Server_ServerRedundancy_RedundancySupport}}, nullptr, nodes, items, top);
     setEnumDefinition(items.last(), session->enumDefinition(UaNodeId(OpcUaId_RedundancySupport, 0)));
     addRows({{"CurrentServerId", 11312}, {"RedundantServerArray", 11313}, {"ServerUriArray", 11314}}, nullptr, nodes,
             items, top);
-    if (!readItemValues(nodes, items)) {
-        qDeleteAll(top);
-        return;
-    }
-    finishPage(ui->treeWidget_serverRedundancy, top);
+    readItemValues(flow, nodes, items, [this, rows, then] {
+        finishPage(ui->treeWidget_serverRedundancy, rows->take());
+        then();
+    });
 }
 
-void QvelServerDiagnosticWidget::readCapabilities()
+void QvelServerDiagnosticWidget::readCapabilities(QvelFlow& flow, Then then)
 {
     QList<UaNodeId> nodes;
-    QList<QTreeWidgetItem*> items, top;
+    QList<QTreeWidgetItem*> items;
+    auto rows = std::make_shared<PendingRows>();
+    QList<QTreeWidgetItem*>& top = rows->top;
     addRows({{"ServerProfileArray", 2269},
              {"LocaleIdArray", 2271},
              {"MinSupportedSampleRate", 2272},
@@ -356,66 +443,110 @@ void QvelServerDiagnosticWidget::readCapabilities()
              {"MaxMonitoredItemsPerCall", 11714}},
             top.last(), nodes, items, top);
 
-    const UaEnumDefinition namingRule = session->enumDefinition(UaNodeId(OpcUaId_NamingRuleType, 0));
-    const Ticket t = ticket();
-    // A browsed group: one child per object found, each with its sub-rows read
-    // through browse paths from the child; the targets join the page's one Read.
-    // False when the flow was overtaken.
-    const auto browsedGroup = [&](const char* name, OpcUa_UInt32 start, const QStringList& subRows,
-                                  const QString& warning) {
-        QTreeWidgetItem* group = new QTreeWidgetItem(QStringList(QLatin1String(name)));
-        top << group;
-        int index = 0;
-        QList<QTreeWidgetItem*> pending;
-        QList<UaNodeId> startNodes;
-        QList<QStringList> paths;
+    // The browsed groups: one child per object found, each with its sub-rows read
+    // through browse paths from the child; the targets join the page's one Read. The
+    // step makes every call in the order they had when each waited for the one before.
+    struct Group
+    {
+        const char* name;
+        OpcUa_UInt32 start;
+        QStringList subRows;
+        QString warning;
         QList<UaReferenceDescriptions> references;
-        if (!browseHierarchical(UaNodeId(start, 0), OpcUa_NodeClass_Object, references))
-            return false;
-        for (const UaReferenceDescriptions& found : references) {
-            for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
-                QTreeWidgetItem* child = groupChild(group, index++, found[i]);
-                for (const QString& subRow : subRows) {
-                    QTreeWidgetItem* sub = new QTreeWidgetItem(child, QStringList(subRow));
-                    if (subRow == QLatin1String("NamingRule"))
-                        setEnumDefinition(sub, namingRule);
-                    pending << sub;
-                    startNodes << UaNodeId(found[i].NodeId.NodeId);
-                    paths << QStringList(subRow);
+        QList<UaNodeId> targets;
+        bool retried = false;
+    };
+    struct Answer
+    {
+        QList<Group> groups;
+        QList<UaNodeId> nodes;
+        bool read = false;
+        UaStatus status;
+        UaDataValues values;
+    };
+    auto answer = std::make_shared<Answer>();
+    answer->groups = {
+        {"ModellingRules", OpcUaId_Server_ServerCapabilities_ModellingRules, {QStringLiteral("NamingRule")},
+         tr("The BrowsePath's NamespaceIndex of the childs of the ModellingRule nodes is wrong, should be 0 instead "
+            "of 1"),
+         {}, {}, false},
+        {"AggregateFunctions", OpcUaId_Server_ServerCapabilities_AggregateFunctions, {}, QString(), {}, {}, false},
+        {"RoleSet", 15606,
+         {QStringLiteral("Identities"), QStringLiteral("ApplicationsExclude"), QStringLiteral("Applications"),
+          QStringLiteral("EndpointsExclude"), QStringLiteral("Endpoints")},
+         tr("The BrowsePath's NamespaceIndex of the childs of the RoleSet nodes is wrong, should be 0 instead of 1"),
+         {}, {}, false}};
+    answer->nodes = nodes;
+    const int pageRows = items.size();
+    const Calls calls = stepCalls();
+    flow.step([calls, answer, pageRows] {
+            int rowsRead = pageRows;
+            for (Group& group : answer->groups) {
+                if (calls.stopped())
+                    return;
+                browseHierarchical(calls, UaNodeId(group.start, 0), OpcUa_NodeClass_Object, group.references);
+                if (group.subRows.isEmpty())
+                    continue;
+                QList<UaNodeId> startNodes;
+                QList<QStringList> paths;
+                for (const UaReferenceDescriptions& found : group.references) {
+                    for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
+                        for (const QString& subRow : group.subRows) {
+                            startNodes << UaNodeId(found[i].NodeId.NodeId);
+                            paths << QStringList(subRow);
+                        }
+                    }
+                }
+                if (calls.stopped())
+                    return;
+                group.retried = translateBrowsePathsFrom(calls, startNodes, paths, group.targets, 0);
+                if (!group.targets.isEmpty()) {
+                    answer->nodes << group.targets;
+                    rowsRead += startNodes.size();
                 }
             }
-        }
-        group->setText(0, group->text(0) + QStringLiteral("[%1]").arg(index));
-        if (subRows.isEmpty())
-            return true;
-        QList<UaNodeId> targets;
-        const OpcUa_UInt32 id = serverId;
-        const bool retried = translateBrowsePathsFrom(startNodes, paths, targets, 0);
-        if (t.lost())
-            return false;
-        if (retried)
-            logToApplication(QvelLogLevel::Warning, warning, id, source());
-        if (!targets.isEmpty()) {
-            nodes << targets;
-            items << pending;
-        }
-        return true;
-    };
-    if (!browsedGroup("ModellingRules", OpcUaId_Server_ServerCapabilities_ModellingRules,
-                      {QStringLiteral("NamingRule")},
-                      tr("The BrowsePath's NamespaceIndex of the childs of the ModellingRule nodes is wrong, should be "
-                         "0 instead of 1")) ||
-        !browsedGroup("AggregateFunctions", OpcUaId_Server_ServerCapabilities_AggregateFunctions, {}, QString()) ||
-        !browsedGroup("RoleSet", 15606,
-                      {QStringLiteral("Identities"), QStringLiteral("ApplicationsExclude"),
-                       QStringLiteral("Applications"), QStringLiteral("EndpointsExclude"), QStringLiteral("Endpoints")},
-                      tr("The BrowsePath's NamespaceIndex of the childs of the RoleSet nodes is wrong, should be 0 "
-                         "instead of 1")) ||
-        !readItemValues(nodes, items)) {
-        qDeleteAll(top);
-        return;
-    }
-    finishPage(ui->treeWidget_serverCapabilities, top);
+            // Rows and nodes belong together by index.
+            if (calls.stopped() || !calls.session || answer->nodes.isEmpty() || answer->nodes.size() != rowsRead)
+                return;
+            answer->read = true;
+            answer->status = readNodeValues(calls, answer->nodes, answer->values);
+        },
+        [this, rows, items, answer, then] {
+            const UaEnumDefinition namingRule =
+                session ? session->enumDefinition(UaNodeId(OpcUaId_NamingRuleType, 0)) : UaEnumDefinition();
+            QList<QTreeWidgetItem*> read = items;
+            for (const Group& group : answer->groups) {
+                QTreeWidgetItem* row = new QTreeWidgetItem(QStringList(QLatin1String(group.name)));
+                rows->top << row;
+                int index = 0;
+                QList<QTreeWidgetItem*> pending;
+                for (const UaReferenceDescriptions& found : group.references) {
+                    for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
+                        QTreeWidgetItem* child = groupChild(row, index++, found[i]);
+                        for (const QString& subRow : group.subRows) {
+                            QTreeWidgetItem* sub = new QTreeWidgetItem(child, QStringList(subRow));
+                            if (subRow == QLatin1String("NamingRule"))
+                                setEnumDefinition(sub, namingRule);
+                            pending << sub;
+                        }
+                    }
+                }
+                row->setText(0, row->text(0) + QStringLiteral("[%1]").arg(index));
+                if (group.subRows.isEmpty())
+                    continue;
+                if (group.retried)
+                    logToApplication(QvelLogLevel::Warning, group.warning, serverId, source());
+                if (!group.targets.isEmpty())
+                    read << pending;
+            }
+            if (answer->nodes.isEmpty()) {
+                showItemValues(answer->nodes, read, UaStatus(), UaDataValues());
+            } else if (answer->read) {
+                showItemValues(answer->nodes, read, answer->status, answer->values);
+            }
+            finishPage(ui->treeWidget_serverCapabilities, rows->take());
+            then();
+        });
 }
 
 namespace {
@@ -444,86 +575,72 @@ struct QvelDiscoveryAnswer
 
 namespace {
 
-// FindServers on the session's URL and GetEndpoints on the discovery URLs found,
-// off the GUI thread; done gets the answer on the worker.
-class DiscoveryJob : public QvelJob
+// FindServers on the session's URL and GetEndpoints on the discovery URLs found, on
+// a step thread.
+QvelDiscoveryAnswer discover(const QString& url, int callTimeout)
 {
-public:
-    DiscoveryJob(const QString& url, int callTimeout, std::function<void(const QvelDiscoveryAnswer&)> done)
-        : QvelJob(true), m_url(url), m_callTimeout(callTimeout), m_done(std::move(done))
-    {
-    }
-
-protected:
-    void run() override
-    {
-        QvelDiscoveryAnswer answer;
-        ServiceSettings service;
-        service.callTimeout = OpcUa_UInt32(m_callTimeout);
-        const ClientSecurityInfo security;
-        UaDiscovery discovery;
-        UaApplicationDescriptions applications;
-        answer.found =
-            discovery.findServers(service, UaString(m_url.toUtf8().constData()), security, applications).isGood();
-        for (OpcUa_UInt32 i = 0; answer.found && i < applications.length(); ++i) {
-            const UaApplicationDescription application(applications[i]);
-            UaStringArray urls;
-            application.getDiscoveryUrls(urls);
-            for (OpcUa_UInt32 k = 0; k < urls.length(); ++k) {
-                ++answer.announced;
-                if (answer.rows.size() >= std::size_t(kMaxDiscoveryUrls))
-                    continue;
-                QvelDiscoveryAnswer::Row row;
-                row.application = application;
-                row.discoveryUrl = text(urls[k]);
-                answer.rows.push_back(row);
-            }
+    QvelDiscoveryAnswer answer;
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout);
+    const ClientSecurityInfo security;
+    UaDiscovery discovery;
+    UaApplicationDescriptions applications;
+    answer.found = discovery.findServers(service, UaString(url.toUtf8().constData()), security, applications).isGood();
+    for (OpcUa_UInt32 i = 0; answer.found && i < applications.length(); ++i) {
+        const UaApplicationDescription application(applications[i]);
+        UaStringArray urls;
+        application.getDiscoveryUrls(urls);
+        for (OpcUa_UInt32 k = 0; k < urls.length(); ++k) {
+            ++answer.announced;
+            if (answer.rows.size() >= std::size_t(kMaxDiscoveryUrls))
+                continue;
+            QvelDiscoveryAnswer::Row row;
+            row.application = application;
+            row.discoveryUrl = text(urls[k]);
+            answer.rows.push_back(row);
         }
-        const QString sessionHost = QUrl(m_url).host();
-        for (QvelDiscoveryAnswer::Row& row : answer.rows) {
-            UaStatus status = discovery.getEndpoints(service, UaString(row.discoveryUrl.toUtf8().constData()),
-                                                     security, row.endpoints);
-            if (!status.isGood()) {
-                // Servers announce names their clients may not resolve: the host the
-                // session reached them by is tried once more.
-                QUrl retry(row.discoveryUrl, QUrl::StrictMode);
-                row.replacedHost = retry.host().isEmpty() ? QStringLiteral(" ") : retry.host();
-                // A URL that does not parse has no host to replace.
-                if (!retry.isValid() || retry.host().isEmpty() || sessionHost.isEmpty())
-                    continue;
-                retry.setHost(sessionHost);
-                row.endpoints.clear();
-                status = discovery.getEndpoints(service, UaString(retry.toString().toUtf8().constData()), security,
-                                                row.endpoints);
-            }
-            row.answered = status.isGood();
-        }
-        m_done(answer);
     }
-
-private:
-    const QString m_url;
-    const int m_callTimeout;
-    const std::function<void(const QvelDiscoveryAnswer&)> m_done;
-};
+    const QString sessionHost = QUrl(url).host();
+    for (QvelDiscoveryAnswer::Row& row : answer.rows) {
+        UaStatus status =
+            discovery.getEndpoints(service, UaString(row.discoveryUrl.toUtf8().constData()), security, row.endpoints);
+        if (!status.isGood()) {
+            // Servers announce names their clients may not resolve: the host the
+            // session reached them by is tried once more.
+            QUrl retry(row.discoveryUrl, QUrl::StrictMode);
+            row.replacedHost = retry.host().isEmpty() ? QStringLiteral(" ") : retry.host();
+            // A URL that does not parse has no host to replace.
+            if (!retry.isValid() || retry.host().isEmpty() || sessionHost.isEmpty())
+                continue;
+            retry.setHost(sessionHost);
+            row.endpoints.clear();
+            status = discovery.getEndpoints(service, UaString(retry.toString().toUtf8().constData()), security,
+                                            row.endpoints);
+        }
+        row.answered = status.isGood();
+    }
+    return answer;
+}
 
 } // namespace
 
 void QvelServerDiagnosticWidget::readDiscoveryResults()
 {
-    // The discovery services run on the view's worker: a server announcing many or
-    // unreachable URLs holds up neither the window nor the other pages. A newer
-    // refresh makes an older answer void.
+    // The discovery services run on a step thread of their own: a server announcing
+    // many or unreachable URLs holds up neither the window nor the other pages, and
+    // a view closed meanwhile waits for nothing. A newer refresh makes an older
+    // answer void. They use no session, so a session's end does not wait for them.
     const unsigned run = ++m_discoveryRun;
     const QvelCallGuard guard = m_guard;
-    m_discovery.addJob(new DiscoveryJob(text(session->endpointUrl()), callTimeout(),
-                                        [this, guard, run](const QvelDiscoveryAnswer& answer) {
-                                            auto shared = std::make_shared<QvelDiscoveryAnswer>(answer);
-                                            QvelGuiQueue::post(guard, [this, run, shared] {
-                                                if (run == m_discoveryRun)
-                                                    showDiscoveryAnswer(*shared);
-                                            });
-                                        }));
+    const QString url = text(session->endpointUrl());
+    const int timeout = callTimeout();
+    QvelStepPool::instance().run([this, guard, run, url, timeout] {
+        auto shared = std::make_shared<QvelDiscoveryAnswer>(discover(url, timeout));
+        QvelGuiQueue::post(guard, [this, run, shared] {
+            if (run == m_discoveryRun)
+                showDiscoveryAnswer(*shared);
+        });
+    });
 }
 
 void QvelServerDiagnosticWidget::showDiscoveryAnswer(const QvelDiscoveryAnswer& answer)
@@ -644,15 +761,10 @@ void QvelServerDiagnosticWidget::sltSaveCert()
     settings.endGroup();
 }
 
-QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::sessionEntries(bool* goesOn)
+QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::sessionEntries(const QList<UaReferenceDescriptions>& references) const
 {
     QList<QTreeWidgetItem*> entries;
     const UaNodeId own = session ? session->sessionId() : UaNodeId();
-    QList<UaReferenceDescriptions> references;
-    *goesOn = browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0),
-                                 OpcUa_NodeClass_Object, references);
-    if (!*goesOn)
-        return entries;
     for (const UaReferenceDescriptions& found : references) {
         for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
             const OpcUa_ReferenceDescription& reference = found[i];
@@ -671,56 +783,59 @@ QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::sessionEntries(bool* goesOn)
     return entries;
 }
 
-void QvelServerDiagnosticWidget::sltGetSessions(bool block)
+void QvelServerDiagnosticWidget::readSessions(QvelFlow& flow, bool block, Then then)
 {
-    if (later(LaterSessions))
-        return;
     QTreeWidget* tree = ui->treeWidget_sessions;
-    const QPointer<QTreeWidget> guard(tree);
-    if (block)
-        tree->blockSignals(true);
+    auto quiet = std::make_shared<QuietTree>(tree, block);
     tree->clear();
-    bool goesOn = true;
-    const QList<QTreeWidgetItem*> entries = sessionEntries(&goesOn);
-    // Overtaken: a reset or another server has the tree now.
-    if (!goesOn) {
-        if (block && guard)
-            tree->blockSignals(false);
-        return;
+    if (!session) {
+        tree->expandAll();
+        return then();
     }
-    for (QTreeWidgetItem* item : entries)
-        tree->addTopLevelItem(item);
-    tree->expandAll();
-    if (block)
-        tree->blockSignals(false);
+    const Calls calls = stepCalls();
+    auto references = std::make_shared<QList<UaReferenceDescriptions>>();
+    flow.step([calls, references] {
+            browseHierarchical(calls, UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0),
+                               OpcUa_NodeClass_Object, *references);
+        },
+        [this, tree, quiet, references, then] {
+            for (QTreeWidgetItem* item : sessionEntries(*references))
+                tree->addTopLevelItem(item);
+            tree->expandAll();
+            quiet->end();
+            then();
+        });
 }
 
 // The fields of one detail tree from the node, read once and then kept live.
-bool QvelServerDiagnosticWidget::showDetails(QTreeWidget* tree, const UaNodeId& node, const QString& prefix,
-                                             const QStringList& fields, const QString& warning,
-                                             QMap<OpcUa_UInt32, OpcUa_UInt32>& itemIds)
+void QvelServerDiagnosticWidget::showDetails(QvelFlow& flow, QTreeWidget* tree, const UaNodeId& node,
+                                             const QString& prefix, const QStringList& fields, const QString& warning,
+                                             QMap<OpcUa_UInt32, OpcUa_UInt32>* itemIds, Then then)
 {
     QList<QStringList> paths;
-    QList<QTreeWidgetItem*> items;
+    auto rows = std::make_shared<PendingRows>();
     for (const QString& field : fields) {
         paths << (prefix.isEmpty() ? QStringList(field) : QStringList{prefix, field});
         QTreeWidgetItem* item = new QTreeWidgetItem(QStringList(field));
         if (field == QLatin1String("ClientDescription"))
             item->addChildren(applicationDescriptionItems(UaApplicationDescription()));
-        items << item;
+        rows->top << item;
     }
-    QList<UaNodeId> nodeIds;
-    const Ticket t = ticket();
-    const bool retried = translateBrowsePaths(node, paths, nodeIds, 0);
-    if (t.lost()) {
-        qDeleteAll(items);
-        return false;
-    }
-    if (retried)
-        logToApplication(QvelLogLevel::Warning, warning.arg(text(node.toFullString())), serverId, source());
-    tree->addTopLevelItems(items);
-    // The tree owns the rows from here.
-    return readItemValues(nodeIds, items) && monitorItemValues(nodeIds, items, itemIds);
+    const Calls calls = stepCalls();
+    auto nodeIds = std::make_shared<QList<UaNodeId>>();
+    auto retried = std::make_shared<bool>(false);
+    flow.step([calls, node, paths, nodeIds, retried] { *retried = translateBrowsePaths(calls, node, paths, *nodeIds, 0); },
+              [this, flow, tree, node, warning, itemIds, rows, nodeIds, retried, then]() mutable {
+                  if (*retried)
+                      logToApplication(QvelLogLevel::Warning, warning.arg(text(node.toFullString())), serverId,
+                                       source());
+                  // The tree owns the rows from here.
+                  const QList<QTreeWidgetItem*> items = rows->take();
+                  tree->addTopLevelItems(items);
+                  readItemValues(flow, *nodeIds, items, [this, flow, nodeIds, items, itemIds, then]() mutable {
+                      monitorItemValues(flow, *nodeIds, items, itemIds, then);
+                  });
+              });
 }
 
 void QvelServerDiagnosticWidget::sltCurrentSessionNodeChanged(QTreeWidgetItem* current)
@@ -728,31 +843,37 @@ void QvelServerDiagnosticWidget::sltCurrentSessionNodeChanged(QTreeWidgetItem* c
     if (later(LaterSessionNode))
         return;
     const UaNodeId node = current ? current->data(0, Qt::UserRole + 1).value<UaNodeId>() : UaNodeId();
-    if (!deleteSessionMonitoredItems() || !current || !session)
-        return;
-    QTreeWidget* diagnostics = ui->treeWidget_sessionDiagnostics;
-    QTreeWidget* security = ui->treeWidget_sessionSecurityDiagnostics;
-    for (QTreeWidget* tree : {diagnostics, security}) {
-        tree->setEnabled(true);
-        tree->clear();
-    }
-    if (!showDetails(diagnostics, node, QStringLiteral("SessionDiagnostics"), sessionFields,
-                     tr("The BrowsePath's NamespaceIndex of the diagnostics children of session node '%1' is wrong, "
-                        "should be 0 instead of 1"),
-                     sessionDiagnosticsItemIds) ||
-        !showDetails(security, node, QStringLiteral("SessionSecurityDiagnostics"), sessionSecurityFields,
-                     tr("The BrowsePath's NamespaceIndex of the security diagnostics children of session node '%1' "
-                        "is wrong, should be 0 instead of 1"),
-                     sessionSecurityItemIds))
-        return;
-    for (QTreeWidget* tree : {diagnostics, security}) {
-        tree->expandAll();
-        tree->resizeColumnToContents(0);
-    }
-    QPointer<QTreeWidget> alive(security);
-    fitTreeHeight(diagnostics);
-    if (alive)
-        fitTreeHeight(security);
+    const bool chosen = current != nullptr;
+    startFlow([this, node, chosen](QvelFlow& flow) {
+        deleteSessionMonitoredItems(flow, [this, flow, node, chosen]() mutable {
+            if (!chosen || !session)
+                return;
+            QTreeWidget* diagnostics = ui->treeWidget_sessionDiagnostics;
+            QTreeWidget* security = ui->treeWidget_sessionSecurityDiagnostics;
+            for (QTreeWidget* tree : {diagnostics, security}) {
+                tree->setEnabled(true);
+                tree->clear();
+            }
+            const Then done = [this, diagnostics, security] {
+                for (QTreeWidget* tree : {diagnostics, security}) {
+                    tree->expandAll();
+                    tree->resizeColumnToContents(0);
+                }
+                fitTreeHeight(diagnostics);
+                fitTreeHeight(security);
+            };
+            showDetails(flow, diagnostics, node, QStringLiteral("SessionDiagnostics"), sessionFields,
+                        tr("The BrowsePath's NamespaceIndex of the diagnostics children of session node '%1' is "
+                           "wrong, should be 0 instead of 1"),
+                        &sessionDiagnosticsItemIds, [this, flow, security, node, done]() mutable {
+                            showDetails(flow, security, node, QStringLiteral("SessionSecurityDiagnostics"),
+                                        sessionSecurityFields,
+                                        tr("The BrowsePath's NamespaceIndex of the security diagnostics children "
+                                           "of session node '%1' is wrong, should be 0 instead of 1"),
+                                        &sessionSecurityItemIds, done);
+                        });
+        });
+    });
 }
 
 namespace {
@@ -771,133 +892,135 @@ UaSubscriptionDiagnosticsDataType subscriptionValue(const UaDataValues& values)
     return UaSubscriptionDiagnosticsDataType(*value.Value.Value.ExtensionObject);
 }
 
-} // namespace
-
-QTreeWidgetItem* QvelServerDiagnosticWidget::subscriptionItem(const OpcUa_ReferenceDescription& reference,
-                                                              UaNodeId* sessionId, bool* goesOn)
+// Step thread: the variables of the sessions' subscription diagnostics arrays, read;
+// without any, those of the server-wide array.
+void gatherSubscriptions(const QvelServerDiagnosticWidget::Calls& calls, SubscriptionsAnswer& answer)
 {
-    *goesOn = true;
-    const UaNodeId type(reference.TypeDefinition.NodeId);
-    const UaNodeId node(reference.NodeId.NodeId);
-    if (type == UaNodeId(OpcUaId_SubscriptionDiagnosticsDataType, 0))
-        logToApplication(QvelLogLevel::Warning,
-                         tr("The TypeDefinition of SubscriptionDiagnostics node '%1' is wrong, should be "
-                            "SubscriptionDiagnosticsType instead of SubscriptionDiagnosticsDataType")
-                             .arg(text(node.toFullString())),
-                         serverId, source());
-    else if (!(type == UaNodeId(OpcUaId_SubscriptionDiagnosticsType, 0)))
-        return nullptr;
-    UaDataValues values;
-    *goesOn = readValues({node}, values);
-    if (!*goesOn)
-        return nullptr;
-    const UaSubscriptionDiagnosticsDataType value = subscriptionValue(values);
-    if (sessionId)
-        *sessionId = value.getSessionId();
-    QString name = text(reference.DisplayName.Text);
-    if (diagnosticSubscription && diagnosticSubscription->subscriptionId() == value.getSubscriptionId())
-        name += tr(" (Diagnostic subscription)");
-    QTreeWidgetItem* item = new QTreeWidgetItem(QStringList(name));
-    item->setData(0, Qt::UserRole + 2, QVariant::fromValue(node));
-    return item;
+    QvelServerDiagnosticWidget::browseHierarchical(
+        calls, UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0), OpcUa_NodeClass_Object,
+        answer.sessions);
+    // In the order of the list's sessions, one per node.
+    QMap<UaNodeId, bool> nodes;
+    for (const UaReferenceDescriptions& found : answer.sessions) {
+        for (OpcUa_UInt32 i = 0; i < found.length(); ++i) {
+            if (UaNodeId(found[i].TypeDefinition.NodeId) == UaNodeId(OpcUaId_SessionDiagnosticsObjectType, 0))
+                nodes.insert(UaNodeId(found[i].NodeId.NodeId), true);
+        }
+    }
+    bool found = false;
+    for (auto it = nodes.constBegin(); it != nodes.constEnd(); ++it) {
+        if (calls.stopped())
+            return;
+        SubscriptionsAnswer::Session session;
+        session.node = it.key();
+        QList<UaNodeId> arrays;
+        session.retried = QvelServerDiagnosticWidget::translateBrowsePaths(
+            calls, it.key(), {QStringList(QStringLiteral("SubscriptionDiagnosticsArray"))}, arrays, 0);
+        if (arrays.size() == 1 && !arrays[0].isNull()) {
+            QList<UaReferenceDescriptions> variables;
+            QvelServerDiagnosticWidget::browseHierarchical(calls, arrays[0], OpcUa_NodeClass_Variable, variables);
+            for (const UaReferenceDescriptions& list : variables) {
+                for (OpcUa_UInt32 i = 0; i < list.length(); ++i) {
+                    if (calls.stopped())
+                        return;
+                    SubscriptionRead read;
+                    if (readSubscriptionVariable(calls, list[i], read)) {
+                        session.reads << read;
+                        found = true;
+                    }
+                }
+            }
+        }
+        answer.perSession << session;
+    }
+    if (found || calls.stopped())
+        return;
+    // Servers without per-session arrays: the server-wide one.
+    answer.serverWide = true;
+    QList<UaReferenceDescriptions> variables;
+    QvelServerDiagnosticWidget::browseHierarchical(
+        calls, UaNodeId(OpcUaId_Server_ServerDiagnostics_SubscriptionDiagnosticsArray, 0), OpcUa_NodeClass_Variable,
+        variables);
+    for (const UaReferenceDescriptions& list : variables) {
+        for (OpcUa_UInt32 i = 0; i < list.length(); ++i) {
+            if (calls.stopped())
+                return;
+            SubscriptionRead read;
+            if (readSubscriptionVariable(calls, list[i], read))
+                answer.serverWideReads << read;
+        }
+    }
 }
 
-void QvelServerDiagnosticWidget::sltGetSubscriptions(bool block)
+} // namespace
+
+void QvelServerDiagnosticWidget::readSubscriptions(QvelFlow& flow, bool block, Then then)
 {
-    if (later(LaterSubscriptions))
-        return;
     QTreeWidget* tree = ui->treeWidget_subscriptions;
-    const QPointer<QTreeWidget> guard(tree);
-    if (block)
-        tree->blockSignals(true);
+    auto quiet = std::make_shared<QuietTree>(tree, block);
     tree->clear();
-    const Ticket t = ticket();
-    bool found = false;
-    bool goesOn = true;
-    QMap<UaNodeId, QTreeWidgetItem*> sessions;
-    // The entries belong to no tree until the end: a flow overtaken deletes them.
-    const auto abandon = [&] {
-        qDeleteAll(sessions);
-        if (block && guard)
-            tree->blockSignals(false);
-    };
-    const QList<QTreeWidgetItem*> entries = sessionEntries(&goesOn);
-    if (!goesOn) {
-        abandon();
-        return;
+    if (!session) {
+        tree->expandAll();
+        return then();
     }
-    for (QTreeWidgetItem* item : entries) {
-        const UaNodeId node = item->data(0, Qt::UserRole + 1).value<UaNodeId>();
-        // A second reference to the same session replaces the first.
-        delete sessions.value(node, nullptr);
-        sessions.insert(node, item);
-    }
-
-    for (auto it = sessions.constBegin(); it != sessions.constEnd(); ++it) {
-        QList<UaNodeId> arrays;
-        const bool retried =
-            translateBrowsePaths(it.key(), {QStringList(QStringLiteral("SubscriptionDiagnosticsArray"))}, arrays, 0);
-        if (t.lost()) {
-            abandon();
-            return;
-        }
-        if (retried)
-            logToApplication(QvelLogLevel::Warning,
-                             tr("The BrowsePath's NamespaceIndex of the SubscriptionDiagnosticsArray child of session "
-                                "node '%1' is wrong, should be 0 instead of 1")
-                                 .arg(text(it.key().toFullString())),
-                             serverId, source());
-        if (arrays.size() != 1 || arrays[0].isNull())
-            continue;
-        QList<UaReferenceDescriptions> variables;
-        if (!browseHierarchical(arrays[0], OpcUa_NodeClass_Variable, variables)) {
-            abandon();
-            return;
-        }
-        for (const UaReferenceDescriptions& list : variables) {
-            for (OpcUa_UInt32 i = 0; i < list.length(); ++i) {
-                QTreeWidgetItem* item = subscriptionItem(list[i], nullptr, &goesOn);
-                if (!goesOn) {
-                    abandon();
-                    return;
-                }
-                if (item) {
-                    it.value()->addChild(item);
-                    found = true;
-                }
-            }
-        }
-    }
-
-    if (!found) {
-        // Servers without per-session arrays: the server-wide one, each entry
-        // below the session its value names.
-        QList<UaReferenceDescriptions> variables;
-        if (!browseHierarchical(UaNodeId(OpcUaId_Server_ServerDiagnostics_SubscriptionDiagnosticsArray, 0),
-                                OpcUa_NodeClass_Variable, variables)) {
-            abandon();
-            return;
-        }
-        for (const UaReferenceDescriptions& list : variables) {
-            for (OpcUa_UInt32 i = 0; i < list.length(); ++i) {
-                UaNodeId sessionId;
-                std::unique_ptr<QTreeWidgetItem> item(subscriptionItem(list[i], &sessionId, &goesOn));
-                if (!goesOn) {
-                    abandon();
-                    return;
-                }
-                if (!item)
-                    continue;
-                if (QTreeWidgetItem* parent = sessions.value(sessionId, nullptr))
-                    parent->addChild(item.release());
-            }
-        }
-    }
-
-    tree->addTopLevelItems(sessions.values());
-    tree->expandAll();
-    if (block)
-        tree->blockSignals(false);
+    const Calls calls = stepCalls();
+    auto answer = std::make_shared<SubscriptionsAnswer>();
+    flow.step([calls, answer] { gatherSubscriptions(calls, *answer); },
+              [this, tree, quiet, answer, then] {
+                  // The entries belong to no tree until the end.
+                  QMap<UaNodeId, QTreeWidgetItem*> sessions;
+                  for (QTreeWidgetItem* item : sessionEntries(answer->sessions)) {
+                      const UaNodeId node = item->data(0, Qt::UserRole + 1).value<UaNodeId>();
+                      // A second reference to the same session replaces the first.
+                      delete sessions.value(node, nullptr);
+                      sessions.insert(node, item);
+                  }
+                  const auto item = [this](const SubscriptionRead& read, UaNodeId* sessionId) {
+                      if (read.wrongType)
+                          logToApplication(QvelLogLevel::Warning,
+                                           tr("The TypeDefinition of SubscriptionDiagnostics node '%1' is wrong, "
+                                              "should be SubscriptionDiagnosticsType instead of "
+                                              "SubscriptionDiagnosticsDataType")
+                                               .arg(text(read.node.toFullString())),
+                                           serverId, source());
+                      const UaSubscriptionDiagnosticsDataType value = subscriptionValue(read.values);
+                      if (sessionId)
+                          *sessionId = value.getSessionId();
+                      QString name = read.displayName;
+                      if (diagnosticSubscription && diagnosticSubscription->subscriptionId() == value.getSubscriptionId())
+                          name += tr(" (Diagnostic subscription)");
+                      QTreeWidgetItem* entry = new QTreeWidgetItem(QStringList(name));
+                      entry->setData(0, Qt::UserRole + 2, QVariant::fromValue(read.node));
+                      return entry;
+                  };
+                  for (const SubscriptionsAnswer::Session& session : answer->perSession) {
+                      if (session.retried)
+                          logToApplication(QvelLogLevel::Warning,
+                                           tr("The BrowsePath's NamespaceIndex of the SubscriptionDiagnosticsArray "
+                                              "child of session node '%1' is wrong, should be 0 instead of 1")
+                                               .arg(text(session.node.toFullString())),
+                                           serverId, source());
+                      QTreeWidgetItem* parent = sessions.value(session.node, nullptr);
+                      for (const SubscriptionRead& read : session.reads) {
+                          QTreeWidgetItem* entry = item(read, nullptr);
+                          if (parent)
+                              parent->addChild(entry);
+                          else
+                              delete entry;
+                      }
+                  }
+                  // Each entry of the server-wide array below the session its value names.
+                  for (const SubscriptionRead& read : answer->serverWideReads) {
+                      UaNodeId sessionId;
+                      std::unique_ptr<QTreeWidgetItem> entry(item(read, &sessionId));
+                      if (QTreeWidgetItem* parent = sessions.value(sessionId, nullptr))
+                          parent->addChild(entry.release());
+                  }
+                  tree->addTopLevelItems(sessions.values());
+                  tree->expandAll();
+                  quiet->end();
+                  then();
+              });
 }
 
 void QvelServerDiagnosticWidget::sltCurrentSubscriptionNodeChanged(QTreeWidgetItem* current)
@@ -905,19 +1028,24 @@ void QvelServerDiagnosticWidget::sltCurrentSubscriptionNodeChanged(QTreeWidgetIt
     if (later(LaterSubscriptionNode))
         return;
     const UaNodeId node = current ? current->data(0, Qt::UserRole + 2).value<UaNodeId>() : UaNodeId();
-    if (!deleteSubscriptionMonitoredItems() || !current || !session)
-        return;
-    QTreeWidget* tree = ui->treeWidget_subscriptionDiagnostics;
-    tree->setEnabled(true);
-    tree->clear();
-    if (node.isNull())
-        return;
-    if (!showDetails(tree, node, QString(), subscriptionFields,
-                     tr("The BrowsePath's NamespaceIndex of the diagnostics children of subscription node '%1' is "
-                        "wrong, should be 0 instead of 1"),
-                     subscriptionDiagnosticsItemIds))
-        return;
-    tree->expandAll();
-    tree->resizeColumnToContents(0);
-    fitTreeHeight(tree);
+    const bool chosen = current != nullptr;
+    startFlow([this, node, chosen](QvelFlow& flow) {
+        deleteSubscriptionMonitoredItems(flow, [this, flow, node, chosen]() mutable {
+            if (!chosen || !session)
+                return;
+            QTreeWidget* tree = ui->treeWidget_subscriptionDiagnostics;
+            tree->setEnabled(true);
+            tree->clear();
+            if (node.isNull())
+                return;
+            showDetails(flow, tree, node, QString(), subscriptionFields,
+                        tr("The BrowsePath's NamespaceIndex of the diagnostics children of subscription node '%1' is "
+                           "wrong, should be 0 instead of 1"),
+                        &subscriptionDiagnosticsItemIds, [this, tree] {
+                            tree->expandAll();
+                            tree->resizeColumnToContents(0);
+                            fitTreeHeight(tree);
+                        });
+        });
+    });
 }

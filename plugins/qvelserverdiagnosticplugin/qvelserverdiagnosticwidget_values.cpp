@@ -3,6 +3,8 @@
 #include "qvelserverdiagnosticwidget.h"
 
 #include <functional>
+#include <memory>
+
 #include "qvelserverdiagnostictext.h"
 
 #include <QBrush>
@@ -25,9 +27,6 @@ using qvelserverdiagnostic::isGood;
 using qvelserverdiagnostic::text;
 
 namespace {
-
-// Browse loops stop here when "General.MaxBrowseNextCalls" sets no limit.
-const int MaxBrowseNextCeiling = 10000;
 
 
 // The decoded structure of a standard type in an extension object, or null.
@@ -194,15 +193,11 @@ void QvelServerDiagnosticWidget::setItemDataValue(QTreeWidgetItem* item, const O
     mark(item, tr("Node could not be read (%1)").arg(text(UaStatusCode(dataValue.StatusCode).toString())));
 }
 
-namespace {
-
-// Builds the request on the GUI thread; call runs the Read beside it.
-UaStatus readNodeValues(UaSession* session, int callTimeout, const QList<UaNodeId>& nodeIds, UaDataValues& values,
-                        const std::function<bool(const std::function<void()>&)>& call, bool* goesOn)
+UaStatus QvelServerDiagnosticWidget::readNodeValues(const Calls& calls, const QList<UaNodeId>& nodeIds,
+                                                    UaDataValues& values)
 {
     values.clear();
-    *goesOn = true;
-    if (!session || nodeIds.isEmpty())
+    if (!calls.session || nodeIds.isEmpty() || calls.stopped())
         return OpcUa_BadNothingToDo;
     UaReadValueIds nodes;
     nodes.create(OpcUa_UInt32(nodeIds.size()));
@@ -211,80 +206,56 @@ UaStatus readNodeValues(UaSession* session, int callTimeout, const QList<UaNodeI
         nodes[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
     }
     ServiceSettings service;
-    service.callTimeout = OpcUa_UInt32(callTimeout);
+    service.callTimeout = OpcUa_UInt32(calls.callTimeout);
     UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    *goesOn = call([&] { status = session->read(service, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics); });
-    return status;
+    return calls.session->read(service, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
 }
 
-} // namespace
-
-bool QvelServerDiagnosticWidget::readValues(const QList<UaNodeId>& nodeIds, UaDataValues& values)
+void QvelServerDiagnosticWidget::readItemValues(QvelFlow& flow, const QList<UaNodeId>& nodeIds,
+                                                const QList<QTreeWidgetItem*>& items, Then then)
 {
-    const Ticket t = ticket();
-    bool goesOn = true;
-    readNodeValues(session, callTimeout(), nodeIds, values,
-                   [this, &t](const std::function<void()>& work) { return serve(t, work); }, &goesOn);
-    return goesOn;
+    // Rows and nodes belong together by index: with lists that do not match, no
+    // row could be filled safely.
+    if (!nodeIds.isEmpty() && (nodeIds.size() != items.size() || !session))
+        return then();
+    if (nodeIds.isEmpty()) {
+        showItemValues(nodeIds, items, UaStatus(), UaDataValues());
+        return then();
+    }
+    const Calls calls = stepCalls();
+    auto values = std::make_shared<UaDataValues>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([calls, nodeIds, values, status] { *status = readNodeValues(calls, nodeIds, *values); },
+              [this, nodeIds, items, values, status, then] {
+                  showItemValues(nodeIds, items, *status, *values);
+                  then();
+              });
 }
 
-bool QvelServerDiagnosticWidget::readItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items)
+void QvelServerDiagnosticWidget::showItemValues(const QList<UaNodeId>& nodeIds, const QList<QTreeWidgetItem*>& items,
+                                                const UaStatus& status, const UaDataValues& values)
 {
     if (nodeIds.isEmpty()) {
         for (QTreeWidgetItem* item : items) {
             if (item)
                 mark(item, tr("Node does not exist"));
         }
-        return true;
+        return;
     }
-    // Rows and nodes belong together by index: with lists that do not match, no
-    // row could be filled safely.
-    if (nodeIds.size() != items.size() || !session)
-        return true;
-    UaDataValues values;
-    const Ticket t = ticket();
-    bool goesOn = true;
-    const UaStatus status = readNodeValues(
-        session, callTimeout(), nodeIds, values,
-        [this, &t](const std::function<void()>& work) { return serve(t, work); }, &goesOn);
-    // The rows may be gone with the flow.
-    if (!goesOn)
-        return false;
-    if (!status.isGood() || values.length() != OpcUa_UInt32(nodeIds.size()))
-        return true;
+    if (nodeIds.size() != items.size() || !status.isGood() || values.length() != OpcUa_UInt32(nodeIds.size()))
+        return;
     for (int i = 0; i < items.size(); ++i)
         setItemDataValue(items[i], values[OpcUa_UInt32(i)]);
-    return true;
 }
 
-bool QvelServerDiagnosticWidget::translateBrowsePaths(const UaNodeId& startNode, const QList<QStringList>& browsePaths,
-                                                      QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex)
-{
-    QList<UaNodeId> startNodes;
-    for (int i = 0; i < browsePaths.size(); ++i)
-        startNodes << startNode;
-    return translatePaths(startNodes, browsePaths, nodeIds, namespaceIndex);
-}
+namespace {
 
-bool QvelServerDiagnosticWidget::translateBrowsePathsFrom(const QList<UaNodeId>& startNodes,
-                                                          const QList<QStringList>& browsePaths,
-                                                          QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex)
-{
-    if (startNodes.size() != browsePaths.size()) {
-        nodeIds.clear();
-        return false;
-    }
-    return translatePaths(startNodes, browsePaths, nodeIds, namespaceIndex);
-}
-
-bool QvelServerDiagnosticWidget::translatePaths(const QList<UaNodeId>& startNodes,
-                                                const QList<QStringList>& browsePaths, QList<UaNodeId>& nodeIds,
-                                                OpcUa_UInt16 namespaceIndex)
+bool translatePaths(const QvelServerDiagnosticWidget::Calls& calls, const QList<UaNodeId>& startNodes,
+                    const QList<QStringList>& browsePaths, QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex)
 {
     nodeIds.clear();
     bool resolved = false;
-    if (session && !browsePaths.isEmpty()) {
+    if (calls.session && !browsePaths.isEmpty() && !calls.stopped()) {
         UaBrowsePaths paths;
         paths.create(OpcUa_UInt32(browsePaths.size()));
         for (int i = 0; i < browsePaths.size(); ++i) {
@@ -306,13 +277,10 @@ bool QvelServerDiagnosticWidget::translatePaths(const QList<UaNodeId>& startNode
             }
         }
         ServiceSettings service;
-        service.callTimeout = OpcUa_UInt32(callTimeout());
+        service.callTimeout = OpcUa_UInt32(calls.callTimeout);
         UaBrowsePathResults results;
         UaDiagnosticInfos diagnostics;
-        UaStatus status;
-        UaSession* const s = session;
-        if (!serve(ticket(), [&] { status = s->translateBrowsePathsToNodeIds(service, paths, results, diagnostics); }))
-            return false;
+        const UaStatus status = calls.session->translateBrowsePathsToNodeIds(service, paths, results, diagnostics);
         if (status.isGood() && results.length() == OpcUa_UInt32(browsePaths.size())) {
             for (OpcUa_UInt32 i = 0; i < results.length(); ++i) {
                 const OpcUa_BrowsePathResult& result = results[i];
@@ -328,20 +296,43 @@ bool QvelServerDiagnosticWidget::translatePaths(const QList<UaNodeId>& startNode
     if (resolved)
         return false;
     nodeIds.clear();
-    if (namespaceIndex != 0)
+    if (namespaceIndex != 0 || calls.stopped())
         return false;
-    translatePaths(startNodes, browsePaths, nodeIds, 1);
+    translatePaths(calls, startNodes, browsePaths, nodeIds, 1);
     return !nodeIds.isEmpty();
 }
 
-bool QvelServerDiagnosticWidget::browseHierarchical(const UaNodeId& nodeId, OpcUa_UInt32 nodeClassMask,
+} // namespace
+
+bool QvelServerDiagnosticWidget::translateBrowsePaths(const Calls& calls, const UaNodeId& startNode,
+                                                      const QList<QStringList>& browsePaths, QList<UaNodeId>& nodeIds,
+                                                      OpcUa_UInt16 namespaceIndex)
+{
+    QList<UaNodeId> startNodes;
+    for (int i = 0; i < browsePaths.size(); ++i)
+        startNodes << startNode;
+    return translatePaths(calls, startNodes, browsePaths, nodeIds, namespaceIndex);
+}
+
+bool QvelServerDiagnosticWidget::translateBrowsePathsFrom(const Calls& calls, const QList<UaNodeId>& startNodes,
+                                                          const QList<QStringList>& browsePaths,
+                                                          QList<UaNodeId>& nodeIds, OpcUa_UInt16 namespaceIndex)
+{
+    if (startNodes.size() != browsePaths.size()) {
+        nodeIds.clear();
+        return false;
+    }
+    return translatePaths(calls, startNodes, browsePaths, nodeIds, namespaceIndex);
+}
+
+void QvelServerDiagnosticWidget::browseHierarchical(const Calls& calls, const UaNodeId& nodeId,
+                                                    OpcUa_UInt32 nodeClassMask,
                                                     QList<UaReferenceDescriptions>& references)
 {
     references.clear();
-    if (!session)
-        return true;
-    UaSession* const s = session;
-    const Ticket t = ticket();
+    if (!calls.session || calls.stopped())
+        return;
+    UaSession* const s = calls.session;
     BrowseRequestSettings browse;
     browse.maxReferencesToReturn = 0;
     browse.browseDirection = OpcUa_BrowseDirection_Forward;
@@ -349,39 +340,29 @@ bool QvelServerDiagnosticWidget::browseHierarchical(const UaNodeId& nodeId, OpcU
     browse.includeSubtype = OpcUa_True;
     browse.nodeClassMask = nodeClassMask;
     browse.resultMask = 63;
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(calls.callTimeout);
     UaByteString continuationPoint;
     {
-        ServiceSettings service;
-        service.callTimeout = OpcUa_UInt32(callTimeout());
         UaReferenceDescriptions found;
-        UaStatus status;
-        if (!serve(t, [&] { status = s->browse(service, nodeId, browse, continuationPoint, found); }))
-            return false;
-        if (status.isGood())
+        if (s->browse(service, nodeId, browse, continuationPoint, found).isGood())
             references.append(found);
     }
     // A server that hands out continuation points without end is not followed
     // without end: past the limit the open point is released.
-    int limit = appInterface ? appInterface->setting(QStringLiteral("General.MaxBrowseNextCalls"), QVariant()).toInt()
-                             : 0;
-    if (limit < 0)
-        limit = MaxBrowseNextCeiling;
-    int calls = 0;
+    int count = 0;
     while (continuationPoint.length() > 0) {
-        ServiceSettings service;
-        service.callTimeout = OpcUa_UInt32(callTimeout());
+        if (calls.stopped())
+            return;
         UaReferenceDescriptions found;
-        if (calls >= limit) {
-            return serve(t, [&] { s->browseNext(service, OpcUa_True, continuationPoint, found); });
+        if (count >= calls.browseLimit) {
+            s->browseNext(service, OpcUa_True, continuationPoint, found);
+            return;
         }
-        ++calls;
-        UaStatus status;
-        if (!serve(t, [&] { status = s->browseNext(service, OpcUa_False, continuationPoint, found); }))
-            return false;
-        if (status.isGood())
+        ++count;
+        if (s->browseNext(service, OpcUa_False, continuationPoint, found).isGood())
             references.append(found);
     }
-    return true;
 }
 
 QList<QTreeWidgetItem*> QvelServerDiagnosticWidget::userTokenPolicyItems(const UaUserTokenPolicy& policy)

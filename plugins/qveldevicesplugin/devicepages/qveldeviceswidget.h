@@ -2,6 +2,9 @@
 
 #include <QMap>
 
+#include <functional>
+#include <memory>
+
 #include <uabase/uanodeid.h>
 #include <uabase/uastructurearrays.h>
 
@@ -66,14 +69,23 @@ private slots:
     void sltRevertChanges();
 
 private:
-    void updatePage();
+    using Then = std::function<void()>;
+    // The reading of the page as steps of flow. Each part goes on with then once its
+    // answers were shown; a newer pass, a session that changed or the page's end stops
+    // the reading where it is.
+    void updatePage(QvelFlow& flow, quint64 pass);
     void clearPage();
-    // False when a newer pass or the page's end stopped the reading.
-    bool loadProperties();
-    bool loadMethods(const UaNodeId& startNode);
-    bool showProperties(const QList<UaReferenceDescriptions>& lists);
-    bool showMethods(const QList<UaReferenceDescriptions>& lists);
-    void showParameters(const UaNodeId& parameterSetId);
+    void loadProperties(QvelFlow& flow, quint64 pass, Then then);
+    void loadMethods(QvelFlow& flow, quint64 pass, const UaNodeId& startNode, Then then);
+    void showProperties(QvelFlow& flow, quint64 pass, const QList<UaReferenceDescriptions>& lists, Then then);
+    void showMethods(QvelFlow& flow, quint64 pass, const QList<UaReferenceDescriptions>& lists, Then then);
+    void showParameters(QvelFlow& flow, quint64 pass, const UaNodeId& parameterSetId, Then then);
+    // The targets of ParameterSet and MethodSet from index on, in order.
+    void showPaths(QvelFlow& flow, quint64 pass, std::shared_ptr<UaBrowsePathResults> results, OpcUa_UInt32 index,
+                   Then then);
+    void finishPage();
+    // The method call dialog, with what was read of the method.
+    void openMethodDialog(const UaNodeId& method, const UaStatus& status, const UaDataValues& values);
 
     UaNodeId nodeId;
     int nodeKind = 0;

@@ -1,11 +1,15 @@
 #include "qvelparametersmodel.h"
-#include <quenvale/qvelguiqueue.h>
 
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qveltypecacheinterface.h>
 #include <quenvale/qvelvalueeditorbase.h>
@@ -30,6 +34,11 @@ int setting(QvelApplicationInterface* app, const char* key)
     return app->setting(QLatin1String(key)).toInt();
 }
 
+bool notGoodStatus(const UaStatus& status)
+{
+    return status.isNotGood();
+}
+
 } // namespace
 
 void QvelParameterItem::setValue(const UaVariant& newValue)
@@ -39,14 +48,23 @@ void QvelParameterItem::setValue(const UaVariant& newValue)
     modified = true;
 }
 
+// What one load brought: the browse of the parameter set and the read of its variables.
+struct QvelParametersModel::LoadAnswer
+{
+    QvelDevicesPlugin::BrowseAnswer browsed;
+    QMap<QString, UaNodeId> map;
+    bool read = false;
+    UaStatus status;
+    OpcUa_UInt32 asked = 0;
+    UaDataValues values;
+};
+
 QvelParametersModel::QvelParametersModel(const UaNodeId& parameterSetId, ProjectServerId serverId,
-                                         QvelApplicationInterface* applicationInterface, QObject* parent)
+                                         QvelApplicationInterface* applicationInterface, QObject* parent, Load load)
     : QAbstractTableModel(parent), m_app(applicationInterface), m_parameterSetId(parameterSetId), m_serverId(serverId)
 {
-    // Inside a reset, so a view that already watches sees the rows come.
-    beginResetModel();
-    loadParameters();
-    endResetModel();
+    if (load == Load::Now)
+        revertChanges();
 }
 
 QvelParametersModel::~QvelParametersModel()
@@ -150,11 +168,15 @@ bool QvelParametersModel::setData(const QModelIndex& index, const QVariant& valu
     return true;
 }
 
-bool QvelParametersModel::applyChanges()
+void QvelParametersModel::applyChanges(std::function<void(bool)> done)
 {
+    const auto answer = [done](bool written) {
+        if (done)
+            done(written);
+    };
     UaClientSdk::UaSession* session = m_app ? m_app->session(m_serverId) : nullptr;
     if (!session)
-        return false;
+        return answer(false);
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(setting(m_app, "General.CallTimeout"));
     QList<QvelParameterItem*> edited;
@@ -164,52 +186,55 @@ bool QvelParametersModel::applyChanges()
     }
     UaWriteValues nodesToWrite;
     nodesToWrite.create(OpcUa_UInt32(edited.size()));
+    QList<UaNodeId> editedNodes;
     for (int i = 0; i < edited.size(); ++i) {
         OpcUa_WriteValue& write = nodesToWrite[OpcUa_UInt32(i)];
         edited[i]->nodeId.copyTo(&write.NodeId);
         write.AttributeId = OpcUa_Attributes_Value;
         // Only the value: a server may refuse time stamps it did not make.
         OpcUa_Variant_CopyTo(edited[i]->value.value(), &write.Value.Value);
+        editedNodes << edited[i]->nodeId;
     }
-    UaStatusCodeArray results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    // The edited items are compared with the rows again afterwards: a reload served
-    // meanwhile replaces them.
+    struct Written
+    {
+        UaStatus status;
+        UaStatusCodeArray results;
+    };
+    auto written = std::make_shared<Written>();
+    // A load that replaced the rows meanwhile leaves nothing to answer for.
     const QList<QvelParameterItem*> before = m_items;
-    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
-            status = session->write(settings, nodesToWrite, results, diagnostics);
-        })
-        || m_items != before)
-        return false;
-    if (status.isNotGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Write"), status.statusCode(), m_serverId, UaNodeId(),
-                                           QString());
-        return false;
-    }
-    bool failed = false;
-    for (OpcUa_UInt32 i = 0; i < results.length() && int(i) < edited.size(); ++i) {
-        if (UaStatusCode(results[i]).isNotGood()) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Write"), results[i], m_serverId, edited[int(i)]->nodeId,
-                                               QString());
-            failed = true;
-        }
-    }
-    if (failed)
-        return false;
-    QvelDevicesPlugin::log(QvelLogLevel::Info, tr("Changes have successfully been written"), m_serverId);
-    revertChanges();
-    return true;
+    m_flows.start([this, session, settings, nodesToWrite, written, editedNodes, before, answer](QvelFlow& flow) {
+        flow.step([session, settings, nodesToWrite, written]() mutable {
+                UaDiagnosticInfos diagnostics;
+                written->status = session->write(settings, nodesToWrite, written->results, diagnostics);
+            },
+            [this, flow, written, editedNodes, before, answer]() mutable {
+                if (m_items != before)
+                    return answer(false);
+                if (written->status.isNotGood()) {
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("Write"), written->status.statusCode(),
+                                                       m_serverId, UaNodeId(), QString());
+                    return answer(false);
+                }
+                bool failed = false;
+                for (OpcUa_UInt32 i = 0; i < written->results.length() && int(i) < editedNodes.size(); ++i) {
+                    if (UaStatusCode(written->results[i]).isNotGood()) {
+                        QvelDevicesPlugin::logServiceError(QStringLiteral("Write"), written->results[i], m_serverId,
+                                                           editedNodes[int(i)], QString());
+                        failed = true;
+                    }
+                }
+                if (failed)
+                    return answer(false);
+                QvelDevicesPlugin::log(QvelLogLevel::Info, tr("Changes have successfully been written"), m_serverId);
+                load(flow, [answer] { answer(true); });
+            });
+    });
 }
 
 void QvelParametersModel::revertChanges()
 {
-    // One reset around both, so no view sees the new rows unannounced.
-    beginResetModel();
-    qDeleteAll(m_items);
-    m_items.clear();
-    loadParameters();
-    endResetModel();
+    m_flows.start([this](QvelFlow& flow) { load(flow, {}); });
 }
 
 void QvelParametersModel::clearItems()
@@ -220,71 +245,120 @@ void QvelParametersModel::clearItems()
     endResetModel();
 }
 
-void QvelParametersModel::loadParameters()
+void QvelParametersModel::replaceItems(const QList<QvelParameterItem*>& items)
 {
-    QList<UaReferenceDescriptions> lists;
-    if (browseReferences(this, m_serverId, m_parameterSetId, UaNodeId(OpcUaId_HierarchicalReferences, 0),
-                         OpcUa_NodeClass_Variable, m_parameterSetId, lists))
-        readParameters(lists);
+    // One reset around both, so no view sees the new rows unannounced.
+    beginResetModel();
+    qDeleteAll(m_items);
+    m_items = items;
+    endResetModel();
 }
 
-bool QvelParametersModel::browseReferences(QObject* owner, ProjectServerId serverId, const UaNodeId& startNode,
-                                           const UaNodeId& referenceTypeId, OpcUa_UInt32 nodeClassMask,
-                                           const UaNodeId& failureNodeId, QList<UaReferenceDescriptions>& lists)
+void QvelParametersModel::load(QvelFlow& flow, std::function<void()> done)
 {
-    lists.clear();
-    QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
-    UaClientSdk::UaSession* session = app ? app->session(serverId) : nullptr;
-    if (!session)
-        return false;
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(setting(app, "General.BrowseTimeout"));
-    UaClientSdk::BrowseRequestSettings browse;
-    browse.maxReferencesToReturn = OpcUa_UInt32(setting(app, "General.MaxReferencesToReturn"));
-    browse.browseDirection = OpcUa_BrowseDirection_Forward;
-    browse.referenceTypeId = referenceTypeId;
-    browse.includeSubtype = OpcUa_True;
-    browse.nodeClassMask = nodeClassMask;
-    browse.resultMask = OpcUa_BrowseResultMask_All;
-    // Limits 0 and 1 both allow one BrowseNext; a negative setting is held at the ceiling.
-    int limit = QvelDevicesPlugin::maxBrowseNextCalls();
+    ReferencesBrowse request;
+    const quint64 loadNumber = ++m_loads;
+    if (!prepareBrowse(m_serverId, m_parameterSetId, UaNodeId(OpcUaId_HierarchicalReferences, 0),
+                       OpcUa_NodeClass_Variable, request)) {
+        if (done)
+            done();
+        return;
+    }
+    auto answer = std::make_shared<LoadAnswer>();
+    UaClientSdk::ServiceSettings readSettings;
+    readSettings.callTimeout = OpcUa_UInt32(setting(m_app, "General.CallTimeout"));
+    const QPointer<QvelParametersModel> self(this);
+    flow.step([request, readSettings, answer]() mutable {
+            browseReferences(request, answer->browsed);
+            if (notGoodStatus(answer->browsed.status))
+                return;
+            answer->map = byDisplayName(answer->browsed.lists);
+            if (answer->map.isEmpty())
+                return;
+            UaReadValueIds nodesToRead;
+            nodesToRead.create(OpcUa_UInt32(answer->map.size() * 3));
+            OpcUa_UInt32 n = 0;
+            for (auto it = answer->map.cbegin(); it != answer->map.cend(); ++it) {
+                for (OpcUa_UInt32 attribute :
+                     {OpcUa_UInt32(OpcUa_Attributes_Value), OpcUa_UInt32(OpcUa_Attributes_Description),
+                      OpcUa_UInt32(OpcUa_Attributes_AccessLevel)}) {
+                    it.value().copyTo(&nodesToRead[n].NodeId);
+                    nodesToRead[n++].AttributeId = attribute;
+                }
+            }
+            answer->asked = nodesToRead.length();
+            answer->read = true;
+            UaDiagnosticInfos diagnostics;
+            answer->status = request.session->read(readSettings, 0, OpcUa_TimestampsToReturn_Both, nodesToRead,
+                                                   answer->values, diagnostics);
+        },
+        [this, self, flow, answer, loadNumber, done]() mutable {
+            if (!self || loadNumber != m_loads)
+                return;
+            // Owned here until the model takes them: a flow dropped meanwhile frees them.
+            struct Rows
+            {
+                QList<QvelParameterItem*> items;
+                ~Rows() { qDeleteAll(items); }
+            };
+            auto rows = std::make_shared<Rows>();
+            rows->items = takeLoad(*answer);
+            // The data types of the values, so that their rows show them as they come.
+            QList<UaNodeId> nodes;
+            for (const QvelParameterItem* item : rows->items)
+                nodes << item->nodeId;
+            std::function<void()> fetch =
+                m_app && !nodes.isEmpty() ? m_app->typeInfoFetch(m_serverId, nodes) : std::function<void()>();
+            const auto show = [this, self, rows, loadNumber, done] {
+                if (!self || loadNumber != m_loads)
+                    return;
+                replaceItems(std::exchange(rows->items, {}));
+                if (done)
+                    done();
+            };
+            if (!fetch)
+                return show();
+            flow.step(std::move(fetch), show);
+        });
+}
 
-    // Every call goes to its own lane: the browse has no owner's state to wait for.
-    const QvelDevicesPlugin::CallLane lane = QvelDevicesPlugin::newCallLane();
-    const auto serve = [&](const std::function<void()>& call) {
-        return QvelDevicesPlugin::runCall(owner, lane, call) && app->session(serverId) == session;
-    };
-    UaByteString continuationPoint;
-    UaReferenceDescriptions first;
-    UaStatus status;
-    if (!serve([&] { status = session->browse(settings, startNode, browse, continuationPoint, first); }))
+bool QvelParametersModel::prepareBrowse(ProjectServerId serverId, const UaNodeId& startNode,
+                                        const UaNodeId& referenceTypeId, OpcUa_UInt32 nodeClassMask,
+                                        ReferencesBrowse& request)
+{
+    QvelApplicationInterface* app = QvelDevicesPlugin::applicationInterface();
+    request.session = app ? app->session(serverId) : nullptr;
+    if (!request.session)
         return false;
-    if (status.isNotGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status.statusCode(), serverId, failureNodeId,
-                                           QString());
+    request.settings.callTimeout = OpcUa_UInt32(setting(app, "General.BrowseTimeout"));
+    request.browse.maxReferencesToReturn = OpcUa_UInt32(setting(app, "General.MaxReferencesToReturn"));
+    request.browse.browseDirection = OpcUa_BrowseDirection_Forward;
+    request.browse.referenceTypeId = referenceTypeId;
+    request.browse.includeSubtype = OpcUa_True;
+    request.browse.nodeClassMask = nodeClassMask;
+    request.browse.resultMask = OpcUa_BrowseResultMask_All;
+    request.startNode = startNode;
+    // Limits 0 and 1 both allow one BrowseNext; a negative setting is held at the ceiling.
+    request.limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
+    return true;
+}
+
+void QvelParametersModel::browseReferences(const ReferencesBrowse& request, QvelDevicesPlugin::BrowseAnswer& answer)
+{
+    QvelDevicesPlugin::browsePages(request.session, request.settings, request.startNode, request.browse, request.limit,
+                                   answer);
+}
+
+bool QvelParametersModel::takeReferences(const QvelDevicesPlugin::BrowseAnswer& answer, ProjectServerId serverId,
+                                         const UaNodeId& failureNodeId)
+{
+    if (notGoodStatus(answer.status)) {
+        QvelDevicesPlugin::logServiceError(answer.nextFailed ? QStringLiteral("BrowseNext") : QStringLiteral("Browse"),
+                                           answer.status.statusCode(), serverId, failureNodeId, QString());
         return false;
     }
-    QList<UaReferenceDescriptions> received;
-    received << first;
-    while (continuationPoint.length() > 0) {
-        UaReferenceDescriptions next;
-        if (!serve([&] { status = session->browseNext(settings, OpcUa_False, continuationPoint, next); }))
-            return false;
-        if (status.isNotGood()) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), status.statusCode(), serverId,
-                                               failureNodeId, QString());
-            return false;
-        }
-        received << next;
-        if (--limit > 0)
-            continue;
-        if (continuationPoint.length() > 0
-            && !QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), owner, session, settings,
-                                                            continuationPoint, serverId))
-            return false;
-        break;
-    }
-    lists = received;
+    if (answer.released)
+        QvelDevicesPlugin::logRelease(staticMetaObject.className(), serverId);
     return true;
 }
 
@@ -300,41 +374,19 @@ QMap<QString, UaNodeId> QvelParametersModel::byDisplayName(const QList<UaReferen
     return map;
 }
 
-void QvelParametersModel::readParameters(const QList<UaReferenceDescriptions>& lists)
+QList<QvelParameterItem*> QvelParametersModel::takeLoad(const LoadAnswer& answer)
 {
-    const QMap<QString, UaNodeId> map = byDisplayName(lists);
-    UaClientSdk::UaSession* session = m_app ? m_app->session(m_serverId) : nullptr;
-    if (map.isEmpty() || !session)
-        return;
-    UaReadValueIds nodesToRead;
-    nodesToRead.create(OpcUa_UInt32(map.size() * 3));
-    OpcUa_UInt32 n = 0;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        for (OpcUa_UInt32 attribute :
-             {OpcUa_UInt32(OpcUa_Attributes_Value), OpcUa_UInt32(OpcUa_Attributes_Description),
-              OpcUa_UInt32(OpcUa_Attributes_AccessLevel)}) {
-            it.value().copyTo(&nodesToRead[n].NodeId);
-            nodesToRead[n++].AttributeId = attribute;
-        }
-    }
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(setting(m_app, "General.CallTimeout"));
-    UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    const quint64 load = ++m_loads;
-    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
-            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Both, nodesToRead, values, diagnostics);
-        })
-        || load != m_loads || !m_items.isEmpty())
-        return;
-    if (status.isNotGood() || values.length() != nodesToRead.length()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), m_serverId, UaNodeId(),
+    QList<QvelParameterItem*> items;
+    if (!takeReferences(answer.browsed, m_serverId, m_parameterSetId) || !answer.read)
+        return items;
+    if (answer.status.isNotGood() || answer.values.length() != answer.asked) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), answer.status.statusCode(), m_serverId, UaNodeId(),
                                            QString());
-        return;
+        return items;
     }
+    const UaDataValues& values = answer.values;
     OpcUa_UInt32 v = 0;
-    for (auto it = map.cbegin(); it != map.cend(); ++it, v += 3) {
+    for (auto it = answer.map.cbegin(); it != answer.map.cend(); ++it, v += 3) {
         const UaNodeId& nodeId = it.value();
         if (UaStatusCode(values[v].StatusCode).isNotGood())
             QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), values[v].StatusCode, m_serverId, nodeId,
@@ -360,8 +412,9 @@ void QvelParametersModel::readParameters(const QList<UaReferenceDescriptions>& l
             else
                 item->accessLevel = accessLevel;
         }
-        m_items.append(item);
+        items.append(item);
     }
+    return items;
 }
 
 UaNodeId QvelParametersModel::dataTypeOf(const QvelParameterItem& item) const

@@ -1,5 +1,7 @@
 #include "qvelcomserverswidget.h"
 
+#include <QPointer>
+
 #include <quenvale/qveldiscoverysetting.h>
 #include <quenvale/qvelprompt.h>
 #include <uabase/uastring.h>
@@ -46,8 +48,10 @@ void QvelComServersWidget::sltOpenAddServerDialog()
     auto* dialog = new QvelAddComServerDialog(m_serverKind, applicationInterface, this);
     connect(dialog, &QvelAddComServerDialog::sigAddServer, this, &QvelComServersWidget::sltAddServer,
             Qt::DirectConnection);
+    // The page may go while the dialog runs, and takes it along.
+    const QPointer<QvelAddComServerDialog> open(dialog);
     QvelPrompt::exec(*dialog);
-    delete dialog;
+    delete open.data();
 }
 
 void QvelComServersWidget::sltAddServer(const QvelDiscoverySetting& setting)

@@ -11,6 +11,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelspinbox.h>
 #include <quenvale/qveltoolbox.h>
@@ -184,11 +186,11 @@ void QvelComServerWidget::resetEdits()
     m_ui.pushButton_cancel->setEnabled(false);
 }
 
-bool QvelComServerWidget::readConfiguration()
+void QvelComServerWidget::readConfiguration(QvelFlow& flow, quint64 pass, Then then)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return true;
+        return then();
     m_updateMethod.clear();
     m_connectMethod.clear();
     m_disconnectMethod.clear();
@@ -198,7 +200,6 @@ bool QvelComServerWidget::readConfiguration()
     const OpcUa_UInt16 cfg = namespaceIndex(QStringLiteral(QVEL_GATEWAY_CONFIGURATION_URI));
     const bool classic = m_serverKind != 4;
     const bool withOption = m_serverKind == 1 || m_serverKind == 2;
-    QList<QvelGatewayPaths::Step> last;
     QList<QList<QvelGatewayPaths::Step>> steps;
     for (const char* method : {"UpdateConfiguration", "Connect", "Disconnect"})
         steps << QList<QvelGatewayPaths::Step>{{OpcUaId_HasComponent, di, "MethodSet"}, {OpcUaId_HasComponent, 1, method}};
@@ -214,89 +215,100 @@ bool QvelComServerWidget::readConfiguration()
     for (int i = 0; i < steps.size(); ++i)
         QvelGatewayPaths::fill(paths[OpcUa_UInt32(i)], m_pageNode, steps[i]);
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaBrowsePathResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    if (!serve(session, [&] {
-            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
-        }))
-        return false;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
-                                           serverId, m_pageNode, QString());
-        return true;
-    }
-    if (results.length() != paths.length())
-        return true;
-    m_disableOption = withOption;
-    bool failed = false;
-    for (OpcUa_UInt32 i = 0; i < results.length(); ++i) {
-        if (QvelGatewayPaths::found(results[i]))
-            continue;
-        if (i == 9) {
-            m_disableOption = false;
-            continue;
-        }
-        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), results[i].StatusCode,
-                                           serverId, m_pageNode, tr("for BrowsePath %1").arg(i));
-        failed = true;
-    }
-    m_ui.label_disableWriteOrAckCondition->setVisible(m_disableOption);
-    m_ui.checkBox_disableWriteOrAckCondition->setVisible(m_disableOption);
-    if (failed)
-        return true;
-    m_updateMethod = QvelGatewayPaths::target(results[0]);
-    m_connectMethod = QvelGatewayPaths::target(results[1]);
-    m_disconnectMethod = QvelGatewayPaths::target(results[2]);
-    m_statusNode = QvelGatewayPaths::target(results[4]);
-    const OpcUa_UInt32 valueCount = results.length() - 3 - (withOption && !m_disableOption ? 1 : 0);
-    for (OpcUa_UInt32 i = 0; i < valueCount; ++i)
-        m_valueNodes << QvelGatewayPaths::target(results[3 + i]);
+    auto results = std::make_shared<UaBrowsePathResults>();
+    auto status = std::make_shared<UaStatus>();
+    const OpcUa_UInt32 pathCount = paths.length();
+    flow.step([session, settings, paths, results, status]() mutable {
+            UaDiagnosticInfos diagnostics;
+            *status = session->translateBrowsePathsToNodeIds(settings, paths, *results, diagnostics);
+        },
+        [this, flow, pass, session, settings, results, status, pathCount, classic, withOption, then]() mutable {
+            if (!passWanted(pass) || !sameSession(session))
+                return;
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                   status->statusCode(), serverId, m_pageNode, QString());
+                return then();
+            }
+            if (results->length() != pathCount)
+                return then();
+            m_disableOption = withOption;
+            bool failed = false;
+            for (OpcUa_UInt32 i = 0; i < results->length(); ++i) {
+                if (QvelGatewayPaths::found((*results)[i]))
+                    continue;
+                if (i == 9) {
+                    m_disableOption = false;
+                    continue;
+                }
+                QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                   (*results)[i].StatusCode, serverId, m_pageNode,
+                                                   tr("for BrowsePath %1").arg(i));
+                failed = true;
+            }
+            m_ui.label_disableWriteOrAckCondition->setVisible(m_disableOption);
+            m_ui.checkBox_disableWriteOrAckCondition->setVisible(m_disableOption);
+            if (failed)
+                return then();
+            m_updateMethod = QvelGatewayPaths::target((*results)[0]);
+            m_connectMethod = QvelGatewayPaths::target((*results)[1]);
+            m_disconnectMethod = QvelGatewayPaths::target((*results)[2]);
+            m_statusNode = QvelGatewayPaths::target((*results)[4]);
+            const OpcUa_UInt32 valueCount = results->length() - 3 - (withOption && !m_disableOption ? 1 : 0);
+            for (OpcUa_UInt32 i = 0; i < valueCount; ++i)
+                m_valueNodes << QvelGatewayPaths::target((*results)[3 + i]);
 
-    UaReadValueIds nodes;
-    nodes.create(valueCount);
-    for (OpcUa_UInt32 i = 0; i < valueCount; ++i) {
-        m_valueNodes[int(i)].copyTo(&nodes[i].NodeId);
-        nodes[i].AttributeId = OpcUa_Attributes_Value;
-    }
-    UaDataValues values;
-    if (!serve(session, [&] {
-            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
-        }))
-        return false;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), serverId, UaNodeId(),
-                                           QString());
-        return true;
-    }
-    if (values.length() != valueCount)
-        return true;
-    for (OpcUa_UInt32 i = 0; i < valueCount; ++i) {
-        if (!UaStatusCode(values[i].StatusCode).isGood()) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), values[i].StatusCode, serverId,
-                                               m_valueNodes[int(i)], QString());
-            failed = true;
-        }
-    }
-    if (failed)
-        return true;
-    auto value = [&](OpcUa_UInt32 i) { return UaVariant(values[i].Value); };
-    m_ui.lineEdit_name->setText(text(value(0)));
-    m_ui.lineEdit_serverStatus->setText(text(value(1)));
-    m_ui.lineEdit_serverUrl->setText(text(value(2)));
-    if (!classic)
-        m_ui.lineEdit_serverUrlEdit->setText(text(value(2)));
-    OpcUa_UInt32 watchdog = 0;
-    if (value(3).toUInt32(watchdog) == OpcUa_Good)
-        m_ui.spinBox_watchdogTime->setValue(watchdog);
-    if (classic) {
-        m_ui.lineEdit_nodeName->setText(text(value(4)));
-        m_ui.lineEdit_progId->setText(text(value(5)));
-    }
-    OpcUa_Boolean option = OpcUa_False;
-    if (valueCount == 7 && value(6).toBool(option) == OpcUa_Good)
-        m_ui.checkBox_disableWriteOrAckCondition->setChecked(option != OpcUa_False);
-    return true;
+            UaReadValueIds nodes;
+            nodes.create(valueCount);
+            for (OpcUa_UInt32 i = 0; i < valueCount; ++i) {
+                m_valueNodes[int(i)].copyTo(&nodes[i].NodeId);
+                nodes[i].AttributeId = OpcUa_Attributes_Value;
+            }
+            auto values = std::make_shared<UaDataValues>();
+            flow.step([session, settings, nodes, values, status]() mutable {
+                    UaDiagnosticInfos diagnostics;
+                    *status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, *values,
+                                            diagnostics);
+                },
+                [this, pass, session, values, status, valueCount, classic, then] {
+                    if (!passWanted(pass) || !sameSession(session))
+                        return;
+                    if (!status->isGood()) {
+                        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status->statusCode(), serverId,
+                                                           UaNodeId(), QString());
+                        return then();
+                    }
+                    if (values->length() != valueCount)
+                        return then();
+                    bool failed = false;
+                    for (OpcUa_UInt32 i = 0; i < valueCount; ++i) {
+                        if (!UaStatusCode((*values)[i].StatusCode).isGood()) {
+                            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), (*values)[i].StatusCode,
+                                                               serverId, m_valueNodes[int(i)], QString());
+                            failed = true;
+                        }
+                    }
+                    if (failed)
+                        return then();
+                    auto value = [&](OpcUa_UInt32 i) { return UaVariant((*values)[i].Value); };
+                    m_ui.lineEdit_name->setText(text(value(0)));
+                    m_ui.lineEdit_serverStatus->setText(text(value(1)));
+                    m_ui.lineEdit_serverUrl->setText(text(value(2)));
+                    if (!classic)
+                        m_ui.lineEdit_serverUrlEdit->setText(text(value(2)));
+                    OpcUa_UInt32 watchdog = 0;
+                    if (value(3).toUInt32(watchdog) == OpcUa_Good)
+                        m_ui.spinBox_watchdogTime->setValue(watchdog);
+                    if (classic) {
+                        m_ui.lineEdit_nodeName->setText(text(value(4)));
+                        m_ui.lineEdit_progId->setText(text(value(5)));
+                    }
+                    OpcUa_Boolean option = OpcUa_False;
+                    if (valueCount == 7 && value(6).toBool(option) == OpcUa_Good)
+                        m_ui.checkBox_disableWriteOrAckCondition->setChecked(option != OpcUa_False);
+                    then();
+                });
+        });
 }
 
 void QvelComServerWidget::sltServerConfigChanged()
@@ -329,12 +341,14 @@ void QvelComServerWidget::sltApply()
         if (option)
             setBool(arguments, 3, m_ui.checkBox_disableWriteOrAckCondition->isChecked());
     }
-    if (callMethod(QStringLiteral("UpdateConfiguration"), m_updateMethod, arguments) && readConfiguration())
-        resetEdits();
+    const quint64 pass = currentPass();
+    run([this, arguments, pass](QvelFlow& flow) {
+        callMethod(flow, QStringLiteral("UpdateConfiguration"), m_updateMethod, arguments,
+                   [this, flow, pass]() mutable { readConfiguration(flow, pass, [this] { resetEdits(); }); });
+    });
 }
 
 void QvelComServerWidget::sltCancel()
 {
-    if (readConfiguration())
-        resetEdits();
+    reread(true);
 }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <memory>
+
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelguiqueue.h>
@@ -50,8 +52,7 @@ QvelConnectionPage::QvelConnectionPage(QvelApplicationInterface* applicationInte
 QvelConnectionPage::~QvelConnectionPage()
 {
     // The session would go on calling a page that is gone.
-    if (subscription)
-        setActive(false, false);
+    releaseSubscription();
 }
 
 void QvelConnectionPage::setStatusWidgets(QLineEdit* status, QPushButton* connectButton,
@@ -85,63 +86,87 @@ OpcUa_UInt16 QvelConnectionPage::namespaceIndex(const QString& uri) const
 
 void QvelConnectionPage::setNode(const UaNodeId& node, int, const QStringList& namespaceUris, ProjectServerId server)
 {
-    m_pageNode = node;
-    m_namespaceUris = namespaceUris;
-    serverId = server;
-    beginPass();
-    if (readConfiguration())
-        resetEdits();
+    const quint64 pass = beginPass();
+    run([this, node, namespaceUris, server, pass](QvelFlow& flow) {
+        m_pageNode = node;
+        m_namespaceUris = namespaceUris;
+        serverId = server;
+        if (passWanted(pass))
+            readConfiguration(flow, pass, [this] { resetEdits(); });
+    });
 }
 
 void QvelConnectionPage::refresh()
 {
-    beginPass();
-    if (readConfiguration())
-        resetEdits();
+    reread(true);
 }
 
-bool QvelConnectionPage::callMethod(const QString& name, const UaNodeId& method, const UaVariantArray& arguments)
+void QvelConnectionPage::reread(bool resetAfter)
+{
+    const quint64 pass = beginPass();
+    run([this, pass, resetAfter](QvelFlow& flow) {
+        if (passWanted(pass))
+            readConfiguration(flow, pass, [this, resetAfter] {
+                if (resetAfter)
+                    resetEdits();
+            });
+    });
+}
+
+void QvelConnectionPage::callMethod(QvelFlow& flow, const QString& name, const UaNodeId& method,
+                                    const UaVariantArray& arguments, Then then)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return true;
+        return then();
     UaClientSdk::MethodCallRequest request;
     request.objectId = m_pageNode;
     request.methodId = method;
     request.inputArguments = arguments;
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaClientSdk::MethodCallResult result;
+    auto result = std::make_shared<UaClientSdk::MethodCallResult>();
     // The session answers the method's own status once the service went through.
-    UaStatus status;
-    if (!serve(session, [&] { status = session->call(settings, request, result); }))
-        return false;
-    const QString service = QStringLiteral("Call %1").arg(name);
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(service, status.statusCode(), serverId, m_pageNode, QString());
-        return true;
-    }
-    for (OpcUa_UInt32 i = 0; i < result.inputArgumentResults.length(); ++i) {
-        if (!UaStatusCode(result.inputArgumentResults[i]).isGood())
-            QvelDevicesPlugin::logServiceError(service, result.inputArgumentResults[i], serverId, m_pageNode,
-                                               tr("for input argument %1").arg(i));
-    }
-    return true;
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, request, result, status]() mutable {
+            *status = session->call(settings, request, *result);
+        },
+        [this, session, name, result, status, then] {
+            if (!sameSession(session))
+                return;
+            const QString service = QStringLiteral("Call %1").arg(name);
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(service, status->statusCode(), serverId, m_pageNode, QString());
+                return then();
+            }
+            for (OpcUa_UInt32 i = 0; i < result->inputArgumentResults.length(); ++i) {
+                if (!UaStatusCode(result->inputArgumentResults[i]).isGood())
+                    QvelDevicesPlugin::logServiceError(service, result->inputArgumentResults[i], serverId, m_pageNode,
+                                                       tr("for input argument %1").arg(i));
+            }
+            then();
+        });
 }
 
 void QvelConnectionPage::sltConnect()
 {
     if (!pageSession())
         return;
-    if (callMethod(QStringLiteral("Connect"), m_connectMethod, UaVariantArray()))
-        readConfiguration();
+    const quint64 pass = currentPass();
+    run([this, pass](QvelFlow& flow) {
+        callMethod(flow, QStringLiteral("Connect"), m_connectMethod, UaVariantArray(),
+                   [this, flow, pass]() mutable { readConfiguration(flow, pass, [] {}); });
+    });
 }
 
 void QvelConnectionPage::sltDisconnect()
 {
     if (!pageSession())
         return;
-    if (callMethod(QStringLiteral("Disconnect"), m_disconnectMethod, UaVariantArray()))
-        readConfiguration();
+    const quint64 pass = currentPass();
+    run([this, pass](QvelFlow& flow) {
+        callMethod(flow, QStringLiteral("Disconnect"), m_disconnectMethod, UaVariantArray(),
+                   [this, flow, pass]() mutable { readConfiguration(flow, pass, [] {}); });
+    });
 }
 
 void QvelConnectionPage::sltServerStatusChanged()
@@ -151,7 +176,7 @@ void QvelConnectionPage::sltServerStatusChanged()
     m_disconnectButton->setEnabled(!disconnected);
 }
 
-void QvelConnectionPage::createMonitoredItems()
+void QvelConnectionPage::createMonitoredItems(QvelFlow& flow)
 {
     m_statusHandle = 0;
     if (!subscription)
@@ -167,26 +192,27 @@ void QvelConnectionPage::createMonitoredItems()
         applicationInterface->setting(QStringLiteral("DevicesPlugin.SamplingInterval")).toDouble();
     requests[0].RequestedParameters.QueueSize = 1;
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaMonitoredItemCreateResults results;
-    UaStatus status;
+    auto results = std::make_shared<UaMonitoredItemCreateResults>();
+    auto status = std::make_shared<UaStatus>();
     UaClientSdk::UaSubscription* onto = subscription;
-    if (!serve([&] {
-            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
-        }))
-        return;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,
-                                           UaNodeId(), QString());
-    } else if (results.length() == 1 && OpcUa_IsBad(results[0].StatusCode)) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), results[0].StatusCode, serverId,
-                                           m_statusNode, QString());
-    } else if (results.length() == 1) {
-        m_statusItemId = results[0].MonitoredItemId;
-        m_statusHandle = handle;
-    }
+    flow.step([onto, settings, requests, results, status]() mutable {
+            *status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, *results);
+        },
+        [this, handle, results, status] {
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status->statusCode(),
+                                                   serverId, UaNodeId(), QString());
+            } else if (results->length() == 1 && OpcUa_IsBad((*results)[0].StatusCode)) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), (*results)[0].StatusCode,
+                                                   serverId, m_statusNode, QString());
+            } else if (results->length() == 1) {
+                m_statusItemId = (*results)[0].MonitoredItemId;
+                m_statusHandle = handle;
+            }
+        });
 }
 
-void QvelConnectionPage::deleteMonitoredItems()
+void QvelConnectionPage::deleteMonitoredItems(QvelFlow& flow)
 {
     m_statusHandle = 0;
     if (!subscription)
@@ -194,19 +220,23 @@ void QvelConnectionPage::deleteMonitoredItems()
     UaUInt32Array ids;
     ids.create(1);
     ids[0] = m_statusItemId;
+    const OpcUa_UInt32 itemId = m_statusItemId;
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaStatusCodeArray results;
-    UaStatus status;
+    auto results = std::make_shared<UaStatusCodeArray>();
+    auto status = std::make_shared<UaStatus>();
     UaClientSdk::UaSubscription* from = subscription;
-    if (!serve([&] { status = from->deleteMonitoredItems(settings, ids, results); }))
-        return;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status.statusCode(), serverId,
-                                           UaNodeId(), QString());
-    } else if (results.length() == 1 && OpcUa_IsBad(results[0])) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), results[0], serverId, UaNodeId(),
-                                           tr("for MonitoredItemId %1").arg(m_statusItemId));
-    }
+    flow.step([from, settings, ids, results, status]() mutable {
+            *status = from->deleteMonitoredItems(settings, ids, *results);
+        },
+        [this, itemId, results, status] {
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status->statusCode(),
+                                                   serverId, UaNodeId(), QString());
+            } else if (results->length() == 1 && OpcUa_IsBad((*results)[0])) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), (*results)[0], serverId,
+                                                   UaNodeId(), tr("for MonitoredItemId %1").arg(itemId));
+            }
+        });
 }
 
 void QvelConnectionPage::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,

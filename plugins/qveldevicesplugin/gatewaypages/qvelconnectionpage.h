@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <quenvale/qvelnodeideditor.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uanodeid.h>
@@ -55,8 +57,8 @@ public:
     void modelChanged(const UaNodeId&, quint32) override {}
     void saveSettings(QSettings*) override {}
     void restoreSettings(QSettings*, const ServerIdMap&) override {}
-    void createMonitoredItems() override;
-    void deleteMonitoredItems() override;
+    void createMonitoredItems(QvelFlow& flow) override;
+    void deleteMonitoredItems(QvelFlow& flow) override;
     void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
                     const UaDiagnosticInfos& diagnosticInfos) override;
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
@@ -71,9 +73,11 @@ public slots:
     void sltDisconnect();
 
 protected:
-    // Reads the connection's nodes and values; fills statusNode and the method nodes.
-    // False when a newer pass or the page's end stopped the reading.
-    virtual bool readConfiguration() = 0;
+    using Then = std::function<void()>;
+    // Reads the connection's nodes and values as steps of flow; fills statusNode and
+    // the method nodes, then goes on with then. A newer pass than pass, another session
+    // or the page's end stops it where it is.
+    virtual void readConfiguration(QvelFlow& flow, quint64 pass, Then then) = 0;
     // After setNode, refresh, Apply and Cancel: Apply and Cancel off, edits forgotten.
     virtual void resetEdits() = 0;
     // The widgets the base drives.
@@ -82,9 +86,12 @@ protected:
     UaClientSdk::UaSession* pageSession() const;
     UaClientSdk::ServiceSettings serviceSettings() const;
     OpcUa_UInt16 namespaceIndex(const QString& uri) const;
-    // Calls method on the page node and logs what failed under "Call <name>".
-    // False when a newer pass or the page's end stopped the call.
-    bool callMethod(const QString& name, const UaNodeId& method, const UaVariantArray& arguments);
+    // Calls method on the page node as a step of flow and logs what failed under
+    // "Call <name>", then goes on with then; not when the session changed or the page went.
+    void callMethod(QvelFlow& flow, const QString& name, const UaNodeId& method, const UaVariantArray& arguments,
+                    Then then);
+    // A reading of the configuration asked for by the user: the page's next flow.
+    void reread(bool resetAfter);
 
     UaNodeId m_pageNode;
     QStringList m_namespaceUris;

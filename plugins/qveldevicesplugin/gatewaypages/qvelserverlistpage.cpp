@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpacerItem>
@@ -122,8 +123,7 @@ QvelServerListPage::QvelServerListPage(const QString& objectName, OpcUa_UInt32 s
 QvelServerListPage::~QvelServerListPage()
 {
     // The session would go on calling a page that is gone.
-    if (subscription)
-        setActive(false, false);
+    releaseSubscription();
 }
 
 UaClientSdk::UaSession* QvelServerListPage::pageSession() const
@@ -145,25 +145,39 @@ OpcUa_UInt16 QvelServerListPage::namespaceIndex(const QString& uri) const
 void QvelServerListPage::setNode(const UaNodeId& node, int, const QStringList& namespaceUris,
                                  ProjectServerId server)
 {
-    m_pageNode = node;
-    m_namespaceUris = namespaceUris;
-    serverId = server;
-    beginPass();
-    readServerList();
+    const quint64 pass = beginPass();
+    run([this, node, namespaceUris, server, pass](QvelFlow& flow) {
+        m_pageNode = node;
+        m_namespaceUris = namespaceUris;
+        serverId = server;
+        readServerList(flow, pass, [] {});
+    });
 }
 
 void QvelServerListPage::refresh()
 {
-    beginPass();
     // While monitoring, the items are made anew for the rows just read.
     if (subscription)
         refreshMonitored();
     else
-        readServerList();
+        readList(beginPass());
 }
 
-void QvelServerListPage::readServerList()
+void QvelServerListPage::readList(quint64 pass)
 {
+    run([this, pass](QvelFlow& flow) { readServerList(flow, pass, [] {}); });
+}
+
+bool QvelServerListPage::stillReading(quint64 pass, UaClientSdk::UaSession* session) const
+{
+    return passWanted(pass) && sameSession(session);
+}
+
+void QvelServerListPage::readServerList(QvelFlow& flow, quint64 pass, Then then)
+{
+    // A newer reading asked for meanwhile shows its own list.
+    if (!passWanted(pass))
+        return;
     UaClientSdk::UaSession* session = pageSession();
     m_addMethod.clear();
     m_removeMethod.clear();
@@ -172,13 +186,14 @@ void QvelServerListPage::readServerList()
     m_ui.treeWidget_configuredServers->clear();
     clearList();
     if (!session)
-        return;
+        return then();
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
     const OpcUa_UInt16 di = namespaceIndex(QStringLiteral(QVEL_DI_URI));
 
     // The methods, and on the UA page the declared arguments of AddServerEx.
-    const OpcUa_UInt32 pathCount = readsInputArguments() ? 3 : 2;
+    const bool inputs = readsInputArguments();
+    const OpcUa_UInt32 pathCount = inputs ? 3 : 2;
     UaBrowsePaths paths;
     paths.create(pathCount);
     QvelGatewayPaths::fill(paths[0], m_pageNode, {{OpcUaId_HasComponent, di, "MethodSet"}, {OpcUaId_HasComponent, 1, addMethodName()}});
@@ -189,69 +204,85 @@ void QvelServerListPage::readServerList()
                   {OpcUaId_HasComponent, 1, addMethodName()},
                   {OpcUaId_HasProperty, 0, "InputArguments"}});
     }
-    UaBrowsePathResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    if (!serve(session, [&] {
-            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
-        }))
-        return;
-    UaNodeId inputArguments;
-    if (status.isGood()) {
-        // The nodes are taken only from a lookup in which every path succeeded.
-        bool complete = results.length() == pathCount;
-        for (OpcUa_UInt32 i = 0; complete && i < pathCount; ++i)
-            complete = QvelGatewayPaths::found(results[i]);
-        for (OpcUa_UInt32 i = 0; complete && i < pathCount; ++i) {
-            const UaNodeId target(results[i].Targets[0].TargetId.NodeId);
-            if (i == 0)
-                m_addMethod = target;
-            else if (i == 1)
-                m_removeMethod = target;
-            else
-                inputArguments = target;
-        }
-        for (OpcUa_UInt32 i = 0; i < results.length() && i < pathCount; ++i) {
-            if (UaStatusCode(results[i].StatusCode).isGood())
-                continue;
-            QString detail;
-            if (i == 1)
-                detail = tr("for RemoveServer");
-            else if (i == 2)
-                detail = tr("for AddServerEx/InputArguments");
-            else if (readsInputArguments())
-                detail = tr("for AddServerEx");
-            QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), results[i].StatusCode,
-                                               serverId, m_pageNode, detail);
-            break;
-        }
-    } else {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
-                                           serverId, m_pageNode, QString());
-    }
+    auto results = std::make_shared<UaBrowsePathResults>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, paths, results, status]() mutable {
+            UaDiagnosticInfos diagnostics;
+            *status = session->translateBrowsePathsToNodeIds(settings, paths, *results, diagnostics);
+        },
+        [this, flow, pass, session, settings, results, status, pathCount, inputs, then]() mutable {
+            if (!stillReading(pass, session))
+                return;
+            UaNodeId inputArguments;
+            if (status->isGood()) {
+                // The nodes are taken only from a lookup in which every path succeeded.
+                bool complete = results->length() == pathCount;
+                for (OpcUa_UInt32 i = 0; complete && i < pathCount; ++i)
+                    complete = QvelGatewayPaths::found((*results)[i]);
+                for (OpcUa_UInt32 i = 0; complete && i < pathCount; ++i) {
+                    const UaNodeId target((*results)[i].Targets[0].TargetId.NodeId);
+                    if (i == 0)
+                        m_addMethod = target;
+                    else if (i == 1)
+                        m_removeMethod = target;
+                    else
+                        inputArguments = target;
+                }
+                for (OpcUa_UInt32 i = 0; i < results->length() && i < pathCount; ++i) {
+                    if (UaStatusCode((*results)[i].StatusCode).isGood())
+                        continue;
+                    QString detail;
+                    if (i == 1)
+                        detail = tr("for RemoveServer");
+                    else if (i == 2)
+                        detail = tr("for AddServerEx/InputArguments");
+                    else if (inputs)
+                        detail = tr("for AddServerEx");
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                       (*results)[i].StatusCode, serverId, m_pageNode, detail);
+                    break;
+                }
+            } else {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                   status->statusCode(), serverId, m_pageNode, QString());
+            }
+            const Then servers = [this, flow, pass, session, settings, then]() mutable {
+                browseServers(flow, pass, session, settings, then);
+            };
+            if (!inputs)
+                return servers();
+            UaReadValueIds nodes;
+            nodes.create(1);
+            inputArguments.copyTo(&nodes[0].NodeId);
+            nodes[0].AttributeId = OpcUa_Attributes_Value;
+            auto values = std::make_shared<UaDataValues>();
+            flow.step([session, settings, nodes, values, status]() mutable {
+                    UaDiagnosticInfos diagnostics;
+                    *status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, *values,
+                                            diagnostics);
+                },
+                [this, pass, session, values, status, servers]() mutable {
+                    if (!stillReading(pass, session))
+                        return;
+                    if (!status->isGood()) {
+                        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status->statusCode(), serverId,
+                                                           m_pageNode, QString());
+                    } else if (values->length() == 1 && UaStatusCode((*values)[0].StatusCode).isGood()) {
+                        inputArgumentsRead(UaVariant((*values)[0].Value));
+                    } else {
+                        QvelDevicesPlugin::logServiceError(
+                            QStringLiteral("Read"),
+                            values->length() == 1 ? (*values)[0].StatusCode : OpcUa_BadUnexpectedError, serverId,
+                            m_pageNode, tr("for AddServerEx/InputArguments"));
+                    }
+                    servers();
+                });
+        });
+}
 
-    if (readsInputArguments()) {
-        UaReadValueIds nodes;
-        nodes.create(1);
-        inputArguments.copyTo(&nodes[0].NodeId);
-        nodes[0].AttributeId = OpcUa_Attributes_Value;
-        UaDataValues values;
-        if (!serve(session, [&] {
-                status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
-            }))
-            return;
-        if (!status.isGood()) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), serverId, m_pageNode,
-                                               QString());
-        } else if (values.length() == 1 && UaStatusCode(values[0].StatusCode).isGood()) {
-            inputArgumentsRead(UaVariant(values[0].Value));
-        } else {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"),
-                                               values.length() == 1 ? values[0].StatusCode : OpcUa_BadUnexpectedError,
-                                               serverId, m_pageNode, tr("for AddServerEx/InputArguments"));
-        }
-    }
-
+void QvelServerListPage::browseServers(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session,
+                                       UaClientSdk::ServiceSettings settings, Then then)
+{
     // The servers: the folder's components of the page's type.
     UaClientSdk::BrowseRequestSettings browse;
     browse.maxReferencesToReturn = OpcUa_UInt32(intSetting("General.MaxReferencesToReturn"));
@@ -260,52 +291,83 @@ void QvelServerListPage::readServerList()
     browse.includeSubtype = OpcUa_True;
     browse.nodeClassMask = OpcUa_NodeClass_Object;
     browse.resultMask = OpcUa_BrowseResultMask_All;
-    UaByteString continuationPoint;
-    UaReferenceDescriptions references;
-    if (!serve(session, [&] { status = session->browse(settings, m_pageNode, browse, continuationPoint, references); }))
-        return;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status.statusCode(), serverId, m_pageNode,
-                                           QString());
-        return;
-    }
-    if (!addRows(session, references))
-        return;
-    int left = QvelDevicesPlugin::maxBrowseNextCalls();
-    while (continuationPoint.length() > 0) {
-        references.clear();
-        if (!serve(session, [&] {
-                status = session->browseNext(settings, OpcUa_False, continuationPoint, references);
-            }))
-            return;
-        if (!status.isGood())
-            QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), status.statusCode(), serverId,
-                                               m_pageNode, QString());
-        else if (!addRows(session, references))
-            return;
-        if (--left <= 0) {
-            if (continuationPoint.length() > 0)
-                QvelDevicesPlugin::releaseContinuationPoint("QvelServerListPage", this, session, settings,
-                                                            continuationPoint, serverId);
-            break;
-        }
-    }
+    auto continuationPoint = std::make_shared<UaByteString>();
+    auto references = std::make_shared<UaReferenceDescriptions>();
+    auto status = std::make_shared<UaStatus>();
+    const UaNodeId folder = m_pageNode;
+    const int left = QvelDevicesPlugin::maxBrowseNextCalls();
+    flow.step([session, settings, folder, browse, continuationPoint, references, status]() mutable {
+            *status = session->browse(settings, folder, browse, *continuationPoint, *references);
+        },
+        [this, flow, pass, session, settings, continuationPoint, references, status, left, then]() mutable {
+            if (!stillReading(pass, session))
+                return;
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status->statusCode(), serverId,
+                                                   m_pageNode, QString());
+                return then();
+            }
+            addRows(flow, pass, session, references, 0, [this, flow, pass, session, settings, continuationPoint, left,
+                                                         then]() mutable {
+                browseNextServers(flow, pass, session, settings, continuationPoint, left, then);
+            });
+        });
 }
 
-bool QvelServerListPage::addRows(UaClientSdk::UaSession* session, const UaReferenceDescriptions& references)
+void QvelServerListPage::browseNextServers(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session,
+                                           UaClientSdk::ServiceSettings settings,
+                                           std::shared_ptr<UaByteString> continuationPoint, int left, Then then)
+{
+    if (continuationPoint->length() <= 0)
+        return then();
+    auto references = std::make_shared<UaReferenceDescriptions>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, continuationPoint, references, status]() mutable {
+            *status = session->browseNext(settings, OpcUa_False, *continuationPoint, *references);
+        },
+        [this, flow, pass, session, settings, continuationPoint, references, status, left, then]() mutable {
+            if (!stillReading(pass, session))
+                return;
+            const Then after = [this, flow, pass, session, settings, continuationPoint, left, then]() mutable {
+                if (left - 1 > 0)
+                    return browseNextServers(flow, pass, session, settings, continuationPoint, left - 1, then);
+                if (continuationPoint->length() <= 0)
+                    return then();
+                QvelDevicesPlugin::logRelease("QvelServerListPage", serverId);
+                flow.step([session, settings, continuationPoint]() mutable {
+                        QvelDevicesPlugin::releaseContinuationPoint(session, settings, *continuationPoint);
+                    },
+                    then);
+            };
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), status->statusCode(), serverId,
+                                                   m_pageNode, QString());
+                return after();
+            }
+            addRows(flow, pass, session, references, 0, after);
+        });
+}
+
+void QvelServerListPage::addRows(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session,
+                                 std::shared_ptr<UaReferenceDescriptions> references, OpcUa_UInt32 from, Then then)
 {
     const OpcUa_UInt16 cfg = namespaceIndex(QStringLiteral(QVEL_GATEWAY_CONFIGURATION_URI));
-    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
-        const OpcUa_NodeId& type = references[i].TypeDefinition.NodeId;
+    for (OpcUa_UInt32 i = from; i < references->length(); ++i) {
+        const OpcUa_NodeId& type = (*references)[i].TypeDefinition.NodeId;
         if (type.IdentifierType == OpcUa_IdentifierType_Numeric && type.NamespaceIndex == cfg
-            && type.Identifier.Numeric == m_serverType
-            && !addServerItem(session, UaNodeId(references[i].NodeId.NodeId)))
-            return false;
+            && type.Identifier.Numeric == m_serverType) {
+            addServerItem(flow, pass, session, UaNodeId((*references)[i].NodeId.NodeId),
+                          [this, flow, pass, session, references, i, then]() mutable {
+                              addRows(flow, pass, session, references, i + 1, then);
+                          });
+            return;
+        }
     }
-    return true;
+    then();
 }
 
-bool QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const UaNodeId& serverNode)
+void QvelServerListPage::addServerItem(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session,
+                                       const UaNodeId& serverNode, Then then)
 {
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
@@ -316,57 +378,66 @@ bool QvelServerListPage::addServerItem(UaClientSdk::UaSession* session, const Ua
     paths.create(3);
     for (OpcUa_UInt32 i = 0; i < 3; ++i)
         QvelGatewayPaths::fill(paths[i], serverNode, {{OpcUaId_HasComponent, di, "ParameterSet"}, {OpcUaId_HasComponent, cfg, names[i]}});
-    UaBrowsePathResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    if (!serve(session, [&] {
-            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
-        }))
-        return false;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
-                                           serverId, m_pageNode, QString());
-        return true;
-    }
-    bool found = results.length() == 3;
-    for (OpcUa_UInt32 i = 0; found && i < 3; ++i)
-        found = QvelGatewayPaths::found(results[i]);
-    if (!found) {
-        for (OpcUa_UInt32 i = 0; i < results.length(); ++i) {
-            if (UaStatusCode(results[i].StatusCode).isGood())
-                continue;
-            QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), results[i].StatusCode,
-                                               serverId, m_pageNode, QString());
-            break;
-        }
-        return true;
-    }
-    UaReadValueIds nodes;
-    nodes.create(3);
-    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
-        OpcUa_NodeId_CopyTo(&results[i].Targets[0].TargetId.NodeId, &nodes[i].NodeId);
-        nodes[i].AttributeId = OpcUa_Attributes_Value;
-    }
-    UaDataValues values;
-    if (!serve(session, [&] {
-            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
-        }))
-        return false;
-    if (!status.isGood() || values.length() != 3) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"),
-                                           status.isGood() ? OpcUa_BadUnexpectedError : status.statusCode(), serverId,
-                                           m_pageNode, QString());
-        return true;
-    }
-    auto* item = new QTreeWidgetItem(m_ui.treeWidget_configuredServers);
-    for (int column = 0; column < 3; ++column)
-        item->setText(column, text(UaVariant(values[OpcUa_UInt32(column)].Value).toString()));
-    item->setData(0, Qt::UserRole, QVariant::fromValue(serverNode));
-    m_statusVariables << UaNodeId(nodes[1].NodeId);
-    return true;
+    auto results = std::make_shared<UaBrowsePathResults>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, paths, results, status]() mutable {
+            UaDiagnosticInfos diagnostics;
+            *status = session->translateBrowsePathsToNodeIds(settings, paths, *results, diagnostics);
+        },
+        [this, flow, pass, session, settings, serverNode, results, status, then]() mutable {
+            if (!stillReading(pass, session))
+                return;
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                   status->statusCode(), serverId, m_pageNode, QString());
+                return then();
+            }
+            bool found = results->length() == 3;
+            for (OpcUa_UInt32 i = 0; found && i < 3; ++i)
+                found = QvelGatewayPaths::found((*results)[i]);
+            if (!found) {
+                for (OpcUa_UInt32 i = 0; i < results->length(); ++i) {
+                    if (UaStatusCode((*results)[i].StatusCode).isGood())
+                        continue;
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                       (*results)[i].StatusCode, serverId, m_pageNode, QString());
+                    break;
+                }
+                return then();
+            }
+            UaReadValueIds nodes;
+            nodes.create(3);
+            for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+                OpcUa_NodeId_CopyTo(&(*results)[i].Targets[0].TargetId.NodeId, &nodes[i].NodeId);
+                nodes[i].AttributeId = OpcUa_Attributes_Value;
+            }
+            const UaNodeId statusVariable(nodes[1].NodeId);
+            auto values = std::make_shared<UaDataValues>();
+            flow.step([session, settings, nodes, values, status]() mutable {
+                    UaDiagnosticInfos diagnostics;
+                    *status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, *values,
+                                            diagnostics);
+                },
+                [this, pass, session, serverNode, statusVariable, values, status, then] {
+                    if (!stillReading(pass, session))
+                        return;
+                    if (!status->isGood() || values->length() != 3) {
+                        QvelDevicesPlugin::logServiceError(
+                            QStringLiteral("Read"), status->isGood() ? OpcUa_BadUnexpectedError : status->statusCode(),
+                            serverId, m_pageNode, QString());
+                        return then();
+                    }
+                    auto* item = new QTreeWidgetItem(m_ui.treeWidget_configuredServers);
+                    for (int column = 0; column < 3; ++column)
+                        item->setText(column, text(UaVariant((*values)[OpcUa_UInt32(column)].Value).toString()));
+                    item->setData(0, Qt::UserRole, QVariant::fromValue(serverNode));
+                    m_statusVariables << statusVariable;
+                    then();
+                });
+        });
 }
 
-void QvelServerListPage::createMonitoredItems()
+void QvelServerListPage::createMonitoredItems(QvelFlow& flow)
 {
     m_handleRows.clear();
     if (!subscription || m_statusVariables.isEmpty())
@@ -387,56 +458,63 @@ void QvelServerListPage::createMonitoredItems()
     }
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
-    UaMonitoredItemCreateResults results;
-    UaStatus status;
+    auto results = std::make_shared<UaMonitoredItemCreateResults>();
+    auto status = std::make_shared<UaStatus>();
     UaClientSdk::UaSubscription* onto = subscription;
-    if (!serve([&] {
-            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
-        }))
-        return;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,
-                                           UaNodeId(), QString());
-        return;
-    }
-    for (OpcUa_UInt32 i = 0; i < results.length() && int(i) < m_statusVariables.size(); ++i) {
-        if (OpcUa_IsBad(results[i].StatusCode))
-            QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), results[i].StatusCode, serverId,
-                                               m_statusVariables[int(i)], QString());
-        m_monitoredItemIds << results[i].MonitoredItemId;
-        m_handleRows.insert(handles[int(i)], int(i));
-    }
+    const QList<UaNodeId> variables = m_statusVariables;
+    flow.step([onto, settings, requests, results, status]() mutable {
+            *status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, *results);
+        },
+        [this, handles, variables, results, status] {
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status->statusCode(),
+                                                   serverId, UaNodeId(), QString());
+                return;
+            }
+            for (OpcUa_UInt32 i = 0; i < results->length() && int(i) < variables.size(); ++i) {
+                if (OpcUa_IsBad((*results)[i].StatusCode))
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"),
+                                                       (*results)[i].StatusCode, serverId, variables[int(i)],
+                                                       QString());
+                m_monitoredItemIds << (*results)[i].MonitoredItemId;
+                m_handleRows.insert(handles[int(i)], int(i));
+            }
+        });
 }
 
-void QvelServerListPage::deleteMonitoredItems()
+void QvelServerListPage::deleteMonitoredItems(QvelFlow& flow)
 {
     m_handleRows.clear();
-    // Taken before the call: an event served meanwhile may switch the page again.
+    // Taken now: the rows' items are this call's to delete.
     const QList<OpcUa_UInt32> itemIds = m_monitoredItemIds;
     m_monitoredItemIds.clear();
-    if (subscription && !itemIds.isEmpty()) {
-        UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(itemIds.size()));
-        for (int i = 0; i < itemIds.size(); ++i)
-            ids[OpcUa_UInt32(i)] = itemIds[i];
-        UaClientSdk::ServiceSettings settings;
-        settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
-        UaStatusCodeArray results;
-        UaStatus status;
-        UaClientSdk::UaSubscription* from = subscription;
-        if (!serve([&] { status = from->deleteMonitoredItems(settings, ids, results); }))
-            return;
-        if (!status.isGood()) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status.statusCode(), serverId,
-                                               UaNodeId(), QString());
-        } else {
-            for (OpcUa_UInt32 i = 0; i < results.length(); ++i) {
-                if (OpcUa_IsBad(results[i]))
-                    QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), results[i], serverId,
-                                                       UaNodeId(), tr("for MonitoredItemId %1").arg(ids[i]));
+    if (!subscription || itemIds.isEmpty())
+        return;
+    UaUInt32Array ids;
+    ids.create(OpcUa_UInt32(itemIds.size()));
+    for (int i = 0; i < itemIds.size(); ++i)
+        ids[OpcUa_UInt32(i)] = itemIds[i];
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
+    auto results = std::make_shared<UaStatusCodeArray>();
+    auto status = std::make_shared<UaStatus>();
+    UaClientSdk::UaSubscription* from = subscription;
+    flow.step([from, settings, ids, results, status]() mutable {
+            *status = from->deleteMonitoredItems(settings, ids, *results);
+        },
+        [this, itemIds, results, status] {
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status->statusCode(),
+                                                   serverId, UaNodeId(), QString());
+                return;
             }
-        }
-    }
+            for (OpcUa_UInt32 i = 0; i < results->length(); ++i) {
+                if (OpcUa_IsBad((*results)[i]))
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), (*results)[i],
+                                                       serverId, UaNodeId(),
+                                                       tr("for MonitoredItemId %1").arg(itemIds.value(int(i))));
+            }
+        });
 }
 
 void QvelServerListPage::dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications& dataNotifications,
@@ -526,26 +604,35 @@ void QvelServerListPage::sltRemoveServer()
     name.copyTo(&request.inputArguments[0]);
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
-    UaClientSdk::MethodCallResult result;
-    UaStatus status;
-    if (!serve(session, [&] { status = session->call(settings, request, result); }))
-        return;
-    const QString service = QStringLiteral("Call RemoveServer");
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(service, status.statusCode(), serverId, m_pageNode, QString());
-        if (showsRemoveFailures())
-            QvelPrompt::warning(this, tr("Remove Server Failed"),
-                                tr("Calling RemoveServer returned %1").arg(statusText(status.statusCode())),
-                                QMessageBox::Ok);
-    } else if (result.inputArgumentResults.length() == 1 && !UaStatusCode(result.inputArgumentResults[0]).isGood()) {
-        const OpcUa_StatusCode code = result.inputArgumentResults[0];
-        QvelDevicesPlugin::logServiceError(service, code, serverId, m_pageNode, tr("for input argument 0"));
-        if (showsRemoveFailures())
-            QvelPrompt::warning(this, tr("Remove Server Failed"),
-                                tr("Calling RemoveServer returned %1 for input argument 0").arg(statusText(code)),
-                                QMessageBox::Ok);
-    }
-    refreshMonitored();
+    auto result = std::make_shared<UaClientSdk::MethodCallResult>();
+    auto status = std::make_shared<UaStatus>();
+    const quint64 pass = currentPass();
+    run([this, session, settings, request, result, status, pass](QvelFlow& flow) {
+        flow.step([session, settings, request, result, status]() mutable {
+                *status = session->call(settings, request, *result);
+            },
+            [this, session, result, status, pass] {
+                if (!passWanted(pass) || !sameSession(session))
+                    return;
+                const QString service = QStringLiteral("Call RemoveServer");
+                QList<QPair<QString, QString>> boxes;
+                if (!status->isGood()) {
+                    QvelDevicesPlugin::logServiceError(service, status->statusCode(), serverId, m_pageNode, QString());
+                    if (showsRemoveFailures())
+                        boxes.append({tr("Remove Server Failed"),
+                                      tr("Calling RemoveServer returned %1").arg(statusText(status->statusCode()))});
+                } else if (result->inputArgumentResults.length() == 1
+                           && !UaStatusCode(result->inputArgumentResults[0]).isGood()) {
+                    const OpcUa_StatusCode code = result->inputArgumentResults[0];
+                    QvelDevicesPlugin::logServiceError(service, code, serverId, m_pageNode,
+                                                       tr("for input argument 0"));
+                    if (showsRemoveFailures())
+                        boxes.append({tr("Remove Server Failed"),
+                                      tr("Calling RemoveServer returned %1 for input argument 0").arg(statusText(code))});
+                }
+                showThenRefresh(boxes);
+            });
+    });
 }
 
 void QvelServerListPage::callAdd(const UaVariantArray& arguments)
@@ -560,27 +647,48 @@ void QvelServerListPage::callAdd(const UaVariantArray& arguments)
     request.inputArguments = arguments;
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
-    UaClientSdk::MethodCallResult result;
+    auto result = std::make_shared<UaClientSdk::MethodCallResult>();
     // The session answers the method's own status once the service went through.
-    UaStatus status;
-    if (!serve(session, [&] { status = session->call(settings, request, result); }))
-        return;
-    const QString service = QStringLiteral("Call %1").arg(method);
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(service, status.statusCode(), serverId, m_pageNode, QString());
-        QvelPrompt::warning(this, tr("Add Server Failed"),
-                            tr("Calling %1 returned %2").arg(method, statusText(status.statusCode())), QMessageBox::Ok);
-    } else {
-        for (OpcUa_UInt32 i = 0; i < result.inputArgumentResults.length(); ++i) {
-            const OpcUa_StatusCode code = result.inputArgumentResults[i];
-            if (UaStatusCode(code).isGood())
-                continue;
-            QvelDevicesPlugin::logServiceError(service, code, serverId, m_pageNode,
-                                               tr("for input argument %1").arg(i));
-            QvelPrompt::warning(this, tr("Add Server Failed"),
-                                tr("Calling %1 returned %2 for input argument %3").arg(method, statusText(code)).arg(i),
-                                QMessageBox::Ok);
-        }
+    auto status = std::make_shared<UaStatus>();
+    const quint64 pass = currentPass();
+    run([this, session, settings, request, result, status, method, pass](QvelFlow& flow) {
+        flow.step([session, settings, request, result, status]() mutable {
+                *status = session->call(settings, request, *result);
+            },
+            [this, session, result, status, method, pass] {
+                if (!passWanted(pass) || !sameSession(session))
+                    return;
+                const QString service = QStringLiteral("Call %1").arg(method);
+                QList<QPair<QString, QString>> boxes;
+                if (!status->isGood()) {
+                    QvelDevicesPlugin::logServiceError(service, status->statusCode(), serverId, m_pageNode, QString());
+                    boxes.append({tr("Add Server Failed"),
+                                  tr("Calling %1 returned %2").arg(method, statusText(status->statusCode()))});
+                } else {
+                    for (OpcUa_UInt32 i = 0; i < result->inputArgumentResults.length(); ++i) {
+                        const OpcUa_StatusCode code = result->inputArgumentResults[i];
+                        if (UaStatusCode(code).isGood())
+                            continue;
+                        QvelDevicesPlugin::logServiceError(service, code, serverId, m_pageNode,
+                                                           tr("for input argument %1").arg(i));
+                        boxes.append({tr("Add Server Failed"), tr("Calling %1 returned %2 for input argument %3")
+                                                                   .arg(method, statusText(code))
+                                                                   .arg(i)});
+                    }
+                }
+                showThenRefresh(boxes);
+            });
+    });
+}
+
+void QvelServerListPage::showThenRefresh(const QList<QPair<QString, QString>>& boxes)
+{
+    // A box is modal and no call waits below it; the page may go while it is open.
+    const QPointer<QvelServerListPage> self(this);
+    for (const auto& box : boxes) {
+        QvelPrompt::warning(this, box.first, box.second, QMessageBox::Ok);
+        if (!self)
+            return;
     }
     refreshMonitored();
 }
@@ -588,7 +696,7 @@ void QvelServerListPage::callAdd(const UaVariantArray& arguments)
 void QvelServerListPage::refreshMonitored()
 {
     setActive(false, false);
-    readServerList();
+    readList(beginPass());
     setActive(true, false);
 }
 

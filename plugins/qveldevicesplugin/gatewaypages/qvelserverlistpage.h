@@ -3,6 +3,9 @@
 #include <QList>
 #include <QMap>
 
+#include <functional>
+#include <memory>
+
 #include <quenvale/qveldiscoverycbinterface.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <uabase/uanodeid.h>
@@ -58,8 +61,8 @@ public:
     void modelChanged(const UaNodeId&, quint32) override {}
     void saveSettings(QSettings*) override {}
     void restoreSettings(QSettings*, const ServerIdMap&) override {}
-    void createMonitoredItems() override;
-    void deleteMonitoredItems() override;
+    void createMonitoredItems(QvelFlow& flow) override;
+    void deleteMonitoredItems(QvelFlow& flow) override;
 
     void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
                     const UaDiagnosticInfos& diagnosticInfos) override;
@@ -112,10 +115,24 @@ protected:
     void refreshMonitored();
 
 private:
-    void readServerList();
-    // False when the pass ended during a call.
-    bool addServerItem(UaClientSdk::UaSession* session, const UaNodeId& serverNode);
-    bool addRows(UaClientSdk::UaSession* session, const UaReferenceDescriptions& references);
+    using Then = std::function<void()>;
+    // The list read as steps of flow, then then; a newer pass, another session or the
+    // page's end stops the reading where it is.
+    void readServerList(QvelFlow& flow, quint64 pass, Then then);
+    void readList(quint64 pass);
+    void browseServers(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session,
+                       UaClientSdk::ServiceSettings settings, Then then);
+    void browseNextServers(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session,
+                           UaClientSdk::ServiceSettings settings, std::shared_ptr<UaByteString> continuationPoint,
+                           int left, Then then);
+    void addServerItem(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session, const UaNodeId& serverNode,
+                       Then then);
+    void addRows(QvelFlow& flow, quint64 pass, UaClientSdk::UaSession* session,
+                 std::shared_ptr<UaReferenceDescriptions> references, OpcUa_UInt32 from, Then then);
+    bool stillReading(quint64 pass, UaClientSdk::UaSession* session) const;
+    // After a method call: the failures shown in boxes (title, text), then the list read
+    // again in the page's next flows.
+    void showThenRefresh(const QList<QPair<QString, QString>>& boxes);
     void applyDataChange(OpcUa_UInt32 clientHandle, const UaDataValue& value);
 
     QvelServerListPageUi m_ui;

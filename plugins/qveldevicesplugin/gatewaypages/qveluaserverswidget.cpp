@@ -1,5 +1,7 @@
 #include "qveluaserverswidget.h"
 
+#include <QPointer>
+
 #include <clientsdk/uasession.h>
 #include <quenvale/qveldiscoverysetting.h>
 #include <quenvale/qvelprompt.h>
@@ -28,8 +30,10 @@ void QvelUaServersWidget::sltOpenAddServerDialog()
     dialog->setReverseConnectVisible(m_extendedArguments);
     connect(dialog, &QvelAddUaServerDialog::sigAddServer, this, &QvelUaServersWidget::sltAddServer,
             Qt::DirectConnection);
+    // The page may go while the dialog runs, and takes it along.
+    const QPointer<QvelAddUaServerDialog> open(dialog);
     QvelPrompt::exec(*dialog);
-    delete dialog;
+    delete open.data();
 }
 
 UaVariantArray QvelUaServersWidget::addArguments(const QvelDiscoverySetting& setting, int namespacePrefix) const

@@ -13,6 +13,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelendpointsettingswidget.h>
 #include <quenvale/qvelprompt.h>
@@ -220,11 +222,11 @@ void QvelUaServerWidget::resetEdits()
     m_authChanged = false;
 }
 
-bool QvelUaServerWidget::readConfiguration()
+void QvelUaServerWidget::readConfiguration(QvelFlow& flow, quint64 pass, Then then)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return true;
+        return then();
     m_nodes.clear();
     m_statusNode.clear();
     m_connectMethod.clear();
@@ -246,87 +248,98 @@ bool QvelUaServerWidget::readConfiguration()
                                     {OpcUaId_HasComponent, cfg, kProperties[i - 4]}});
     }
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaBrowsePathResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    if (!serve(session, [&] {
-            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
-        }))
-        return false;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
-                                           serverId, m_pageNode, QString());
-        return true;
-    }
-    if (results.length() != OpcUa_UInt32(kPathCount))
-        return true;
-    bool failed = false;
-    for (int i = 0; i < kPathCount; ++i) {
-        const OpcUa_BrowsePathResult& result = results[OpcUa_UInt32(i)];
-        if (QvelGatewayPaths::found(result))
-            continue;
-        if (i >= kFirstOverride && i < kFirstReverse && result.StatusCode == BadNoMatch) {
-            m_overrides = false;
-            m_ui.groupBox_securityCheckOverrides->hide();
-            for (QCheckBox* box : m_ui.overrides())
-                box->setChecked(false);
-        } else if (i >= kFirstReverse && result.StatusCode == BadNoMatch) {
-            m_reverseConnect = false;
-        } else {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), result.StatusCode,
-                                               serverId, m_pageNode, tr("for BrowsePath %1").arg(i));
-            failed = true;
-        }
-    }
-    m_ui.endpointSettingsWidget->setVisibleSections(
-        kSections | QvelEndpointSettingsWidget::EndSpacer
-        | (m_reverseConnect ? QvelEndpointSettingsWidget::ReverseConnect : 0));
-    if (failed)
-        return true;
-    auto wanted = [this](int i) {
-        return i < kFirstOverride || (i < kFirstReverse ? m_overrides : m_reverseConnect);
-    };
-    for (int i = 0; i < kPathCount; ++i)
-        m_nodes << (wanted(i) ? QvelGatewayPaths::target(results[OpcUa_UInt32(i)]) : UaNodeId());
-    m_connectMethod = m_nodes[2];
-    m_disconnectMethod = m_nodes[3];
-    m_statusNode = m_nodes[5];
+    auto results = std::make_shared<UaBrowsePathResults>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, paths, results, status]() mutable {
+            UaDiagnosticInfos diagnostics;
+            *status = session->translateBrowsePathsToNodeIds(settings, paths, *results, diagnostics);
+        },
+        [this, flow, pass, session, settings, results, status, then]() mutable {
+            if (!passWanted(pass) || !sameSession(session))
+                return;
+            if (!status->isGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                   status->statusCode(), serverId, m_pageNode, QString());
+                return then();
+            }
+            if (results->length() != OpcUa_UInt32(kPathCount))
+                return then();
+            bool failed = false;
+            for (int i = 0; i < kPathCount; ++i) {
+                const OpcUa_BrowsePathResult& result = (*results)[OpcUa_UInt32(i)];
+                if (QvelGatewayPaths::found(result))
+                    continue;
+                if (i >= kFirstOverride && i < kFirstReverse && result.StatusCode == BadNoMatch) {
+                    m_overrides = false;
+                    m_ui.groupBox_securityCheckOverrides->hide();
+                    for (QCheckBox* box : m_ui.overrides())
+                        box->setChecked(false);
+                } else if (i >= kFirstReverse && result.StatusCode == BadNoMatch) {
+                    m_reverseConnect = false;
+                } else {
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                                       result.StatusCode, serverId, m_pageNode,
+                                                       tr("for BrowsePath %1").arg(i));
+                    failed = true;
+                }
+            }
+            m_ui.endpointSettingsWidget->setVisibleSections(
+                kSections | QvelEndpointSettingsWidget::EndSpacer
+                | (m_reverseConnect ? QvelEndpointSettingsWidget::ReverseConnect : 0));
+            if (failed)
+                return then();
+            auto wanted = [this](int i) {
+                return i < kFirstOverride || (i < kFirstReverse ? m_overrides : m_reverseConnect);
+            };
+            for (int i = 0; i < kPathCount; ++i)
+                m_nodes << (wanted(i) ? QvelGatewayPaths::target((*results)[OpcUa_UInt32(i)]) : UaNodeId());
+            m_connectMethod = m_nodes[2];
+            m_disconnectMethod = m_nodes[3];
+            m_statusNode = m_nodes[5];
 
-    // Every wanted path has its place in the answer, also one that resolved to a null
-    // node (the server answers that with a Bad value): the values are taken by place.
-    QList<UaNodeId> read;
-    for (int i = 4; i < kPathCount; ++i) {
-        if (wanted(i))
-            read << m_nodes[i];
-    }
-    UaReadValueIds nodes;
-    nodes.create(OpcUa_UInt32(read.size()));
-    for (int i = 0; i < read.size(); ++i) {
-        read[i].copyTo(&nodes[OpcUa_UInt32(i)].NodeId);
-        nodes[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
-    }
-    UaDataValues values;
-    if (!serve(session, [&] {
-            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
-        }))
-        return false;
-    if (!status.isGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), serverId, UaNodeId(),
-                                           QString());
-        return true;
-    }
-    if (values.length() != nodes.length())
-        return true;
-    for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
-        if (!UaStatusCode(values[i].StatusCode).isGood()) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), values[i].StatusCode, serverId,
-                                               read[int(i)], QString());
-            failed = true;
-        }
-    }
-    if (!failed)
-        applyValues(values);
-    return true;
+            // Every wanted path has its place in the answer, also one that resolved to a null
+            // node (the server answers that with a Bad value): the values are taken by place.
+            QList<UaNodeId> read;
+            for (int i = 4; i < kPathCount; ++i) {
+                if (wanted(i))
+                    read << m_nodes[i];
+            }
+            UaReadValueIds nodes;
+            nodes.create(OpcUa_UInt32(read.size()));
+            for (int i = 0; i < read.size(); ++i) {
+                read[i].copyTo(&nodes[OpcUa_UInt32(i)].NodeId);
+                nodes[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
+            }
+            auto values = std::make_shared<UaDataValues>();
+            const OpcUa_UInt32 asked = nodes.length();
+            flow.step([session, settings, nodes, values, status]() mutable {
+                    UaDiagnosticInfos diagnostics;
+                    *status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, *values,
+                                            diagnostics);
+                },
+                [this, pass, session, read, values, status, asked, then] {
+                    if (!passWanted(pass) || !sameSession(session))
+                        return;
+                    if (!status->isGood()) {
+                        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status->statusCode(), serverId,
+                                                           UaNodeId(), QString());
+                        return then();
+                    }
+                    if (values->length() != asked)
+                        return then();
+                    bool failed = false;
+                    for (OpcUa_UInt32 i = 0; i < values->length(); ++i) {
+                        if (!UaStatusCode((*values)[i].StatusCode).isGood()) {
+                            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), (*values)[i].StatusCode,
+                                                               serverId, read[int(i)], QString());
+                            failed = true;
+                        }
+                    }
+                    if (!failed)
+                        applyValues(*values);
+                    then();
+                });
+        });
 }
 
 void QvelUaServerWidget::applyValues(const UaDataValues& values)
@@ -480,29 +493,33 @@ void QvelUaServerWidget::sltApply()
 {
     if (!confirmApply() || !pageSession())
         return;
-    if (!callMethod(QStringLiteral("UpdateConfiguration"), m_nodes.value(0), configurationArguments()))
-        return;
-    if (m_authChanged) {
+    const UaVariantArray configuration = configurationArguments();
+    const bool authChanged = m_authChanged;
+    UaVariantArray user;
+    if (authChanged) {
         using namespace QvelGatewayArguments;
         const QvelEndpointSettingsWidget* editor = m_ui.endpointSettingsWidget;
         const OpcUa_UserTokenType token = editor->userTokenType();
-        UaVariantArray arguments;
-        arguments.create(3);
-        setCode(arguments, 0,
-                m_tokenRead > 1 && token == m_tokenShown ? qint64(m_tokenRead) : QvelGatewayCodes::tokenCode(token));
+        user.create(3);
+        setCode(user, 0, m_tokenRead > 1 && token == m_tokenShown ? qint64(m_tokenRead) : QvelGatewayCodes::tokenCode(token));
         if (token == OpcUa_UserTokenType_UserName) {
-            setString(arguments, 1, editor->userName());
-            setString(arguments, 2, editor->password());
+            setString(user, 1, editor->userName());
+            setString(user, 2, editor->password());
         }
-        if (!callMethod(QStringLiteral("UpdateSessionUser"), m_nodes.value(1), arguments))
-            return;
     }
-    if (readConfiguration())
-        resetEdits();
+    const quint64 pass = currentPass();
+    run([this, configuration, authChanged, user, pass](QvelFlow& flow) {
+        const Then reread = [this, flow, pass]() mutable { readConfiguration(flow, pass, [this] { resetEdits(); }); };
+        callMethod(flow, QStringLiteral("UpdateConfiguration"), m_nodes.value(0), configuration,
+                   [this, flow, authChanged, user, reread]() mutable {
+                       if (!authChanged)
+                           return reread();
+                       callMethod(flow, QStringLiteral("UpdateSessionUser"), m_nodes.value(1), user, reread);
+                   });
+    });
 }
 
 void QvelUaServerWidget::sltCancel()
 {
-    if (readConfiguration())
-        resetEdits();
+    reread(true);
 }

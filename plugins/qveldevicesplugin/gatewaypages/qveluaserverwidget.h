@@ -65,7 +65,7 @@ public slots:
     void sltCancel();
 
 protected:
-    bool readConfiguration() override;
+    void readConfiguration(QvelFlow& flow, quint64 pass, Then then) override;
     void resetEdits() override;
 
 private:

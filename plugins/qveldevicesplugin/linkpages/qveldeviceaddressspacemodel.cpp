@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMimeData>
-#include <QPointer>
 #include <QSet>
+
+#include <memory>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
@@ -24,7 +25,7 @@ QString text(const UaString& s)
     return QString::fromUtf8(s.toUtf8());
 }
 
-// The GUI waits for a synchronous service with the wait cursor.
+// The wait cursor, while a browse of the model runs.
 class WaitCursor
 {
 public:
@@ -112,7 +113,8 @@ bool QvelDeviceAddressSpaceModel::canFetchMore(const QModelIndex& parent) const
 
 void QvelDeviceAddressSpaceModel::fetchMore(const QModelIndex& parent)
 {
-    if (canFetchMore(parent))
+    // A view asks again while it lays the rows out; the browse under way answers that.
+    if (canFetchMore(parent) && node(parent)->browse() == 0)
         browseNode(node(parent));
 }
 
@@ -225,92 +227,167 @@ bool QvelDeviceAddressSpaceModel::excluded(const UaNodeId& nodeId) const
     return m_excludedNamespaces.contains(int(nodeId.namespaceIndex()));
 }
 
+// What the steps of one browse of a node use on their threads.
+struct BrowseCalls
+{
+    UaClientSdk::UaSession* session = nullptr;
+    UaClientSdk::ServiceSettings settings;
+    UaClientSdk::ServiceSettings readSettings;
+    UaByteString continuationPoint;
+};
+
+// One browse of a node, held by its dones only, on the GUI thread: where the node is,
+// and the wait cursor shown until the last done ran or was dropped.
+struct QvelDeviceAddressSpaceModel::Browse
+{
+    QPersistentModelIndex place;
+    quint64 pass = 0;
+    int left = 1;
+    UaClientSdk::UaSession* session = nullptr;
+    std::shared_ptr<BrowseCalls> calls = std::make_shared<BrowseCalls>();
+    WaitCursor wait;
+};
+
+QvelDeviceAddressSpaceNode* QvelDeviceAddressSpaceModel::browsed(const Browse& browse) const
+{
+    QvelDeviceAddressSpaceNode* n = browse.place.isValid() ? node(QModelIndex(browse.place)) : nullptr;
+    if (!n || n->browse() != browse.pass || !m_appInterface || m_appInterface->session(m_serverId) != browse.session)
+        return nullptr;
+    return n;
+}
+
 void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
 {
     UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
     if (!node || !session)
         return;
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.BrowseTimeout")).toInt());
-    UaClientSdk::BrowseRequestSettings browse;
-    browse.maxReferencesToReturn =
+    auto browse = std::make_shared<Browse>();
+    browse->session = session;
+    browse->calls->session = session;
+    browse->calls->settings.callTimeout =
+        OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    browse->calls->readSettings.callTimeout =
+        OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
+    UaClientSdk::BrowseRequestSettings request;
+    request.maxReferencesToReturn =
         OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
-    browse.nodeClassMask = m_nodeClassMask;
+    request.nodeClassMask = m_nodeClassMask;
     // At least one BrowseNext: a limit of 0 still takes one more page.
-    int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
-
-    // The calls run beside the window; an event served meanwhile may drop the node or
-    // browse it again, so it is found again after each.
-    const QPersistentModelIndex place(indexOf(node));
-    const quint64 pass = ++m_pass;
-    m_browses.insert(node, pass);
-    const QPointer<QvelDeviceAddressSpaceModel> self(this);
-    const auto serve = [&](const std::function<void()>& call) {
-        {
-            WaitCursor wait;
-            if (!QvelDevicesPlugin::runCall(this, m_lane, call))
-                return false;
-        }
-        node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
-        return node && m_browses.value(node) == pass && m_appInterface->session(m_serverId) == session;
-    };
+    browse->left = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
+    // The node may go or be browsed again before the answers come: it is found again
+    // after each.
+    browse->place = QPersistentModelIndex(indexOf(node));
+    browse->pass = ++m_pass;
+    node->setBrowse(browse->pass);
     const UaNodeId nodeId = node->nodeId();
-    UaByteString continuationPoint;
-    UaReferenceDescriptions references;
-    UaStatus status;
-    if (!serve([&] { status = session->browse(settings, nodeId, browse, continuationPoint, references); }))
-        return;
-    if (notGood(status.statusCode())) {
-        QvelDevicesPlugin::log(QvelLogLevel::Info,
-                               tr("Browse failed with error '%1'.")
-                                   .arg(m_appInterface->statusCodeToString(status.statusCode())),
-                               m_serverId);
-        return;
+    auto references = std::make_shared<UaReferenceDescriptions>();
+    auto status = std::make_shared<UaStatus>();
+    m_flows.start([this, browse, request, nodeId, references, status](QvelFlow& flow) {
+        flow.step([calls = browse->calls, request, nodeId, references, status]() mutable {
+                *status = calls->session->browse(calls->settings, nodeId, request, calls->continuationPoint,
+                                                 *references);
+            },
+            [this, flow, browse, references, status]() mutable {
+                QvelDeviceAddressSpaceNode* node = browsed(*browse);
+                if (!node)
+                    return;
+                if (notGood(status->statusCode())) {
+                    QvelDevicesPlugin::log(QvelLogLevel::Info,
+                                           tr("Browse failed with error '%1'.")
+                                               .arg(m_appInterface->statusCodeToString(status->statusCode())),
+                                           m_serverId);
+                    node->setBrowse(0);
+                    return;
+                }
+                QvelDevicesPlugin::log(QvelLogLevel::Info, tr("Browse succeeded."), m_serverId);
+                node->setBrowsed(true);
+                readPage(flow, browse, references, [this, flow, browse]() mutable { nextPage(flow, browse); });
+            });
+    });
+}
+
+void QvelDeviceAddressSpaceModel::readPage(QvelFlow& flow, std::shared_ptr<Browse> browse,
+                                           std::shared_ptr<UaReferenceDescriptions> references,
+                                           std::function<void()> then)
+{
+    int shown = 0;
+    for (OpcUa_UInt32 i = 0; i < references->length(); ++i)
+        shown += excluded(UaNodeId((*references)[i].NodeId.NodeId)) ? 0 : 1;
+    if (shown == 0)
+        return then();
+    UaReadValueIds reads;
+    reads.create(references->length() * 2);
+    for (OpcUa_UInt32 i = 0; i < references->length(); ++i) {
+        UaNodeId((*references)[i].NodeId.NodeId).copyTo(&reads[2 * i].NodeId);
+        reads[2 * i].AttributeId = OpcUa_Attributes_AccessLevel;
+        UaNodeId((*references)[i].NodeId.NodeId).copyTo(&reads[2 * i + 1].NodeId);
+        reads[2 * i + 1].AttributeId = OpcUa_Attributes_DataType;
     }
-    QvelDevicesPlugin::log(QvelLogLevel::Info, tr("Browse succeeded."), m_serverId);
-    node->setBrowsed(true);
-    if (!addBrowseResults(node, references))
-        return;
-    node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
-    if (!node || m_browses.value(node) != pass)
-        return;
-    while (continuationPoint.length() > 0) {
-        UaReferenceDescriptions next;
-        if (!serve([&] { status = session->browseNext(settings, OpcUa_False, continuationPoint, next); }))
-            return;
-        if (notGood(status.statusCode())) {
-            QvelDevicesPlugin::log(QvelLogLevel::Info,
-                                   tr("Browse failed with error '%1'.")
-                                       .arg(m_appInterface->statusCodeToString(status.statusCode())),
-                                   m_serverId);
-        } else {
+    auto values = std::make_shared<UaDataValues>();
+    auto status = std::make_shared<UaStatus>(OpcUa_BadInternalError);
+    flow.step([calls = browse->calls, reads, values, status]() mutable {
+            UaDiagnosticInfos diagnostics;
+            *status = calls->session->read(calls->readSettings, 0, OpcUa_TimestampsToReturn_Neither, reads, *values,
+                                           diagnostics);
+        },
+        [this, browse, references, values, status, then] {
+            QvelDeviceAddressSpaceNode* node = browsed(*browse);
+            if (!node)
+                return;
+            addBrowseResults(node, *references, *status, *values);
+            then();
+        });
+}
+
+void QvelDeviceAddressSpaceModel::nextPage(QvelFlow& flow, std::shared_ptr<Browse> browse)
+{
+    if (browse->calls->continuationPoint.length() <= 0)
+        return finishBrowse(browse);
+    auto references = std::make_shared<UaReferenceDescriptions>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([calls = browse->calls, references, status]() mutable {
+            *status = calls->session->browseNext(calls->settings, OpcUa_False, calls->continuationPoint, *references);
+        },
+        [this, flow, browse, references, status]() mutable {
+            if (!browsed(*browse))
+                return;
+            auto after = [this, flow, browse]() mutable {
+                if (--browse->left > 0 || browse->calls->continuationPoint.length() <= 0)
+                    return nextPage(flow, browse);
+                QvelDevicesPlugin::logRelease(staticMetaObject.className(), m_serverId);
+                flow.step([calls = browse->calls]() mutable {
+                        QvelDevicesPlugin::releaseContinuationPoint(calls->session, calls->settings,
+                                                                    calls->continuationPoint);
+                    },
+                    [this, browse] {
+                        if (browsed(*browse))
+                            finishBrowse(browse);
+                    });
+            };
+            if (notGood(status->statusCode())) {
+                QvelDevicesPlugin::log(QvelLogLevel::Info,
+                                       tr("Browse failed with error '%1'.")
+                                           .arg(m_appInterface->statusCodeToString(status->statusCode())),
+                                       m_serverId);
+                return after();
+            }
             QvelDevicesPlugin::log(QvelLogLevel::Info, tr("BrowseNext succeeded."), m_serverId);
-            if (!addBrowseResults(node, next))
-                return;
-            node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
-            if (!node || m_browses.value(node) != pass)
-                return;
-        }
-        if (--limit <= 0 && continuationPoint.length() > 0) {
-            if (!QvelDevicesPlugin::releaseContinuationPoint(staticMetaObject.className(), this, session, settings,
-                                                             continuationPoint, m_serverId))
-                return;
-            node = place.isValid() ? this->node(QModelIndex(place)) : nullptr;
-            if (!node || m_browses.value(node) != pass)
-                return;
-            break;
-        }
-    }
-    m_browses.remove(node);
+            readPage(flow, browse, references, after);
+        });
+}
+
+void QvelDeviceAddressSpaceModel::finishBrowse(const std::shared_ptr<Browse>& browse)
+{
+    QvelDeviceAddressSpaceNode* node = browsed(*browse);
+    if (!node)
+        return;
+    node->setBrowse(0);
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QList<QvelDeviceAddressSpaceNode*> nodes;
     for (const QModelIndex& index : before)
         nodes << this->node(index);
-    {
-        WaitCursor wait;
-        node->sortChildren();
-    }
+    node->sortChildren();
     QModelIndexList after;
     for (int i = 0; i < before.size(); ++i)
         after << (nodes.at(i) ? indexOf(nodes.at(i), before.at(i).column()) : QModelIndex());
@@ -318,44 +395,23 @@ void QvelDeviceAddressSpaceModel::browseNode(QvelDeviceAddressSpaceNode* node)
     emit layoutChanged();
 }
 
-bool QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* node,
-                                                   const UaReferenceDescriptions& references)
+void QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* node,
+                                                   const UaReferenceDescriptions& references,
+                                                   const UaStatus& readStatus, const UaDataValues& values)
 {
     if (references.length() == 0)
-        return true;
+        return;
     int shown = 0;
     for (OpcUa_UInt32 i = 0; i < references.length(); ++i)
         shown += excluded(UaNodeId(references[i].NodeId.NodeId)) ? 0 : 1;
     if (shown == 0)
-        return true;
-
-    UaClientSdk::UaSession* session = m_appInterface->session(m_serverId);
-    UaReadValueIds reads;
-    reads.create(references.length() * 2);
-    for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
-        UaNodeId(references[i].NodeId.NodeId).copyTo(&reads[2 * i].NodeId);
-        reads[2 * i].AttributeId = OpcUa_Attributes_AccessLevel;
-        UaNodeId(references[i].NodeId.NodeId).copyTo(&reads[2 * i + 1].NodeId);
-        reads[2 * i + 1].AttributeId = OpcUa_Attributes_DataType;
-    }
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
-    UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status(OpcUa_BadInternalError);
-    if (session) {
-        const QPersistentModelIndex place(indexOf(node));
-        if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
-                status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
-            })
-            || !place.isValid() || this->node(QModelIndex(place)) != node)
-            return false;
-    }
-    const bool readGood = !notGood(status.statusCode()) && values.length() == reads.length();
+        return;
+    const bool readGood = !notGood(readStatus.statusCode()) && values.length() == references.length() * 2;
     if (!readGood) {
         QvelDevicesPlugin::log(
             QvelLogLevel::Info,
-            tr("Read failed with error '%1'.").arg(m_appInterface->statusCodeToString(status.statusCode())),
+            tr("Read failed with error '%1'.")
+                .arg(m_appInterface ? m_appInterface->statusCodeToString(readStatus.statusCode()) : QString()),
             m_serverId);
     }
 
@@ -395,12 +451,11 @@ bool QvelDeviceAddressSpaceModel::addBrowseResults(QvelDeviceAddressSpaceNode* n
         added.append(child);
     }
     if (added.isEmpty())
-        return true;
+        return;
     beginInsertRows(indexOf(node), first, first + added.size() - 1);
     for (QvelDeviceAddressSpaceNode* child : added)
         node->addChild(child);
     endInsertRows();
-    return true;
 }
 
 void QvelDeviceAddressSpaceModel::dropChildren(QvelDeviceAddressSpaceNode* node)
@@ -426,13 +481,10 @@ void QvelDeviceAddressSpaceModel::rebrowse(const QModelIndex& index)
 
 void QvelDeviceAddressSpaceModel::rebrowseNodeId(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId)
 {
-    // Found first: each browse serves events, which may change the tree below.
+    // Found first: dropping the children of one may drop another found below it.
     QList<QPersistentModelIndex> found;
     collectNodes(node, nodeId, found);
-    const QPointer<QvelDeviceAddressSpaceModel> self(this);
     for (const QPersistentModelIndex& place : found) {
-        if (!self)
-            return;
         if (QvelDeviceAddressSpaceNode* child = place.isValid() ? this->node(QModelIndex(place)) : nullptr) {
             dropChildren(child);
             browseNode(child);

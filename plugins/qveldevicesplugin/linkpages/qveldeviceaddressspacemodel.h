@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractItemModel>
-#include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
 
+#include <functional>
+#include <memory>
+
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uastructurearrays.h>
 
@@ -15,7 +18,7 @@ class QvelApplicationInterface;
 
 // The server's address space below Objects for the link page's two trees, without
 // the excluded namespaces; the drag source and drop target that create links. GUI
-// thread; its browses and reads run beside the window.
+// thread; its browses and reads are flows, whose rows come with their answers.
 class QvelDeviceAddressSpaceModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -40,10 +43,15 @@ public:
                       const QModelIndex& parent) override;
     Qt::DropActions supportedDropActions() const override;
 
-    // Without a session the node stays unbrowsed.
+    // Without a session the node stays unbrowsed. Each page of the answer is read and
+    // shown as it comes; a later browse of the node takes over.
     void browseNode(QvelDeviceAddressSpaceNode* node);
-    // False when the node went or was browsed again during its read.
-    bool addBrowseResults(QvelDeviceAddressSpaceNode* node, const UaReferenceDescriptions& references);
+    // The rows of one page of a browse, with the read of the references' access level
+    // and data type (a failed read: the rows without them).
+    void addBrowseResults(QvelDeviceAddressSpaceNode* node, const UaReferenceDescriptions& references,
+                          const UaStatus& readStatus, const UaDataValues& values);
+    // A browse is under way.
+    bool busy() const { return m_flows.busy(); }
     void rebrowse(const QModelIndex& index);
     void rebrowseNodeId(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId);
 
@@ -55,17 +63,24 @@ signals:
     void sigLinkCreated(const UaNodeId& source, const UaNodeId& target);
 
 private:
+    struct Browse;
     bool excluded(const UaNodeId& nodeId) const;
+    // The steps of one browse: each page read and shown, then the next; a release at the limit.
+    void readPage(QvelFlow& flow, std::shared_ptr<Browse> browse, std::shared_ptr<UaReferenceDescriptions> references,
+                  std::function<void()> then);
+    void nextPage(QvelFlow& flow, std::shared_ptr<Browse> browse);
+    void finishBrowse(const std::shared_ptr<Browse>& browse);
+    // The node of a browse while it is still the latest of that node.
+    QvelDeviceAddressSpaceNode* browsed(const Browse& browse) const;
     void dropChildren(QvelDeviceAddressSpaceNode* node);
 
     void collectNodes(QvelDeviceAddressSpaceNode* node, const UaNodeId& nodeId,
                       QList<QPersistentModelIndex>& found) const;
 
     QvelDeviceAddressSpaceNode* m_rootNode;
-    // A browse of a node whose answer comes after a later browse of it started is dropped.
+    // Numbers the browses: a node's answer is taken only for its latest browse.
     quint64 m_pass = 0;
-    QHash<const QvelDeviceAddressSpaceNode*, quint64> m_browses;
-    const QvelDevicesPlugin::CallLane m_lane = QvelDevicesPlugin::newCallLane();
+    QvelFlows m_flows;
     QvelApplicationInterface* m_appInterface;
     ProjectServerId m_serverId;
     QList<int> m_excludedNamespaces;

@@ -34,6 +34,9 @@ public:
     bool isBrowsed() const { return m_flags & Browsed; }
     void setBrowsed(bool browsed) { m_flags = browsed ? (m_flags | Browsed) : (m_flags & ~Browsed); }
     bool hasChildren() const { return m_flags & HasChildren; }
+    // The browse of the children under way, 0 for none: an answer for an older one is dropped.
+    quint64 browse() const { return m_browse; }
+    void setBrowse(quint64 browse) { m_browse = browse; }
 
     QvelDeviceAddressSpaceNode* parent() const { return m_parent; }
     const QList<QvelDeviceAddressSpaceNode*>& children() const { return m_children; }
@@ -51,6 +54,7 @@ private:
     quint8 m_accessLevel = 0;
     QvelDeviceAddressSpaceNode* m_parent = nullptr;
     int m_flags = 0;
+    quint64 m_browse = 0;
     QList<QvelDeviceAddressSpaceNode*> m_children;
     QMap<UaNodeId, QvelDeviceAddressSpaceNode*> m_childrenById;
 };

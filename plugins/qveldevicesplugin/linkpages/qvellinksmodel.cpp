@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QMimeData>
 #include <QPalette>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <clientsdk/uasession.h>
@@ -65,18 +66,22 @@ const int ReadComponents = 10;
 
 QvelLinksModel::QvelLinksModel(ProjectServerId serverId, const UaNodeId& linkFolderId,
                                const UaNodeId& addLinkMethodId, const QStringList& namespaceTable,
-                               QvelLinksWidget* ownerPage)
+                               QvelLinksWidget* ownerPage, bool load)
     : QAbstractItemModel(ownerPage), m_appInterface(QvelDevicesPlugin::instance()
                                                         ? QvelDevicesPlugin::applicationInterface()
                                                         : nullptr),
       m_serverId(serverId), m_ownerPage(ownerPage), m_linkFolderId(linkFolderId), m_addLinkMethodId(addLinkMethodId),
       m_namespaceTable(namespaceTable)
 {
-    reload();
+    if (load)
+        reload();
 }
 
 QvelLinksModel::~QvelLinksModel()
 {
+    // A reload's step still under way stops at its next call.
+    if (m_stop)
+        m_stop->store(true);
     qDeleteAll(m_links);
     qDeleteAll(m_removedLinks);
 }
@@ -430,141 +435,224 @@ QString QvelLinksModel::nextLinkName() const
     return name;
 }
 
+// The calls for one link: its components looked up, then the values of the first
+// ReadComponents read.
+struct QvelLinksModel::LinkCalls
+{
+    QString name;
+    UaNodeId nodeId;
+    QList<UaQualifiedName> names;
+    bool translated = false;
+    UaStatus translateStatus;
+    UaBrowsePathResults results;
+    bool read = false;
+    UaStatus readStatus;
+    UaReadValueIds reads;
+    UaDataValues values;
+};
+
+// One reload: what its step asks, and each page of the folder's browse with the calls
+// for its links, in the order they were made.
+struct QvelLinksModel::Load
+{
+    struct Page
+    {
+        bool next = false;
+        UaStatus status;
+        QList<LinkCalls> links;
+    };
+
+    std::shared_ptr<std::atomic<bool>> stop;
+    UaClientSdk::UaSession* session = nullptr;
+    UaClientSdk::ServiceSettings settings;
+    UaClientSdk::ServiceSettings callSettings;
+    UaClientSdk::BrowseRequestSettings browse;
+    UaNodeId folder;
+    int limit = 1;
+    OpcUa_UInt16 configuration = 0;
+    OpcUa_UInt16 linkNamespace = 0;
+    bool stopped = false;
+    bool released = false;
+    QList<Page> pages;
+};
+
 void QvelLinksModel::reload()
+{
+    m_flows.start([this](QvelFlow& flow) { reload(flow, {}); });
+}
+
+void QvelLinksModel::reload(QvelFlow& flow, std::function<void()> done)
 {
     UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
     // The links are read beside the window into a list of their own; the rows change
     // in one reset afterwards, unless a later reload began meanwhile.
-    const quint64 load = ++m_loads;
-    QList<QvelLinkItem*> fresh;
-    const auto stillWanted = [&](bool alive) {
-        if (alive && load == m_loads)
-            return true;
-        qDeleteAll(fresh);
-        return false;
+    const quint64 loadNumber = ++m_loads;
+    if (m_stop)
+        m_stop->store(true);
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    const auto replace = [this](const QList<QvelLinkItem*>& fresh) {
+        beginResetModel();
+        qDeleteAll(m_links);
+        qDeleteAll(m_removedLinks);
+        m_links = fresh;
+        m_removedLinks.clear();
+        endResetModel();
     };
-    const auto serve = [&](const std::function<void()>& call) {
-        return stillWanted(QvelDevicesPlugin::runCall(this, m_lane, call));
-    };
-    if (session) {
-        UaClientSdk::ServiceSettings settings;
-        settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.BrowseTimeout")).toInt());
-        UaClientSdk::BrowseRequestSettings browse;
-        browse.referenceTypeId = UaNodeId(OpcUaId_Organizes, 0);
-        browse.maxReferencesToReturn =
-            OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
-        // At least one BrowseNext: a limit of 0 still takes one more page.
-        int limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
-        UaByteString continuationPoint;
-        UaReferenceDescriptions references;
-        UaStatus status;
-        if (!serve([&] { status = session->browse(settings, m_linkFolderId, browse, continuationPoint, references); }))
-            return;
-        if (notGood(status.statusCode())) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Browse"), status.statusCode(), m_serverId,
-                                               m_linkFolderId, QString());
-        } else {
-            for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
-                if (!stillWanted(addLinkFromReference(references[i], fresh)))
-                    return;
-            }
-            while (continuationPoint.length() > 0) {
-                UaReferenceDescriptions next;
-                UaStatus nextStatus;
-                if (!serve([&] { nextStatus = session->browseNext(settings, OpcUa_False, continuationPoint, next); }))
-                    return;
-                if (notGood(nextStatus.statusCode())) {
-                    QvelDevicesPlugin::logServiceError(QStringLiteral("BrowseNext"), nextStatus.statusCode(),
-                                                       m_serverId, m_linkFolderId, QString());
-                } else {
-                    for (OpcUa_UInt32 i = 0; i < next.length(); ++i) {
-                        if (!stillWanted(addLinkFromReference(next[i], fresh)))
-                            return;
+    if (!session) {
+        replace({});
+        if (done)
+            done();
+        return;
+    }
+    auto load = std::make_shared<Load>();
+    load->stop = m_stop;
+    load->session = session;
+    load->settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.BrowseTimeout")).toInt());
+    load->callSettings.callTimeout =
+        OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
+    load->browse.referenceTypeId = UaNodeId(OpcUaId_Organizes, 0);
+    load->browse.maxReferencesToReturn =
+        OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
+    load->folder = m_linkFolderId;
+    // At least one BrowseNext: a limit of 0 still takes one more page.
+    load->limit = qMax(QvelDevicesPlugin::maxBrowseNextCalls(), 1);
+    load->configuration = OpcUa_UInt16(m_namespaceTable.indexOf(QLatin1String(QVEL_GATEWAY_CONFIGURATION_URI)));
+    load->linkNamespace = OpcUa_UInt16(m_namespaceTable.indexOf(QLatin1String(QVEL_GATEWAY_LINK_URI)));
+    const QPointer<QvelLinksModel> self(this);
+    flow.step([load] {
+            Load& l = *load;
+            const auto takePage = [&l](Load::Page& page, const UaReferenceDescriptions& references) {
+                for (OpcUa_UInt32 i = 0; i < references.length(); ++i) {
+                    const UaNodeId typeDefinition(references[i].TypeDefinition.NodeId);
+                    if (typeDefinition.identifierType() != OpcUa_IdentifierType_Numeric
+                        || typeDefinition.namespaceIndex() != l.configuration
+                        || typeDefinition.identifierNumeric() != 1008)
+                        continue;
+                    if (l.stop->load()) {
+                        l.stopped = true;
+                        return false;
                     }
+                    page.links.append(LinkCalls());
+                    readLink(l, references[i], page.links.last());
                 }
+                return true;
+            };
+            UaByteString continuationPoint;
+            UaReferenceDescriptions references;
+            Load::Page first;
+            first.status = l.session->browse(l.settings, l.folder, l.browse, continuationPoint, references);
+            if (notGood(first.status.statusCode())) {
+                l.pages << first;
+                return;
+            }
+            if (!takePage(first, references))
+                return;
+            l.pages << first;
+            int limit = l.limit;
+            while (continuationPoint.length() > 0) {
+                if (l.stop->load()) {
+                    l.stopped = true;
+                    return;
+                }
+                Load::Page page;
+                page.next = true;
+                UaReferenceDescriptions next;
+                page.status = l.session->browseNext(l.settings, OpcUa_False, continuationPoint, next);
+                if (!notGood(page.status.statusCode()) && !takePage(page, next))
+                    return;
+                l.pages << page;
                 if (--limit <= 0 && continuationPoint.length() > 0) {
-                    if (!stillWanted(QvelDevicesPlugin::releaseContinuationPoint(
-                            staticMetaObject.className(), this, session, settings, continuationPoint, m_serverId)))
-                        return;
+                    l.released = true;
+                    QvelDevicesPlugin::releaseContinuationPoint(l.session, l.settings, continuationPoint);
                     break;
                 }
             }
-        }
-    }
-    beginResetModel();
-    qDeleteAll(m_links);
-    qDeleteAll(m_removedLinks);
-    m_links = fresh;
-    m_removedLinks.clear();
-    endResetModel();
+        },
+        [this, self, load, loadNumber, replace, done] {
+            if (!self || loadNumber != m_loads || load->stopped || !m_appInterface
+                || m_appInterface->session(m_serverId) != load->session)
+                return;
+            QList<QvelLinkItem*> fresh;
+            for (const Load::Page& page : load->pages) {
+                if (notGood(page.status.statusCode())) {
+                    QvelDevicesPlugin::logServiceError(page.next ? QStringLiteral("BrowseNext")
+                                                                 : QStringLiteral("Browse"),
+                                                       page.status.statusCode(), m_serverId, m_linkFolderId,
+                                                       QString());
+                    continue;
+                }
+                for (const LinkCalls& calls : page.links)
+                    fresh << takeLink(calls);
+            }
+            if (load->released)
+                QvelDevicesPlugin::logRelease(staticMetaObject.className(), m_serverId);
+            replace(fresh);
+            if (done)
+                done();
+        });
 }
 
-bool QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& reference, QList<QvelLinkItem*>& links)
+void QvelLinksModel::readLink(const Load& load, const OpcUa_ReferenceDescription& reference, LinkCalls& calls)
 {
-    UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
-    const OpcUa_UInt16 configuration =
-        OpcUa_UInt16(m_namespaceTable.indexOf(QLatin1String(QVEL_GATEWAY_CONFIGURATION_URI)));
-    const OpcUa_UInt16 linkNamespace = OpcUa_UInt16(m_namespaceTable.indexOf(QLatin1String(QVEL_GATEWAY_LINK_URI)));
-    const UaNodeId typeDefinition(reference.TypeDefinition.NodeId);
-    if (!session || typeDefinition.identifierType() != OpcUa_IdentifierType_Numeric
-        || typeDefinition.namespaceIndex() != configuration || typeDefinition.identifierNumeric() != 1008)
-        return true;
-
-    auto* link = new QvelLinkItem;
-    link->name = text(UaString(&reference.DisplayName.Text));
-    link->nodeId = UaNodeId(reference.NodeId.NodeId);
-    UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
-
+    calls.name = text(UaString(&reference.DisplayName.Text));
+    calls.nodeId = UaNodeId(reference.NodeId.NodeId);
     const int count = int(sizeof(components) / sizeof(components[0]));
     UaBrowsePaths paths;
     paths.create(OpcUa_UInt32(count));
-    QList<UaQualifiedName> names;
     for (int i = 0; i < count; ++i) {
-        names.append(UaQualifiedName(UaString(components[i].name),
-                                     components[i].linkNamespace ? linkNamespace : configuration));
-        link->nodeId.copyTo(&paths[OpcUa_UInt32(i)].StartingNode);
+        calls.names.append(UaQualifiedName(UaString(components[i].name),
+                                           components[i].linkNamespace ? load.linkNamespace : load.configuration));
+        calls.nodeId.copyTo(&paths[OpcUa_UInt32(i)].StartingNode);
         paths[OpcUa_UInt32(i)].RelativePath.NoOfElements = 1;
         auto* element = static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
         OpcUa_RelativePathElement_Initialize(element);
         element->ReferenceTypeId.Identifier.Numeric = OpcUaId_HasComponent;
         element->IsInverse = OpcUa_False;
         element->IncludeSubtypes = OpcUa_False;
-        names.last().copyTo(&element->TargetName);
+        calls.names.last().copyTo(&element->TargetName);
         paths[OpcUa_UInt32(i)].RelativePath.Elements = element;
     }
-    UaBrowsePathResults results;
+    UaClientSdk::ServiceSettings settings = load.callSettings;
     UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    const auto serve = [&](const std::function<void()>& call) {
-        if (QvelDevicesPlugin::runCall(this, m_lane, call) && m_appInterface->session(m_serverId) == session)
-            return true;
-        delete link;
-        return false;
-    };
-    if (!serve([&] { status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); }))
-        return false;
-    if (notGood(status.statusCode())) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"), status.statusCode(),
-                                           m_serverId, link->nodeId, QString());
-        links.append(link);
-        return true;
+    calls.translateStatus = load.session->translateBrowsePathsToNodeIds(settings, paths, calls.results, diagnostics);
+    calls.translated = true;
+    if (notGood(calls.translateStatus.statusCode()))
+        return;
+    calls.reads.create(ReadComponents);
+    for (int i = 0; i < ReadComponents && OpcUa_UInt32(i) < calls.results.length(); ++i) {
+        const OpcUa_BrowsePathResult& result = calls.results[OpcUa_UInt32(i)];
+        if (notGood(result.StatusCode) || result.NoOfTargets < 1)
+            continue;
+        UaNodeId(result.Targets[0].TargetId.NodeId).copyTo(&calls.reads[OpcUa_UInt32(i)].NodeId);
+        calls.reads[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
     }
-    UaReadValueIds reads;
-    reads.create(ReadComponents);
-    for (int i = 0; i < count && OpcUa_UInt32(i) < results.length(); ++i) {
-        const OpcUa_BrowsePathResult& result = results[OpcUa_UInt32(i)];
+    if (load.stop->load())
+        return;
+    calls.readStatus =
+        load.session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, calls.reads, calls.values, diagnostics);
+    calls.read = true;
+}
+
+QvelLinkItem* QvelLinksModel::takeLink(const LinkCalls& calls) const
+{
+    auto* link = new QvelLinkItem;
+    link->name = calls.name;
+    link->nodeId = calls.nodeId;
+    if (notGood(calls.translateStatus.statusCode())) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("TranslateBrowsePathsToNodeIds"),
+                                           calls.translateStatus.statusCode(), m_serverId, link->nodeId, QString());
+        return link;
+    }
+    const int count = int(sizeof(components) / sizeof(components[0]));
+    for (int i = 0; i < count && OpcUa_UInt32(i) < calls.results.length(); ++i) {
+        const OpcUa_BrowsePathResult& result = calls.results[OpcUa_UInt32(i)];
         if (notGood(result.StatusCode) || result.NoOfTargets < 1) {
             QvelDevicesPlugin::logServiceError(
                 QStringLiteral("TranslateBrowsePathsToNodeIds"), result.StatusCode, m_serverId, link->nodeId,
-                tr("for property '%1'").arg(text(names.at(i).toFullString())));
+                tr("for property '%1'").arg(text(calls.names.at(i).toFullString())));
             continue;
         }
         const UaNodeId target(result.Targets[0].TargetId.NodeId);
-        if (i < ReadComponents) {
-            target.copyTo(&reads[OpcUa_UInt32(i)].NodeId);
-            reads[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
-        }
         switch (i) {
         case 3: link->linkStatusNodeId = target; break;
         case 6: link->sourceValueNodeId = target; break;
@@ -574,20 +662,15 @@ bool QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& refe
         default: break;
         }
     }
-    UaDataValues values;
-    if (!serve([&] {
-            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, reads, values, diagnostics);
-        }))
-        return false;
-    if (notGood(status.statusCode())) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.statusCode(), m_serverId, link->nodeId,
-                                           tr("when getting the link's properties"));
-        links.append(link);
-        return true;
+    if (notGood(calls.readStatus.statusCode())) {
+        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), calls.readStatus.statusCode(), m_serverId,
+                                           link->nodeId, tr("when getting the link's properties"));
+        return link;
     }
+    const UaDataValues& values = calls.values;
     for (int i = 0; i < ReadComponents && OpcUa_UInt32(i) < values.length(); ++i) {
         const OpcUa_DataValue& value = values[OpcUa_UInt32(i)];
-        const UaNodeId readNode(reads[OpcUa_UInt32(i)].NodeId);
+        const UaNodeId readNode(calls.reads[OpcUa_UInt32(i)].NodeId);
         if (notGood(value.StatusCode)) {
             QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), value.StatusCode, m_serverId, readNode,
                                                QString());
@@ -648,15 +731,14 @@ bool QvelLinksModel::addLinkFromReference(const OpcUa_ReferenceDescription& refe
         if (notGood(converted))
             QvelDevicesPlugin::logServiceError(message, converted, m_serverId, readNode, QString());
     }
-    links.append(link);
-    return true;
+    return link;
 }
 
-bool QvelLinksModel::applyChanges()
+void QvelLinksModel::applyChanges(QvelFlow& flow, std::function<void(bool)> done)
 {
     UaClientSdk::UaSession* session = m_appInterface ? m_appInterface->session(m_serverId) : nullptr;
     if (!session)
-        return false;
+        return done(false);
     // Creations first, then modifications, each in row order, then the removals.
     QList<const QvelLinkItem*> sent;
     for (const QvelLinkItem* link : m_links) {
@@ -671,7 +753,7 @@ bool QvelLinksModel::applyChanges()
     for (const QvelLinkItem* link : m_removedLinks)
         sent.append(link);
     if (sent.isEmpty())
-        return true;
+        return done(true);
 
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(m_appInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
@@ -706,45 +788,65 @@ bool QvelLinksModel::applyChanges()
             arguments[a].copyTo(&request.InputArguments[a]);
         }
     }
-    UaCallMethodResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    if (!QvelDevicesPlugin::runCall(this, m_lane, [&] {
-            status = session->callList(settings, requests, results, diagnostics);
-        }))
-        return false;
-    if (notGood(status.statusCode())) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("CallList"), status.statusCode(), m_serverId, UaNodeId(),
-                                           QString());
-        return false;
-    }
-    bool good = true;
-    for (OpcUa_UInt32 i = 0; i < results.length() && i < requests.length(); ++i) {
-        const OpcUa_CallMethodResult& result = results[i];
-        const UaNodeId object(requests[i].ObjectId);
-        const QString service = QStringLiteral("Call %1").arg(text(UaNodeId(requests[i].MethodId).toFullString()));
-        if (isBad(result.StatusCode)) {
-            QvelDevicesPlugin::logServiceError(service, result.StatusCode, m_serverId, object, QString());
-            good = false;
-        }
-        for (OpcUa_Int32 a = 0; a < result.NoOfInputArgumentResults; ++a) {
-            if (isBad(result.InputArgumentResults[a])) {
-                QvelDevicesPlugin::logServiceError(service, result.InputArgumentResults[a], m_serverId, object,
-                                                   tr("for input argument %1").arg(a));
-                good = false;
+    struct Answer
+    {
+        UaStatus status;
+        UaCallMethodResults results;
+    };
+    auto answer = std::make_shared<Answer>();
+    const QPointer<QvelLinksModel> self(this);
+    flow.step([session, settings, requests, answer]() mutable {
+            UaDiagnosticInfos diagnostics;
+            answer->status = session->callList(settings, requests, answer->results, diagnostics);
+        },
+        [this, self, requests, answer, done] {
+            if (!self)
+                return;
+            if (notGood(answer->status.statusCode())) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("CallList"), answer->status.statusCode(),
+                                                   m_serverId, UaNodeId(), QString());
+                return done(false);
             }
-        }
-    }
-    return good;
+            bool good = true;
+            const UaCallMethodResults& results = answer->results;
+            for (OpcUa_UInt32 i = 0; i < results.length() && i < requests.length(); ++i) {
+                const OpcUa_CallMethodResult& result = results[i];
+                const UaNodeId object(requests[i].ObjectId);
+                const QString service =
+                    QStringLiteral("Call %1").arg(text(UaNodeId(requests[i].MethodId).toFullString()));
+                if (isBad(result.StatusCode)) {
+                    QvelDevicesPlugin::logServiceError(service, result.StatusCode, m_serverId, object, QString());
+                    good = false;
+                }
+                for (OpcUa_Int32 a = 0; a < result.NoOfInputArgumentResults; ++a) {
+                    if (isBad(result.InputArgumentResults[a])) {
+                        QvelDevicesPlugin::logServiceError(service, result.InputArgumentResults[a], m_serverId,
+                                                           object, tr("for input argument %1").arg(a));
+                        good = false;
+                    }
+                }
+            }
+            done(good);
+        });
+}
+
+void QvelLinksModel::applyChanges(std::function<void(bool)> done)
+{
+    m_flows.start([this, done](QvelFlow& flow) { applyChanges(flow, done); });
 }
 
 void QvelLinksModel::applyFailed(bool rolledBack)
 {
+    m_flows.start([this, rolledBack](QvelFlow& flow) { applyFailed(flow, rolledBack, [] {}); });
+}
+
+void QvelLinksModel::applyFailed(QvelFlow& flow, bool rolledBack, std::function<void()> done)
+{
     if (rolledBack)
-        return;
+        return done();
     QvelDevicesPlugin::log(QvelLogLevel::Warning,
                            tr("The changes were partly applied and could not be rolled back; the link list shows "
                               "the server's links again."),
                            m_serverId);
-    reload();
+    reload(flow, done);
 }

@@ -18,6 +18,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelguiqueue.h>
@@ -247,8 +249,7 @@ QvelLinksWidget::QvelLinksWidget(QvelApplicationInterface* applicationInterface,
 QvelLinksWidget::~QvelLinksWidget()
 {
     // The session would go on calling a page that is gone.
-    if (subscription)
-        setActive(false, false);
+    releaseSubscription();
     // The models go before the trees that show them.
     releaseModels(true);
 }
@@ -268,22 +269,21 @@ UaClientSdk::ServiceSettings QvelLinksWidget::serviceSettings() const
 void QvelLinksWidget::setNode(const UaNodeId& node, int nodeKind, const QStringList& namespaceUris,
                               ProjectServerId server)
 {
-    m_folderNode = node;
-    m_nodeKind = nodeKind;
-    m_namespaceUris = namespaceUris;
-    beginPass();
-    if (server == serverId) {
-        loadLinkFolder(false);
-    } else {
+    const quint64 pass = beginPass();
+    run([this, node, nodeKind, namespaceUris, server, pass](QvelFlow& flow) {
+        m_folderNode = node;
+        m_nodeKind = nodeKind;
+        m_namespaceUris = namespaceUris;
+        const bool serverChanged = server != serverId;
         serverId = server;
-        loadLinkFolder(true);
-    }
+        loadLinkFolder(flow, pass, serverChanged);
+    });
 }
 
 void QvelLinksWidget::refresh()
 {
-    beginPass();
-    loadLinkFolder(false);
+    const quint64 pass = beginPass();
+    run([this, pass](QvelFlow& flow) { loadLinkFolder(flow, pass, false); });
 }
 
 void QvelLinksWidget::modelChanged(const UaNodeId& node, quint32 verb)
@@ -318,8 +318,10 @@ bool QvelLinksWidget::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void QvelLinksWidget::loadLinkFolder(bool serverChanged)
+void QvelLinksWidget::loadLinkFolder(QvelFlow& flow, quint64 pass, bool serverChanged)
 {
+    // A newer reading asked for meanwhile shows its own folder; the models still go,
+    // since another server's would show the wrong address space.
     UaClientSdk::UaSession* session = pageSession();
     releaseModels(serverChanged);
     m_parameterNodes.clear();
@@ -328,11 +330,10 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
     m_methodNodes.create(6);
     m_editModeNodes.clear();
     m_editModeNodes.create(3);
-    if (!session)
+    if (!session || !passWanted(pass))
         return;
     UaClientSdk::ServiceSettings settings = serviceSettings();
     const OpcUa_UInt16 di = namespaceIndex(m_namespaceUris, QStringLiteral(QVEL_DI_URI));
-    const OpcUa_UInt16 cfg = namespaceIndex(m_namespaceUris, QStringLiteral(QVEL_GATEWAY_CONFIGURATION_URI));
     const OpcUa_UInt16 lnk = namespaceIndex(m_namespaceUris, QStringLiteral(QVEL_GATEWAY_LINK_URI));
 
     UaBrowsePaths paths;
@@ -340,121 +341,126 @@ void QvelLinksWidget::loadLinkFolder(bool serverChanged)
     setPath(paths[0], m_folderNode, di, "ParameterSet");
     setPath(paths[1], m_folderNode, di, "MethodSet");
     setPath(paths[2], m_folderNode, lnk, "EditMode");
-    UaBrowsePathResults results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    if (!serve(session, [&] {
-            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
-        }))
-        return;
-    if (status.isNotGood()) {
-        QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status.statusCode(), serverId, m_folderNode,
-                                           QString());
-        return;
-    }
-    UaNodeId starts[3];
-    const char* details[] = {"for ParameterSet", "for MethodSet", "for EditMode"};
-    for (OpcUa_UInt32 i = 0; i < 3; ++i) {
-        starts[i] = results.length() == 3 ? firstTarget(results[i]) : UaNodeId();
-        if (starts[i].isNull()) {
-            // A Good result without a target is logged with its own status.
-            const OpcUa_StatusCode code = results.length() == 3 ? results[i].StatusCode : OpcUa_BadNoMatch;
-            QvelDevicesPlugin::logServiceError(QLatin1String(Translate), code, serverId, m_folderNode,
-                                               tr(details[i]));
-            return;
-        }
-    }
-
-    struct Path
-    {
-        int start;
-        OpcUa_UInt16 ns;
-        const char* name;
-        UaNodeIdArray* table;
-        int entry;
-    };
-    const Path table[] = {
-        {0, cfg, "AddLinksActive", &m_parameterNodes, 0},
-        {0, cfg, "DefaultDeadband", &m_parameterNodes, 1},
-        {0, cfg, "DefaultSamplingInterval", &m_parameterNodes, 2},
-        {0, cfg, "MasterStatus", &m_parameterNodes, 3},
-        {0, 0, nullptr, nullptr, 0},
-        {1, lnk, "AddDaLink", &m_methodNodes, 0},
-        {1, lnk, "AddLinkFolder", &m_methodNodes, 1},
-        {1, lnk, "CSVExport", &m_methodNodes, 2},
-        {1, lnk, "CSVImport", &m_methodNodes, 3},
-        {1, lnk, "Modify", &m_methodNodes, 4},
-        {1, lnk, "Remove", &m_methodNodes, 5},
-        {2, lnk, "BeginEditMode", &m_editModeNodes, 0},
-        {2, lnk, "AbortEditMode", &m_editModeNodes, 1},
-        {2, lnk, "EndEditMode", &m_editModeNodes, 2},
-    };
-    const OpcUa_UInt32 count = sizeof(table) / sizeof(table[0]);
-    paths.clear();
-    paths.create(count);
-    for (OpcUa_UInt32 i = 0; i < count; ++i)
-        setPath(paths[i], starts[table[i].start], table[i].ns, table[i].name);
-    starts[2].copyTo(&m_parameterNodes[4]);
-    results.clear();
-    if (!serve(session, [&] {
-            status = session->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics);
-        }))
-        return;
-    if (status.isNotGood() || results.length() != count) {
-        QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status.statusCode(), serverId, UaNodeId(),
-                                           tr("while getting parameters and methods"));
-        return;
-    }
-    for (OpcUa_UInt32 i = 0; i < count; ++i) {
-        if (!table[i].table)
-            continue;
-        const OpcUa_BrowsePathResult& result = results[i];
-        if (!isBad(result.StatusCode) && (result.StatusCode & 0x40000000u) == 0 && result.NoOfTargets == 1) {
-            UaNodeId(result.Targets[0].TargetId.NodeId).copyTo(&(*table[i].table)[OpcUa_UInt32(table[i].entry)]);
-        } else {
-            QvelDevicesPlugin::logServiceError(QLatin1String(Translate), result.StatusCode, serverId, UaNodeId(),
-                                               QString());
-        }
-    }
-
-    // The models read on their own as they are made; each read serves events, after
-    // which this load may be over (a newer pass, or the page gone).
-    const QPointer<QvelLinksWidget> self(this);
-    const quint64 pass = currentPass();
-    const auto current = [&] { return self && pass == currentPass(); };
-    if (!readGroupSettings())
-        return;
-    auto* linksModel = new QvelLinksModel(serverId, m_folderNode, UaNodeId(m_methodNodes[0]), m_namespaceUris, this);
-    if (!current()) {
-        if (self)
-            delete linksModel;
-        return;
-    }
-    m_linksModel = linksModel;
-    m_ui.treeView_linkList->setModel(m_linksModel);
-    for (int column : {2, 3, 5})
-        m_ui.treeView_linkList->resizeColumnToContents(column);
-    if (serverChanged) {
-        auto* addressSpaceModel = new QvelDeviceAddressSpaceModel(serverId, {0, di, lnk}, 0, this);
-        if (!current()) {
-            if (self)
-                delete addressSpaceModel;
-            return;
-        }
-        m_addressSpaceModel = addressSpaceModel;
-        for (QTreeView* view : {m_ui.treeView_1, m_ui.treeView_2}) {
-            view->setModel(m_addressSpaceModel);
-            view->expandToDepth(0);
-            for (int column = 0; column < 3; ++column)
-                view->resizeColumnToContents(column);
-        }
-    }
-    if (m_addressSpaceModel)
-        connect(m_addressSpaceModel, &QvelDeviceAddressSpaceModel::sigLinkCreated, m_linksModel,
-                &QvelLinksModel::sltCreateLink);
-    connect(m_ui.treeView_linkList, &QTreeView::clicked, m_linksModel, &QvelLinksModel::sltClicked);
-    connect(m_linksModel, &QvelLinksModel::sigModelChanged, this, &QvelLinksWidget::sltLinkModelChanged);
-    setClean();
+    auto results = std::make_shared<UaBrowsePathResults>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, paths, results, status]() mutable {
+            UaDiagnosticInfos diagnostics;
+            *status = session->translateBrowsePathsToNodeIds(settings, paths, *results, diagnostics);
+        },
+        [this, flow, pass, serverChanged, session, settings, results, status]() mutable {
+            if (!passWanted(pass) || !sameSession(session))
+                return;
+            if (status->isNotGood()) {
+                QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status->statusCode(), serverId,
+                                                   m_folderNode, QString());
+                return;
+            }
+            UaNodeId starts[3];
+            const char* details[] = {"for ParameterSet", "for MethodSet", "for EditMode"};
+            for (OpcUa_UInt32 i = 0; i < 3; ++i) {
+                starts[i] = results->length() == 3 ? firstTarget((*results)[i]) : UaNodeId();
+                if (starts[i].isNull()) {
+                    // A Good result without a target is logged with its own status.
+                    const OpcUa_StatusCode code = results->length() == 3 ? (*results)[i].StatusCode : OpcUa_BadNoMatch;
+                    QvelDevicesPlugin::logServiceError(QLatin1String(Translate), code, serverId, m_folderNode,
+                                                       tr(details[i]));
+                    return;
+                }
+            }
+            const OpcUa_UInt16 di = namespaceIndex(m_namespaceUris, QStringLiteral(QVEL_DI_URI));
+            const OpcUa_UInt16 cfg = namespaceIndex(m_namespaceUris, QStringLiteral(QVEL_GATEWAY_CONFIGURATION_URI));
+            const OpcUa_UInt16 lnk = namespaceIndex(m_namespaceUris, QStringLiteral(QVEL_GATEWAY_LINK_URI));
+            struct Path
+            {
+                int start;
+                OpcUa_UInt16 ns;
+                const char* name;
+                UaNodeIdArray* table;
+                int entry;
+            };
+            const Path table[] = {
+                {0, cfg, "AddLinksActive", &m_parameterNodes, 0},
+                {0, cfg, "DefaultDeadband", &m_parameterNodes, 1},
+                {0, cfg, "DefaultSamplingInterval", &m_parameterNodes, 2},
+                {0, cfg, "MasterStatus", &m_parameterNodes, 3},
+                {0, 0, nullptr, nullptr, 0},
+                {1, lnk, "AddDaLink", &m_methodNodes, 0},
+                {1, lnk, "AddLinkFolder", &m_methodNodes, 1},
+                {1, lnk, "CSVExport", &m_methodNodes, 2},
+                {1, lnk, "CSVImport", &m_methodNodes, 3},
+                {1, lnk, "Modify", &m_methodNodes, 4},
+                {1, lnk, "Remove", &m_methodNodes, 5},
+                {2, lnk, "BeginEditMode", &m_editModeNodes, 0},
+                {2, lnk, "AbortEditMode", &m_editModeNodes, 1},
+                {2, lnk, "EndEditMode", &m_editModeNodes, 2},
+            };
+            const OpcUa_UInt32 count = sizeof(table) / sizeof(table[0]);
+            UaBrowsePaths paths;
+            paths.create(count);
+            for (OpcUa_UInt32 i = 0; i < count; ++i)
+                setPath(paths[i], starts[table[i].start], table[i].ns, table[i].name);
+            starts[2].copyTo(&m_parameterNodes[4]);
+            auto found = std::make_shared<UaBrowsePathResults>();
+            flow.step([session, settings, paths, found, status]() mutable {
+                    UaDiagnosticInfos diagnostics;
+                    *status = session->translateBrowsePathsToNodeIds(settings, paths, *found, diagnostics);
+                },
+                [this, flow, pass, serverChanged, session, found, status, di, lnk]() mutable {
+                    if (!passWanted(pass) || !sameSession(session))
+                        return;
+                    const OpcUa_UInt32 count = 14;
+                    if (status->isNotGood() || found->length() != count) {
+                        QvelDevicesPlugin::logServiceError(QLatin1String(Translate), status->statusCode(), serverId,
+                                                           UaNodeId(), tr("while getting parameters and methods"));
+                        return;
+                    }
+                    // The table's order: four parameters, a gap, six methods, three edit mode methods.
+                    for (OpcUa_UInt32 i = 0; i < count; ++i) {
+                        if (i == 4)
+                            continue;
+                        UaNodeIdArray& nodes = i < 4 ? m_parameterNodes : i < 11 ? m_methodNodes : m_editModeNodes;
+                        const OpcUa_UInt32 entry = i < 4 ? i : i < 11 ? i - 5 : i - 11;
+                        const OpcUa_BrowsePathResult& result = (*found)[i];
+                        if (!isBad(result.StatusCode) && (result.StatusCode & 0x40000000u) == 0
+                            && result.NoOfTargets == 1) {
+                            UaNodeId(result.Targets[0].TargetId.NodeId).copyTo(&nodes[entry]);
+                        } else {
+                            QvelDevicesPlugin::logServiceError(QLatin1String(Translate), result.StatusCode, serverId,
+                                                               UaNodeId(), QString());
+                        }
+                    }
+                    // The link list is read in this flow, then the address space trees
+                    // browse on their own.
+                    readGroupSettings(flow, pass, [this, flow, pass, serverChanged, di, lnk]() mutable {
+                        m_linksModel = new QvelLinksModel(serverId, m_folderNode, UaNodeId(m_methodNodes[0]),
+                                                          m_namespaceUris, this, false);
+                        m_ui.treeView_linkList->setModel(m_linksModel);
+                        m_linksModel->reload(flow, [this, pass, serverChanged, di, lnk] {
+                            if (!passWanted(pass))
+                                return;
+                            for (int column : {2, 3, 5})
+                                m_ui.treeView_linkList->resizeColumnToContents(column);
+                            if (serverChanged) {
+                                m_addressSpaceModel = new QvelDeviceAddressSpaceModel(serverId, {0, di, lnk}, 0, this);
+                                for (QTreeView* view : {m_ui.treeView_1, m_ui.treeView_2}) {
+                                    view->setModel(m_addressSpaceModel);
+                                    view->expandToDepth(0);
+                                    for (int column = 0; column < 3; ++column)
+                                        view->resizeColumnToContents(column);
+                                }
+                            }
+                            if (m_addressSpaceModel)
+                                connect(m_addressSpaceModel, &QvelDeviceAddressSpaceModel::sigLinkCreated,
+                                        m_linksModel, &QvelLinksModel::sltCreateLink);
+                            connect(m_ui.treeView_linkList, &QTreeView::clicked, m_linksModel,
+                                    &QvelLinksModel::sltClicked);
+                            connect(m_linksModel, &QvelLinksModel::sigModelChanged, this,
+                                    &QvelLinksWidget::sltLinkModelChanged);
+                            setClean();
+                        });
+                    });
+                });
+        });
 }
 
 void QvelLinksWidget::releaseModels(bool serverChanged)
@@ -485,11 +491,11 @@ void QvelLinksWidget::setClean()
     m_ui.pushButton_cancel->setEnabled(false);
 }
 
-bool QvelLinksWidget::readGroupSettings()
+void QvelLinksWidget::readGroupSettings(QvelFlow& flow, quint64 pass, Then then)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return true;
+        return then();
     UaReadValueIds nodes;
     nodes.create(4);
     m_folderNode.copyTo(&nodes[0].NodeId);
@@ -499,54 +505,58 @@ bool QvelLinksWidget::readGroupSettings()
         nodes[i].AttributeId = OpcUa_Attributes_Value;
     }
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    if (!serve(session, [&] {
-            status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics);
-        }))
-        return false;
-    if (status.isNotGood() || values.length() != 4) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status.isNotGood() ? status.statusCode()
-                                                                                    : OpcUa_BadUnexpectedError,
-                                           serverId, UaNodeId(), QString());
-        return true;
-    }
-    // The widgets' own signals mark the settings as edited; every caller cleans up after
-    // the read, so a read is no edit.
-    for (OpcUa_UInt32 i = 0; i < 4; ++i) {
-        const UaNodeId node(nodes[i].NodeId);
-        if (UaStatusCode(values[i].StatusCode).isNotGood()) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), values[i].StatusCode, serverId, node,
-                                               QString());
-            continue;
-        }
-        const UaVariant value(values[i].Value);
-        if (i == 0) {
-            m_ui.lineEdit_groupName->setText(QString::fromUtf8(value.toString().toUtf8()));
-        } else if (i == 1) {
-            OpcUa_Boolean active = OpcUa_False;
-            const OpcUa_StatusCode converted = value.toBool(active);
-            if (OpcUa_IsGood(converted))
-                m_ui.checkBox_addLinksActive->setChecked(active != OpcUa_False);
-            else
-                QvelDevicesPlugin::logServiceError(tr("Conversion to Bool failed"), converted, serverId, node,
-                                                   QString());
-        } else {
-            OpcUa_Double number = 0;
-            const OpcUa_StatusCode converted = value.toDouble(number);
-            QDoubleSpinBox* box = i == 2 ? m_ui.spinBox_defaultDeadband : m_ui.spinBox_defaultSamplingInterval;
-            if (OpcUa_IsGood(converted))
-                box->setValue(number);
-            else
-                QvelDevicesPlugin::logServiceError(tr("Conversion to Double failed"), converted, serverId, node,
-                                                   QString());
-        }
-    }
-    return true;
+    auto values = std::make_shared<UaDataValues>();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, nodes, values, status]() mutable {
+            UaDiagnosticInfos diagnostics;
+            *status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, *values, diagnostics);
+        },
+        [this, pass, session, nodes, values, status, then] {
+            if (!passWanted(pass) || !sameSession(session))
+                return;
+            if (status->isNotGood() || values->length() != 4) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), status->isNotGood()
+                                                                            ? status->statusCode()
+                                                                            : OpcUa_BadUnexpectedError,
+                                                   serverId, UaNodeId(), QString());
+                return then();
+            }
+            // The widgets' own signals mark the settings as edited; every caller cleans up
+            // after the read, so a read is no edit.
+            for (OpcUa_UInt32 i = 0; i < 4; ++i) {
+                const UaNodeId node(nodes[i].NodeId);
+                if (UaStatusCode((*values)[i].StatusCode).isNotGood()) {
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("Read"), (*values)[i].StatusCode, serverId,
+                                                       node, QString());
+                    continue;
+                }
+                const UaVariant value((*values)[i].Value);
+                if (i == 0) {
+                    m_ui.lineEdit_groupName->setText(QString::fromUtf8(value.toString().toUtf8()));
+                } else if (i == 1) {
+                    OpcUa_Boolean active = OpcUa_False;
+                    const OpcUa_StatusCode converted = value.toBool(active);
+                    if (OpcUa_IsGood(converted))
+                        m_ui.checkBox_addLinksActive->setChecked(active != OpcUa_False);
+                    else
+                        QvelDevicesPlugin::logServiceError(tr("Conversion to Bool failed"), converted, serverId,
+                                                           node, QString());
+                } else {
+                    OpcUa_Double number = 0;
+                    const OpcUa_StatusCode converted = value.toDouble(number);
+                    QDoubleSpinBox* box = i == 2 ? m_ui.spinBox_defaultDeadband : m_ui.spinBox_defaultSamplingInterval;
+                    if (OpcUa_IsGood(converted))
+                        box->setValue(number);
+                    else
+                        QvelDevicesPlugin::logServiceError(tr("Conversion to Double failed"), converted, serverId,
+                                                           node, QString());
+                }
+            }
+            then();
+        });
 }
 
-bool QvelLinksWidget::writeGroupSettings()
+void QvelLinksWidget::writeGroupSettings(QvelFlow& flow, Answer answer)
 {
     UaVariantArray arguments;
     arguments.create(3);
@@ -557,147 +567,187 @@ bool QvelLinksWidget::writeGroupSettings()
     value.copyTo(&arguments[1]);
     value.setBool(m_ui.checkBox_addLinksActive->isChecked() ? OpcUa_True : OpcUa_False);
     value.copyTo(&arguments[2]);
-    return callFolderMethod(4, arguments, "calling Modify", false);
+    callFolderMethod(flow, 4, arguments, "calling Modify", false, answer);
 }
 
 // One Call of a method of the folder's MethodSet; Bad input argument results fail it,
 // Uncertain ones do not. A failed service is logged on the folder when serviceOnFolder.
-bool QvelLinksWidget::callFolderMethod(int method, const UaVariantArray& arguments, const char* detail,
-                                       bool serviceOnFolder)
+void QvelLinksWidget::callFolderMethod(QvelFlow& flow, int method, const UaVariantArray& arguments,
+                                       const char* detail, bool serviceOnFolder, Answer answer)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return false;
+        return answer(false);
     UaClientSdk::MethodCallRequest request;
     request.objectId = m_folderNode;
     request.methodId = UaNodeId(m_methodNodes[OpcUa_UInt32(method)]);
     request.inputArguments = arguments;
-    UaClientSdk::MethodCallResult result;
+    auto result = std::make_shared<UaClientSdk::MethodCallResult>();
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaStatus status;
-    if (!serve(session, [&] { status = session->call(settings, request, result); }))
-        return false;
-    // The session answers with the method's own status when the method ran; the call
-    // status stays Good when the service itself failed, so it tells the two apart.
-    if (result.status.isNotGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result.status.statusCode(), serverId,
-                                           m_folderNode, tr(detail));
-        return false;
-    }
-    if (status.isNotGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status.statusCode(), serverId,
-                                           serviceOnFolder ? m_folderNode : UaNodeId(), QString());
-        return false;
-    }
-    bool ok = true;
-    for (OpcUa_UInt32 i = 0; i < result.inputArgumentResults.length(); ++i) {
-        if (isBad(result.inputArgumentResults[i])) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result.inputArgumentResults[i], serverId,
-                                               m_folderNode, tr(detail));
-            ok = false;
-        }
-    }
-    return ok;
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, request, result, status]() mutable {
+            *status = session->call(settings, request, *result);
+        },
+        [this, session, result, status, detail, serviceOnFolder, answer] {
+            if (!sameSession(session))
+                return;
+            // The session answers with the method's own status when the method ran; the call
+            // status stays Good when the service itself failed, so it tells the two apart.
+            if (result->status.isNotGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result->status.statusCode(), serverId,
+                                                   m_folderNode, tr(detail));
+                return answer(false);
+            }
+            if (status->isNotGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status->statusCode(), serverId,
+                                                   serviceOnFolder ? m_folderNode : UaNodeId(), QString());
+                return answer(false);
+            }
+            bool ok = true;
+            for (OpcUa_UInt32 i = 0; i < result->inputArgumentResults.length(); ++i) {
+                if (isBad(result->inputArgumentResults[i])) {
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result->inputArgumentResults[i],
+                                                       serverId, m_folderNode, tr(detail));
+                    ok = false;
+                }
+            }
+            answer(ok);
+        });
 }
 
-bool QvelLinksWidget::callEditModeMethod(int which)
+void QvelLinksWidget::callEditModeMethod(QvelFlow& flow, int which, Answer answer)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!session)
-        return false;
+        return answer(false);
     UaClientSdk::MethodCallRequest request;
     request.objectId = UaNodeId(m_parameterNodes[4]);
     request.methodId = UaNodeId(m_editModeNodes[OpcUa_UInt32(which)]);
-    UaClientSdk::MethodCallResult result;
+    auto result = std::make_shared<UaClientSdk::MethodCallResult>();
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaStatus status;
-    if (!serve(session, [&] { status = session->call(settings, request, result); }))
-        return false;
-    if (status.isGood() && result.status.isNotGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result.status.statusCode(), serverId,
-                                           m_folderNode, QString());
-    } else if (status.isNotGood()) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status.statusCode(), serverId, m_folderNode,
-                                           QString());
-    }
-    return status.isGood() && result.status.isGood();
+    auto status = std::make_shared<UaStatus>();
+    flow.step([session, settings, request, result, status]() mutable {
+            *status = session->call(settings, request, *result);
+        },
+        [this, session, result, status, answer] {
+            if (!sameSession(session))
+                return;
+            if (status->isGood() && result->status.isNotGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), result->status.statusCode(), serverId,
+                                                   m_folderNode, QString());
+            } else if (status->isNotGood()) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("Call"), status->statusCode(), serverId,
+                                                   m_folderNode, QString());
+            }
+            answer(status->isGood() && result->status.isGood());
+        });
 }
 
 void QvelLinksWidget::sltApply()
 {
-    // Each call serves events; a newer pass (another folder, say) or the page's end
-    // stops the Apply where it is.
-    const QPointer<QvelLinksWidget> self(this);
+    // A newer pass (another folder, say) or the page's end stops the Apply where it is.
     const quint64 pass = currentPass();
-    const auto current = [&] { return self && pass == currentPass(); };
-    deleteMonitoredItems();
-    if (!current())
-        return;
-    // Nothing is written outside an edit mode the server granted, and a refused end
-    // means the changes did not take.
-    const bool begun = callEditModeMethod(0);
-    if (!current())
-        return;
-    bool ok = begun;
-    bool linksSent = false;
-    if (ok && (m_changeFlags & SettingsFlag))
-        ok = writeGroupSettings();
-    if (!current())
-        return;
-    if (ok && (m_changeFlags & LinksFlag) && m_linksModel) {
-        linksSent = true;
-        ok = m_linksModel->applyChanges();
-        if (!current())
+    run([this](QvelFlow& flow) { deleteMonitoredItems(flow); });
+    run([this, pass](QvelFlow& flow) {
+        if (!passWanted(pass))
             return;
-    }
-    if (ok)
-        ok = callEditModeMethod(2);
-    if (!current())
-        return;
-    if (ok) {
-        if (!readGroupSettings())
+        // Nothing is written outside an edit mode the server granted, and a refused end
+        // means the changes did not take.
+        callEditModeMethod(flow, 0, [this, flow, pass](bool begun) mutable {
+            if (!passWanted(pass))
+                return;
+            auto end = [this, flow, pass, begun](bool ok, bool linksSent) mutable {
+                if (!ok)
+                    return applyFailed(flow, pass, begun, linksSent);
+                callEditModeMethod(flow, 2, [this, flow, pass, begun, linksSent](bool ended) mutable {
+                    if (!passWanted(pass))
+                        return;
+                    if (!ended)
+                        return applyFailed(flow, pass, begun, linksSent);
+                    readGroupSettings(flow, pass, [this, flow, pass]() mutable {
+                        auto clean = [this, pass] {
+                            if (!passWanted(pass))
+                                return;
+                            setClean();
+                            run([this](QvelFlow& next) { createMonitoredItems(next); });
+                        };
+                        if (m_linksModel)
+                            return m_linksModel->reload(flow, clean);
+                        clean();
+                    });
+                });
+            };
+            auto links = [this, flow, pass, end](bool ok) mutable {
+                if (!passWanted(pass))
+                    return;
+                if (ok && (m_changeFlags & LinksFlag) && m_linksModel)
+                    return m_linksModel->applyChanges(flow, [end](bool sent) mutable { end(sent, true); });
+                end(ok, false);
+            };
+            if (begun && (m_changeFlags & SettingsFlag))
+                return writeGroupSettings(flow, links);
+            links(begun);
+        });
+    });
+}
+
+void QvelLinksWidget::applyFailed(QvelFlow& flow, quint64 pass, bool begun, bool linksSent)
+{
+    auto rolledBack = [this, flow, pass, linksSent](bool rolled) mutable {
+        if (!passWanted(pass))
             return;
-        if (m_linksModel)
-            m_linksModel->reload();
-        if (!current())
-            return;
-        setClean();
-    } else {
-        const bool rolledBack = !begun || callEditModeMethod(1);
-        if (!current())
-            return;
+        auto inform = [this, pass] {
+            if (!passWanted(pass))
+                return;
+            // A box is modal and no call waits below it; the page may go while it is open.
+            const QPointer<QvelLinksWidget> self(this);
+            QvelPrompt::information(this, tr("Apply Changes Failed"),
+                                    tr("Applying the changes failed.\nSee the log window for more information."));
+            if (self && passWanted(pass))
+                run([this](QvelFlow& next) { createMonitoredItems(next); });
+        };
         // Pending link changes stay for a retry only when the server rolled back what
         // reached it; else the list shows the server's links, so no link is made twice.
-        if (linksSent && !rolledBack && m_linksModel) {
-            m_linksModel->applyFailed(false);
-            if (!current())
-                return;
-            m_changeFlags &= ~LinksFlag;
+        if (linksSent && !rolled && m_linksModel) {
+            return m_linksModel->applyFailed(flow, false, [this, pass, inform] {
+                if (!passWanted(pass))
+                    return;
+                m_changeFlags &= ~LinksFlag;
+                inform();
+            });
         }
-        QvelPrompt::information(this, tr("Apply Changes Failed"),
-                                tr("Applying the changes failed.\nSee the log window for more information."));
-        if (!current())
-            return;
-    }
-    createMonitoredItems();
+        inform();
+    };
+    if (!begun)
+        return rolledBack(true);
+    callEditModeMethod(flow, 1, rolledBack);
 }
 
 void QvelLinksWidget::sltCancel()
 {
-    const QPointer<QvelLinksWidget> self(this);
     const quint64 pass = currentPass();
-    if (m_changeFlags & SettingsFlag) {
-        if (!readGroupSettings())
-            return;
-        m_changeFlags &= ~SettingsFlag;
-    }
-    if ((m_changeFlags & LinksFlag) && m_linksModel) {
-        m_linksModel->reload();
-        if (!self || pass != currentPass())
-            return;
-        m_changeFlags &= ~LinksFlag;
-    }
-    setClean();
+    run([this, pass](QvelFlow& flow) {
+        auto links = [this, flow, pass]() mutable {
+            if (!passWanted(pass))
+                return;
+            if ((m_changeFlags & LinksFlag) && m_linksModel) {
+                return m_linksModel->reload(flow, [this, pass] {
+                    if (!passWanted(pass))
+                        return;
+                    m_changeFlags &= ~LinksFlag;
+                    setClean();
+                });
+            }
+            setClean();
+        };
+        if (m_changeFlags & SettingsFlag) {
+            return readGroupSettings(flow, pass, [this, links]() mutable {
+                m_changeFlags &= ~SettingsFlag;
+                links();
+            });
+        }
+        links();
+    });
 }
 
 // Left inert: the folder's import and export methods are resolved but not offered.
@@ -710,18 +760,22 @@ void QvelLinksWidget::sltAddLinkFolder()
     if (!QvelPrompt::text(this, tr("Add Child Folder"), tr("Enter the name of the new child folder to create:"), {},
                           name))
         return;
-    const QPointer<QvelLinksWidget> self(this);
-    const quint64 pass = currentPass();
-    if (!callEditModeMethod(0))
-        return;
     UaVariantArray arguments;
     arguments.create(1);
     UaVariant value;
     value.setString(UaString(name.toUtf8().constData()));
     value.copyTo(&arguments[0]);
-    const bool added = callFolderMethod(1, arguments, "calling AddLinkFolder", true);
-    if (self && pass == currentPass())
-        callEditModeMethod(added ? 2 : 1);
+    const quint64 pass = currentPass();
+    run([this, pass, arguments](QvelFlow& flow) {
+        callEditModeMethod(flow, 0, [this, flow, pass, arguments](bool begun) mutable {
+            if (!begun)
+                return;
+            callFolderMethod(flow, 1, arguments, "calling AddLinkFolder", true, [this, flow, pass](bool added) mutable {
+                if (passWanted(pass))
+                    callEditModeMethod(flow, added ? 2 : 1, [](bool) {});
+            });
+        });
+    });
 }
 
 void QvelLinksWidget::sltRemove()
@@ -730,13 +784,17 @@ void QvelLinksWidget::sltRemove()
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    const QPointer<QvelLinksWidget> self(this);
     const quint64 pass = currentPass();
-    if (!callEditModeMethod(0))
-        return;
-    const bool removed = callFolderMethod(5, UaVariantArray(), "calling Remove", true);
-    if (self && pass == currentPass())
-        callEditModeMethod(removed ? 2 : 1);
+    run([this, pass](QvelFlow& flow) {
+        callEditModeMethod(flow, 0, [this, flow, pass](bool begun) mutable {
+            if (!begun)
+                return;
+            callFolderMethod(flow, 5, UaVariantArray(), "calling Remove", true, [this, flow, pass](bool removed) mutable {
+                if (passWanted(pass))
+                    callEditModeMethod(flow, removed ? 2 : 1, [](bool) {});
+            });
+        });
+    });
 }
 
 void QvelLinksWidget::sltSettingsChanged()
@@ -840,7 +898,7 @@ void QvelLinksWidget::sltDeleteLinks()
         m_linksModel->sltDeleteLinks(selectedLinkRows());
 }
 
-void QvelLinksWidget::createMonitoredItems()
+void QvelLinksWidget::createMonitoredItems(QvelFlow& flow)
 {
     UaClientSdk::UaSession* session = pageSession();
     if (!m_linksModel || !subscription || !session)
@@ -872,81 +930,85 @@ void QvelLinksWidget::createMonitoredItems()
         requests[i].RequestedParameters.SamplingInterval = samplingInterval;
         requests[i].RequestedParameters.QueueSize = 1;
     }
-    // The links are known by serial afterwards: a reload served meanwhile replaces them.
+    // The links are known by serial afterwards: a reload meanwhile replaces them.
     QList<quint64> serials;
     for (const QvelLinkItem* link : watched)
         serials << link->serial;
     UaClientSdk::ServiceSettings settings = serviceSettings();
-    UaMonitoredItemCreateResults results;
-    UaStatus status;
+    auto results = std::make_shared<UaMonitoredItemCreateResults>();
+    auto status = std::make_shared<UaStatus>();
     UaClientSdk::UaSubscription* onto = subscription;
-    if (!serve([&] {
-            status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, results);
-        }))
-        return;
-    if (status.isNotGood() || results.length() != count) {
-        QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status.statusCode(), serverId,
-                                           UaNodeId(), QString());
-        return;
-    }
-    const int kinds[] = {LinkStatusKind, WriteStatusKind, SourceValueKind};
-    for (OpcUa_UInt32 i = 0; i < count; ++i) {
-        const OpcUa_UInt32 handle = firstHandle + i;
-        const UaNodeId node(requests[i].ItemToMonitor.NodeId);
-        if (isBad(results[i].StatusCode)) {
-            QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), results[i].StatusCode,
-                                               serverId, node, QString());
-            continue;
-        }
-        if (i + 1 == count) {
-            m_masterStatusClientHandle = handle;
-            m_masterStatusItemId = results[i].MonitoredItemId;
-            m_masterStatusCreated = true;
-        } else {
-            m_monitoredItemIds.insert(handle, results[i].MonitoredItemId);
-            m_itemTargets.insert(handle, qMakePair(serials.at(int(i / 3)), kinds[i % 3]));
-        }
-    }
+    flow.step([onto, settings, requests, results, status]() mutable {
+            *status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, *results);
+        },
+        [this, requests, results, status, count, firstHandle, serials] {
+            if (status->isNotGood() || results->length() != count) {
+                QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"), status->statusCode(),
+                                                   serverId, UaNodeId(), QString());
+                return;
+            }
+            const int kinds[] = {LinkStatusKind, WriteStatusKind, SourceValueKind};
+            for (OpcUa_UInt32 i = 0; i < count; ++i) {
+                const OpcUa_UInt32 handle = firstHandle + i;
+                const UaNodeId node(requests[i].ItemToMonitor.NodeId);
+                if (isBad((*results)[i].StatusCode)) {
+                    QvelDevicesPlugin::logServiceError(QStringLiteral("CreateMonitoredItems"),
+                                                       (*results)[i].StatusCode, serverId, node, QString());
+                    continue;
+                }
+                if (i + 1 == count) {
+                    m_masterStatusClientHandle = handle;
+                    m_masterStatusItemId = (*results)[i].MonitoredItemId;
+                    m_masterStatusCreated = true;
+                } else {
+                    m_monitoredItemIds.insert(handle, (*results)[i].MonitoredItemId);
+                    m_itemTargets.insert(handle, qMakePair(serials.at(int(i / 3)), kinds[i % 3]));
+                }
+            }
+        });
 }
 
-void QvelLinksWidget::deleteMonitoredItems()
+void QvelLinksWidget::deleteMonitoredItems(QvelFlow& flow)
 {
     UaClientSdk::UaSession* session = pageSession();
-    // Taken before the call: an event served meanwhile may switch the page again.
+    // Taken now: these items are this call's to delete.
     const QMap<OpcUa_UInt32, OpcUa_UInt32> itemIds = m_monitoredItemIds;
     const bool masterStatusCreated = m_masterStatusCreated;
     m_monitoredItemIds.clear();
     m_itemTargets.clear();
     m_masterStatusCreated = false;
-    if (m_linksModel && subscription && session && session->isConnected()) {
-        // Only ids of this subscription: an id of an earlier one may name another live item.
-        UaUInt32Array ids;
-        ids.create(OpcUa_UInt32(itemIds.size() + (masterStatusCreated ? 1 : 0)));
-        OpcUa_UInt32 n = 0;
-        for (OpcUa_UInt32 id : itemIds)
-            ids[n++] = id;
-        if (masterStatusCreated)
-            ids[n++] = m_masterStatusItemId;
-        if (n > 0) {
-            UaClientSdk::ServiceSettings settings = serviceSettings();
-            UaStatusCodeArray results;
-            UaStatus status;
-            UaClientSdk::UaSubscription* from = subscription;
-            if (!serve([&] { status = from->deleteMonitoredItems(settings, ids, results); }))
-                return;
-            if (status.isGood()) {
-                for (OpcUa_UInt32 i = 0; i < results.length() && i < n; ++i) {
-                    if (isBad(results[i]))
-                        QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), results[i],
+    if (!m_linksModel || !subscription || !session || !session->isConnected())
+        return;
+    // Only ids of this subscription: an id of an earlier one may name another live item.
+    UaUInt32Array ids;
+    ids.create(OpcUa_UInt32(itemIds.size() + (masterStatusCreated ? 1 : 0)));
+    OpcUa_UInt32 n = 0;
+    for (OpcUa_UInt32 id : itemIds)
+        ids[n++] = id;
+    if (masterStatusCreated)
+        ids[n++] = m_masterStatusItemId;
+    if (n == 0)
+        return;
+    UaClientSdk::ServiceSettings settings = serviceSettings();
+    auto results = std::make_shared<UaStatusCodeArray>();
+    auto status = std::make_shared<UaStatus>();
+    UaClientSdk::UaSubscription* from = subscription;
+    flow.step([from, settings, ids, results, status]() mutable {
+            *status = from->deleteMonitoredItems(settings, ids, *results);
+        },
+        [this, ids, n, results, status] {
+            if (status->isGood()) {
+                for (OpcUa_UInt32 i = 0; i < results->length() && i < n; ++i) {
+                    if (isBad((*results)[i]))
+                        QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), (*results)[i],
                                                            serverId, UaNodeId(),
                                                            tr("for MonitoredItemId %1").arg(ids[i]));
                 }
             } else {
-                QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status.statusCode(),
+                QvelDevicesPlugin::logServiceError(QStringLiteral("DeleteMonitoredItems"), status->statusCode(),
                                                    serverId, UaNodeId(), QString());
             }
-        }
-    }
+        });
 }
 
 void QvelLinksWidget::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)

@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
+
 #include <quenvale/qvelcallqueue.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uanodeid.h>
@@ -86,8 +88,8 @@ public:
     void saveSettings(QSettings*) override {}
     void restoreSettings(QSettings*, const ServerIdMap&) override {}
 
-    void createMonitoredItems() override;
-    void deleteMonitoredItems() override;
+    void createMonitoredItems(QvelFlow& flow) override;
+    void deleteMonitoredItems(QvelFlow& flow) override;
     void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
     void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
                     const UaDiagnosticInfos& diagnosticInfos) override;
@@ -141,14 +143,21 @@ private:
         UaVariant value;
     };
 
-    void loadLinkFolder(bool serverChanged);
+    using Then = std::function<void()>;
+    using Answer = std::function<void(bool)>;
+    // The folder read as steps of flow; a newer pass, another session or the page's end
+    // stops the reading where it is.
+    void loadLinkFolder(QvelFlow& flow, quint64 pass, bool serverChanged);
     void releaseModels(bool serverChanged);
-    // False when a newer pass or the page's end stopped the reading.
-    bool readGroupSettings();
-    bool writeGroupSettings();
-    // True when the method answered Good.
-    bool callEditModeMethod(int which);
-    bool callFolderMethod(int method, const UaVariantArray& arguments, const char* detail, bool serviceOnFolder);
+    void readGroupSettings(QvelFlow& flow, quint64 pass, Then then);
+    void writeGroupSettings(QvelFlow& flow, Answer answer);
+    // answer hears true when the method answered Good.
+    void callEditModeMethod(QvelFlow& flow, int which, Answer answer);
+    void callFolderMethod(QvelFlow& flow, int method, const UaVariantArray& arguments, const char* detail,
+                          bool serviceOnFolder, Answer answer);
+    // The end of a failed Apply: the edit mode rolled back or not, then the box, then
+    // the items made again.
+    void applyFailed(QvelFlow& flow, quint64 pass, bool begun, bool linksSent);
     void setClean();
     void applyNotifications(const QList<Notification>& notifications);
     void setOnSelectedLinks(int propertyRow, double value);

@@ -77,6 +77,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(qvtest::stepsEnded());
         qvtest::failOnUnscriptedPrompts();
         control("Reset", {});
         ServiceSettings settings;
@@ -157,6 +158,7 @@ TEST_F(ConnectionsLive, ComKinds)
         page.setServerKind(c.kind);
         const int before = calls(QStringLiteral("UpdateConfiguration")).size();
         page.setNode(server(c.folder, c.name), 3, namespaces(), 1);
+        ASSERT_TRUE(qvtest::settle(page));
         EXPECT_EQ(lastPathCount(), c.paths) << c.folder << c.name;
         EXPECT_EQ(lastReadCount(), c.values) << c.folder << c.name;
         EXPECT_EQ(page.ui().lineEdit_name->text(), QLatin1String(c.name));
@@ -176,6 +178,7 @@ TEST_F(ConnectionsLive, ComKinds)
         page.ui().spinBox_watchdogTime->setValue(4000000000u);
         ASSERT_TRUE(page.ui().pushButton_apply->isEnabled()) << c.folder;
         page.ui().pushButton_apply->click();
+        ASSERT_TRUE(qvtest::settle(page));
         const QList<QList<Arg>> sent = calls(QStringLiteral("UpdateConfiguration")).mid(before);
         ASSERT_EQ(sent.size(), 1) << c.folder;
         ASSERT_EQ(sent[0].size(), c.arguments) << c.folder << c.name;
@@ -196,16 +199,20 @@ TEST_F(ConnectionsLive, ConnectDisconnectAndLiveStatus)
     QvelComServerWidget page(&app, nullptr);
     page.setServerKind(1);
     page.setNode(server("ComDaServers", "Beta"), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     page.setActive(true, false);
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(page.ui().lineEdit_serverStatus->text(), QStringLiteral("Disconnected"));
     EXPECT_TRUE(page.ui().pushButton_connect->isEnabled());
     EXPECT_FALSE(page.ui().pushButton_disconnect->isEnabled());
     page.ui().pushButton_connect->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(calls(QStringLiteral("Connect")).size(), 1);
     EXPECT_EQ(page.ui().lineEdit_serverStatus->text(), QStringLiteral("Connected"));
     EXPECT_FALSE(page.ui().pushButton_connect->isEnabled());
     EXPECT_TRUE(page.ui().pushButton_disconnect->isEnabled());
     page.ui().pushButton_disconnect->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(calls(QStringLiteral("Disconnect")).size(), 1);
     EXPECT_EQ(page.ui().lineEdit_serverStatus->text(), QStringLiteral("Disconnected"));
 
@@ -219,6 +226,7 @@ TEST_F(ConnectionsLive, ConnectDisconnectAndLiveStatus)
     EXPECT_FALSE(page.ui().pushButton_connect->isEnabled());
     EXPECT_TRUE(page.ui().pushButton_disconnect->isEnabled());
     page.setActive(false, false);
+    ASSERT_TRUE(qvtest::settle(page));
 }
 
 // The variants: values read and UpdateConfiguration arguments, in the gateway's order.
@@ -241,6 +249,7 @@ TEST_F(ConnectionsLive, UaVariants)
     for (const Case& c : cases) {
         const int before = calls(QStringLiteral("UpdateConfiguration")).size();
         page.setNode(server(c.folder, c.name), 3, namespaces(), 1);
+        ASSERT_TRUE(qvtest::settle(page));
         EXPECT_EQ(lastPathCount(), 25);
         EXPECT_EQ(lastReadCount(), c.values) << c.folder << c.name;
         EXPECT_EQ(page.hasOverrides(), c.overrides) << c.folder << c.name;
@@ -260,6 +269,7 @@ TEST_F(ConnectionsLive, UaVariants)
         }
         ASSERT_TRUE(page.ui().pushButton_apply->isEnabled());
         page.ui().pushButton_apply->click();
+        ASSERT_TRUE(qvtest::settle(page));
         const QList<QList<Arg>> sent = calls(QStringLiteral("UpdateConfiguration")).mid(before);
         ASSERT_EQ(sent.size(), 1);
         const QList<Arg>& args = sent[0];
@@ -288,9 +298,11 @@ TEST_F(ConnectionsLive, ValuesTheEditorCannotShowGoBackUnchanged)
 {
     QvelUaServerWidget page(&app, nullptr);
     page.setNode(server("UaServers", "Alpha"), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(page.ui().spinBox_watchdogTime->value(), 10000000u);
     page.ui().endpointSettingsWidget->setEndpointUrl(QStringLiteral("opc.tcp://alpha.local:4841"));
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     const QList<Arg> args = calls(QStringLiteral("UpdateConfiguration")).value(0);
     ASSERT_EQ(args.size(), 9);
     EXPECT_EQ(args[0].value.toString(), QStringLiteral("opc.tcp://alpha.local:4841"));
@@ -301,6 +313,7 @@ TEST_F(ConnectionsLive, ValuesTheEditorCannotShowGoBackUnchanged)
     page.ui().endpointSettingsWidget->setSecurityPolicy(
         QStringLiteral("http://opcfoundation.org/UA/SecurityPolicy#Basic256Sha256"));
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).value(1).value(1).value.toInt(), 3);
 }
 
@@ -340,8 +353,10 @@ TEST_F(ConnectionsLive, CodesBeyondTheInt32RangeGoBackWithTheirBits)
 
         QvelUaServerWidget page(&app, nullptr);
         page.setNode(server("UaServers", "Alpha"), 3, namespaces(), 1);
+        ASSERT_TRUE(qvtest::settle(page));
         page.ui().spinBox_connectTimeout->setValue(200);
         page.ui().pushButton_apply->click();
+        ASSERT_TRUE(qvtest::settle(page));
         const QList<QList<Arg>> sent = calls(QStringLiteral("UpdateConfiguration")).mid(before);
         ASSERT_EQ(sent.size(), 1);
         ASSERT_EQ(sent[0].size(), 9);
@@ -358,26 +373,31 @@ TEST_F(ConnectionsLive, SessionUser)
 {
     QvelUaServerWidget page(&app, nullptr);
     page.setNode(server("UaServers", "Beta"), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     QvelEndpointSettingsWidget* editor = page.ui().endpointSettingsWidget;
     editor->setUserTokenType(OpcUa_UserTokenType_UserName);
     EXPECT_TRUE(page.authenticationChanged());
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(prompts, QStringList("No Username specified"));
     EXPECT_TRUE(calls(QStringLiteral("UpdateConfiguration")).isEmpty());
 
     prompts.clear();
     editor->setUserName(QStringLiteral("operator"));
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     // No password: asked first; No sends nothing.
     EXPECT_EQ(prompts, QStringList("Empty Password"));
     editor->setPassword(QStringLiteral("secret"));
     prompts.clear();
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(prompts, QStringList("Password Not Encrypted"));
     EXPECT_TRUE(calls(QStringLiteral("UpdateConfiguration")).isEmpty());
     EXPECT_TRUE(calls(QStringLiteral("UpdateSessionUser")).isEmpty());
     answer = QMessageBox::Yes;
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     ASSERT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1);
     const QList<Arg> user = calls(QStringLiteral("UpdateSessionUser"))[0];
     EXPECT_EQ(user[0].value.toInt(), 1);
@@ -393,6 +413,7 @@ TEST_F(ConnectionsLive, SessionUser)
     prompts.clear();
     editor->setEndpointUrl(QStringLiteral("opc.tcp://beta.local:4842"));
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).size(), 2);
     EXPECT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1);
@@ -401,9 +422,11 @@ TEST_F(ConnectionsLive, SessionUser)
     connectSession(true);
     answer = QMessageBox::No;
     page.setNode(server("UaServers", "Beta"), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     editor->setUserName(QStringLiteral("other"));
     editor->setPassword(QStringLiteral("secret2"));
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
     ASSERT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1);
     EXPECT_EQ(calls(QStringLiteral("UpdateSessionUser"))[0][1].value.toString(), QStringLiteral("other"));
@@ -425,10 +448,12 @@ TEST_F(ConnectionsLive, UnchangedIdentityWithoutNameIsNotChecked)
     ASSERT_TRUE(session->call(settings, request, result).isGood());
     QvelUaServerWidget page(&app, nullptr);
     page.setNode(server("UaServers", "Alpha"), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     ASSERT_EQ(page.ui().endpointSettingsWidget->userTokenType(), OpcUa_UserTokenType_UserName);
     EXPECT_TRUE(page.ui().endpointSettingsWidget->userName().isEmpty());
     page.ui().spinBox_connectTimeout->setValue(5);
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
     EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).size(), 1);
     EXPECT_EQ(calls(QStringLiteral("UpdateSessionUser")).size(), 1); // the test's own
@@ -439,12 +464,15 @@ TEST_F(ConnectionsLive, OverrideTurnedOnAsksFirst)
 {
     QvelUaServerWidget page(&app, nullptr);
     page.setNode(server("UaServers", "Beta"), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     page.ui().checkBox_disableCertificateHostNameCheck->setChecked(true);
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(prompts, QStringList("Security Check Overrides"));
     EXPECT_TRUE(calls(QStringLiteral("UpdateConfiguration")).isEmpty());
     answer = QMessageBox::Yes;
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     const QList<Arg> args = calls(QStringLiteral("UpdateConfiguration")).value(0);
     ASSERT_EQ(args.size(), 14);
     EXPECT_TRUE(args[11].value.toBool());
@@ -454,6 +482,7 @@ TEST_F(ConnectionsLive, OverrideTurnedOnAsksFirst)
     prompts.clear();
     page.ui().spinBox_connectTimeout->setValue(7);
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_TRUE(prompts.isEmpty());
     EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).size(), 2);
 }
@@ -463,18 +492,22 @@ TEST_F(ConnectionsLive, PrefixRoundTrip)
 {
     QvelUaServersWidget list(&app, nullptr);
     list.setNode(node(QStringLiteral("Devices.Gateway.UaServers")), 0, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(list));
     QvelDiscoverySetting setting;
     setting.displayName = QStringLiteral("Named");
     setting.setServerUrl(QStringLiteral("opc.tcp://named.local:4840"));
     list.sltAddServer(setting, 1);
+    ASSERT_TRUE(qvtest::settle(list));
     const QTreeWidgetItem* row = list.ui().treeWidget_configuredServers->topLevelItem(2);
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->text(0), QStringLiteral("Named"));
     QvelUaServerWidget page(&app, nullptr);
     page.setNode(row->data(0, Qt::UserRole).value<UaNodeId>(), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(page.ui().comboBox_nsPrefix->currentText(), QStringLiteral("Name"));
     page.ui().spinBox_connectTimeout->setValue(9);
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(calls(QStringLiteral("UpdateConfiguration")).value(0).value(3).value.toInt(), 1);
 }
 
@@ -483,9 +516,11 @@ TEST_F(ConnectionsLive, FailuresLogTheirIndexes)
 {
     QvelUaServerWidget page(&app, nullptr);
     page.setNode(server("UaServers", "Beta"), 3, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     control("Fail", {"UpdateConfiguration"}, 6);
     page.ui().spinBox_connectTimeout->setValue(8);
     page.ui().pushButton_apply->click();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(errors(QStringLiteral("Call UpdateConfiguration on NodeId NS1|String|Gateway.UaServers.Beta failed "
                                     "with status code BadInvalidArgument for input argument 6"))
                   .size(),
@@ -497,6 +532,7 @@ TEST_F(ConnectionsLive, FailuresLogTheirIndexes)
     QvelComServerWidget com(&app, nullptr);
     com.setServerKind(3);
     com.setNode(server("ComHdaServers", "Alpha"), 3, table, 1);
+    ASSERT_TRUE(qvtest::settle(com));
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(errors(QStringLiteral("for BrowsePath %1").arg(i)).size(), 1) << i;
 }

@@ -30,7 +30,9 @@
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uaplatformsetup.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "liveapplication.h"
@@ -43,32 +45,57 @@ using namespace UaClientSdk;
 
 namespace {
 
+using qvtest::settle;
+
 UaNodeId node(const char* id)
 {
     return UaNodeId(UaString(id), 1);
 }
 
-// Reads the data type of a variable from the server, as the program's type cache does.
+// The data types of variables as the program's type cache keeps them: a look-up answers
+// from what is known, and the work typeInfoFetch hands a flow's step reads what it lacks.
 class PageApplication : public qvtest::LiveApplication
 {
 public:
-    void typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int*, UaUInt32Array*,
-                  QString*, UaLocalizedText*, int*) override
+    void typeInfo(ProjectServerId, const UaNodeId& nodeId, UaNodeId* dataType, int*, UaUInt32Array*, QString*,
+                  UaLocalizedText*, int*) override
+    {
+        if (!dataType)
+            return;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        *dataType = m_dataTypes.value(nodeId);
+    }
+    std::function<void()> typeInfoFetch(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override
     {
         UaSession* s = sessions.value(serverId);
-        if (!dataType || !s)
-            return;
-        UaReadValueIds ids;
-        ids.create(1);
-        nodeId.copyTo(&ids[0].NodeId);
-        ids[0].AttributeId = OpcUa_Attributes_DataType;
-        ServiceSettings settings;
-        UaDataValues values;
-        UaDiagnosticInfos diagnostics;
-        if (s->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood()
-            && values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId)
-            *dataType = UaNodeId(*values[0].Value.Value.NodeId);
+        if (!s)
+            return {};
+        return [this, s, nodeIds] {
+            for (const UaNodeId& nodeId : nodeIds) {
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    if (m_dataTypes.contains(nodeId))
+                        continue;
+                }
+                UaReadValueIds ids;
+                ids.create(1);
+                nodeId.copyTo(&ids[0].NodeId);
+                ids[0].AttributeId = OpcUa_Attributes_DataType;
+                ServiceSettings settings;
+                UaDataValues values;
+                UaDiagnosticInfos diagnostics;
+                if (s->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood()
+                    && values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId) {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    m_dataTypes.insert(nodeId, UaNodeId(*values[0].Value.Value.NodeId));
+                }
+            }
+        };
     }
+
+private:
+    std::mutex m_mutex;
+    QMap<UaNodeId, UaNodeId> m_dataTypes;
 };
 
 // A page of the subscription base that only counts what the base asks of it.
@@ -81,8 +108,8 @@ public:
     void modelChanged(const UaNodeId&, quint32) override {}
     void saveSettings(QSettings*) override {}
     void restoreSettings(QSettings*, const ServerIdMap&) override {}
-    void createMonitoredItems() override { ++created; }
-    void deleteMonitoredItems() override { ++deleted; }
+    void createMonitoredItems(QvelFlow&) override { ++created; }
+    void deleteMonitoredItems(QvelFlow&) override { ++deleted; }
     void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
     void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
     int created = 0;
@@ -102,6 +129,7 @@ protected:
     // The enumeration of the parameters, as the type cache knows it, under the id the server gave it.
     void addStates()
     {
+        app.typeInfoFetch(1, {node("Devices.Valve.ParameterSet.C")})();
         app.typeInfo(1, node("Devices.Valve.ParameterSet.C"), &statesType, nullptr, nullptr, nullptr, nullptr,
                      nullptr);
         UaEnumDefinition states;
@@ -118,6 +146,7 @@ protected:
     void TearDown() override
     {
         QvelPrompt::setDialogScript(QvelPrompt::DialogScript());
+        EXPECT_TRUE(qvtest::stepsEnded());
         for (auto& s : owned) {
             if (s->isConnected()) {
                 ServiceSettings settings;
@@ -232,6 +261,7 @@ TEST_F(DevicePageLive, SubscriptionCountsReachTheServer)
         app.settings.insert(QStringLiteral("General.PublishTimeout"), c.publishTimeout);
         page.setActive(true, false);
         page.setActive(false, false);
+        ASSERT_TRUE(settle(page));
     }
     const QList<QJsonObject> created = requests("CreateSubscriptionRequest");
     ASSERT_EQ(created.size(), int(sizeof(cases) / sizeof(cases[0])));
@@ -258,9 +288,11 @@ TEST_F(DevicePageLive, SubscriptionKeptUntilReportedBad)
     EXPECT_NE(page.qt_metacast(QvelDocumentWidgetInterface_iid), nullptr);
     page.setNode(UaNodeId(), 1, QStringList(), 1);
     page.setActive(true, false);
+    ASSERT_TRUE(settle(page));
     UaSubscription* first = page.currentSubscription();
     ASSERT_NE(first, nullptr);
     page.setActive(true, false);
+    ASSERT_TRUE(settle(page));
     EXPECT_EQ(page.currentSubscription(), first);
     EXPECT_EQ(page.created, 2);
     EXPECT_EQ(requests("CreateSubscriptionRequest").size(), 1);
@@ -276,6 +308,7 @@ TEST_F(DevicePageLive, SubscriptionKeptUntilReportedBad)
 
     // A Good status changes nothing but the log.
     page.setActive(true, false);
+    ASSERT_TRUE(settle(page));
     UaSubscription* second = page.currentSubscription();
     ASSERT_NE(second, nullptr);
     page.subscriptionStatusChanged(0, UaStatus(OpcUa_Good));
@@ -283,6 +316,7 @@ TEST_F(DevicePageLive, SubscriptionKeptUntilReportedBad)
     EXPECT_EQ(page.currentSubscription(), second);
     EXPECT_EQ(requests("CreateSubscriptionRequest").size(), 2);
     page.setActive(false, false);
+    ASSERT_TRUE(settle(page));
     EXPECT_EQ(page.deleted, 1);
     EXPECT_EQ(page.currentSubscription(), nullptr);
     // The forgotten one is still the session's; deleted here, the disconnect is quick.
@@ -300,6 +334,7 @@ TEST_F(DevicePageLive, SubscriptionWithTheServerStopped)
     CountingPage page(&app, nullptr);
     page.setNode(UaNodeId(), 1, QStringList(), 1);
     page.setActive(true, false);
+    ASSERT_TRUE(settle(page));
     ASSERT_NE(page.currentSubscription(), nullptr);
     server.reset();
     QElapsedTimer timer;
@@ -312,20 +347,24 @@ TEST_F(DevicePageLive, SubscriptionWithTheServerStopped)
     ASSERT_NE(s->serverStatus(), UaClient::Connected);
     const int before = errors().size();
     page.setActive(false, false);
+    ASSERT_TRUE(settle(page));
     EXPECT_EQ(page.currentSubscription(), nullptr);
     EXPECT_EQ(errors().size(), before) << errors().join('\n').toStdString();
     page.setActive(true, false);
+    ASSERT_TRUE(settle(page));
     EXPECT_EQ(page.created, 2);
     EXPECT_EQ(page.currentSubscription(), nullptr);
     EXPECT_EQ(errors(QStringLiteral("CreateSubscription failed with status code")).size(), 1)
         << errors().join('\n').toStdString();
     page.setActive(false, false);
+    EXPECT_TRUE(settle(page));
 }
 
 TEST_F(DevicePageLive, ParametersShowOrderColoursAndEnumerations)
 {
     connect("page-parameters");
     QvelParametersModel model(node("Devices.Valve.ParameterSet"), 1, &app, nullptr);
+    ASSERT_TRUE(settle(model));
     EXPECT_EQ(qobject_cast<QvelModelInterface*>(&model), static_cast<QvelModelInterface*>(&model));
     ASSERT_EQ(model.rowCount(), 4);
     QStringList names;
@@ -397,6 +436,7 @@ TEST_F(DevicePageLive, ParametersBrowseNextLimit)
     for (const Case& c : cases) {
         app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), c.limit);
         QvelParametersModel model(node("Devices.Valve.ParameterSet"), 1, &app, nullptr);
+        ASSERT_TRUE(settle(model));
         EXPECT_EQ(model.rowCount(), c.rows) << c.limit;
         const QList<QJsonObject> next = requests("BrowseNextRequest");
         ASSERT_EQ(next.size() - browseNextBefore, c.browseNext) << c.limit;
@@ -418,13 +458,21 @@ TEST_F(DevicePageLive, ParametersApplyAndRevert)
     connect("page-apply");
     QvelParametersModel model(node("Devices.Valve.ParameterSet"), 1, &app, nullptr);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(settle(model));
     ASSERT_EQ(rowOf(model, QStringLiteral("C")), 0);
     ASSERT_EQ(rowOf(model, QStringLiteral("b")), 2);
     model.revertChanges();
+    ASSERT_TRUE(settle(model));
     ASSERT_EQ(model.rowCount(), 4);
     ASSERT_TRUE(model.setData(model.index(0, 1), QStringLiteral("2")));
     ASSERT_TRUE(model.setData(model.index(2, 1), QStringLiteral("7.5")));
-    EXPECT_FALSE(model.applyChanges());
+    const auto apply = [&model] {
+        int written = -1;
+        model.applyChanges([&written](bool ok) { written = ok ? 1 : 0; });
+        qvtest::waitFor([&written] { return written >= 0; });
+        return written == 1;
+    };
+    EXPECT_FALSE(apply());
     const QStringList refused = errors(QStringLiteral("Write on NodeId"));
     ASSERT_EQ(refused.size(), 1) << errors().join('\n').toStdString();
     EXPECT_TRUE(refused[0].contains(QStringLiteral("NS1|String|Devices.Valve.ParameterSet.b"))) << refused[0].toStdString();
@@ -441,11 +489,12 @@ TEST_F(DevicePageLive, ParametersApplyAndRevert)
 
     // The Write above changed C on the server; reloading shows it.
     model.revertChanges();
+    ASSERT_TRUE(settle(model));
     EXPECT_FALSE(model.items()[2]->modified);
     EXPECT_EQ(model.index(2, 1).data().toString(), QStringLiteral("2.5"));
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("2 (Open)"));
     ASSERT_TRUE(model.setData(model.index(0, 1), QVariant::fromValue(UaVariant(OpcUa_Int32(3))), 32));
-    EXPECT_TRUE(model.applyChanges());
+    EXPECT_TRUE(apply());
     EXPECT_EQ(messages(QStringLiteral("Changes have successfully been written")).size(), 1);
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("3 (Running)"));
     EXPECT_FALSE(model.items()[0]->modified);
@@ -460,6 +509,7 @@ TEST_F(DevicePageLive, DevicePageShowsPropertiesParametersAndMethods)
     const int readsBefore = pageReads(); // the session's own at connect
     QvelDevicesWidget page(&app, nullptr);
     page.setNode(node("Devices.Valve"), 1, namespaces(), 1);
+    ASSERT_TRUE(settle(page));
     const QvelDevicesWidgetUi& ui = page.ui();
 
     auto* grid = qobject_cast<QGridLayout*>(ui.m_pBoxProperties->layout());
@@ -543,6 +593,9 @@ TEST_F(DevicePageLive, DevicePageShowsPropertiesParametersAndMethods)
     for (const char* name : {"M2", "M7"}) {
         ASSERT_TRUE(byName.contains(QLatin1String(name))) << name;
         byName.value(QLatin1String(name))->click();
+        // The dialog opens once the read of its texts came.
+        const int opened = titles.size();
+        EXPECT_TRUE(qvtest::waitFor([&] { return titles.size() > opened; })) << name;
     }
     EXPECT_EQ(titles, QStringList({"Call M2 on Valve", "Call M7 on Valve"}));
     EXPECT_EQ(descriptions, QStringList({"Method 2", ""}));
@@ -551,6 +604,7 @@ TEST_F(DevicePageLive, DevicePageShowsPropertiesParametersAndMethods)
     // Refresh reads it all again and leaves one of each widget.
     const int translations = requests("TranslateBrowsePathsToNodeIdsRequest").size();
     page.refresh();
+    ASSERT_TRUE(settle(page));
     EXPECT_EQ(page.buttons().size(), 7);
     EXPECT_EQ(ui.m_pBoxMethods->findChildren<QPushButton*>().size(), 7);
     EXPECT_EQ(requests("TranslateBrowsePathsToNodeIdsRequest").size(), translations + 1);
@@ -562,6 +616,7 @@ TEST_F(DevicePageLive, DevicePageApplyAndCancel)
     connect("page-buttons");
     QvelDevicesWidget page(&app, nullptr);
     page.setNode(node("Devices.Valve"), 1, namespaces(), 1);
+    ASSERT_TRUE(settle(page));
     const QvelDevicesWidgetUi& ui = page.ui();
     EXPECT_FALSE(ui.m_pBtnApply->isEnabled());
     QvelParametersModel* model = page.parametersModel();
@@ -572,10 +627,12 @@ TEST_F(DevicePageLive, DevicePageApplyAndCancel)
     EXPECT_TRUE(ui.m_pBtnApply->isEnabled());
     EXPECT_TRUE(ui.m_pBtnCancel->isEnabled());
     ui.m_pBtnApply->click();
+    ASSERT_TRUE(settle(*model));
     EXPECT_TRUE(ui.m_pBtnApply->isEnabled());
     EXPECT_TRUE(ui.m_pBtnCancel->isEnabled());
     EXPECT_EQ(model->index(2, 1).data().toString(), QStringLiteral("7.5"));
     ui.m_pBtnCancel->click();
+    ASSERT_TRUE(settle(*model));
     EXPECT_FALSE(ui.m_pBtnApply->isEnabled());
     EXPECT_FALSE(ui.m_pBtnCancel->isEnabled());
     EXPECT_EQ(model->index(2, 1).data().toString(), QStringLiteral("2.5"));
@@ -583,6 +640,7 @@ TEST_F(DevicePageLive, DevicePageApplyAndCancel)
     // A successful write disables both.
     ASSERT_TRUE(model->setData(model->index(0, 1), QStringLiteral("3")));
     ui.m_pBtnApply->click();
+    ASSERT_TRUE(settle(*model));
     EXPECT_FALSE(ui.m_pBtnApply->isEnabled());
     EXPECT_FALSE(ui.m_pBtnCancel->isEnabled());
 }
@@ -594,6 +652,7 @@ TEST_F(DevicePageLive, DevicePageWithoutOwnerOrParameterSet)
     connect("page-sensor");
     QvelDevicesWidget page(&app, nullptr);
     page.setNode(node("Devices.Sensor"), 1, namespaces(), 1);
+    ASSERT_TRUE(settle(page));
     const QvelDevicesWidgetUi& ui = page.ui();
     EXPECT_EQ(page.parametersModel(), nullptr);
     EXPECT_TRUE(ui.m_pBoxMethods->isHidden());
@@ -604,10 +663,12 @@ TEST_F(DevicePageLive, DevicePageWithoutOwnerOrParameterSet)
     EXPECT_EQ(logged[0], QStringLiteral("Browse parent of NS1|String|Devices.Sensor.S1 returned no reference descriptions"));
 
     page.setNode(node("Devices.Valve"), 1, namespaces(), 1);
+    ASSERT_TRUE(settle(page));
     ASSERT_NE(page.parametersModel(), nullptr);
     const int sent = requests(session, QString()).size();
     for (int kind : {0, 3}) {
         page.setNode(node("Devices.Valve"), kind, namespaces(), 1);
+        ASSERT_TRUE(settle(page));
         EXPECT_EQ(page.parametersModel(), nullptr) << kind;
         EXPECT_TRUE(ui.m_pBoxMethods->isHidden()) << kind;
         EXPECT_TRUE(ui.m_pBoxProperties->isHidden()) << kind;
@@ -618,11 +679,13 @@ TEST_F(DevicePageLive, DevicePageWithoutOwnerOrParameterSet)
 
     // A functional group: its own variables and methods, no properties.
     page.setNode(node("Devices.Valve.ParameterSet"), 2, namespaces(), 1);
+    ASSERT_TRUE(settle(page));
     ASSERT_NE(page.parametersModel(), nullptr);
     EXPECT_EQ(page.parametersModel()->rowCount(), 4);
     EXPECT_TRUE(ui.m_pBoxProperties->isHidden());
     // Without DI in the table the paths find nothing, silently.
     page.setNode(node("Devices.Valve"), 1, QStringList(), 1);
+    ASSERT_TRUE(settle(page));
     EXPECT_EQ(page.diIndex(), 65535);
     EXPECT_EQ(page.parametersModel(), nullptr);
     EXPECT_TRUE(errors(QStringLiteral("TranslateBrowsePathsToNodeIds")).isEmpty())

@@ -60,6 +60,7 @@ protected:
     void TearDown() override
     {
         document.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
         for (auto& s : owned) {
             if (s->isConnected()) {
                 ServiceSettings settings;
@@ -141,6 +142,20 @@ protected:
     void announce(ProjectServerId id, QvelConnectionStatus status, const NamespaceMap& map = NamespaceMap())
     {
         plugin.serverStatusChanged(id, status, map);
+        settleDocument();
+    }
+    // The open document's calls ended.
+    void settleDocument()
+    {
+        if (auto* doc = qobject_cast<QvelDevicesDocument*>(document.get())) {
+            EXPECT_TRUE(qvtest::settle(*doc));
+        }
+    }
+    // The item's children browsed.
+    static void fetch(QvelDevicesModel& model, const QModelIndex& index)
+    {
+        model.fetchMore(index);
+        EXPECT_TRUE(qvtest::settle(model));
     }
 
     LiveApplication app;
@@ -175,7 +190,7 @@ TEST_F(DevicesLive, ModelShowsTheDeviceSet)
     EXPECT_EQ(model.node(deviceSet)->nodeKind(), 0);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Devices"));
 
-    model.fetchMore(deviceSet);
+    fetch(model, deviceSet);
     // DeviceFeatures (BaseObjectType) stays hidden.
     ASSERT_EQ(childNames(model, deviceSet), QStringList({"Gateway", "Pump"}));
     // PumpType lies two levels below DeviceType, GatewayType one.
@@ -184,7 +199,7 @@ TEST_F(DevicesLive, ModelShowsTheDeviceSet)
     const QModelIndex pump = child(model, deviceSet, QStringLiteral("Pump"));
     EXPECT_EQ(model.node(pump)->nodeKind(), 1);
     EXPECT_EQ(model.node(pump)->typeCode(), 0);
-    model.fetchMore(pump);
+    fetch(model, pump);
     // The ordered child first, then by name; the later Twin; Shared once; Hidden not.
     EXPECT_EQ(childNames(model, pump), QStringList({"Zeta", "Alpha", "Config", "Shared", "Twin"}));
     QList<int> kinds;
@@ -195,7 +210,7 @@ TEST_F(DevicesLive, ModelShowsTheDeviceSet)
               UaNodeId(UaString("Devices.Pump.Twin2"), 1));
 
     const QModelIndex gateway = child(model, deviceSet, QStringLiteral("Gateway"));
-    model.fetchMore(gateway);
+    fetch(model, gateway);
     const std::map<QString, int> codes = {
         {"ComAeServer", 1012}, {"ComAeServers", 1013}, {"ComDaServer", 1006}, {"ComDaServers", 1002},
         {"ComHdaServer", 1020}, {"ComHdaServers", 1021}, {"Links", 1007}, {"UaServer", 1004},
@@ -214,9 +229,9 @@ TEST_F(DevicesLive, ModelShowsTheDeviceSet)
     // and fetches all of it.
     QvelDevicesModel again(1, 2, 1);
     QAbstractItemModelTester tester(&again, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    again.fetchMore(again.index(0, 0));
-    again.fetchMore(child(again, again.index(0, 0), QStringLiteral("Pump")));
-    again.fetchMore(child(again, again.index(0, 0), QStringLiteral("Gateway")));
+    fetch(again, again.index(0, 0));
+    fetch(again, child(again, again.index(0, 0), QStringLiteral("Pump")));
+    fetch(again, child(again, again.index(0, 0), QStringLiteral("Gateway")));
     EXPECT_EQ(typeBrowses("QV_DEVICES_SERVICE_LOG", session), afterFirst);
     EXPECT_TRUE(app.log().isEmpty());
     EXPECT_EQ(model.data(pump, Qt::DecorationRole).isValid(), true);
@@ -232,13 +247,13 @@ TEST_F(DevicesLive, BrowseNextLimitReleasesThePoint)
     QvelDevicesModel model(1, 2, 1);
     const QModelIndex deviceSet = model.index(0, 0);
     app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), 100);
-    model.fetchMore(deviceSet);
+    fetch(model, deviceSet);
     app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), 2);
     const QModelIndex gateway = child(model, deviceSet, QStringLiteral("Gateway"));
     ASSERT_TRUE(gateway.isValid());
     const int browsesBefore = requests("QV_DEVICES_SERVICE_LOG", session, QStringLiteral("BrowseRequest")).size();
     const int nextsBefore = requests("QV_DEVICES_SERVICE_LOG", session, QStringLiteral("BrowseNextRequest")).size();
-    model.fetchMore(gateway);
+    fetch(model, gateway);
 
     const QList<QJsonObject> browses = requests("QV_DEVICES_SERVICE_LOG", session, QStringLiteral("BrowseRequest"));
     const QList<QJsonObject> nexts = requests("QV_DEVICES_SERVICE_LOG", session, QStringLiteral("BrowseNextRequest"));
@@ -266,6 +281,7 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
         announce(id, QvelConnectionStatus::Connected);
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    settleDocument();
     ASSERT_NE(doc, nullptr);
 
     EXPECT_EQ(doc->serverComboBox()->count(), 3);
@@ -284,7 +300,7 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     EXPECT_FALSE(doc->model(2)->node(doc->model(2)->index(0, 0))->fetched());
 
     const QModelIndex gateway = child(*model, deviceSet, QStringLiteral("Gateway"));
-    model->fetchMore(gateway);
+    fetch(*model, gateway);
     struct PageCase
     {
         const char* item;
@@ -307,6 +323,7 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
         auto* connection = qobject_cast<QvelConnectionPage*>(shown);
         ASSERT_TRUE(list || connection) << c.item;
         doc->treeView(1)->setCurrentIndex(item);
+        settleDocument();
         EXPECT_EQ(doc->pageStack()->currentWidget(), shown) << c.item;
         const UaNodeId pageNode = list ? list->pageNode() : connection->pageNode();
         EXPECT_EQ(QString::fromUtf8(pageNode.toString().toUtf8()), node) << c.item;
@@ -320,16 +337,19 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
     // The device page for the pump, then for its configurable object.
     const QModelIndex pump = child(*model, deviceSet, QStringLiteral("Pump"));
     doc->treeView(1)->setCurrentIndex(pump);
+    settleDocument();
     auto* devicePage = qobject_cast<QvelDevicesWidget*>(doc->pageStack()->widget(1));
     ASSERT_NE(devicePage, nullptr);
     EXPECT_EQ(doc->pageStack()->currentWidget(), devicePage);
-    model->fetchMore(pump);
+    fetch(*model, pump);
     doc->treeView(1)->setCurrentIndex(child(*model, pump, QStringLiteral("Config")));
+    settleDocument();
     EXPECT_EQ(devicePage->node(), UaNodeId(UaString("Devices.Pump.Config"), 1));
     EXPECT_EQ(devicePage->kind(), 3);
 
     // A link folder shows the link page with its node.
     doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("Links")));
+    settleDocument();
     auto* linksPage = qobject_cast<QvelLinksWidget*>(doc->pageStack()->widget(2));
     ASSERT_NE(linksPage, nullptr);
     EXPECT_EQ(doc->pageStack()->currentWidget(), linksPage);
@@ -338,9 +358,11 @@ TEST_F(DevicesLive, DocumentShowsTreesAndChoosesPages)
 
     // The combo box chooses server 3, which has no tree.
     doc->serverComboBox()->setCurrentIndex(2);
+    settleDocument();
     EXPECT_EQ(doc->currentServer(), ProjectServerId(-1));
     EXPECT_EQ(doc->treeStack()->currentIndex(), 0);
     doc->serverComboBox()->setCurrentIndex(1);
+    settleDocument();
     EXPECT_EQ(doc->currentServer(), 2u);
     EXPECT_TRUE(doc->model(2)->node(doc->model(2)->index(0, 0))->fetched());
 }
@@ -356,6 +378,7 @@ TEST_F(DevicesLive, TheSelectorNamesTheServerWhoseTreeIsShown)
         announce(id, QvelConnectionStatus::Connected);
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    settleDocument();
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->treeView(2), nullptr);
     EXPECT_EQ(doc->currentServer(), 2u);
@@ -364,8 +387,11 @@ TEST_F(DevicesLive, TheSelectorNamesTheServerWhoseTreeIsShown)
     EXPECT_EQ(doc->serverComboBox()->currentText(), QStringLiteral("Devices"));
 
     doc->serverComboBox()->setCurrentIndex(doc->serverComboBox()->findData(1u));
+
+    settleDocument();
     EXPECT_NE(doc->treeStack()->currentWidget(), doc->treeView(2));
     doc->serverComboBox()->setCurrentIndex(doc->serverComboBox()->findData(2u));
+    settleDocument();
     EXPECT_EQ(doc->currentServer(), 2u);
     EXPECT_EQ(doc->treeStack()->currentWidget(), doc->treeView(2));
 }
@@ -376,10 +402,12 @@ TEST_F(DevicesLive, SelectNodeIdFetchesTheParent)
     announce(1, QvelConnectionStatus::Connected);
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    settleDocument();
     QvelDevicesModel* model = doc->model(1);
     const QModelIndex pump = child(*model, model->index(0, 0), QStringLiteral("Pump"));
     ASSERT_TRUE(model->canFetchMore(pump));
     doc->sltSelectNodeId(1, UaNodeId(UaString("Devices.Pump"), 1), UaNodeId(UaString("Devices.Pump.Zeta"), 1));
+    settleDocument();
     EXPECT_FALSE(model->canFetchMore(pump));
     EXPECT_EQ(model->nodeId(doc->treeView(1)->currentIndex()), UaNodeId(UaString("Devices.Pump.Zeta"), 1));
     auto* devicePage = qobject_cast<QvelDevicesWidget*>(doc->pageStack()->widget(1));
@@ -388,6 +416,7 @@ TEST_F(DevicesLive, SelectNodeIdFetchesTheParent)
     EXPECT_EQ(devicePage->node(), UaNodeId(UaString("Devices.Pump.Zeta"), 1));
     // An unknown child changes nothing.
     doc->sltSelectNodeId(1, UaNodeId(UaString("Devices.Pump"), 1), UaNodeId(UaString("Nowhere"), 1));
+    settleDocument();
     EXPECT_EQ(model->nodeId(doc->treeView(1)->currentIndex()), UaNodeId(UaString("Devices.Pump.Zeta"), 1));
 }
 
@@ -401,10 +430,12 @@ TEST_F(DevicesLive, RemovingAServerSwitchesItsPageOffFirst)
         announce(id, QvelConnectionStatus::Connected);
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    settleDocument();
     QvelDevicesModel* model = doc->model(1);
     const QModelIndex gateway = child(*model, model->index(0, 0), QStringLiteral("Gateway"));
-    model->fetchMore(gateway);
+    fetch(*model, gateway);
     doc->treeView(1)->setCurrentIndex(child(*model, gateway, QStringLiteral("UaServers")));
+    settleDocument();
     auto* shown = qobject_cast<QvelServerListPage*>(doc->pageStack()->widget(3));
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(doc->pageStack()->currentWidget(), shown);
@@ -413,7 +444,9 @@ TEST_F(DevicesLive, RemovingAServerSwitchesItsPageOffFirst)
                                  QStringLiteral("DeleteSubscriptionsRequest")).size();
 
     plugin.serverRemoved(1);
-    // As the program does: the session goes after the event.
+    settleDocument();
+    // As the program does: the session goes after the event, once the steps on it ended.
+    EXPECT_TRUE(qvtest::stepsEnded());
     app.sessions.remove(1);
     app.order.removeAll(1);
     // Switched off while the session still lived: its subscription was deleted on the server.
@@ -436,9 +469,11 @@ TEST_F(DevicesLive, ClosedDocumentIsSkipped)
     std::unique_ptr<QWidget> closed(plugin.createDocument(QStringLiteral("Devices View")));
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    settleDocument();
     ASSERT_NE(doc->treeView(1), nullptr);
     closed.reset();
     plugin.serverRemoved(1);
+    settleDocument();
     EXPECT_EQ(doc->treeView(1), nullptr);
     EXPECT_EQ(doc->serverComboBox()->count(), 0);
 }
@@ -449,6 +484,7 @@ TEST_F(DevicesLive, OnlyDisconnectedServersShowNothingUntilOneConnects)
     addServer(2, "Devices 2", std::string(), "devices-late");
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    settleDocument();
     EXPECT_EQ(doc->serverComboBox()->count(), 2);
     EXPECT_EQ(doc->currentServer(), ProjectServerId(-1));
     EXPECT_EQ(doc->treeStack()->currentIndex(), 0);
@@ -491,9 +527,10 @@ TEST_F(DevicesLive, RestartWithDiAtAnotherIndex)
     announce(1, QvelConnectionStatus::Connected);
     document.reset(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+    settleDocument();
     QvelDevicesModel* model = doc->model(1);
     ASSERT_NE(model, nullptr);
-    model->fetchMore(child(*model, model->index(0, 0), QStringLiteral("Pump")));
+    fetch(*model, child(*model, model->index(0, 0), QStringLiteral("Pump")));
     EXPECT_EQ(plugin.typeFlags(1, UaNodeId(1005, 2)), 2u);
     const QStringList before = app.namespaceTable(1);
 
@@ -518,7 +555,7 @@ TEST_F(DevicesLive, RestartWithDiAtAnotherIndex)
     // The old DI ids answer no more; the new ones are seeded.
     EXPECT_EQ(plugin.typeFlags(1, UaNodeId(1005, 3)), 2u);
     const QModelIndex pump = child(*model, deviceSet, QStringLiteral("Pump"));
-    model->fetchMore(pump);
+    fetch(*model, pump);
     EXPECT_EQ(childNames(*model, pump), QStringList({"Zeta", "Alpha", "Config", "Shared", "Twin"}));
     EXPECT_EQ(model->node(child(*model, pump, QStringLiteral("Config")))->nodeKind(), 3);
     EXPECT_EQ(model->node(child(*model, pump, QStringLiteral("Zeta")))->nodeKind(), 2);

@@ -20,6 +20,7 @@
 
 #include "fakeendpoint.h"
 #include "fakesession.h"
+#include "flowwait.h"
 #include "qveldeviceaddressspacemodel.h"
 #include "qveldevicesmodel.h"
 #include "qveldevicesplugin.h"
@@ -149,12 +150,22 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(qvtest::stepsEnded());
         uafake::release();
         m_session.reset();
         m_state->release();
     }
 
     static size_t browses() { return uafake::requests(&OpcUa_BrowseRequest_EncodeableType).size(); }
+    // The flags of a type once a walk learnt them, as the step of a tree's browse does.
+    quint32 classify(ProjectServerId serverId, const UaNodeId& type)
+    {
+        QvelFlows flows;
+        const std::shared_ptr<QvelDevicesPlugin::TypeWalk> walk = plugin.typeWalk(serverId);
+        flows.step([walk, type] { QvelDevicesPlugin::walkType(*walk, type); }, [this, walk] { plugin.learnTypes(*walk); });
+        EXPECT_TRUE(qvtest::settle(flows));
+        return plugin.typeFlags(serverId, type);
+    }
     static std::pair<int, int> browseNexts()
     {
         std::pair<int, int> n(0, 0);
@@ -263,15 +274,15 @@ TEST_F(DevicesFake, ChainsAreBrowsedOncePerLevel)
     superTypes[full(UaNodeId(400, 1))] = UaNodeId(401, 1);
     superTypes[full(UaNodeId(401, 1))] = UaNodeId(OpcUaId_BaseObjectType, 0);
 
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(100, 1)), 5u);
+    EXPECT_EQ(classify(1, UaNodeId(100, 1)), 5u);
     EXPECT_EQ(browses(), 2u);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(100, 1)), 5u);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(101, 1)), 5u);
+    EXPECT_EQ(classify(1, UaNodeId(100, 1)), 5u);
+    EXPECT_EQ(classify(1, UaNodeId(101, 1)), 5u);
     EXPECT_EQ(browses(), 2u);
 
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(400, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(400, 1)), 0u);
     EXPECT_EQ(browses(), 4u);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(400, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(400, 1)), 0u);
     EXPECT_EQ(browses(), 4u);
     EXPECT_TRUE(messages().isEmpty());
 }
@@ -281,18 +292,18 @@ TEST_F(DevicesFake, HasSubtypeLoopEndsAsNoDeviceType)
     superTypes[full(UaNodeId(200, 1))] = UaNodeId(201, 1);
     superTypes[full(UaNodeId(201, 1))] = UaNodeId(202, 1);
     superTypes[full(UaNodeId(202, 1))] = UaNodeId(200, 1);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(200, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(200, 1)), 0u);
     EXPECT_EQ(browses(), 3u);
     // An endless chain stops at the depth limit.
     for (OpcUa_UInt32 i = 0; i < 200; ++i)
         superTypes[full(UaNodeId(1000 + i, 1))] = UaNodeId(1001 + i, 1);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(1000, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(1000, 1)), 0u);
     EXPECT_EQ(browses(), 3u + QvelDevicesPlugin::MaxTypeDepth);
     const QStringList log = messages();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].startsWith(QStringLiteral("The supertypes of NodeId NS1|Numeric|200 loop")));
     EXPECT_TRUE(log[1].startsWith(QStringLiteral("The supertypes of NodeId NS1|Numeric|1000 loop")));
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(201, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(201, 1)), 0u);
     EXPECT_EQ(browses(), 3u + QvelDevicesPlugin::MaxTypeDepth);
 }
 
@@ -300,15 +311,15 @@ TEST_F(DevicesFake, ClassificationFailuresAreLogged)
 {
     superTypes[full(UaNodeId(300, 1))] = UaNodeId(1002, kDi);
     continuationAt = full(UaNodeId(300, 1));
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(300, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(300, 1)), 0u);
     // The point is released before the failure is logged.
     EXPECT_EQ(browseNexts(), std::make_pair(0, 1));
     EXPECT_EQ(logAtRelease, 0);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(500, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(500, 1)), 0u);
     superTypes[full(UaNodeId(510, 1))] = UaNodeId(1002, kDi);
     twoSupers.insert(full(UaNodeId(510, 1)));
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(510, 1)), 0u);
-    EXPECT_EQ(plugin.typeFlags(3, UaNodeId(600, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(510, 1)), 0u);
+    EXPECT_EQ(classify(3, UaNodeId(600, 1)), 0u);
     EXPECT_EQ(messages(),
               QStringList({QStringLiteral("A continuation point was returned but not expected on NodeId "
                                           "NS1|Numeric|300 failed with status code 0x00000000"),
@@ -318,18 +329,18 @@ TEST_F(DevicesFake, ClassificationFailuresAreLogged)
                                           "NS1|Numeric|510 failed with status code 0x00000000"),
                            QStringLiteral("Session invalid.")}));
     // Failures are cached too.
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(500, 1)), 0u);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(510, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(500, 1)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(510, 1)), 0u);
     EXPECT_EQ(browses(), 3u);
 }
 
 TEST_F(DevicesFake, AMissingTypeDefinitionIsBrowsedAndLoggedOnce)
 {
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId()), 0u);
+    EXPECT_EQ(classify(1, UaNodeId()), 0u);
     EXPECT_EQ(browses(), 1u);
     EXPECT_EQ(messages(), QStringList({QStringLiteral("One reference was expected, but none were returned failed "
                                                       "with status code 0x00000000")}));
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId()), 0u);
+    EXPECT_EQ(classify(1, UaNodeId()), 0u);
     EXPECT_EQ(browses(), 1u);
 }
 
@@ -343,12 +354,12 @@ TEST_F(DevicesFake, WithoutDiEveryTypeIsNone)
 TEST_F(DevicesFake, TypeCacheFollowsTheNamespaceTable)
 {
     superTypes[full(UaNodeId(100, 1))] = UaNodeId(1002, kDi);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(100, 1)), 5u);
+    EXPECT_EQ(classify(1, UaNodeId(100, 1)), 5u);
     EXPECT_EQ(browses(), 1u);
     // The same table again keeps the cache.
     plugin.serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
     plugin.serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(100, 1)), 5u);
+    EXPECT_EQ(classify(1, UaNodeId(100, 1)), 5u);
     EXPECT_EQ(browses(), 1u);
 
     // DI moves to 3: the old answers are dropped, the new DI ids are seeded.
@@ -359,9 +370,9 @@ TEST_F(DevicesFake, TypeCacheFollowsTheNamespaceTable)
     plugin.serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
     EXPECT_FALSE(plugin.hasTypeCache(1));
     superTypes[full(UaNodeId(100, 1))] = UaNodeId(1002, 3);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(100, 1)), 5u);
+    EXPECT_EQ(classify(1, UaNodeId(100, 1)), 5u);
     EXPECT_EQ(browses(), 2u);
-    EXPECT_EQ(plugin.typeFlags(1, UaNodeId(1002, kDi)), 0u);
+    EXPECT_EQ(classify(1, UaNodeId(1002, kDi)), 0u);
 
     plugin.serverRemoved(1);
     EXPECT_FALSE(plugin.hasTypeCache(1));
@@ -389,6 +400,7 @@ TEST_F(DevicesFake, ModelTakesOddAnswers)
     // The tester fetches what it can by itself.
     if (model.canFetchMore(root))
         model.fetchMore(root);
+    ASSERT_TRUE(qvtest::settle(model));
     ASSERT_EQ(model.rowCount(root), 4);
     QStringList names;
     QList<int> kinds;
@@ -404,6 +416,7 @@ TEST_F(DevicesFake, ModelTakesOddAnswers)
     // A fetched item without children has no expander.
     const QModelIndex empty = model.index(1, 0, root);
     model.fetchMore(empty);
+    ASSERT_TRUE(qvtest::settle(model));
     EXPECT_EQ(model.rowCount(empty), 0);
     EXPECT_FALSE(model.hasChildren(empty));
     EXPECT_FALSE(model.canFetchMore(empty));
@@ -415,6 +428,7 @@ TEST_F(DevicesFake, NegativeBrowseNextLimitHasACeiling)
     endlessPages = true;
     QvelDevicesModel model(1, kDi, 1);
     model.browseChildren(model.index(0, 0));
+    ASSERT_TRUE(qvtest::settle(model));
     EXPECT_EQ(browseNexts(), std::make_pair(QvelDevicesPlugin::MaxBrowseNextCeiling, 1));
     EXPECT_EQ(messages(), QStringList(QStringLiteral("Server returned more ContinuationPoints than accepted by "
                                                      "setting 'General.MaxBrowseNextCalls'. Releasing current "
@@ -430,8 +444,10 @@ TEST_F(DevicesFake, LinkBrowsesHaveTheCeilingToo)
     endlessPages = true;
     QvelLinksWidget page(&app, nullptr);
     QvelLinksModel links(1, UaNodeId(7, 1), UaNodeId(8, 1), kNamespaces, &page);
+    ASSERT_TRUE(qvtest::settle(links));
     EXPECT_EQ(browseNexts(), std::make_pair(QvelDevicesPlugin::MaxBrowseNextCeiling, 1));
     QvelDeviceAddressSpaceModel tree(1, {0}, 0);
+    ASSERT_TRUE(qvtest::settle(tree));
     EXPECT_EQ(browseNexts(), std::make_pair(2 * QvelDevicesPlugin::MaxBrowseNextCeiling, 2));
     EXPECT_TRUE(tree.rootNode()->isBrowsed());
     EXPECT_EQ(messages().count(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
@@ -454,6 +470,7 @@ TEST_F(DevicesFake, AWideBrowseAnswerIsTakenInLinearTime)
     QElapsedTimer clock;
     clock.start();
     QvelDeviceAddressSpaceModel tree(1, {0}, 0);
+    ASSERT_TRUE(qvtest::settle(tree, 60000));
     const qint64 ms = clock.elapsed();
     EXPECT_EQ(tree.rootNode()->children().size(), count);
     std::cout << "browse answer of " << 2 * count << " references taken in " << ms << " ms" << std::endl;
@@ -466,9 +483,11 @@ TEST_F(DevicesFake, FailedBrowseKeepsChildren)
     const QModelIndex root = model.index(0, 0);
     browseAnswers[full(UaNodeId(5001, kDi))] = {{UaNodeId(10, 1), "Device", UaNodeId(1002, kDi)}};
     model.browseChildren(root);
+    ASSERT_TRUE(qvtest::settle(model));
     ASSERT_EQ(model.rowCount(root), 1);
     uafake::push(&OpcUa_BrowseRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNodeIdUnknown));
     model.browseChildren(root);
+    ASSERT_TRUE(qvtest::settle(model));
     EXPECT_EQ(model.rowCount(root), 1);
     EXPECT_EQ(messages(), QStringList(QStringLiteral(
                               "Browse on NodeId NS2|Numeric|5001 failed with status code 0x80340000")));

@@ -46,6 +46,7 @@ protected:
     void TearDown() override
     {
         document.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
         for (auto& s : sessions) {
             if (s->isConnected()) {
                 ServiceSettings settings;
@@ -68,12 +69,19 @@ protected:
         SessionSecurityInfo security;
         EXPECT_TRUE(s->connect(url.c_str(), info, security, nullptr).isGood()) << url;
         plugin.serverStatusChanged(id, QvelConnectionStatus::Connected, NamespaceMap());
+        if (auto* doc = qobject_cast<QvelDevicesDocument*>(document.get())) {
+            EXPECT_TRUE(qvtest::settle(*doc));
+        }
         return s;
     }
     QvelDevicesDocument* openDocument()
     {
         document.reset(plugin.createDocument(QStringLiteral("Devices View")));
-        return qobject_cast<QvelDevicesDocument*>(document.get());
+        auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
+        if (doc) {
+            EXPECT_TRUE(qvtest::settle(*doc));
+        }
+        return doc;
     }
     static QModelIndex child(const QvelDevicesModel& model, const QModelIndex& parent, const QString& name)
     {
@@ -90,6 +98,7 @@ protected:
         for (const QString& name : names) {
             if (model.canFetchMore(at))
                 model.fetchMore(at);
+            EXPECT_TRUE(qvtest::settle(model));
             at = child(model, at, name);
             if (!at.isValid())
                 break;
@@ -162,7 +171,12 @@ TEST_F(DevicesViewServed, ChoosingAPageKeepsTheWindowServing)
         const QModelIndex target = item(*model, c.path);
         ASSERT_TRUE(target.isValid()) << c.path.join('/').toStdString();
         LoopProbe probe;
-        probe.run([&] { doc->treeView(1)->setCurrentIndex(target); });
+        // The choice returns at once; the test's loop serves the window until the page's
+        // calls have ended.
+        probe.run([&] {
+            doc->treeView(1)->setCurrentIndex(target);
+            EXPECT_TRUE(qvtest::settle(*doc));
+        });
         const std::string name = c.path.join('/').toStdString();
         EXPECT_EQ(doc->pageStack()->currentIndex(), c.page) << name;
         // At least two answers waited for; all the while the loop kept ticking.
@@ -219,12 +233,14 @@ TEST_F(DevicesViewServed, ASessionMadeAgainLeavesNoPageOnTheOldSubscription)
     const QModelIndex folder = item(*doc->model(1), {"Gateway", "UaServers"});
     ASSERT_TRUE(folder.isValid());
     doc->treeView(1)->setCurrentIndex(folder);
+    ASSERT_TRUE(qvtest::settle(*doc));
     auto* page = qobject_cast<QvelServerListPage*>(doc->pageStack()->widget(3));
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->currentSubscription(), nullptr);
     ASSERT_EQ(page->monitoredItemIds().size(), 2);
     doc->treeView(1)->setCurrentIndex(QModelIndex());
     EXPECT_EQ(doc->pageStack()->currentIndex(), 0);
+    ASSERT_TRUE(qvtest::settle(*doc));
 
     // As the program removes a server: the plug-ins hear of the disconnect while the
     // session still holds its subscriptions, the disconnect deletes them, the removal
@@ -233,16 +249,20 @@ TEST_F(DevicesViewServed, ASessionMadeAgainLeavesNoPageOnTheOldSubscription)
     ServiceSettings settings;
     first->disconnect(settings, OpcUa_True);
     plugin.serverRemoved(1);
+    // The program deletes the session once the steps on it ended.
+    EXPECT_TRUE(qvtest::stepsEnded());
     app.sessions.remove(1);
     sessions.erase(std::find_if(sessions.begin(), sessions.end(), [&](const auto& s) { return s.get() == first; }));
     EXPECT_EQ(page->currentSubscription(), nullptr);
 
     connectServer(1, url);
     doc->serverComboBox()->setCurrentIndex(doc->serverComboBox()->findData(1u));
+    ASSERT_TRUE(qvtest::settle(*doc));
     ASSERT_NE(doc->model(1), nullptr);
     const QModelIndex again = item(*doc->model(1), {"Gateway", "UaServers"});
     ASSERT_TRUE(again.isValid());
     doc->treeView(1)->setCurrentIndex(again);
+    ASSERT_TRUE(qvtest::settle(*doc));
     EXPECT_EQ(doc->pageStack()->currentWidget(), page);
     EXPECT_NE(page->currentSubscription(), nullptr);
     EXPECT_EQ(page->monitoredItemIds().size(), 2);

@@ -38,6 +38,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(qvtest::stepsEnded());
         ServiceSettings settings;
         session->disconnect(settings, OpcUa_True);
     }
@@ -57,6 +58,7 @@ TEST_F(GatewayHostile, ARequiredPathToANullNodeKeepsTheValuesInPlace)
         const int reads = requests("ReadRequest").size();
         const int failures = errors(QStringLiteral("Read failed with status code Bad")).size();
         page.setNode(node(QStringLiteral("Gateway.%1.Alpha").arg(QLatin1String(c.folder))), 3, namespaces(), 1);
+        ASSERT_TRUE(qvtest::settle(page));
         const QList<QJsonObject> sent = requests("ReadRequest").mid(reads);
         ASSERT_EQ(sent.size(), 1);
         const QJsonArray nodes = sent[0].value(QStringLiteral("nodesToRead")).toArray();
@@ -76,6 +78,7 @@ TEST_F(GatewayHostile, MethodNodesComeOnlyFromACompleteLookup)
 {
     QvelUaServersWidget page(&app, nullptr);
     page.setNode(node(QStringLiteral("Devices.Gateway.UaServers")), 0, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_TRUE(page.addMethod().isNull());
     EXPECT_TRUE(page.removeMethod().isNull());
     // A Good path without a target is not logged.
@@ -89,6 +92,7 @@ TEST_F(GatewayHostile, ATargetlessEditModeIsLoggedWithItsOwnStatus)
     app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
     QvelLinksWidget page(&app, nullptr);
     page.setNode(node(QStringLiteral("Devices.Gateway.Links")), 0, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(errors(QStringLiteral("TranslateBrowsePathsToNodeIds on NodeId NS1|String|Devices.Gateway.Links "
                                     "failed with status code Good for EditMode"))
                   .size(),

@@ -59,6 +59,7 @@ protected:
     void TearDown() override
     {
         page.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
         call("Gateway.LinkControl", "Gateway.LinkControl.Reset", 1);
         ServiceSettings settings;
         session.disconnect(settings, OpcUa_True);
@@ -87,10 +88,27 @@ protected:
     {
         return call("Gateway.EditMode", (QByteArray("Gateway.EditMode.") + method).constData(), kLinkNs);
     }
+    // A model of the folder, its links read.
     QvelLinksModel* linksModel(const QStringList& namespaces)
     {
-        return new QvelLinksModel(1, UaNodeId(UaString("Devices.Gateway.Links"), 1),
-                                  UaNodeId(UaString("Links.AddDaLink"), kLinkNs), namespaces, page.get());
+        auto* model = new QvelLinksModel(1, UaNodeId(UaString("Devices.Gateway.Links"), 1),
+                                         UaNodeId(UaString("Links.AddDaLink"), kLinkNs), namespaces, page.get());
+        EXPECT_TRUE(qvtest::settle(*model));
+        return model;
+    }
+    // Sends the model's pending changes; true when all went through.
+    static bool apply(QvelLinksModel* model)
+    {
+        int sent = -1;
+        model->applyChanges([&sent](bool good) { sent = good ? 1 : 0; });
+        EXPECT_TRUE(qvtest::waitFor([&sent] { return sent >= 0; }));
+        EXPECT_TRUE(qvtest::settle(*model));
+        return sent == 1;
+    }
+    static void applyFailed(QvelLinksModel* model, bool rolledBack)
+    {
+        model->applyFailed(rolledBack);
+        EXPECT_TRUE(qvtest::settle(*model));
     }
     QList<QJsonObject> requests(const QString& service)
     {
@@ -203,7 +221,7 @@ TEST_F(LinksLive, ApplySendsOneCallInOrder)
 {
     ASSERT_TRUE(editMode("BeginEditMode").isGood());
     QvelLinksModel* model = linksModel(table);
-    EXPECT_TRUE(model->applyChanges());
+    EXPECT_TRUE(apply(model));
     EXPECT_TRUE(requests(QStringLiteral("CallRequest")).isEmpty());
 
     model->sltDeleteLink(model->index(1, 0));
@@ -212,7 +230,7 @@ TEST_F(LinksLive, ApplySendsOneCallInOrder)
     EXPECT_EQ(model->removedLinks().at(0)->flags, int(QvelLinkItem::Removed));
     ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("LinkA2")));
     model->sltCreateLink(UaNodeId(UaString("Demo.UInt32"), 1), UaNodeId(UaString("Demo.Int64"), 1));
-    ASSERT_TRUE(model->applyChanges());
+    ASSERT_TRUE(apply(model));
     const QList<QJsonObject> calls = requests(QStringLiteral("CallRequest"));
     ASSERT_EQ(calls.size(), 1);
     QStringList methods;
@@ -232,7 +250,7 @@ TEST_F(LinksLive, BadInputArgumentFailsTheApply)
     ASSERT_TRUE(call("Gateway.LinkControl", "Gateway.LinkControl.FailInputArgument", 1, &index).isGood());
     QvelLinksModel* model = linksModel(table);
     ASSERT_TRUE(model->setData(model->index(1, 0), QStringLiteral("LinkB2")));
-    EXPECT_FALSE(model->applyChanges());
+    EXPECT_FALSE(apply(model));
     const QStringList logged = messages(QStringLiteral("for input argument"));
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Call NS3|String|Link.B.Modify on NodeId NS1|String|Link.B ")));
@@ -249,13 +267,13 @@ TEST_F(LinksLive, RetryAfterARolledBackApply)
     ASSERT_TRUE(model->setData(model->index(0, 0), QStringLiteral("LinkA2")));
     ASSERT_TRUE(editMode("BeginEditMode").isGood());
     ASSERT_TRUE(call("Gateway.LinkControl", "Gateway.LinkControl.FailInputArgument", 1, &index).isGood());
-    EXPECT_FALSE(model->applyChanges());
-    model->applyFailed(editMode("AbortEditMode").isGood());
+    EXPECT_FALSE(apply(model));
+    applyFailed(model, editMode("AbortEditMode").isGood());
     EXPECT_EQ(model->links().size(), 4);
     EXPECT_EQ(serverLinks(), QStringList({"LinkA", "LinkB", "LinkC"}));
 
     ASSERT_TRUE(editMode("BeginEditMode").isGood());
-    EXPECT_TRUE(model->applyChanges());
+    EXPECT_TRUE(apply(model));
     ASSERT_TRUE(editMode("EndEditMode").isGood());
     EXPECT_EQ(serverLinks(), QStringList({"LinkA2", "LinkB", "LinkC", "LinkC_1"})) << serverLinks().join(',').toStdString();
 }
@@ -272,8 +290,8 @@ TEST_F(LinksLive, RefusedAbortReloadsTheServersLinks)
     ASSERT_TRUE(call("Gateway.LinkControl", "Gateway.LinkControl.RefuseAbort", 1, &refuse).isGood());
     ASSERT_TRUE(editMode("BeginEditMode").isGood());
     ASSERT_TRUE(call("Gateway.LinkControl", "Gateway.LinkControl.FailInputArgument", 1, &index).isGood());
-    EXPECT_FALSE(model->applyChanges());
-    model->applyFailed(editMode("AbortEditMode").isGood());
+    EXPECT_FALSE(apply(model));
+    applyFailed(model, editMode("AbortEditMode").isGood());
     EXPECT_EQ(messages(QStringLiteral("partly applied")).size(), 1);
     QStringList listed = names(model);
     listed.sort();
@@ -281,7 +299,7 @@ TEST_F(LinksLive, RefusedAbortReloadsTheServersLinks)
     for (const QvelLinkItem* link : model->links())
         EXPECT_EQ(link->flags, 0);
     const int callsBefore = requests(QStringLiteral("CallRequest")).size();
-    EXPECT_TRUE(model->applyChanges());
+    EXPECT_TRUE(apply(model));
     EXPECT_EQ(requests(QStringLiteral("CallRequest")).size(), callsBefore);
     EXPECT_EQ(serverLinks(), QStringList({"LinkA", "LinkB", "LinkC", "LinkC_1"}));
 }
@@ -291,6 +309,7 @@ TEST_F(LinksLive, AddressSpaceModelShowsTheOwnNamespace)
     const QList<int> excluded = {0, table.indexOf(QStringLiteral(QVEL_DI_URI)), kLinkNs};
     QvelDeviceAddressSpaceModel tree(1, excluded, 0);
     QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(qvtest::settle(tree));
     const QModelIndex objects = tree.index(0, 0);
     EXPECT_EQ(objects.data().toString(), QStringLiteral("Objects"));
     ASSERT_EQ(tree.rowCount(objects), 1);
@@ -305,6 +324,7 @@ TEST_F(LinksLive, AddressSpaceModelShowsTheOwnNamespace)
     EXPECT_EQ(read % 2, 0);
 
     tree.fetchMore(demo);
+    ASSERT_TRUE(qvtest::settle(tree));
     QStringList names;
     for (int row = 0; row < tree.rowCount(demo); ++row)
         names << tree.index(row, 0, demo).data().toString();
@@ -335,12 +355,14 @@ TEST_F(LinksLive, AddressSpaceModelShowsTheOwnNamespace)
     // Rebrowsing Demo from its AccessLevel cell drops and fetches its children again.
     QSignalSpy removed(&tree, &QAbstractItemModel::rowsRemoved);
     tree.rebrowse(tree.index(0, 2, objects));
+    ASSERT_TRUE(qvtest::settle(tree));
     EXPECT_EQ(removed.count(), 1);
     EXPECT_TRUE(tree.node(demo)->isBrowsed());
     EXPECT_EQ(tree.rowCount(demo), names.size());
     // A model change naming Demo does the same from the root down.
     removed.clear();
     tree.rebrowseNodeId(tree.rootNode(), UaNodeId(UaString("Demo"), 1));
+    ASSERT_TRUE(qvtest::settle(tree));
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(tree.rowCount(demo), names.size());
 }

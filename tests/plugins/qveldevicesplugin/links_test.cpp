@@ -101,9 +101,11 @@ TEST_F(LinksFixture, EmptyFolderShowsTheDropRow)
     EXPECT_FALSE(model->flags(cell(0, 2)) & Qt::ItemIsSelectable);
     EXPECT_TRUE(model->flags(cell(0, 2)) & Qt::ItemIsDropEnabled);
     EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Link Status"));
-    // Without a session nothing is sent.
+    // Without a session nothing is sent, and the answer comes at once.
     model->sltCreateLink(UaNodeId(1, 1), UaNodeId(2, 1));
-    EXPECT_FALSE(model->applyChanges());
+    int sent = -1;
+    model->applyChanges([&sent](bool good) { sent = good ? 1 : 0; });
+    EXPECT_EQ(sent, 0);
 }
 
 struct NameCase
@@ -310,7 +312,8 @@ TEST_F(LinksFixture, DragBytesMatchTheFormat)
         qvtest::setString(references[OpcUa_UInt32(i)].DisplayName.Text,
                           QStringLiteral("V%1").arg(i).toUtf8().constData());
     }
-    tree.addBrowseResults(tree.rootNode(), references);
+    // Rows whose read failed show without data type and access level.
+    tree.addBrowseResults(tree.rootNode(), references, UaStatus(OpcUa_BadInternalError), UaDataValues());
     ASSERT_EQ(tree.rowCount(tree.index(0, 0)), cases.size());
     for (int i = 0; i < cases.size(); ++i) {
         const QModelIndex index = tree.index(i, 0, tree.index(0, 0));

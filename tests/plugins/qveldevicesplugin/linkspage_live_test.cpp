@@ -72,9 +72,12 @@ protected:
     {
         QvelPrompt::setScript({});
         QvelPrompt::setDialogScript({});
-        if (page)
+        if (page) {
             page->setActive(false, false);
+            EXPECT_TRUE(qvtest::settle(*page));
+        }
         page.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
         control("Reset");
         ServiceSettings settings;
         session.disconnect(settings, OpcUa_True);
@@ -116,6 +119,11 @@ protected:
     {
         page->setActive(false, false);
         page->setNode(UaNodeId(UaString(folder), 1), 0, table, 1);
+        EXPECT_TRUE(qvtest::settle(*page));
+        // The address space trees browse on their own.
+        if (page->addressSpaceModel()) {
+            EXPECT_TRUE(qvtest::settle(*page->addressSpaceModel()));
+        }
     }
     // The page's own requests of one service, in order; the test's calls of the fault
     // control do not count.
@@ -279,6 +287,7 @@ TEST_F(LinksPageLive, ServerWithoutTheLinkNamespaceShowsNoList)
     app.sessions.insert(2, &other);
     app.addServer(2, QStringLiteral("Devices"));
     page->setNode(UaNodeId(UaString("Devices.Gateway.Links"), 1), 0, app.namespaceTable(2), 2);
+    EXPECT_TRUE(qvtest::settle(*page));
     // This server's folder has no ParameterSet either: the first failing path is named.
     EXPECT_EQ(logged(QStringLiteral("on NodeId NS1|String|Devices.Gateway.Links failed with status code BadNoMatch "
                                     "for ParameterSet")),
@@ -287,6 +296,7 @@ TEST_F(LinksPageLive, ServerWithoutTheLinkNamespaceShowsNoList)
     EXPECT_EQ(page->addressSpaceModel(), nullptr);
     app.sessions.remove(2);
     page.reset();
+    EXPECT_TRUE(qvtest::stepsEnded());
     ServiceSettings settings;
     other.disconnect(settings, OpcUa_True);
 
@@ -295,6 +305,7 @@ TEST_F(LinksPageLive, ServerWithoutTheLinkNamespaceShowsNoList)
     without[kLinkNs] = QStringLiteral("urn:other");
     page.reset(new QvelLinksWidget(&app, nullptr));
     page->setNode(UaNodeId(UaString("Devices.Gateway.Links"), 1), 0, without, 1);
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(logged(QStringLiteral("for EditMode")), 1);
     EXPECT_EQ(page->linksModel(), nullptr);
 }
@@ -324,6 +335,7 @@ TEST_F(LinksPageLive, ApplyWritesInsideTheEditMode)
         EXPECT_TRUE(page->ui().pushButton_apply->isEnabled()) << c.name;
         const int mark = callCount();
         page->ui().pushButton_apply->click();
+        EXPECT_TRUE(qvtest::settle(*page));
         QStringList sent = calls(mark);
         EXPECT_EQ(sent, c.calls) << c.name;
         // The folder's Modify is sent to the folder, the link's to the link.
@@ -344,6 +356,7 @@ TEST_F(LinksPageLive, RefusedEditModeOrModifyFailsTheApply)
     scriptBoxes();
     show();
     page->setActive(true, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     struct Case
     {
         const char* name;
@@ -374,6 +387,7 @@ TEST_F(LinksPageLive, RefusedEditModeOrModifyFailsTheApply)
         const int boxesBefore = boxes().size();
         const int mark = callCount();
         page->ui().pushButton_apply->click();
+        EXPECT_TRUE(qvtest::settle(*page));
         EXPECT_EQ(calls(mark), c.calls) << c.name;
         EXPECT_EQ(boxes().size() - boxesBefore, c.failed ? 1 : 0) << c.name;
         if (c.failed) {
@@ -385,6 +399,7 @@ TEST_F(LinksPageLive, RefusedEditModeOrModifyFailsTheApply)
         EXPECT_TRUE(page->hasMasterStatusItem()) << c.name;
         if (c.failed)
             page->ui().pushButton_cancel->click();
+        EXPECT_TRUE(qvtest::settle(*page));
     }
 }
 
@@ -418,10 +433,13 @@ TEST_F(LinksPageLive, FailedFolderMethodsNameTheFolderAndTheMethod)
         if (QByteArray(c.method) == "Modify") {
             edit(sampling += 10);
             page->ui().pushButton_apply->click();
+            EXPECT_TRUE(qvtest::settle(*page));
         } else if (QByteArray(c.method) == "AddLinkFolder") {
             page->ui().pushButton_addLinkFolder->click();
+            EXPECT_TRUE(qvtest::settle(*page));
         } else {
             page->ui().pushButton_remove->click();
+            EXPECT_TRUE(qvtest::settle(*page));
         }
         EXPECT_EQ(calls(mark), c.calls);
         EXPECT_EQ(logged(QStringLiteral("Call on NodeId NS1|String|Devices.Gateway.Links failed with status code "
@@ -430,6 +448,7 @@ TEST_F(LinksPageLive, FailedFolderMethodsNameTheFolderAndTheMethod)
                   1);
         if (page->ui().pushButton_cancel->isEnabled())
             page->ui().pushButton_cancel->click();
+        EXPECT_TRUE(qvtest::settle(*page));
     }
 }
 
@@ -445,10 +464,12 @@ TEST_F(LinksPageLive, CallLinesOfArgumentsAndFailedServices)
     ASSERT_TRUE(control("FailFolderArgumentResult", index).isGood());
     edit(710);
     page->ui().pushButton_apply->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(logged(QStringLiteral("Call on NodeId NS1|String|Devices.Gateway.Links failed with status code "
                                     "BadTypeMismatch calling Modify")),
               1);
     page->ui().pushButton_cancel->click();
+    EXPECT_TRUE(qvtest::settle(*page));
 
     // A Call service that fails: Modify's line names no node, AddLinkFolder's and the edit
     // mode's the folder, none with a detail.
@@ -483,14 +504,17 @@ TEST_F(LinksPageLive, CallLinesOfArgumentsAndFailedServices)
         const int before = count(row.line);
         if (QByteArray(row.method) == "AddLinkFolder") {
             page->ui().pushButton_addLinkFolder->click();
+            EXPECT_TRUE(qvtest::settle(*page));
         } else {
             edit(sampling += 10);
             page->ui().pushButton_apply->click();
+            EXPECT_TRUE(qvtest::settle(*page));
         }
         // The exact line, not one that goes on with a detail.
         EXPECT_EQ(count(row.line), before + 1);
         if (page->ui().pushButton_cancel->isEnabled())
             page->ui().pushButton_cancel->click();
+        EXPECT_TRUE(qvtest::settle(*page));
     }
 }
 
@@ -505,6 +529,7 @@ TEST_F(LinksPageLive, AbortRefusedAfterLinksWereSentShowsTheServersLinks)
     name.setString(UaString("AbortEditMode"));
     ASSERT_TRUE(control("FailEditMode", name).isGood());
     page->ui().pushButton_apply->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(boxes(), QStringList(QStringLiteral("Apply Changes Failed")));
     // The change reached the server and stays there; the list shows it, nothing pending.
     EXPECT_FALSE(page->linksChanged());
@@ -520,6 +545,7 @@ TEST_F(LinksPageLive, CancelAndTheFolderMethods)
     int mark = callCount();
     const int reads = requests(QStringLiteral("ReadRequest")).size();
     page->ui().pushButton_cancel->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(callCount(), mark);
     EXPECT_GT(requests(QStringLiteral("ReadRequest")).size(), reads);
     EXPECT_EQ(page->ui().spinBox_defaultSamplingInterval->value(), 250.0);
@@ -536,10 +562,12 @@ TEST_F(LinksPageLive, CancelAndTheFolderMethods)
         return accept ? QMessageBox::Ok : QMessageBox::Cancel;
     });
     page->ui().pushButton_addLinkFolder->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(callCount(), mark);
     accept = true;
     answer = QStringLiteral("Child");
     page->ui().pushButton_addLinkFolder->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(calls(mark), QStringList({"BeginEditMode", "AddLinkFolder", "EndEditMode"}));
     const QList<QJsonObject> all = requests(QStringLiteral("CallRequest"));
     EXPECT_TRUE(QJsonDocument(all[mark + 1]).toJson().contains("Child"));
@@ -552,9 +580,11 @@ TEST_F(LinksPageLive, CancelAndTheFolderMethods)
         return reply;
     });
     page->ui().pushButton_remove->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(callCount(), mark);
     reply = QMessageBox::Yes;
     page->ui().pushButton_remove->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(calls(mark), QStringList({"BeginEditMode", "Remove", "EndEditMode"}));
 }
 
@@ -598,6 +628,7 @@ TEST_F(LinksPageLive, MonitoredItemsFollowTheLinksOfTheCurrentSubscription)
     // A link only in the client gets no items: three links and the master status.
     page->linksModel()->sltCreateLink(UaNodeId(UaString("Demo.Double"), 1), UaNodeId(UaString("Demo.Float"), 1));
     page->setActive(true, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     ASSERT_NE(page->currentSubscription(), nullptr);
     const QList<OpcUa_UInt32> first = createdHandles(0);
     EXPECT_EQ(first, QList<OpcUa_UInt32>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -628,10 +659,12 @@ TEST_F(LinksPageLive, MonitoredItemsFollowTheLinksOfTheCurrentSubscription)
 
     // A new activation: handles go on growing; the deletion named only the first ids.
     page->setActive(false, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     const QList<OpcUa_UInt32> deleted = deletedIds();
     EXPECT_EQ(deleted.size(), 10);
     EXPECT_FALSE(deleted.contains(0u));
     page->setActive(true, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     const QList<OpcUa_UInt32> second = createdHandles(1);
     ASSERT_EQ(second.size(), 10);
     EXPECT_EQ(second.first(), 10u);
@@ -639,6 +672,7 @@ TEST_F(LinksPageLive, MonitoredItemsFollowTheLinksOfTheCurrentSubscription)
     // After Cancel's reload the old links' notifications change nothing.
     changeLink();
     page->ui().pushButton_cancel->click();
+    EXPECT_TRUE(qvtest::settle(*page));
     const QVariant before = links->index(0, 4).data(Qt::EditRole);
     notify(10, number);
     EXPECT_EQ(page->linksModel()->index(0, 4).data(Qt::EditRole), before);
@@ -650,12 +684,15 @@ TEST_F(LinksPageLive, ASubscriptionGoesWithItsPageAndABadStatusForgetsOnlyItsOwn
 {
     show();
     page->setActive(true, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     ASSERT_NE(page->currentSubscription(), nullptr);
     // The SDK reports the old subscription Bad; before its forgetting reaches the GUI
     // thread the page is switched off and on again.
     page->subscriptionStatusChanged(0, UaStatus(OpcUa_BadTimeout));
     page->setActive(false, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     page->setActive(true, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_NE(page->currentSubscription(), nullptr);
@@ -670,9 +707,12 @@ TEST_F(LinksPageLive, ASubscriptionGoesWithItsPageAndABadStatusForgetsOnlyItsOwn
     EXPECT_TRUE(session.deleteSubscription(settings, &own, 100).isGood());
 
     page->setActive(true, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     ASSERT_NE(page->currentSubscription(), nullptr);
     const int deletes = requests(QStringLiteral("DeleteSubscriptionsRequest")).size();
     page.reset();
+    // The page gone, its subscription's deletion still reaches the server.
+    EXPECT_TRUE(qvtest::stepsEnded());
     EXPECT_EQ(requests(QStringLiteral("DeleteSubscriptionsRequest")).size(), deletes + 1);
 }
 
@@ -688,6 +728,7 @@ TEST_F(LinksPageLive, RefusedMasterStatusNeverTakesALinksValue)
                          firstValues += !from.parent().isValid() && from.row() == 0 && from.column() == 4;
                      });
     page->setActive(true, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_FALSE(page->hasMasterStatusItem());
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems on NodeId NS1|String|Links.MasterStatus failed")), 1);
     ASSERT_TRUE(waitFor([&] { return firstValues > 0; }, 15000));
@@ -698,6 +739,7 @@ TEST_F(LinksPageLive, RefusedMasterStatusNeverTakesALinksValue)
     EXPECT_EQ(page->linksModel()->index(0, 4).data(Qt::EditRole).toUInt(), 7u);
     // The deletion sends the nine link ids only, no 0 for the missing master item.
     page->setActive(false, false);
+    EXPECT_TRUE(qvtest::settle(*page));
     EXPECT_EQ(deletedIds().size(), 9);
 }
 
@@ -709,6 +751,7 @@ TEST_F(LinksPageLive, TheViewPassesModelChangesOfItsServerOnly)
     std::unique_ptr<QWidget> document(plugin.createDocument(QStringLiteral("Devices View")));
     auto* doc = qobject_cast<QvelDevicesDocument*>(document.get());
     ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(qvtest::settle(*doc));
     QvelDevicesModel* model = doc->model(1);
     ASSERT_NE(model, nullptr);
     auto child = [&](const QModelIndex& parent, const char* name) {
@@ -721,10 +764,13 @@ TEST_F(LinksPageLive, TheViewPassesModelChangesOfItsServerOnly)
     const QModelIndex gateway = child(model->index(0, 0), "Gateway");
     ASSERT_TRUE(gateway.isValid());
     model->fetchMore(gateway);
+    ASSERT_TRUE(qvtest::settle(*doc));
     doc->treeView(1)->setCurrentIndex(child(gateway, "Links"));
+    ASSERT_TRUE(qvtest::settle(*doc));
     auto* shown = qobject_cast<QvelLinksWidget*>(doc->pageStack()->currentWidget());
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(shown->addressSpaceModel(), nullptr);
+    ASSERT_TRUE(qvtest::settle(*shown->addressSpaceModel()));
     // Browses of Demo, a node of the trees: only the link page makes them.
     auto objectBrowses = [&] {
         int n = 0;
@@ -735,10 +781,15 @@ TEST_F(LinksPageLive, TheViewPassesModelChangesOfItsServerOnly)
     const int browses = objectBrowses();
     plugin.serverModelChanged(2, UaNodeId(UaString("Demo"), 1), 4);
     plugin.serverModelChanged(1, UaNodeId(UaString("Demo"), 1), 1 | 2);
+    ASSERT_TRUE(qvtest::settle(*doc));
+    ASSERT_TRUE(qvtest::settle(*shown->addressSpaceModel()));
     EXPECT_EQ(objectBrowses(), browses);
     plugin.serverModelChanged(1, UaNodeId(UaString("Demo"), 1), 4);
+    ASSERT_TRUE(qvtest::settle(*doc));
+    ASSERT_TRUE(qvtest::settle(*shown->addressSpaceModel()));
     EXPECT_GT(objectBrowses(), browses);
     shown->setActive(false, false);
+    EXPECT_TRUE(qvtest::settle(*shown));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <qvtest/fakeapplication.h>
 #include <uabase/uastatuscode.h>
 
+#include "flowwait.h"
 #include "qvelapplicationservices.h"
 
 namespace qvtest {

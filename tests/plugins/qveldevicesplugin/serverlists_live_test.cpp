@@ -84,6 +84,7 @@ protected:
     void TearDown() override
     {
         qvtest::failOnUnscriptedPrompts();
+        EXPECT_TRUE(qvtest::stepsEnded());
         control("Reset", {});
         ServiceSettings settings;
         session->disconnect(settings, OpcUa_True);
@@ -93,6 +94,7 @@ protected:
     {
         page.setNode(folder(name), 0, table.isEmpty() ? namespaces() : table, 1);
         page.setActive(true, false);
+        EXPECT_TRUE(qvtest::settle(page));
     }
     // Answers every box with answer and keeps "title: text" of each.
     void recordPrompts(QMessageBox::StandardButton answer = QMessageBox::Ok)
@@ -125,6 +127,7 @@ TEST_F(GatewayLive, RowsPerKind)
         const int translates = requests("TranslateBrowsePathsToNodeIdsRequest").size();
         const int reads = requests("ReadRequest").size();
         page.setNode(folder(c.folder), 0, namespaces(), 1);
+        ASSERT_TRUE(qvtest::settle(page));
         EXPECT_EQ(rows(page, 0), QStringList({"Alpha", "Beta"})) << c.folder;
         EXPECT_EQ(rows(page, 1), QStringList({"Connected", "Disconnected"})) << c.folder;
         EXPECT_EQ(rows(page, 2).value(0), c.url) << c.folder;
@@ -141,6 +144,7 @@ TEST_F(GatewayLive, RowsPerKind)
     QvelUaServersWidget ua(&app, nullptr);
     const int translates = requests("TranslateBrowsePathsToNodeIdsRequest").size();
     ua.setNode(folder("UaServers"), 0, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(ua));
     EXPECT_EQ(rows(ua, 0), QStringList({"Alpha", "Beta"}));
     EXPECT_FALSE(ua.extendedArguments());
     const QList<QJsonObject> paths = requests("TranslateBrowsePathsToNodeIdsRequest").mid(translates);
@@ -150,6 +154,7 @@ TEST_F(GatewayLive, RowsPerKind)
               1)
         << errors().join('\n').toStdString();
     ua.setNode(folder("UaServersEx"), 0, namespaces(), 1);
+    ASSERT_TRUE(qvtest::settle(ua));
     EXPECT_TRUE(ua.extendedArguments());
     EXPECT_EQ(rows(ua, 0), QStringList({"Alpha", "Beta"}));
 
@@ -157,6 +162,7 @@ TEST_F(GatewayLive, RowsPerKind)
     QStringList table = namespaces();
     table[1] = QStringLiteral("urn:somewhere:else");
     ua.setNode(folder("UaServersEx"), 0, table, 1);
+    ASSERT_TRUE(qvtest::settle(ua));
     EXPECT_TRUE(rows(ua, 0).isEmpty());
     EXPECT_FALSE(ua.ui().pushButton_editServer->isEnabled());
     EXPECT_TRUE(ua.ui().pushButton_addServer->isEnabled());
@@ -176,6 +182,7 @@ TEST_F(GatewayLive, StatusColumnFollowsTheServer)
 
     const QList<OpcUa_UInt32> before = page.clientHandles();
     page.refresh();
+    ASSERT_TRUE(qvtest::settle(page));
     const QList<OpcUa_UInt32> after = page.clientHandles();
     ASSERT_EQ(after.size(), 2);
     EXPECT_GT(after[0], before.last());
@@ -198,6 +205,7 @@ TEST_F(GatewayLive, StatusColumnFollowsTheServer)
     notify(after[0], OpcUa_Good, "Fresh");
     EXPECT_EQ(rows(page, 1).value(0), QStringLiteral("Fresh"));
     page.setActive(false, false);
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_TRUE(page.monitoredItemIds().isEmpty());
     EXPECT_EQ(requests("DeleteMonitoredItemsRequest").size(), 2);
     EXPECT_TRUE(errors(QStringLiteral("MonitoredItems")).isEmpty()) << errors().join('\n').toStdString();
@@ -235,6 +243,7 @@ TEST_F(GatewayLive, AddComServersThroughTheDialog)
         });
         const int before = calls(QStringLiteral("AddServer")).size();
         page.ui().pushButton_addServer->click();
+        ASSERT_TRUE(qvtest::settle(page));
         const QList<QList<Arg>> sent = calls(QStringLiteral("AddServer")).mid(before);
         ASSERT_EQ(sent.size(), 1) << c.folder;
         QStringList texts;
@@ -251,6 +260,7 @@ TEST_F(GatewayLive, AddComServersThroughTheDialog)
             page.ui().treeWidget_configuredServers->topLevelItem(2));
         EXPECT_TRUE(page.ui().pushButton_removeServer->isEnabled());
         page.ui().pushButton_removeServer->click();
+        ASSERT_TRUE(qvtest::settle(page));
         EXPECT_EQ(calls(QStringLiteral("RemoveServer")).last().value(0).value.toString(), QStringLiteral("Added"));
         EXPECT_EQ(rows(page, 0), QStringList({"Alpha", "Beta"}));
         const int refused = errors(QStringLiteral("Call RemoveServer on NodeId")).size();
@@ -258,6 +268,7 @@ TEST_F(GatewayLive, AddComServersThroughTheDialog)
         page.ui().treeWidget_configuredServers->setCurrentItem(
             page.ui().treeWidget_configuredServers->topLevelItem(0));
         page.sltRemoveServer();
+        ASSERT_TRUE(qvtest::settle(page));
         EXPECT_EQ(errors(QStringLiteral("Call RemoveServer on NodeId")).size(), refused + 1);
         EXPECT_EQ(rows(page, 0), QStringList({"Alpha", "Beta"}));
         control("Reset", {});
@@ -298,6 +309,7 @@ TEST_F(GatewayLive, AddServerExArguments)
         setting.userTokenType = c.token;
         setting.userName = QStringLiteral("unused");
         page.sltAddServer(setting, c.prefix);
+        ASSERT_TRUE(qvtest::settle(page));
         const QList<Arg> args = calls(QStringLiteral("AddServerEx")).value(n - 1);
         ASSERT_EQ(args.size(), 9) << c.policy;
         EXPECT_EQ(args[0].value.toString(), setting.displayName);
@@ -341,6 +353,7 @@ TEST_F(GatewayLive, AddServerExArguments)
         return dialog->result();
     });
     page.ui().pushButton_addServer->click();
+    ASSERT_TRUE(qvtest::settle(page));
     const QList<Arg> args = calls(QStringLiteral("AddServerEx")).last();
     ASSERT_EQ(args.size(), 12);
     EXPECT_EQ(args[0].value.toString(), QStringLiteral("Reverse"));
@@ -365,6 +378,7 @@ TEST_F(GatewayLive, PasswordOverAPlainSessionAsksFirst)
     setting.password = QStringLiteral("secret");
     recordPrompts(QMessageBox::No);
     page.sltAddServer(setting, 0);
+    ASSERT_TRUE(qvtest::settle(page));
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Password Not Encrypted: "))) << prompts[0].toStdString();
     EXPECT_TRUE(calls(QStringLiteral("AddServerEx")).isEmpty());
@@ -372,6 +386,7 @@ TEST_F(GatewayLive, PasswordOverAPlainSessionAsksFirst)
 
     recordPrompts(QMessageBox::Yes);
     page.sltAddServer(setting, 0);
+    ASSERT_TRUE(qvtest::settle(page));
     const QList<QList<Arg>> sent = calls(QStringLiteral("AddServerEx"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0][4].value.toInt(), 1);
@@ -391,8 +406,10 @@ TEST_F(GatewayLive, FailuresOfTheUaPage)
 
     control("Fail", {"AddServerEx"}, -1);
     page.sltAddServer(setting, 0);
+    ASSERT_TRUE(qvtest::settle(page));
     control("Fail", {"AddServerEx"}, 3);
     page.sltAddServer(setting, 0);
+    ASSERT_TRUE(qvtest::settle(page));
     ASSERT_EQ(prompts.size(), 2) << prompts.join('\n').toStdString();
     EXPECT_EQ(prompts[0], QStringLiteral("Add Server Failed: Calling AddServerEx returned BadInvalidState"));
     EXPECT_EQ(prompts[1],
@@ -404,11 +421,13 @@ TEST_F(GatewayLive, FailuresOfTheUaPage)
     control("Fail", {"RemoveServer"}, -1);
     page.ui().treeWidget_configuredServers->setCurrentItem(page.ui().treeWidget_configuredServers->topLevelItem(1));
     page.sltRemoveServer();
+    ASSERT_TRUE(qvtest::settle(page));
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_EQ(prompts[0], QStringLiteral("Remove Server Failed: Calling RemoveServer returned BadInvalidState"));
     // Without a current row nothing is called.
     const int removes = calls(QStringLiteral("RemoveServer")).size();
     page.sltRemoveServer();
+    ASSERT_TRUE(qvtest::settle(page));
     EXPECT_EQ(calls(QStringLiteral("RemoveServer")).size(), removes);
 }
 
@@ -442,6 +461,7 @@ TEST_F(GatewayLive, ClicksAndKeys)
     tree->setCurrentItem(tree->topLevelItem(1));
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Delete);
+    ASSERT_TRUE(qvtest::settle(page));
     ASSERT_EQ(calls(QStringLiteral("RemoveServer")).size(), 1);
     EXPECT_EQ(calls(QStringLiteral("RemoveServer"))[0][0].value.toString(), QStringLiteral("Beta"));
     EXPECT_EQ(rows(page, 0), QStringList({"Alpha"}));

@@ -20,6 +20,7 @@
 
 #include "fakeendpoint.h"
 #include "fakesession.h"
+#include "flowwait.h"
 #include "prompttesting.h"
 #include "qveladdcomserverdialog.h"
 #include "qveladduaserverdialog.h"
@@ -247,16 +248,20 @@ TEST(ServerListsCall, InputArgumentResultLengths)
     {
         QvelUaServersWidget page(&app, nullptr);
         page.setNode(UaNodeId(UaString("Devices.Gateway.UaServers"), 1), 0, QStringList(), 1);
+        ASSERT_TRUE(qvtest::settle(page));
         QvelDiscoverySetting setting;
         setting.displayName = QStringLiteral("Fake");
         page.sltAddServer(setting, 0);
+        ASSERT_TRUE(qvtest::settle(page));
         EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
         resultCount = 2;
         page.sltAddServer(setting, 0);
+        ASSERT_TRUE(qvtest::settle(page));
         EXPECT_EQ(prompts, QStringList("Add Server Failed: Calling AddServerEx returned BadStructureMissing"));
         EXPECT_EQ(uafake::requests(&OpcUa_CallRequest_EncodeableType).size(), 2u);
     }
     qvtest::failOnUnscriptedPrompts();
+    EXPECT_TRUE(qvtest::stepsEnded());
     uafake::release();
     session.reset();
     state->release();
@@ -319,6 +324,7 @@ TEST(ServerListsCall, BrowseNextLimit)
             const size_t before = uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType).size();
             left = 4;
             page.setNode(UaNodeId(UaString("Devices.Gateway.ComDaServers"), 1), 0, QStringList(), 1);
+            ASSERT_TRUE(qvtest::settle(page));
             int nexts = 0;
             int releases = 0;
             const auto all = uafake::requests(&OpcUa_BrowseNextRequest_EncodeableType);
@@ -328,6 +334,7 @@ TEST(ServerListsCall, BrowseNextLimit)
             EXPECT_EQ(releases, c.releases) << c.limit;
         }
     }
+    EXPECT_TRUE(qvtest::stepsEnded());
     uafake::release();
     session.reset();
     state->release();

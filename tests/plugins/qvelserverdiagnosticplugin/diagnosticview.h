@@ -7,11 +7,27 @@
 #include <QTreeWidget>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelsteppool.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
 
 #include "qvelserverdiagnosticwidget.h"
 
 namespace qvtest {
+
+// Serves the test's loop until the view has no call under way or waiting.
+inline bool settle(const QvelServerDiagnosticWidget& view, int ms = 20000)
+{
+    return waitFor([&] { return !view.busy(); }, ms);
+}
+
+// Serves the test's loop until no step (nor a hand-off) still runs on a session and
+// the view's discovery steps have ended too: the stack may be cleaned up then.
+inline bool stepsEnded(int ms = 20000)
+{
+    return waitFor([] { return !QvelGuiQueue::servingWorkRunning() && QvelStepPool::instance().waitForIdle(0); }, ms);
+}
 
 class DiagnosticView : public QvelServerDiagnosticWidget
 {
@@ -27,7 +43,7 @@ public:
     using QvelServerDiagnosticWidget::itemsByHandle;
     using QvelServerDiagnosticWidget::nextClientHandle;
     using QvelServerDiagnosticWidget::readItemValues;
-    using QvelServerDiagnosticWidget::readValues;
+    using QvelServerDiagnosticWidget::readNodeValues;
     using QvelServerDiagnosticWidget::serverId;
     using QvelServerDiagnosticWidget::sessionDiagnosticsItemIds;
     using QvelServerDiagnosticWidget::sessionSecurityItemIds;
@@ -36,6 +52,7 @@ public:
     using QvelServerDiagnosticWidget::sessionCountHandle;
     using QvelServerDiagnosticWidget::setItemDataValue;
     using QvelServerDiagnosticWidget::setItemValue;
+    using QvelServerDiagnosticWidget::stepCalls;
     using QvelServerDiagnosticWidget::subscriptionCountHandle;
     using QvelServerDiagnosticWidget::translateBrowsePaths;
     using QvelServerDiagnosticWidget::translateBrowsePathsFrom;
@@ -52,47 +69,46 @@ public:
     // Called at each record, so a test can look at the view in between.
     std::function<void(const QString&)> onCall;
 
-    void sltGetSessions(bool block) override
+protected:
+    void readSessions(QvelFlow& flow, bool block, Then then) override
     {
         record(block ? QStringLiteral("sessions(true)") : QStringLiteral("sessions(false)"));
-        QvelServerDiagnosticWidget::sltGetSessions(block);
+        QvelServerDiagnosticWidget::readSessions(flow, block, then);
     }
-    void sltGetSubscriptions(bool block) override
+    void readSubscriptions(QvelFlow& flow, bool block, Then then) override
     {
         record(block ? QStringLiteral("subscriptions(true)") : QStringLiteral("subscriptions(false)"));
-        QvelServerDiagnosticWidget::sltGetSubscriptions(block);
+        QvelServerDiagnosticWidget::readSubscriptions(flow, block, then);
     }
-
-protected:
     void readDiscoveryResults() override
     {
         record(QStringLiteral("discovery"));
         QvelServerDiagnosticWidget::readDiscoveryResults();
     }
-    void readBuildInfo() override
+    void readBuildInfo(QvelFlow& flow, Then then) override
     {
         record(QStringLiteral("buildInfo"));
-        QvelServerDiagnosticWidget::readBuildInfo();
+        QvelServerDiagnosticWidget::readBuildInfo(flow, then);
     }
-    void readDiagnosticsSummary() override
+    void readDiagnosticsSummary(QvelFlow& flow, Then then) override
     {
         record(QStringLiteral("summary"));
-        QvelServerDiagnosticWidget::readDiagnosticsSummary();
+        QvelServerDiagnosticWidget::readDiagnosticsSummary(flow, then);
     }
-    void readServerStatus() override
+    void readServerStatus(QvelFlow& flow, Then then) override
     {
         record(QStringLiteral("status"));
-        QvelServerDiagnosticWidget::readServerStatus();
+        QvelServerDiagnosticWidget::readServerStatus(flow, then);
     }
-    void readRedundancy() override
+    void readRedundancy(QvelFlow& flow, Then then) override
     {
         record(QStringLiteral("redundancy"));
-        QvelServerDiagnosticWidget::readRedundancy();
+        QvelServerDiagnosticWidget::readRedundancy(flow, then);
     }
-    void readCapabilities() override
+    void readCapabilities(QvelFlow& flow, Then then) override
     {
         record(QStringLiteral("capabilities"));
-        QvelServerDiagnosticWidget::readCapabilities();
+        QvelServerDiagnosticWidget::readCapabilities(flow, then);
     }
 
 private:

@@ -113,6 +113,7 @@ protected:
     void TearDown() override
     {
         view.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
         uafake::release();
         app.current = nullptr;
         m_session.reset();
@@ -127,9 +128,17 @@ protected:
     {
         view.reset(new DiagnosticView(&app));
         view->setCurrentServer(1);
+        EXPECT_TRUE(qvtest::settle(*view));
         return view.get();
     }
 
+    // One Read into the rows in a flow of the test's own, its answer in place.
+    static void readInto(DiagnosticView* v, const QList<UaNodeId>& nodes, const QList<QTreeWidgetItem*>& rows)
+    {
+        QvelFlows flows;
+        flows.start([&](QvelFlow& flow) { v->readItemValues(flow, nodes, rows, [] {}); });
+        EXPECT_TRUE(qvtest::waitFor([&] { return !flows.busy(); }));
+    }
     // Paths resolve by their browse names and namespace; "Twice" has two targets.
     uafake::Answer translate(const uafake::Request& request)
     {
@@ -183,6 +192,7 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
                     .arg(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType));
     };
     v->setCurrentServer(1);
+    ASSERT_TRUE(qvtest::settle(*v));
     // The summary and status pages monitor their rows (handles 1-12, 13-23).
     EXPECT_EQ(seen, QStringList({"discovery cs=1 cmi=0", "buildInfo cs=1 cmi=0", "summary cs=1 cmi=0",
                                  "status cs=1 cmi=1", "redundancy cs=1 cmi=2", "capabilities cs=1 cmi=2",
@@ -205,8 +215,11 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
     // Values of the counts rebuild the lists; other handles do nothing.
     v->calls.clear();
     v->sltDataChange(24, UaDataValue());
+    ASSERT_TRUE(qvtest::settle(*v));
     v->sltDataChange(0, UaDataValue());
+    ASSERT_TRUE(qvtest::settle(*v));
     v->sltDataChange(25, UaDataValue());
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_EQ(v->calls, QStringList({"sessions(true)"}));
 
     // The refresh buttons stop the live rows of the detail trees, then rebuild the list.
@@ -223,6 +236,7 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
     v->part("treeWidget_sessionDiagnostics")->setEnabled(true);
     v->calls.clear();
     v->part<QToolButton>("toolButton_refreshSessions")->click();
+    ASSERT_TRUE(qvtest::settle(*v));
     const auto deleted = [] {
         QStringList ids;
         for (const auto& r : uafake::requests(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType)) {
@@ -242,6 +256,7 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
     EXPECT_FALSE(v->part("treeWidget_sessionSecurityDiagnostics")->isEnabled());
     EXPECT_EQ(v->calls, QStringList({"sessions(true)"}));
     v->part<QToolButton>("toolButton_refreshSubscriptions")->click();
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_EQ(deleted(), QStringList({"41:600,601", "41:602", "41:603"}));
     EXPECT_EQ(v->itemsByHandle.keys(), QList<OpcUa_UInt32>({11}));
     EXPECT_EQ(v->calls, QStringList({"sessions(true)", "subscriptions(true)"}));
@@ -250,10 +265,12 @@ TEST_F(ServerDiagnosticFake, ShowServerCreatesTheSubscriptionReadsThePagesThenMo
     // Choosing the server shown again reads nothing.
     v->calls.clear();
     v->sltComboBoxChanged();
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_TRUE(v->calls.isEmpty());
 
-    // Closing the view deletes its subscription on the server.
+    // Closing the view deletes its subscription on the server, beside the window.
     view.reset();
+    ASSERT_TRUE(qvtest::stepsEnded());
     ASSERT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType)[0]
                   ->as<OpcUa_DeleteSubscriptionsRequest>()
@@ -271,7 +288,7 @@ TEST_F(ServerDiagnosticFake, PathsResolveWithTheNamespaceOneRetry)
 
     // Only with the browse names in namespace 1.
     targetsByPath = {{"ServerDiagnostics/EnabledFlag", 2}, {"ServerDiagnostics/SamplingIntervalDiagnosticsArray", 2}};
-    EXPECT_TRUE(v->translateBrowsePaths(
+    EXPECT_TRUE(v->translateBrowsePaths(v->stepCalls(), 
         start, {{"ServerDiagnostics", "EnabledFlag"}, {"ServerDiagnostics", "SamplingIntervalDiagnosticsArray"}}, ids));
     EXPECT_EQ(calls(), 2u);
     ASSERT_EQ(ids.size(), 2);
@@ -289,13 +306,13 @@ TEST_F(ServerDiagnosticFake, PathsResolveWithTheNamespaceOneRetry)
 
     // With neither: an empty list, so the rows show "Node does not exist".
     targetsByPath.clear();
-    EXPECT_FALSE(v->translateBrowsePaths(start, {{"Missing"}, {"Gone"}}, ids));
+    EXPECT_FALSE(v->translateBrowsePaths(v->stepCalls(), start, {{"Missing"}, {"Gone"}}, ids));
     EXPECT_EQ(calls(), 4u);
     EXPECT_TRUE(ids.isEmpty());
 
     // Namespace 0: one request; a path of two targets, and one of none, give null ids.
     targetsByPath = {{"Found", 1}};
-    EXPECT_FALSE(v->translateBrowsePaths(start, {{"Found"}, {"Twice"}, {"Gone"}}, ids));
+    EXPECT_FALSE(v->translateBrowsePaths(v->stepCalls(), start, {{"Found"}, {"Twice"}, {"Gone"}}, ids));
     EXPECT_EQ(calls(), 5u);
     ASSERT_EQ(ids.size(), 3);
     EXPECT_EQ(ids[0], UaNodeId(1000 + 2253, 0));
@@ -303,18 +320,18 @@ TEST_F(ServerDiagnosticFake, PathsResolveWithTheNamespaceOneRetry)
     EXPECT_TRUE(ids[2].isNull());
 
     // One start node per path; lists of different length send nothing.
-    EXPECT_FALSE(v->translateBrowsePathsFrom({UaNodeId(1, 0), UaNodeId(2, 0), UaNodeId(3, 0)},
+    EXPECT_FALSE(v->translateBrowsePathsFrom(v->stepCalls(), {UaNodeId(1, 0), UaNodeId(2, 0), UaNodeId(3, 0)},
                                              {{"Found"}, {"Found"}}, ids));
     EXPECT_TRUE(ids.isEmpty());
     EXPECT_EQ(calls(), 5u);
-    EXPECT_FALSE(v->translateBrowsePathsFrom({UaNodeId(7, 0), UaNodeId(9, 0)}, {{"Found"}, {"Found"}}, ids));
+    EXPECT_FALSE(v->translateBrowsePathsFrom(v->stepCalls(), {UaNodeId(7, 0), UaNodeId(9, 0)}, {{"Found"}, {"Found"}}, ids));
     EXPECT_EQ(calls(), 6u);
     EXPECT_EQ(ids, QList<UaNodeId>({UaNodeId(1007, 0), UaNodeId(1019, 0)}));
 
     // A failing service counts as nothing resolved: the retry follows.
     uafake::push(&OpcUa_TranslateBrowsePathsToNodeIdsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManyOperations));
     targetsByPath = {{"Found", 2}};
-    EXPECT_TRUE(v->translateBrowsePaths(start, {{"Found"}}, ids));
+    EXPECT_TRUE(v->translateBrowsePaths(v->stepCalls(), start, {{"Found"}}, ids));
     EXPECT_EQ(calls(), 8u);
     EXPECT_EQ(ids, QList<UaNodeId>({UaNodeId(1000 + 2253, 1)}));
 }
@@ -392,7 +409,7 @@ TEST_F(ServerDiagnosticFake, BrowseFollowsContinuationPointsUpToTheLimit)
         pager.pages = c.pages;
         const auto before = browseNexts();
         QList<UaReferenceDescriptions> references;
-        v->browseHierarchical(UaNodeId(3706, 0), OpcUa_NodeClass_Object, references);
+        v->browseHierarchical(v->stepCalls(), UaNodeId(3706, 0), OpcUa_NodeClass_Object, references);
         EXPECT_EQ(browseNexts().first - before.first, c.fetching);
         EXPECT_EQ(browseNexts().second - before.second, c.released);
         EXPECT_EQ(references.size(), c.answers);
@@ -414,7 +431,7 @@ TEST_F(ServerDiagnosticFake, BrowseFollowsContinuationPointsUpToTheLimit)
     pager.pages = 5;
     pager.failNext = true;
     QList<UaReferenceDescriptions> references;
-    v->browseHierarchical(UaNodeId(3706, 0), OpcUa_NodeClass_Object, references);
+    v->browseHierarchical(v->stepCalls(), UaNodeId(3706, 0), OpcUa_NodeClass_Object, references);
     EXPECT_EQ(references.size(), 1);
 }
 
@@ -450,12 +467,12 @@ TEST_F(ServerDiagnosticFake, ReadsIntoRows)
     const std::size_t before = sent(&OpcUa_ReadRequest_EncodeableType);
 
     // Lists of different length: no Read, the rows as they were.
-    v->readItemValues({UaNodeId(1, 0), UaNodeId(2, 0)}, rows);
+    readInto(v, {UaNodeId(1, 0), UaNodeId(2, 0)}, rows);
     EXPECT_EQ(sent(&OpcUa_ReadRequest_EncodeableType), before);
     EXPECT_EQ(texts(), QStringList({"|", "|", "|"}));
 
     // A node that did not resolve is read too, and the server's answer marks its row.
-    v->readItemValues({UaNodeId(1, 0), UaNodeId(), UaNodeId(3, 0)}, rows);
+    readInto(v, {UaNodeId(1, 0), UaNodeId(), UaNodeId(3, 0)}, rows);
     ASSERT_EQ(sent(&OpcUa_ReadRequest_EncodeableType), before + 1);
     const auto& read = uafake::requests(&OpcUa_ReadRequest_EncodeableType).back()->as<OpcUa_ReadRequest>();
     EXPECT_EQ(read.TimestampsToReturn, OpcUa_TimestampsToReturn_Neither);
@@ -466,14 +483,14 @@ TEST_F(ServerDiagnosticFake, ReadsIntoRows)
 
     // A failing Read leaves them; no nodes at all marks them without a call.
     uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManyOperations));
-    v->readItemValues({UaNodeId(4, 0), UaNodeId(5, 0), UaNodeId(6, 0)}, rows);
+    readInto(v, {UaNodeId(4, 0), UaNodeId(5, 0), UaNodeId(6, 0)}, rows);
     EXPECT_EQ(texts(), QStringList({"10|", "N/A|Node could not be read (BadNodeIdUnknown)", "30|"}));
-    v->readItemValues({}, rows);
+    readInto(v, {}, rows);
     EXPECT_EQ(sent(&OpcUa_ReadRequest_EncodeableType), before + 2);
     EXPECT_EQ(texts(), QStringList({"N/A|Node does not exist", "N/A|Node does not exist", "N/A|Node does not exist"}));
 
     UaDataValues values;
-    v->readValues({UaNodeId(7, 0)}, values);
+    v->readNodeValues(v->stepCalls(), {UaNodeId(7, 0)}, values);
     ASSERT_EQ(values.length(), 1u);
     EXPECT_EQ(values[0].Value.Value.UInt32, 70u);
 }
@@ -486,6 +503,8 @@ TEST_F(ServerDiagnosticFake, RemovedServerLeavesNoSessionBehind)
 
     // The program calls serverRemoved, then deletes the server with its session.
     v->serverRemoved(1);
+    // The session goes once the steps on it ended.
+    ASSERT_TRUE(qvtest::stepsEnded());
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
     EXPECT_EQ(v->diagnosticSubscription, nullptr);
     EXPECT_EQ(v->session, nullptr);
@@ -502,13 +521,17 @@ TEST_F(ServerDiagnosticFake, RemovedServerLeavesNoSessionBehind)
     const std::size_t before = uafake::requests().size();
     v->calls.clear();
     sessions->click();
+    ASSERT_TRUE(qvtest::settle(*v));
     subscriptions->click();
+    ASSERT_TRUE(qvtest::settle(*v));
     v->sltRefreshSessions();
+    ASSERT_TRUE(qvtest::settle(*v));
     v->sltRefreshSubscriptions();
+    ASSERT_TRUE(qvtest::settle(*v));
     QList<UaNodeId> ids;
-    EXPECT_FALSE(v->translateBrowsePaths(UaNodeId(2253, 0), {{"ServerStatus"}}, ids));
+    EXPECT_FALSE(v->translateBrowsePaths(v->stepCalls(), UaNodeId(2253, 0), {{"ServerStatus"}}, ids));
     QList<UaReferenceDescriptions> references;
-    v->browseHierarchical(UaNodeId(3706, 0), OpcUa_NodeClass_Object, references);
+    v->browseHierarchical(v->stepCalls(), UaNodeId(3706, 0), OpcUa_NodeClass_Object, references);
     EXPECT_TRUE(references.isEmpty());
     EXPECT_TRUE(v->calls.isEmpty());
     EXPECT_EQ(uafake::requests().size(), before);
@@ -710,6 +733,7 @@ TEST_F(ServerDiagnosticFaults, SubscriptionLists)
         const int namespaceBefore = warnings("The BrowsePath's NamespaceIndex of the SubscriptionDiagnosticsArray").size();
         const std::size_t browsedBefore = browsesOf2290();
         v->sltGetSubscriptions(true);
+        ASSERT_TRUE(qvtest::settle(*v));
         EXPECT_EQ(listing(tree), c.expected);
         const QStringList dataType = warnings("The TypeDefinition of SubscriptionDiagnostics node");
         EXPECT_EQ(dataType.size() - dataTypeBefore, c.dataTypeWarnings);
@@ -734,11 +758,13 @@ TEST_F(ServerDiagnosticFaults, SubscriptionLists)
     targetsByPath.clear();
     children.insert(QStringLiteral("0:3706"), sessions);
     v->sltGetSubscriptions(true);
+    ASSERT_TRUE(qvtest::settle(*v));
     for (const char* field : {"SessionId", "SubscriptionId", "PublishingInterval", "EventQueueOverflowCount"})
         targetsByPath.insert(QLatin1String(field), 1);
     QTreeWidgetItem* sub = tree->topLevelItem(1)->child(0);
     ASSERT_NE(sub, nullptr);
     tree->setCurrentItem(sub);
+    ASSERT_TRUE(qvtest::settle(*v));
     QTreeWidget* details = v->part("treeWidget_subscriptionDiagnostics");
     ASSERT_EQ(details->topLevelItemCount(), 31);
     EXPECT_TRUE(details->isEnabled());
@@ -748,11 +774,13 @@ TEST_F(ServerDiagnosticFaults, SubscriptionLists)
     const auto live = v->subscriptionDiagnosticsItemIds;
     EXPECT_FALSE(live.isEmpty());
     v->sltGetSubscriptions(true);
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_EQ(tree->currentItem(), nullptr);
     EXPECT_TRUE(details->isEnabled());
     EXPECT_EQ(v->subscriptionDiagnosticsItemIds, live);
     // A session entry empties the details and leaves them enabled.
     tree->setCurrentItem(tree->topLevelItem(0));
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_EQ(details->topLevelItemCount(), 0);
     EXPECT_TRUE(details->isEnabled());
     EXPECT_TRUE(v->subscriptionDiagnosticsItemIds.isEmpty());
@@ -803,6 +831,7 @@ TEST_F(ServerDiagnosticFaults, NamespaceOneBrowseNamesGiveValuesAndOneWarningPer
     QTreeWidget* security = v->part("treeWidget_sessionSecurityDiagnostics");
     const std::size_t translated = sent(&OpcUa_TranslateBrowsePathsToNodeIdsRequest_EncodeableType);
     sessions->setCurrentItem(sessions->topLevelItem(2));
+    ASSERT_TRUE(qvtest::settle(*v));
     // Namespace 0, then 1, for each tree.
     EXPECT_EQ(sent(&OpcUa_TranslateBrowsePathsToNodeIdsRequest_EncodeableType) - translated, 4u);
     ASSERT_EQ(diagnostics->topLevelItemCount(), 43);
@@ -826,17 +855,22 @@ TEST_F(ServerDiagnosticFaults, NamespaceOneBrowseNamesGiveValuesAndOneWarningPer
     EXPECT_EQ(warnings(warning), QStringList({warning}));
     EXPECT_TRUE(warnings("The BrowsePath's NamespaceIndex of the security diagnostics").isEmpty());
     sessions->setCurrentItem(sessions->topLevelItem(0));
+    ASSERT_TRUE(qvtest::settle(*v));
     sessions->setCurrentItem(sessions->topLevelItem(2));
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_EQ(warnings(warning).size(), 2);
 
     // An automatic rebuild keeps the details live; clearing the selection stops them.
     const auto live = v->sessionDiagnosticsItemIds;
     v->sltGetSessions(true);
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_EQ(sessions->currentItem(), nullptr);
     EXPECT_EQ(v->sessionDiagnosticsItemIds, live);
     EXPECT_TRUE(diagnostics->isEnabled());
     sessions->setCurrentItem(sessions->topLevelItem(1));
+    ASSERT_TRUE(qvtest::settle(*v));
     sessions->setCurrentItem(nullptr);
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_FALSE(diagnostics->isEnabled());
     EXPECT_EQ(diagnostics->topLevelItemCount(), 43);
     EXPECT_TRUE(v->sessionDiagnosticsItemIds.isEmpty());
@@ -911,8 +945,10 @@ TEST_F(ServerDiagnosticFaults, DiscoveryAnswersAreServerInput)
     // neither shown nor saved.
     QTreeWidget* details = v->part("treeWidget_discoveryDetails");
     discovery->setCurrentItem(discovery->topLevelItem(0));
+    ASSERT_TRUE(qvtest::settle(*v));
     EXPECT_EQ(details->topLevelItemCount(), 7);
     discovery->setCurrentItem(endpoint);
+    ASSERT_TRUE(qvtest::settle(*v));
     QTreeWidgetItem* certificate = nullptr;
     for (int i = 0; i < details->topLevelItemCount(); ++i) {
         if (details->topLevelItem(i)->text(0) == QLatin1String("ServerCertificate"))
@@ -921,13 +957,16 @@ TEST_F(ServerDiagnosticFaults, DiscoveryAnswersAreServerInput)
     ASSERT_NE(certificate, nullptr);
     EXPECT_EQ(certificate->text(1), QStringLiteral("len=0, 0x"));
     details->setCurrentItem(certificate);
+    ASSERT_TRUE(qvtest::settle(*v));
     bool asked_for_file = false;
     QvelPrompt::setFileScript([&](const QvelFileRequest&) {
         asked_for_file = true;
         return QString();
     });
     v->sltShowCert();
+    ASSERT_TRUE(qvtest::settle(*v));
     v->sltSaveCert();
+    ASSERT_TRUE(qvtest::settle(*v));
     QvelPrompt::setFileScript(QvelPrompt::FileScript());
     EXPECT_FALSE(asked_for_file);
     EXPECT_TRUE(QDir(v->temporaryFolder()).entryList(QDir::Files).isEmpty());

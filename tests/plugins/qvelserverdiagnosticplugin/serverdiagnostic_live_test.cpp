@@ -100,6 +100,7 @@ protected:
     void TearDown() override
     {
         view.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
         if (app.live.isConnected()) {
             ServiceSettings settings;
             app.live.disconnect(settings, OpcUa_True);
@@ -146,6 +147,7 @@ TEST_F(ServerDiagnosticLive, SubscriptionAndCountItemsAndASecondSession)
     const QString session = own("diag-counts");
     connect(session);
     view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(qvtest::settle(*view));
     ASSERT_NE(view->diagnosticSubscription, nullptr);
     ASSERT_TRUE(waitForLines(session, "CreateSubscriptionRequest", 1));
     EXPECT_EQ(subscriptionRequest(lines(session, "CreateSubscriptionRequest")[0]),
@@ -209,7 +211,7 @@ TEST_F(ServerDiagnosticLive, SubscriptionAndCountItemsAndASecondSession)
     EXPECT_TRUE(waitFor([&] { return rebuiltSince(closing); }, 3000));
     view->onCall = nullptr;
 
-    // Closing the view deletes its subscription.
+    // Closing the view deletes its subscription, beside the window.
     view.reset();
     EXPECT_TRUE(waitForLines(session, "DeleteSubscriptionsRequest", 1));
 }
@@ -219,6 +221,7 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
     const QString session = own("diag-state");
     connect(session);
     view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(qvtest::settle(*view));
     ASSERT_TRUE(waitFor([&] { return !countItems(session).isEmpty(); }, 5000));
     QTreeWidget* buildInfo = view->part("treeWidget_buildInfo");
     const QList<QTreeWidget*> pages = {view->part("treeWidget_discovery"),
@@ -246,6 +249,7 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
     for (QvelConnectionStatus loss : losses) {
         SCOPED_TRACE(int(loss));
         view->serverStatusChanged(1, loss, NamespaceMap());
+        ASSERT_TRUE(qvtest::settle(*view));
         for (QTreeWidget* tree : pages)
             EXPECT_FALSE(tree->isEnabled()) << tree->objectName().toStdString();
         EXPECT_EQ(buildInfo->topLevelItemCount(), 7);
@@ -258,6 +262,7 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
 
         // The Connected that follows reads again, with handles from 1.
         view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        ASSERT_TRUE(qvtest::settle(*view));
         ++subscriptionsMade;
         for (QTreeWidget* tree : pages)
             EXPECT_TRUE(tree->isEnabled());
@@ -282,11 +287,13 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
     ServiceSettings settings;
     ASSERT_TRUE(app.live.disconnect(settings, OpcUa_True).isGood());
     view->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+    ASSERT_TRUE(qvtest::settle(*view));
     EXPECT_EQ(view->diagnosticSubscription, nullptr);
     EXPECT_FALSE(buildInfo->isEnabled());
     const QString again = own("diag-state-again");
     connect(again);
     view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_TRUE(qvtest::settle(*view));
     ASSERT_NE(view->diagnosticSubscription, nullptr);
     ASSERT_TRUE(waitFor([&] { return !countItems(again).isEmpty(); }, 5000));
     EXPECT_TRUE(countItems(again)[0].startsWith(QStringLiteral("ns=0;i=2277 h=%1 ").arg(view->sessionCountHandle)));
@@ -300,6 +307,7 @@ TEST_F(ServerDiagnosticLive, ShortTimeoutsGiveTheSmallestCounts)
     const QString session = own("diag-short");
     connect(session);
     view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(qvtest::settle(*view));
     ASSERT_TRUE(waitForLines(session, "CreateSubscriptionRequest", 1));
     EXPECT_EQ(subscriptionRequest(lines(session, "CreateSubscriptionRequest")[0]),
               QStringLiteral("100/3/1 p=0 e=true"));
@@ -352,7 +360,11 @@ protected:
             return int(QDialog::Accepted);
         });
     }
-    void TearDown() override { qvtest::failOnUnscriptedPrompts(); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(qvtest::stepsEnded());
+        qvtest::failOnUnscriptedPrompts();
+    }
 
     NodeApplication app;
     QvelServerDiagnosticPlugin plugin;
@@ -378,6 +390,7 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
     node.connectServer(false);
     ASSERT_TRUE(waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
     view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(qvtest::settle(*view));
     ASSERT_NE(view->diagnosticSubscription, nullptr);
     // The server holds a Publish until the keep-alive is due.
     waitFor([] { return false; }, 1000);
@@ -414,6 +427,8 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
     EXPECT_LT(worst, 500);
     EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
     if (view) {
+        // The view's reset ends after the disconnect, beside it.
+        EXPECT_TRUE(qvtest::settle(*view));
         EXPECT_EQ(view->diagnosticSubscription, nullptr);
         EXPECT_EQ(view->sessionCountHandle, 0u);
         EXPECT_FALSE(view->part("treeWidget_buildInfo")->isEnabled());
@@ -439,6 +454,7 @@ TEST_F(ServerDiagnosticNode, ServerRemovedDuringAReadingCall)
     node->connectServer(false);
     ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 30000));
     DiagnosticView view(&app);
+    ASSERT_TRUE(qvtest::settle(view));
     ASSERT_NE(view.diagnosticSubscription, nullptr);
 
     bool removed = false;
@@ -478,6 +494,7 @@ TEST_F(ServerDiagnosticLive, StalledServerLeavesTheWindowServingAndAResetEndsThe
     SessionSecurityInfo security;
     ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
     view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(qvtest::settle(*view));
     ASSERT_NE(view->diagnosticSubscription, nullptr);
 
     proxy.stall();
@@ -488,14 +505,18 @@ TEST_F(ServerDiagnosticLive, StalledServerLeavesTheWindowServingAndAResetEndsThe
         reset = true;
     });
     view->calls.clear();
-    // Read again: the reset first deletes the subscription, which the server never answers.
+    // Read again: the reset first deletes the subscription, which the server never
+    // answers. The reading returns at once; the test's loop serves the window.
+    QElapsedTimer clock;
+    clock.start();
     view->showServer(1);
+    EXPECT_LT(clock.elapsed(), 200) << "the reread waited for the server";
+    EXPECT_TRUE(waitFor([&] { return reset && !view->busy(); }, 5000));
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_TRUE(reset);
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
-    EXPECT_GE(took, 700);
     // Without the reset the pages would wait one time-out per call.
     EXPECT_LT(took, 3000);
     EXPECT_EQ(view->diagnosticSubscription, nullptr);

@@ -156,6 +156,7 @@ protected:
     void TearDown() override
     {
         view.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
         QvelPrompt::setFileScript(QvelPrompt::FileScript());
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         if (app.live.isConnected()) {
@@ -175,6 +176,7 @@ protected:
         SessionSecurityInfo security;
         ASSERT_TRUE(app.live.connect(url().toUtf8().constData(), info, security, nullptr).isGood());
         view.reset(new DiagnosticView(&app));
+        ASSERT_TRUE(qvtest::settle(*view));
         ASSERT_NE(view->diagnosticSubscription, nullptr);
     }
     QList<QJsonObject> lines(const QString& session, const char* service)
@@ -360,10 +362,12 @@ TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
     // named one discovery URL more than the endpoint's server description.
     QTreeWidget* details = view->part("treeWidget_discoveryDetails");
     discovery->setCurrentItem(application);
+    ASSERT_TRUE(qvtest::settle(*view));
     EXPECT_EQ(topTexts(details).value(0), QStringLiteral("ApplicationUri"));
     ASSERT_NE(findRow(details, "DiscoveryUrls[2]"), nullptr);
     EXPECT_NE(findRow(details, "DiscoveryUrls[2]")->foreground(1).color(), QColor(QStringLiteral("darkorange")));
     discovery->setCurrentItem(basic256);
+    ASSERT_TRUE(qvtest::settle(*view));
     QTreeWidgetItem* server = findRow(details, "Server");
     ASSERT_NE(server, nullptr);
     ASSERT_NE(findRow(server, QStringLiteral("DiscoveryUrls["), true), nullptr);
@@ -373,6 +377,7 @@ TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
     QTreeWidgetItem* certificate = findRow(details, "ServerCertificate", true);
     ASSERT_NE(certificate, nullptr);
     details->setCurrentItem(certificate);
+    ASSERT_TRUE(qvtest::settle(*view));
     QTemporaryDir out;
     const QString saved = out.filePath(QStringLiteral("server.der"));
     QvelFileRequest asked;
@@ -437,9 +442,11 @@ TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
 
     // A row that is not the certificate, or a certificate of no bytes, does nothing.
     details->setCurrentItem(findRow(details, "EndpointUrl"));
+    ASSERT_TRUE(qvtest::settle(*view));
     view->sltShowCert();
     certificate->setData(0, Qt::UserRole, QVariant::fromValue(UaByteString()));
     details->setCurrentItem(certificate);
+    ASSERT_TRUE(qvtest::settle(*view));
     view->sltShowCert();
     EXPECT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(QDir(view->temporaryFolder()).entryList(QDir::Files).size(), 1);
@@ -486,6 +493,7 @@ TEST_F(ServerDiagnosticPages, ManySilentDiscoveryUrlsKeepTheWindowResponsive)
                       : 0;
     EXPECT_EQ(warned, 1);
     view.reset();
+    EXPECT_TRUE(qvtest::stepsEnded());
     ServiceSettings settings;
     app.live.disconnect(settings, OpcUa_True);
 }
@@ -521,6 +529,7 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
     // Its details: 43 and 9 fields in order, each tree resolved, read and monitored once.
     const QList<QJsonObject> before = lines(session, "TranslateBrowsePathsToNodeIdsRequest");
     sessions->setCurrentItem(current);
+    ASSERT_TRUE(qvtest::settle(*view));
     QTreeWidget* diagnostics = view->part("treeWidget_sessionDiagnostics");
     QTreeWidget* security = view->part("treeWidget_sessionSecurityDiagnostics");
     const QStringList fields = topNames(diagnostics);
@@ -568,6 +577,7 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
     ASSERT_NE(mine, nullptr) << topTexts(subscriptions).join(" | ").toStdString();
     EXPECT_EQ(subscriptions->topLevelItemCount(), 2);
     subscriptions->setCurrentItem(mine);
+    ASSERT_TRUE(qvtest::settle(*view));
     QTreeWidget* subscription = view->part("treeWidget_subscriptionDiagnostics");
     EXPECT_EQ(subscription->topLevelItemCount(), 31);
     EXPECT_EQ(topTexts(subscription).last(), QStringLiteral("EventQueueOverflowCount"));
@@ -575,6 +585,7 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
     EXPECT_EQ(view->subscriptionDiagnosticsItemIds.size(), 31);
     // A session entry leaves the details empty and enabled.
     subscriptions->setCurrentItem(mine->parent());
+    ASSERT_TRUE(qvtest::settle(*view));
     EXPECT_EQ(subscription->topLevelItemCount(), 0);
     EXPECT_TRUE(subscription->isEnabled());
     EXPECT_TRUE(view->subscriptionDiagnosticsItemIds.isEmpty());
@@ -594,6 +605,7 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
 
     // Refresh: the details stop and turn grey with their values.
     view->sltRefreshSessions();
+    ASSERT_TRUE(qvtest::settle(*view));
     EXPECT_FALSE(diagnostics->isEnabled());
     EXPECT_EQ(diagnostics->topLevelItemCount(), 43);
     EXPECT_TRUE(view->sessionDiagnosticsItemIds.isEmpty());
