@@ -402,6 +402,29 @@ TEST_F(MethodTest, ResultShowsWholeAfterCall)
     }
 }
 
+// A dialog shown before its rows came takes, once they are there, the size it has
+// when shown with them; what stayed hidden stays so.
+TEST_F(MethodTest, ShownBeforeItsRowsTheDialogTakesTheirSize)
+{
+    connect();
+    for (const char* method : {"Methods.Multiply", "Methods.AllTypes"}) {
+        SCOPED_TRACE(method);
+        QvelMethodDialog early(1, methodsNode("Methods"), methodsNode(method), &app, &QvelMethodPlugin::logCallback);
+        early.show();
+        ASSERT_TRUE(qvtest::waitFor([&] { return !early.busy(); }));
+        QvelMethodDialog late(1, methodsNode("Methods"), methodsNode(method), &app, &QvelMethodPlugin::logCallback);
+        ASSERT_TRUE(qvtest::waitFor([&] { return !late.busy(); }));
+        late.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(early.editors().isEmpty());
+        EXPECT_EQ(early.size(), late.size());
+        EXPECT_TRUE(early.screen()->availableGeometry().contains(early.frameGeometry()));
+        EXPECT_FALSE(early.descriptionLabel()->isVisible());
+        for (QWidget* editor : early.editors())
+            EXPECT_TRUE(editor->isVisible());
+    }
+}
+
 TEST_F(MethodTest, OutputOfAnotherTypeIsClearedAndLogged)
 {
     connect();

@@ -28,6 +28,7 @@
 #include "qvelapplicationinterface.h"
 #include "qvelbytestringeditor.h"
 #include "qvelexpandednodeideditor.h"
+#include "qvelguiqueue.h"
 #include "qvelloglevel.h"
 #include "qvelnameeditors.h"
 #include "qvelnodeideditor.h"
@@ -81,6 +82,16 @@ QDateTime utcFromText(const QString& text)
         dateTime = QDateTime::fromString(text, Qt::ISODateWithMs);
     dateTime.setTimeSpec(Qt::UTC);
     return dateTime;
+}
+
+// GUI thread: a type look-up answered from what is known (what the reads fetched),
+// never waiting for the server; what is missing answers empty.
+template <class LookUp>
+auto known(LookUp lookUp) -> decltype(lookUp())
+{
+    decltype(lookUp()) answer{};
+    QvelGuiQueue::answerFromWhatIsKnown([&] { answer = lookUp(); });
+    return answer;
 }
 
 // A call's answer, written by its step and shown by its done.
@@ -428,7 +439,8 @@ void QvelMethodDialog::argumentsDefined(const Definitions& definitions)
 {
     for (const Definitions::Entry& entry : definitions.entries) {
         QvelMethodArgument* argument = new QvelMethodArgument(entry.argument);
-        argument->dataTypeName = m_pAppInterface->typeName(m_serverId, argument->dataType, false);
+        argument->dataTypeName =
+            known([&] { return m_pAppInterface->typeName(m_serverId, argument->dataType, false); });
         (entry.output ? m_outputArguments : m_inputArguments).append(argument);
     }
     argumentsRead();
@@ -441,10 +453,31 @@ void QvelMethodDialog::argumentsRead()
     m_pCallButton->setEnabled(true);
     // A dialog shown before its rows came takes the size it would have had with them,
     // unless it was given one (its saved geometry, say).
-    if (isVisible() && !testAttribute(Qt::WA_Resized)) {
-        adjustSize();
-        setAttribute(Qt::WA_Resized, false);
+    QScrollArea* area = findChild<QScrollArea*>();
+    if (!isVisible() || testAttribute(Qt::WA_Resized) || !area || !area->widget())
+        return;
+    // Rows added to a shown dialog would show only at the next turn, and the scroll area
+    // keeps the size hint its content had when first asked: both are brought up to date.
+    for (QWidget* child : area->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
     }
+    area->setWidget(area->takeWidget());
+    area->updateGeometry();
+    // It grows about its centre, where it was placed, and stays on its screen.
+    const QPoint centre = frameGeometry().center();
+    adjustSize();
+    setAttribute(Qt::WA_Resized, false);
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(centre);
+    if (QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveRight(qMin(placed.right(), available.right()));
+        placed.moveBottom(qMin(placed.bottom(), available.bottom()));
+        placed.moveLeft(qMax(placed.left(), available.left()));
+        placed.moveTop(qMax(placed.top(), available.top()));
+    }
+    move(placed.topLeft());
 }
 
 void QvelMethodDialog::argumentsNotRead()
@@ -546,7 +579,8 @@ QWidget* QvelMethodDialog::createEditor(const QvelMethodArgument& argument, int 
         editor->setDataType(argument.dataType);
         return editor;
     }
-    const int builtInType = m_pTypeCache ? m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition) : 0;
+    const int builtInType =
+        m_pTypeCache ? known([&] { return m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition); }) : 0;
     switch (builtInType) {
     case OpcUa_Types_Boolean: {
         QCheckBox* box = new QCheckBox;
@@ -631,7 +665,7 @@ void QvelMethodDialog::sltCall()
                 value = edit->value(&ok);
             else
                 ok = false;
-            typeText = m_pAppInterface->typeName(m_serverId, argument.dataType, false);
+            typeText = known([&] { return m_pAppInterface->typeName(m_serverId, argument.dataType, false); });
         } else if (!argument.enumDefinition.isNull() || !argument.optionSetDefinition.isNull()) {
             if (QvelWidgetBase* widget = qobject_cast<QvelWidgetBase*>(editor))
                 value = widget->value(&ok);
@@ -642,7 +676,8 @@ void QvelMethodDialog::sltCall()
             typeText = argument.dataTypeName;
         } else {
             const int builtInType =
-                m_pTypeCache ? m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition) : 0;
+                m_pTypeCache ? known([&] { return m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition); })
+                             : 0;
             typeText = m_pAppInterface->builtInTypeName(builtInType);
             if (QCheckBox* box = qobject_cast<QCheckBox*>(editor)) {
                 value.setBool(box->isChecked() ? OpcUa_True : OpcUa_False);
@@ -659,7 +694,7 @@ void QvelMethodDialog::sltCall()
                     log(QvelLogLevel::Error,
                         tr("Could not convert argument %1 to variant type %2")
                             .arg(i)
-                            .arg(m_pAppInterface->typeName(m_serverId, argument.dataType, false)));
+                            .arg(known([&] { return m_pAppInterface->typeName(m_serverId, argument.dataType, false); })));
                     invalid = true;
                     continue;
                 }
