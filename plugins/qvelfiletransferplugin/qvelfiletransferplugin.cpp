@@ -4,14 +4,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QStorageInfo>
 #include <QTimer>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -116,9 +114,9 @@ const int kReadThreads = 4;
 const int kReadsWaiting = 64;
 
 // One read of a FileType object into the working file beside the target, on a thread of
-// its own. The window waits for it serving events; Cancel ends the wait at once and
-// removes the working file, while a Read still under way ends with its call and finds the
-// job cancelled. Everything the thread and the window share is in here.
+// its own. The window follows it on a timer; Cancel ends the read for the window at once
+// and removes the working file, while a Read still under way ends with its call and finds
+// the job cancelled. Everything the thread and the window share is in here.
 struct ReadJob
 {
     enum Kind { Done, Cancelled, OpenFailed, LocalFailed, ReadFailed, WriteFailed, NoSpace };
@@ -195,24 +193,15 @@ struct ReadJob
         kind = outcome;
         this->status = status;
         done = true;
-        wake.notify_all();
     }
 
-    // GUI thread: the reads go on without the window; the working file goes now.
+    // Any thread: the reads go on without the window; the working file goes now.
     void cancel()
     {
         std::lock_guard<std::mutex> hold(mutex);
         cancelled = true;
         if (!done)
             writer.abort();
-        wake.notify_all();
-    }
-
-    // Any thread: the waiting window's end of it.
-    void waitUntilDoneOrCancelled()
-    {
-        std::unique_lock<std::mutex> hold(mutex);
-        wake.wait(hold, [this] { return done || cancelled; });
     }
 
     bool fits(OpcUa_UInt64 coming) const
@@ -228,7 +217,6 @@ struct ReadJob
         kind = cancelled ? Cancelled : k;
         status = s;
         done = true;
-        wake.notify_all();
     }
 
     UaSession session; // shares the owner's; the job may outlive the owner's handle
@@ -245,7 +233,6 @@ struct ReadJob
     std::atomic<bool> opened{false};
 
     std::mutex mutex;
-    std::condition_variable wake;
     UaAtomicFile::Writer writer; // guarded by mutex
     std::atomic<bool> cancelled{false}; // set under mutex; the loop reads it between Reads
     bool done = false;           // guarded by mutex
@@ -254,7 +241,56 @@ struct ReadJob
     UaStatus closeStatus;
 };
 
+// A read's job on a thread of the pool. It counts as work on the session from the moment
+// it is given to the pool until it has let go of it, also after a Cancel, so a server
+// removed meanwhile keeps its session until then; its end is posted to the window.
+struct ReadRun : QvelJob
+{
+    ReadRun(std::shared_ptr<ReadJob> read, QvelCallGuard guard, std::function<void()> ended)
+        : QvelJob(true), read(std::move(read)), guard(std::move(guard)), ended(std::move(ended))
+    {
+        QvelGuiQueue::beginSessionWork();
+    }
+    ~ReadRun() override
+    {
+        // Dropped unrun (the pool went first): the read ends as a Cancel would.
+        if (!ran)
+            read->cancel();
+        QvelGuiQueue::post(guard, std::move(ended));
+        QvelGuiQueue::endSessionWork();
+    }
+    void run() override
+    {
+        ran = true;
+        read->run();
+    }
+    const std::shared_ptr<ReadJob> read;
+    const QvelCallGuard guard;
+    std::function<void()> ended;
+    bool ran = false;
+};
+
+// GUI thread: a type look-up answered from what is known, never waiting for the server.
+template <class LookUp>
+bool fromWhatIsKnown(LookUp lookUp)
+{
+    return QvelGuiQueue::answerFromWhatIsKnown(lookUp);
+}
+
 } // namespace
+
+// A read under way as the window sees it: its job, its progress dialog and the timer
+// that shows the job's progress.
+struct QvelFileTransferPlugin::Read
+{
+    quint64 id = 0;
+    std::shared_ptr<ReadJob> job;
+    QString node;
+    QString fileName;
+    QProgressDialog* progress = nullptr; // no parent; goes with the read
+    QTimer* tick = nullptr;              // a child of the plug-in; goes with the read
+    bool logged = false;                 // the missing Size was logged
+};
 
 void QvelFileTransferPlugin::setFreeSpaceSeam(FreeSpace seam)
 {
@@ -299,6 +335,19 @@ void QvelFileTransferPlugin::cleanup()
     delete m_pWriteAction;
     m_pReadAction = nullptr;
     m_pWriteAction = nullptr;
+    m_nodeFlows.cancel();
+    // Writes still under way end beside the window, unseen.
+    m_writes.cancel();
+    for (; m_writeCursors > 0; --m_writeCursors)
+        QApplication::restoreOverrideCursor();
+    // Reads still under way are cancelled; their working files go now.
+    for (Read* read : m_reads) {
+        read->job->cancel();
+        delete read->tick;
+        delete read->progress;
+        delete read;
+    }
+    m_reads.clear();
     // Reads cancelled by the user end with their call: the pool waits for them.
     readThreads.reset();
     if (--resourceUsers == 0)
@@ -312,21 +361,61 @@ void QvelFileTransferPlugin::currentNodeChanged(ProjectServerId serverId, const 
 {
     if (!m_pReadAction)
         return;
-    // The look-ups below may wait beside the window; a node chosen meanwhile wins.
-    const quint64 turn = ++m_currentNodeTurn;
+    // A node chosen while the look-ups below run wins.
+    m_nodeFlows.cancel();
     m_pReadAction->setVisible(false);
     m_pWriteAction->setVisible(false);
     if (nodeClass != OpcUa_NodeClass_Object)
         return;
-    const UaNodeId type = m_pAppInterface->typeDefinition(serverId, nodeId);
     const UaNodeId fileType(kFileType, 0);
-    const bool isFile = !type.isNull() && (type == fileType || m_pAppInterface->isSubtypeOf(serverId, type, fileType));
-    if (!isFile || turn != m_currentNodeTurn || !m_pReadAction)
+    // Mostly the node's type and its chain are known: the entries show at once.
+    bool isFile = false;
+    if (fromWhatIsKnown([&] {
+            const UaNodeId type = m_pAppInterface->typeDefinition(serverId, nodeId);
+            isFile = !type.isNull() && (type == fileType || m_pAppInterface->isSubtypeOf(serverId, type, fileType));
+        })) {
+        if (isFile)
+            showEntries(serverId, nodeId);
         return;
+    }
+    // Otherwise the server's type records of the node, then of its type, come first.
+    const std::function<void()> fetchNode = m_pAppInterface->typeInfoFetch(serverId, {nodeId});
+    if (!fetchNode)
+        return;
+    m_nodeFlows.start([this, serverId, nodeId, fileType, fetchNode](QvelFlow& flow) {
+        flow.step(fetchNode, [this, flow, serverId, nodeId, fileType]() mutable {
+            UaNodeId type;
+            fromWhatIsKnown([&] { type = m_pAppInterface->typeDefinition(serverId, nodeId); });
+            if (type.isNull())
+                return;
+            if (type == fileType) {
+                showEntries(serverId, nodeId);
+                return;
+            }
+            const std::function<void()> fetchType = m_pAppInterface->typeInfoFetch(serverId, {type});
+            if (!fetchType)
+                return;
+            flow.step(fetchType, [this, serverId, nodeId, type, fileType] {
+                bool subtype = false;
+                fromWhatIsKnown([&] { subtype = m_pAppInterface->isSubtypeOf(serverId, type, fileType); });
+                if (subtype)
+                    showEntries(serverId, nodeId);
+            });
+        });
+    });
+}
+
+void QvelFileTransferPlugin::showEntries(ProjectServerId serverId, const UaNodeId& nodeId)
+{
     m_pReadAction->setVisible(true);
     m_pWriteAction->setVisible(true);
     m_serverId = serverId;
     m_nodeId = nodeId;
+}
+
+bool QvelFileTransferPlugin::busy() const
+{
+    return m_nodeFlows.busy() || m_writes.busy() || !m_reads.isEmpty();
 }
 
 void QvelFileTransferPlugin::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
@@ -394,76 +483,100 @@ void QvelFileTransferPlugin::sltRead()
         return;
     }
 
-    // The calls run on the job's thread; the window shows how far they got and takes Cancel.
-    const auto job = std::make_shared<ReadJob>(session, m_nodeId, fileName, OpcUa_UInt32(callTimeout()));
-    const QString node = nodeText(m_nodeId);
-    QProgressDialog progress(tr("Reading UA file '%1'...").arg(node), tr("Cancel"), 0, 0);
-    progress.setWindowTitle(tr("File Transfer"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    // Cancel takes the working file away at once, whatever the Read under way does.
-    QObject::connect(&progress, &QProgressDialog::canceled, [job] { job->cancel(); });
-    QTimer tick;
-    tick.setInterval(20);
-    bool logged = false;
-    const auto noSize = [&] {
-        if (logged || !job->opened || job->sizeKnown)
-            return;
-        logged = true;
-        log(QvelLogLevel::Info, tr("UA file '%1' gives no Size; at most %2 bytes are read").arg(node).arg(kUnsizedLimit));
-    };
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (progress.wasCanceled()) {
-            job->cancel();
-            return;
-        }
-        if (!job->opened)
-            return;
-        const OpcUa_UInt64 bytes = job->received;
-        const OpcUa_UInt64 size = job->size;
-        if (!job->sizeKnown) {
-            noSize();
-            progress.setLabelText(tr("Reading UA file '%1': %2 bytes").arg(node).arg(bytes));
-            return;
-        }
-        // Per mille of the Size, or the bytes alone when a step of it would take too long.
-        if (size > 0 && size / 1000 <= (OpcUa_UInt64(1) << 30)) {
-            progress.setMaximum(1000);
-            progress.setValue(int(qMin<OpcUa_UInt64>(bytes * 1000 / size, 1000)));
-        }
-        progress.setLabelText(tr("Reading UA file '%1': %2 of %3 bytes").arg(node).arg(bytes).arg(size));
+    // The calls run on the job's thread; the window shows how far they got and takes Cancel,
+    // and hears of the end when it comes.
+    auto* read = new Read;
+    read->id = ++m_lastRead;
+    read->job = std::make_shared<ReadJob>(session, m_nodeId, fileName, OpcUa_UInt32(callTimeout()));
+    read->node = nodeText(m_nodeId);
+    read->fileName = fileName;
+    read->progress = new QProgressDialog(tr("Reading UA file '%1'...").arg(read->node), tr("Cancel"), 0, 0);
+    read->progress->setWindowTitle(tr("File Transfer"));
+    read->progress->setWindowModality(Qt::ApplicationModal);
+    read->progress->setMinimumDuration(500);
+    m_reads.append(read);
+    const std::shared_ptr<ReadJob> job = read->job;
+    const quint64 id = read->id;
+    // Cancel takes the working file away at once, whatever the Read under way does; the
+    // read ends for the window at the next turn, once the dialog's signal has returned.
+    connect(read->progress, &QProgressDialog::canceled, this, [this, job, id] {
+        job->cancel();
+        endReadSoon(id);
     });
-    tick.start();
-    struct Run : QvelJob
-    {
-        explicit Run(std::shared_ptr<ReadJob> read) : QvelJob(true), read(std::move(read)) {}
-        // Dropped unrun (the pool went first): the window's wait ends as a Cancel would.
-        ~Run() override
-        {
-            if (!ran)
-                read->cancel();
-        }
-        void run() override
-        {
-            ran = true;
-            read->run();
-        }
-        const std::shared_ptr<ReadJob> read;
-        bool ran = false;
-    };
+    read->tick = new QTimer(this);
+    read->tick->setInterval(20);
+    connect(read->tick, &QTimer::timeout, this, [this, read] { readTick(read); });
+    read->tick->start();
     if (!readThreads)
         readThreads.reset(new QvelJobPool(kReadThreads, kReadsWaiting));
-    readThreads->addJob(new Run(job));
-    const QPointer<QvelFileTransferPlugin> self(this);
-    // The wait is a served call: a server removed meanwhile keeps its session until it ends.
-    QvelGuiQueue::runServingEvents([job] { job->waitUntilDoneOrCancelled(); });
-    tick.stop();
-    if (!self)
+    readThreads->addJob(new ReadRun(job, QvelGuiQueue::guardOf(this), [this, id] { readEnded(id); }));
+}
+
+void QvelFileTransferPlugin::readTick(Read* read)
+{
+    ReadJob& job = *read->job;
+    QProgressDialog& progress = *read->progress;
+    if (progress.wasCanceled()) {
+        job.cancel();
+        endReadSoon(read->id);
         return;
-    noSize();
+    }
+    if (!job.opened)
+        return;
+    const OpcUa_UInt64 bytes = job.received;
+    const OpcUa_UInt64 size = job.size;
+    if (!job.sizeKnown) {
+        if (!read->logged) {
+            read->logged = true;
+            log(QvelLogLevel::Info,
+                tr("UA file '%1' gives no Size; at most %2 bytes are read").arg(read->node).arg(kUnsizedLimit));
+        }
+        progress.setLabelText(tr("Reading UA file '%1': %2 bytes").arg(read->node).arg(bytes));
+        return;
+    }
+    // Per mille of the Size, or the bytes alone when a step of it would take too long.
+    if (size > 0 && size / 1000 <= (OpcUa_UInt64(1) << 30)) {
+        progress.setMaximum(1000);
+        progress.setValue(int(qMin<OpcUa_UInt64>(bytes * 1000 / size, 1000)));
+    }
+    progress.setLabelText(tr("Reading UA file '%1': %2 of %3 bytes").arg(read->node).arg(bytes).arg(size));
+}
+
+void QvelFileTransferPlugin::endReadSoon(quint64 id)
+{
+    QMetaObject::invokeMethod(this, [this, id] { readEnded(id); }, Qt::QueuedConnection);
+}
+
+void QvelFileTransferPlugin::readEnded(quint64 id)
+{
+    for (Read* read : m_reads) {
+        if (read->id == id) {
+            endRead(read);
+            return;
+        }
+    }
+}
+
+void QvelFileTransferPlugin::endRead(Read* ended)
+{
+    // The read is the window's no more: a box shown below serves events, among them
+    // the end of another read.
+    m_reads.removeOne(ended);
+    const std::unique_ptr<Read> read(ended);
+    delete read->tick;
+    read->tick = nullptr;
+    read->progress->deleteLater();
+    const std::shared_ptr<ReadJob> job = read->job;
+    const QString& node = read->node;
+    const QString& fileName = read->fileName;
+    if (!read->logged && job->opened && !job->sizeKnown) {
+        read->logged = true;
+        log(QvelLogLevel::Info, tr("UA file '%1' gives no Size; at most %2 bytes are read").arg(node).arg(kUnsizedLimit));
+    }
     std::unique_lock<std::mutex> hold(job->mutex);
     if (job->cancelled && !job->done) {
         hold.unlock();
+        read->progress->hide();
         log(QvelLogLevel::Info, tr("Reading UA file '%1' was cancelled").arg(node));
         return;
     }
@@ -471,7 +584,7 @@ void QvelFileTransferPlugin::sltRead()
     const UaStatus status = job->status;
     const UaStatus closeStatus = job->closeStatus;
     hold.unlock();
-    progress.reset();
+    read->progress->reset();
     switch (kind) {
     case ReadJob::Done: break;
     case ReadJob::Cancelled:
@@ -521,56 +634,63 @@ void QvelFileTransferPlugin::sltWrite()
         return;
     }
 
-    // The calls run beside the served window; what failed is shown once they have ended,
-    // in the order it happened.
+    // The calls run beside the window; what failed is shown once they have ended, in the
+    // order it happened.
+    struct Outcome
+    {
+        QStringList failures;
+        bool opened = false;
+    };
+    const auto outcome = std::make_shared<Outcome>();
     const QString node = nodeText(m_nodeId);
     const UaNodeId nodeId = m_nodeId;
     const OpcUa_UInt32 timeout = OpcUa_UInt32(callTimeout());
-    QStringList failures;
-    bool opened = false;
-    const QPointer<QvelFileTransferPlugin> self(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QvelGuiQueue::runServingEvents([&, session] {
-        UaFileObject file(session);
-        ServiceSettings settings;
-        settings.callTimeout = timeout;
-        UaStatus status = file.open(settings, nodeId, kModeWriteErase);
-        if (status.isNotGood()) {
-            failures << tr("Opening UA file '%1' for writing returned status %2").arg(node, statusText(status));
-            return;
-        }
-        opened = true;
-        const OpcUa_Int64 localSize = local->size();
-        QByteArray buffer(chunkLength(session), Qt::Uninitialized);
-        OpcUa_Int64 total = 0;
-        for (;;) {
-            const OpcUa_Int64 count = local->read(buffer.data(), buffer.size());
-            // The end comes when all the bytes the file had are read; an earlier 0 or
-            // less is a read error.
-            if (count <= 0) {
-                if (count < 0 || total < localSize)
-                    failures << tr("Could not read local file '%1'").arg(fileName);
-                break;
-            }
-            total += count;
-            status = file.write(settings,
-                                UaByteString(OpcUa_Int32(count), reinterpret_cast<const OpcUa_Byte*>(buffer.constData())));
+    ++m_writeCursors;
+    m_writes.step(
+        [session, local, nodeId, node, fileName, timeout, outcome] {
+            QStringList& failures = outcome->failures;
+            UaFileObject file(session);
+            ServiceSettings settings;
+            settings.callTimeout = timeout;
+            UaStatus status = file.open(settings, nodeId, kModeWriteErase);
             if (status.isNotGood()) {
-                failures << tr("Writing UA file '%1' returned status %2").arg(node, statusText(status));
-                break;
+                failures << tr("Opening UA file '%1' for writing returned status %2").arg(node, statusText(status));
+                return;
             }
-        }
-        status = file.close(settings);
-        if (status.isNotGood())
-            failures << tr("Closing UA file '%1' returned status %2").arg(node, statusText(status));
-    });
-    QApplication::restoreOverrideCursor();
-    local->close();
-    if (!self)
-        return;
-    for (const QString& failure : failures)
-        fail(failure);
-    if (opened && failures.isEmpty())
-        log(QvelLogLevel::Info,
-            tr("Writing content of local file '%1' to UA file '%2' succeeded").arg(fileName, node));
+            outcome->opened = true;
+            const OpcUa_Int64 localSize = local->size();
+            QByteArray buffer(chunkLength(session), Qt::Uninitialized);
+            OpcUa_Int64 total = 0;
+            for (;;) {
+                const OpcUa_Int64 count = local->read(buffer.data(), buffer.size());
+                // The end comes when all the bytes the file had are read; an earlier 0 or
+                // less is a read error.
+                if (count <= 0) {
+                    if (count < 0 || total < localSize)
+                        failures << tr("Could not read local file '%1'").arg(fileName);
+                    break;
+                }
+                total += count;
+                status = file.write(settings, UaByteString(OpcUa_Int32(count),
+                                                           reinterpret_cast<const OpcUa_Byte*>(buffer.constData())));
+                if (status.isNotGood()) {
+                    failures << tr("Writing UA file '%1' returned status %2").arg(node, statusText(status));
+                    break;
+                }
+            }
+            status = file.close(settings);
+            if (status.isNotGood())
+                failures << tr("Closing UA file '%1' returned status %2").arg(node, statusText(status));
+        },
+        [this, local, node, fileName, outcome] {
+            --m_writeCursors;
+            QApplication::restoreOverrideCursor();
+            local->close();
+            for (const QString& failure : outcome->failures)
+                fail(failure);
+            if (outcome->opened && outcome->failures.isEmpty())
+                log(QvelLogLevel::Info,
+                    tr("Writing content of local file '%1' to UA file '%2' succeeded").arg(fileName, node));
+        });
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
@@ -50,22 +51,38 @@ public:
     QAction* writeAction() const { return m_pWriteAction; }
     ProjectServerId serverId() const { return m_serverId; }
     UaNodeId nodeId() const { return m_nodeId; }
+    // The current node's type is still being looked up, or a transfer runs.
+    bool busy() const;
 
 public slots:
     void sltRead();
     void sltWrite();
 
 private:
+    struct Read;
+
     void log(int level, const QString& message);
     void fail(const QString& message);
     // The chosen file, its folder remembered; empty when the dialog was cancelled.
     QString chooseFile(bool forSaving);
     int callTimeout() const;
+    // The entries for a node found to be a FileType object.
+    void showEntries(ProjectServerId serverId, const UaNodeId& nodeId);
+    // A read's progress, its Cancel and its end, on the GUI thread.
+    void readTick(Read* read);
+    void readEnded(quint64 id);
+    void endReadSoon(quint64 id);
+    void endRead(Read* read);
 
     QvelApplicationInterface* m_pAppInterface = nullptr;
     QAction* m_pReadAction = nullptr;
-    quint64 m_currentNodeTurn = 0; // counts current-node changes
     QAction* m_pWriteAction = nullptr;
     ProjectServerId m_serverId = 0xFFFFFFFF;
     UaNodeId m_nodeId;
+    // The type look-ups of the current node; a node chosen meanwhile cancels them.
+    QvelFlows m_nodeFlows;
+    QvelFlows m_writes;
+    int m_writeCursors = 0; // wait cursors of writes whose end has not come
+    QList<Read*> m_reads;   // owned
+    quint64 m_lastRead = 0;
 };

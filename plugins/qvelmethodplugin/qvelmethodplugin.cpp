@@ -3,8 +3,9 @@
 #include <QAction>
 #include <QPointer>
 
+#include <memory>
+
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelmethoddialog.h>
@@ -94,53 +95,76 @@ void QvelMethodPlugin::sltMethodCall()
     UaSession* session = m_pAppInterface->session(m_serverId);
     if (!session)
         return;
-    // The node may change while the read below serves events; the call is for this one.
+    // The node may change while the dialog is open; the call is for this one.
     const ProjectServerId serverId = m_serverId;
     const UaNodeId objectId = m_objectId;
     const UaNodeId methodId = m_methodId;
     QvelMethodDialog dialog(serverId, objectId, methodId, m_pAppInterface, &QvelMethodPlugin::logCallback);
 
-    ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_pAppInterface->setting(QStringLiteral("General.CallTimeout"), QVariant()).toInt());
-    UaReadValueIds items;
-    items.create(3);
-    methodId.copyTo(&items[0].NodeId);
-    items[0].AttributeId = OpcUa_Attributes_DisplayName;
-    objectId.copyTo(&items[1].NodeId);
-    items[1].AttributeId = OpcUa_Attributes_DisplayName;
-    methodId.copyTo(&items[2].NodeId);
-    items[2].AttributeId = OpcUa_Attributes_Description;
-    UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    // The read runs beside the window, which serves its events meanwhile.
-    const QPointer<QvelMethodPlugin> self(this);
-    QvelGuiQueue::runServingEvents(
-        [&] { status = session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics); });
-    if (!self)
-        return;
-    if (status.isGood() && values.length() == 3) {
-        if (isGood(values[0].StatusCode) && isGood(values[1].StatusCode)) {
-            dialog.setWindowTitle(QStringLiteral("Call %1 on %2")
-                                      .arg(utf8(UaVariant(values[0].Value).toString()),
-                                           utf8(UaVariant(values[1].Value).toString())));
-        } else {
-            const bool methodFailed = !isGood(values[0].StatusCode);
-            const UaNodeId& node = methodFailed ? methodId : objectId;
-            logCallback(QvelLogLevel::Error,
-                        tr("Read property DisplayName on node %1 returned status 0x%2")
-                            .arg(utf8(node.toFullString()), hex8(values[methodFailed ? 0 : 1].StatusCode)),
-                        serverId);
-        }
-        if (isGood(values[2].StatusCode))
-            dialog.setDescription(utf8(UaVariant(values[2].Value).toString()));
-        else if (values[2].StatusCode != OpcUa_BadAttributeIdInvalid)
-            logCallback(QvelLogLevel::Error,
-                        tr("Read property Description on node %1 returned status 0x%2")
-                            .arg(utf8(methodId.toFullString()), hex8(values[2].StatusCode)),
-                        serverId);
-    } else {
-        logCallback(QvelLogLevel::Error, tr("Read failed with status 0x%1").arg(hex8(status.statusCode())), serverId);
-    }
+    struct Names
+    {
+        OpcUa_UInt32 timeout = 0;
+        UaNodeId objectId;
+        UaNodeId methodId;
+        UaStatus status;
+        UaDataValues values;
+    };
+    auto names = std::make_shared<Names>();
+    names->timeout =
+        OpcUa_UInt32(m_pAppInterface->setting(QStringLiteral("General.CallTimeout"), QVariant()).toInt());
+    names->objectId = objectId;
+    names->methodId = methodId;
+    // The title and the description are read beside the window, which shows the dialog
+    // meanwhile; they are set when they come, while it is still open.
+    const QPointer<QvelMethodDialog> open(&dialog);
+    m_flows.step(
+        [session, names] {
+            ServiceSettings settings;
+            settings.callTimeout = names->timeout;
+            UaReadValueIds items;
+            items.create(3);
+            names->methodId.copyTo(&items[0].NodeId);
+            items[0].AttributeId = OpcUa_Attributes_DisplayName;
+            names->objectId.copyTo(&items[1].NodeId);
+            items[1].AttributeId = OpcUa_Attributes_DisplayName;
+            names->methodId.copyTo(&items[2].NodeId);
+            items[2].AttributeId = OpcUa_Attributes_Description;
+            UaDiagnosticInfos diagnostics;
+            names->status =
+                session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, names->values, diagnostics);
+        },
+        [open, names, serverId] {
+            const UaStatus& status = names->status;
+            const UaDataValues& values = names->values;
+            const UaNodeId& methodId = names->methodId;
+            const UaNodeId& objectId = names->objectId;
+            if (status.isGood() && values.length() == 3) {
+                if (isGood(values[0].StatusCode) && isGood(values[1].StatusCode)) {
+                    if (open)
+                        open->setWindowTitle(QStringLiteral("Call %1 on %2")
+                                                 .arg(utf8(UaVariant(values[0].Value).toString()),
+                                                      utf8(UaVariant(values[1].Value).toString())));
+                } else {
+                    const bool methodFailed = !isGood(values[0].StatusCode);
+                    const UaNodeId& node = methodFailed ? methodId : objectId;
+                    logCallback(QvelLogLevel::Error,
+                                tr("Read property DisplayName on node %1 returned status 0x%2")
+                                    .arg(utf8(node.toFullString()), hex8(values[methodFailed ? 0 : 1].StatusCode)),
+                                serverId);
+                }
+                if (isGood(values[2].StatusCode)) {
+                    if (open)
+                        open->setDescription(utf8(UaVariant(values[2].Value).toString()));
+                } else if (values[2].StatusCode != OpcUa_BadAttributeIdInvalid) {
+                    logCallback(QvelLogLevel::Error,
+                                tr("Read property Description on node %1 returned status 0x%2")
+                                    .arg(utf8(methodId.toFullString()), hex8(values[2].StatusCode)),
+                                serverId);
+                }
+            } else {
+                logCallback(QvelLogLevel::Error, tr("Read failed with status 0x%1").arg(hex8(status.statusCode())),
+                            serverId);
+            }
+        });
     QvelPrompt::exec(dialog);
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
@@ -39,6 +40,8 @@ public:
     ProjectServerId serverId() const { return m_serverId; }
     UaNodeId methodId() const { return m_methodId; }
     UaNodeId objectId() const { return m_objectId; }
+    // The title and description of an opened dialog are still being read.
+    bool busy() const { return m_flows.busy(); }
 
 public slots:
     void sltMethodCall();
@@ -49,4 +52,5 @@ private:
     ProjectServerId m_serverId = 0xFFFFFFFF;
     UaNodeId m_methodId;
     UaNodeId m_objectId;
+    QvelFlows m_flows;
 };

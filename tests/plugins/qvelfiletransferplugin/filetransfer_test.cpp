@@ -173,8 +173,11 @@ protected:
             return QMessageBox::Ok;
         });
         (plugin.*slot)();
+        finish();
         return boxes;
     }
+    // Serves the window until the transfers have ended.
+    void finish() { EXPECT_TRUE(qvtest::waitFor([&] { return !plugin.busy(); }, 30000)); }
     int logged(int level, const QString& part)
     {
         int n = 0;
@@ -476,6 +479,7 @@ TEST_F(FileTransferTest, TheWorkingFileGoesBeforeTheBoxAndCancelDoesNotWaitForTh
         return QMessageBox::Ok;
     });
     plugin.sltRead();
+    finish();
     EXPECT_EQ(files, 1);
     EXPECT_EQ(closed, 1);
 
@@ -509,6 +513,7 @@ TEST_F(FileTransferTest, TheWorkingFileGoesBeforeTheBoxAndCancelDoesNotWaitForTh
     clock.start();
     press.start();
     plugin.sltRead();
+    finish();
     const qint64 returned = clock.elapsed();
     press.stop();
     ASSERT_GE(pressedAt, 0);
@@ -591,7 +596,22 @@ class NodeApplication : public LiveApplication
 {
 public:
     UaSession* session(ProjectServerId serverId) override { return serverId == 1 && node ? node->session() : nullptr; }
+    // With nodeTypes the type look-ups are the node's, as in the program.
+    std::function<void()> typeInfoFetch(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override
+    {
+        return nodeTypes && node ? node->typeInfoFetch(nodeIds) : LiveApplication::typeInfoFetch(serverId, nodeIds);
+    }
+    UaNodeId typeDefinition(ProjectServerId serverId, const UaNodeId& nodeId) override
+    {
+        return nodeTypes && node ? node->typeDefinition(nodeId) : LiveApplication::typeDefinition(serverId, nodeId);
+    }
+    bool isSubtypeOf(ProjectServerId serverId, const UaNodeId& type, const UaNodeId& baseType) override
+    {
+        return nodeTypes && node ? node->isSubtypeOf(type, baseType)
+                                 : LiveApplication::isSubtypeOf(serverId, type, baseType);
+    }
     QvelProjectNodeServer* node = nullptr;
+    bool nodeTypes = false;
 };
 
 class FileTransferRemoval : public ::testing::Test
@@ -642,6 +662,7 @@ TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilThey
             qvtest::removeNode(node, [&] { plugin.serverRemoved(1); });
         });
     plugin.sltRead();
+    EXPECT_TRUE(qvtest::waitFor([&] { return !plugin.busy(); }, 30000));
     EXPECT_TRUE(removal.done());
     EXPECT_TRUE(servedDuringRead);
     ASSERT_FALSE(boxes.isEmpty());
@@ -651,6 +672,113 @@ TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilThey
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("before"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A read cancelled while its Read waits for an answer that never comes goes on beside
+// the window until that call ends: it still counts as work on the session, so a server
+// removed meanwhile keeps its session until the read has let go of it.
+TEST_F(FileTransferRemoval, ACancelledReadKeepsTheSessionUntilItsCallEnds)
+{
+    qvbench::TestServer server({"--files", "--unfinished-files"});
+    app.addServer(1, QStringLiteral("files"));
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 4000);
+    plugin.initialize(&app);
+    app.node = node = qvtest::connectedNode(server.url(), QStringLiteral("files-cancel"), &app);
+    plugin.currentNodeChanged(1, filesNode("Stalled"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
+    ASSERT_TRUE(qvtest::waitFor([&] { return plugin.readAction()->isVisible(); }));
+
+    const QString target = dir.filePath(QStringLiteral("kept"));
+    writeFile(target, QByteArray("before"));
+    QvelPrompt::setFileScript([target](const QvelFileRequest&) { return target; });
+    QStringList boxes;
+    QvelPrompt::setScript([&boxes](const QvelPromptRequest& r) {
+        boxes << r.text;
+        return QMessageBox::Ok;
+    });
+    // The first Read has come, the second waits: Cancel.
+    const qvtest::OnProgress cancel([](const QString& label) { return label.endsWith(QStringLiteral(": 1000 of 1000 bytes")); },
+                                    [] {
+                                        for (QWidget* widget : QApplication::topLevelWidgets())
+                                            if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                                                progress->cancel();
+                                    });
+    QElapsedTimer clock;
+    clock.start();
+    plugin.sltRead();
+    auto cancelled = [&] {
+        for (const auto& entry : app.log())
+            if (entry.message.contains(QStringLiteral("was cancelled")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(qvtest::waitFor(cancelled, 10000));
+    EXPECT_TRUE(cancel.done());
+    ASSERT_LT(clock.elapsed(), 3500) << "the stalled Read ended before the test could remove the server";
+    EXPECT_TRUE(QvelGuiQueue::servingWorkRunning());
+    app.node = nullptr;
+    qvtest::removeNode(node, [&] { plugin.serverRemoved(1); });
+    EXPECT_FALSE(QvelGuiQueue::servingWorkRunning());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("before"));
+}
+
+// Neither transfer holds the window while the server takes its time: each slot returns
+// at once and the transfer ends, with what it always says, beside the window.
+TEST_F(FileTransferRemoval, TransfersReturnAtOnceWhileTheServerIsSlow)
+{
+    qvbench::TestServer server({"--files", "--response-delay", "250"});
+    app.addServer(1, QStringLiteral("files"));
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+    plugin.initialize(&app);
+    app.node = node = qvtest::connectedNode(server.url(), QStringLiteral("files-slow"), &app);
+    app.nodeTypes = true;
+    // The node's type and its chain are not known yet: they are fetched beside the window.
+    QElapsedTimer clock;
+    clock.start();
+    plugin.currentNodeChanged(1, filesNode("Sub"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
+    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_FALSE(plugin.readAction()->isVisible());
+    ASSERT_TRUE(qvtest::waitFor([&] { return plugin.readAction()->isVisible(); }));
+    EXPECT_EQ(plugin.nodeId(), filesNode("Sub"));
+    // Known now: the entries show at once.
+    plugin.currentNodeChanged(1, filesNode("Writable"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
+    plugin.currentNodeChanged(1, filesNode("Sub"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
+    EXPECT_TRUE(plugin.readAction()->isVisible());
+    EXPECT_EQ(plugin.nodeId(), filesNode("Sub"));
+    plugin.currentNodeChanged(1, filesNode("Writable"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
+    ASSERT_TRUE(qvtest::waitFor([&] { return plugin.readAction()->isVisible(); }));
+    EXPECT_EQ(plugin.nodeId(), filesNode("Writable"));
+    QvelPrompt::setScript([](const QvelPromptRequest& r) {
+        ADD_FAILURE() << r.text.toStdString();
+        return QMessageBox::Ok;
+    });
+    auto said = [&](const QString& part) {
+        for (const auto& entry : app.log())
+            if (entry.message.contains(part))
+                return true;
+        return false;
+    };
+
+    const QString source = dir.filePath(QStringLiteral("source"));
+    writeFile(source, pattern(3000, 7));
+    QvelPrompt::setFileScript([source](const QvelFileRequest&) { return source; });
+    clock.restart();
+    plugin.sltWrite();
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(qvtest::waitFor([&] { return said(QStringLiteral("to UA file 'ns=1;s=Files.Writable' succeeded")); }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    const QString back = dir.filePath(QStringLiteral("back"));
+    QvelPrompt::setFileScript([back](const QvelFileRequest&) { return back; });
+    clock.restart();
+    plugin.sltRead();
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(qvtest::waitFor([&] { return said(QStringLiteral("to local file '%1' succeeded").arg(back)); }));
+    EXPECT_TRUE(sameFiles(source, back));
+    app.node = nullptr;
+    qvtest::removeNode(node, [&] { plugin.serverRemoved(1); });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 #include <uastack/opcua_memory.h>
@@ -218,17 +219,26 @@ protected:
         plugin.cleanup();
         QvelPrompt::setDialogScript(QvelPrompt::DialogScript());
     }
-    // The dialog's title and description as the plug-in left them.
+    // The dialog's title and description as the plug-in left them once its reads ended.
     void open()
     {
         title.clear();
         described = false;
         QvelPrompt::setDialogScript([&](QDialog& dialog) {
+            EXPECT_TRUE(qvtest::waitFor(
+                [&] { return !plugin.busy() && !static_cast<QvelMethodDialog&>(dialog).busy(); }));
             title = dialog.windowTitle();
             described = static_cast<QvelMethodDialog&>(dialog).descriptionLabel()->isVisibleTo(&dialog);
             return int(QDialog::Accepted);
         });
         plugin.sltMethodCall();
+    }
+    // The dialog once its reads, or its call, have ended.
+    static void read(QvelMethodDialog& dialog) { EXPECT_TRUE(qvtest::waitFor([&] { return !dialog.busy(); })); }
+    static void call(QvelMethodDialog& dialog)
+    {
+        dialog.sltCall();
+        read(dialog);
     }
     QStringList messages()
     {
@@ -289,11 +299,12 @@ TEST_F(MethodFake, OddArgumentsAndOutputCountAreLogged)
     uafake::respond(&OpcUa_CallRequest_EncodeableType, twoOutputs);
     QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
                             &QvelMethodPlugin::logCallback);
+    read(dialog);
     EXPECT_TRUE(dialog.inputArguments().isEmpty());
     EXPECT_EQ(gridText(dialog, 1), QStringLiteral("<b>Output Arguments</b>"));
     ASSERT_EQ(dialog.outputArguments().size(), 1);
     EXPECT_EQ(dialog.outputArguments().at(0)->name, QStringLiteral("product"));
-    dialog.sltCall();
+    call(dialog);
     EXPECT_EQ(dialog.resultLabel()->text(), QStringLiteral("Succeeded"));
     ASSERT_EQ(dialog.editors().size(), 1);
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.editors().at(0))->text(), QStringLiteral("40"));
@@ -309,6 +320,7 @@ TEST_F(MethodFake, WithoutArgumentsTheResultIsInRowOne)
     uafake::respond(&OpcUa_CallRequest_EncodeableType, noOutputs);
     QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
                             &QvelMethodPlugin::logCallback);
+    read(dialog);
     int infos = 0;
     for (const auto& entry : app.log())
         infos += entry.message == QStringLiteral("The method has no arguments") ? 1 : 0;
@@ -317,7 +329,7 @@ TEST_F(MethodFake, WithoutArgumentsTheResultIsInRowOne)
     EXPECT_EQ(gridText(dialog, 1), QStringLiteral("<b>Result</b>"));
     EXPECT_TRUE(uafake::requests(&OpcUa_ReadRequest_EncodeableType).empty());
 
-    dialog.sltCall();
+    call(dialog);
     EXPECT_EQ(dialog.resultLabel()->text(), QStringLiteral("Succeeded"));
     const auto calls = uafake::requests(&OpcUa_CallRequest_EncodeableType);
     ASSERT_EQ(calls.size(), 1u);
@@ -343,6 +355,7 @@ TEST_F(MethodFake, ArgumentTextsFromTheServerArePlain)
         uafake::push(&OpcUa_ReadRequest_EncodeableType, namedArgument(c[0], c[1]));
         QvelMethodDialog dialog(1, UaNodeId(UaString("O"), 1), UaNodeId(UaString("M"), 1), &app,
                                 &QvelMethodPlugin::logCallback);
+        read(dialog);
         ASSERT_EQ(dialog.outputArguments().size(), 1);
         // Row 1 is the section, row 2 the column titles, row 3 the argument.
         QLabel* name = gridLabel(dialog, 3, 0);

@@ -2,30 +2,39 @@
 // and calls against the test server's Methods object (results, refusals, outputs of
 // another type, DateTime in two time zones, the editor of every argument kind).
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/waitfor.h>
+#include <quenvale/qvelguiqueue.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uastructurearrays.h>
 
 #include <clientsdk/uasession.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "prompttesting.h"
 #include "qvelbytestringeditor.h"
@@ -124,8 +133,9 @@ protected:
                         .isGood());
     }
     // Opens the dialog of a method of s=Methods through the plug-in, handing it to
-    // run while it is shown; false when no dialog came.
-    bool open(const char* method, const std::function<void(QvelMethodDialog&)>& run)
+    // run while it is shown, once its arguments, title and description have come
+    // (or at once); false when no dialog came.
+    bool open(const char* method, const std::function<void(QvelMethodDialog&)>& run, bool whenRead = true)
     {
         plugin.currentNodeChanged(1, methodsNode(method), OpcUa_NodeClass_Method, methodsNode("Methods"));
         bool shown = false;
@@ -134,12 +144,21 @@ protected:
             EXPECT_TRUE(methodDialog);
             if (methodDialog) {
                 shown = true;
+                if (whenRead) {
+                    EXPECT_TRUE(qvtest::waitFor([&] { return !methodDialog->busy() && !plugin.busy(); }));
+                }
                 run(*methodDialog);
             }
             return int(QDialog::Accepted);
         });
         plugin.sltMethodCall();
         return shown;
+    }
+    // Call, and its answer shown.
+    static void call(QvelMethodDialog& d)
+    {
+        d.sltCall();
+        EXPECT_TRUE(qvtest::waitFor([&] { return !d.busy(); }));
     }
     int logged(const QString& part)
     {
@@ -229,7 +248,7 @@ TEST_F(MethodTest, MultiplyAndFail)
         EXPECT_EQ(d.inputArguments().at(0)->description, QStringLiteral("first factor"));
         qobject_cast<QLineEdit*>(d.editors().at(0))->setText(QStringLiteral("6"));
         qobject_cast<QLineEdit*>(d.editors().at(1))->setText(QStringLiteral("7"));
-        d.sltCall();
+        call(d);
         EXPECT_EQ(qobject_cast<QLineEdit*>(d.editors().at(2))->text(), QStringLiteral("42"));
         EXPECT_EQ(result(d), QStringLiteral("Succeeded"));
         EXPECT_EQ(resultColour(d), QColor(Qt::green));
@@ -238,7 +257,7 @@ TEST_F(MethodTest, MultiplyAndFail)
         // A failed second call keeps the first run's outputs.
         ServiceSettings settings;
         app.live.disconnect(settings, OpcUa_True);
-        d.sltCall();
+        call(d);
         EXPECT_TRUE(result(d).startsWith(QStringLiteral("Failed with error '")));
         EXPECT_EQ(resultColour(d), QColor(Qt::red));
         EXPECT_EQ(qobject_cast<QLineEdit*>(d.editors().at(2))->text(), QStringLiteral("42"));
@@ -248,7 +267,7 @@ TEST_F(MethodTest, MultiplyAndFail)
     connect();
     ASSERT_TRUE(open("Methods.Fail", [&](QvelMethodDialog& d) {
         EXPECT_EQ(d.editors().size(), 1);
-        d.sltCall();
+        call(d);
         EXPECT_EQ(result(d), QStringLiteral("Failed with error 'BadInvalidArgument'"));
         EXPECT_EQ(resultColour(d), QColor(Qt::red));
     }));
@@ -268,7 +287,7 @@ TEST_F(MethodTest, InvalidInputsAreRefusedOnce)
     ASSERT_TRUE(open("Methods.Multiply", [&](QvelMethodDialog& d) {
         qobject_cast<QLineEdit*>(d.editors().at(0))->setText(QStringLiteral("abc"));
         qobject_cast<QLineEdit*>(d.editors().at(1))->setText(QStringLiteral("abc"));
-        d.sltCall();
+        call(d);
         EXPECT_EQ(result(d), QString());
     }));
     EXPECT_EQ(boxes, 1);
@@ -294,7 +313,7 @@ TEST_F(MethodTest, EchoKeepsTheInstantInEveryTimeZone)
             ASSERT_TRUE(in && out);
             in->setDateTime(QDateTime(QDate(2012, 12, 12), QTime(22, 0), Qt::UTC));
             EXPECT_EQ(in->text(), QStringLiteral("2012-12-12T22:00:00.000Z"));
-            d.sltCall();
+            call(d);
             EXPECT_EQ(result(d), QStringLiteral("Succeeded"));
             EXPECT_EQ(out->text(), QStringLiteral("2012-12-12T22:00:00.000Z"));
             EXPECT_EQ(out->dateTime().toUTC(), QDateTime(QDate(2012, 12, 12), QTime(22, 0), Qt::UTC));
@@ -363,7 +382,7 @@ TEST_F(MethodTest, ResultShowsWholeAfterCall)
                 qobject_cast<QLineEdit*>(d.editors().at(0))->setText(QStringLiteral("6"));
                 qobject_cast<QLineEdit*>(d.editors().at(1))->setText(QStringLiteral("7"));
             }
-            d.sltCall();
+            call(d);
             QLabel* label = d.resultLabel();
             EXPECT_FALSE(label->text().isEmpty());
             QScrollArea* area = d.findChild<QScrollArea*>();
@@ -383,6 +402,29 @@ TEST_F(MethodTest, ResultShowsWholeAfterCall)
     }
 }
 
+// A dialog shown before its rows came takes, once they are there, the size it has
+// when shown with them; what stayed hidden stays so.
+TEST_F(MethodTest, ShownBeforeItsRowsTheDialogTakesTheirSize)
+{
+    connect();
+    for (const char* method : {"Methods.Multiply", "Methods.AllTypes"}) {
+        SCOPED_TRACE(method);
+        QvelMethodDialog early(1, methodsNode("Methods"), methodsNode(method), &app, &QvelMethodPlugin::logCallback);
+        early.show();
+        ASSERT_TRUE(qvtest::waitFor([&] { return !early.busy(); }));
+        QvelMethodDialog late(1, methodsNode("Methods"), methodsNode(method), &app, &QvelMethodPlugin::logCallback);
+        ASSERT_TRUE(qvtest::waitFor([&] { return !late.busy(); }));
+        late.show();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(early.editors().isEmpty());
+        EXPECT_EQ(early.size(), late.size());
+        EXPECT_TRUE(early.screen()->availableGeometry().contains(early.frameGeometry()));
+        EXPECT_FALSE(early.descriptionLabel()->isVisible());
+        for (QWidget* editor : early.editors())
+            EXPECT_TRUE(editor->isVisible());
+    }
+}
+
 TEST_F(MethodTest, OutputOfAnotherTypeIsClearedAndLogged)
 {
     connect();
@@ -393,7 +435,7 @@ TEST_F(MethodTest, OutputOfAnotherTypeIsClearedAndLogged)
         UaVariant old;
         old.setString(UaString("old"));
         out->setValue(old);
-        d.sltCall();
+        call(d);
         EXPECT_EQ(result(d), QStringLiteral("Succeeded"));
         bool ok = false;
         EXPECT_NE(QString::fromUtf8(out->value(&ok).toString().toUtf8()), QStringLiteral("old"));
@@ -424,6 +466,188 @@ TEST_F(MethodTest, WithoutSessionTheDialogReadsNothingAndCallFails)
     EXPECT_FALSE(d.settingValue(nullptr, QStringLiteral("LastFile")).isValid());
     d.setSettingValue(nullptr, QStringLiteral("LastFile"), 1);
     d.deleteSettings(nullptr);
+}
+
+// The methods of an instance that holds every answer while a HeldAnswers lives: the
+// server stays connected and silent, as a hung one is, and sends what it held at the end.
+class HeldAnswers
+{
+public:
+    HeldAnswers() : m_pid(pidOfHoldingServer())
+    {
+        EXPECT_GT(m_pid, 0);
+        if (m_pid > 0)
+            ::kill(m_pid, SIGUSR2);
+        // The server takes the signal among its own events.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ~HeldAnswers() { release(); }
+    void release()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGUSR2);
+        m_pid = 0;
+    }
+
+private:
+    static int pidOfHoldingServer()
+    {
+        const char* file = std::getenv("QV_PEER_METHODSHOLD_PID_FILE");
+        std::ifstream in(file ? file : "");
+        int pid = 0;
+        in >> pid;
+        return pid;
+    }
+    int m_pid;
+};
+
+class MethodHoldTest : public MethodTest
+{
+protected:
+    void SetUp() override
+    {
+        MethodTest::SetUp();
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 3000);
+        SessionConnectInfo info;
+        info.SessionName = QStringLiteral("methods-held-%1").arg(QCoreApplication::applicationPid()).toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_METHODSHOLD_URL_FILE").c_str(), info, security, nullptr)
+                        .isGood());
+    }
+    void TearDown() override
+    {
+        // What the server held has come and every call beside the window has ended.
+        EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        MethodTest::TearDown();
+    }
+    static QPushButton* callButton(QWidget& dialog)
+    {
+        return dialog.findChild<QPushButton*>(QStringLiteral("pushButton_call"));
+    }
+    // A dialog of Multiply with its two inputs set, once its arguments have come.
+    QvelMethodDialog* multiply()
+    {
+        auto* d = new QvelMethodDialog(1, methodsNode("Methods"), methodsNode("Methods.Multiply"), &app,
+                                       &QvelMethodPlugin::logCallback);
+        d->show();
+        EXPECT_TRUE(qvtest::waitFor([&] { return d->editors().size() == 3 && callButton(*d)->isEnabled(); }));
+        if (d->editors().size() == 3) {
+            qobject_cast<QLineEdit*>(d->editors().at(0))->setText(QStringLiteral("6"));
+            qobject_cast<QLineEdit*>(d->editors().at(1))->setText(QStringLiteral("7"));
+        }
+        return d;
+    }
+};
+
+// A dialog opened while the server is silent opens at once; once its look-ups have
+// timed out it says that its arguments could not be read and offers no Call, also
+// after the server answers again. A dialog opened then reads them.
+TEST_F(MethodHoldTest, ArgumentsThatCouldNotBeReadAreShownSoAndOfferNoCall)
+{
+    app.settings.insert(QStringLiteral("General.CallTimeout"), 1500);
+    const OpcUa_UInt32 before = callCounter();
+    HeldAnswers held;
+    QElapsedTimer clock;
+    clock.start();
+    QvelMethodDialog d(1, methodsNode("Methods"), methodsNode("Methods.Multiply"), &app,
+                       &QvelMethodPlugin::logCallback);
+    EXPECT_LT(clock.elapsed(), 1000);
+    d.show();
+    EXPECT_TRUE(qvtest::waitFor([&] {
+        return d.resultLabel()->text() == QStringLiteral("The arguments could not be read");
+    }, 10000)) << d.resultLabel()->text().toStdString();
+    EXPECT_EQ(logged(QStringLiteral("TranslateBrowsePathsToNodeIds to get in-/output arguments failed with error "
+                                    "BadTimeout")),
+              1);
+    EXPECT_TRUE(d.editors().isEmpty());
+    ASSERT_TRUE(callButton(d));
+    EXPECT_FALSE(callButton(d)->isEnabled());
+    held.release();
+
+    // The server answers again: still no Call from this dialog.
+    QTest::mouseClick(callButton(d), Qt::LeftButton);
+    d.sltCall();
+    QTest::qWait(300);
+    EXPECT_EQ(callCounter(), before);
+    EXPECT_EQ(d.resultLabel()->text(), QStringLiteral("The arguments could not be read"));
+    EXPECT_EQ(logged(QStringLiteral("Call failed")), 0);
+
+    std::unique_ptr<QvelMethodDialog> again(multiply());
+    ASSERT_EQ(again->inputArguments().size(), 2);
+    EXPECT_EQ(again->resultLabel()->text(), QString());
+}
+
+// Call returns at once while the server holds its answer, with the wait cursor up; the
+// result line and the output show the answer when it comes.
+TEST_F(MethodHoldTest, CallReturnsAtOnceAndShowsTheAnswerWhenItComes)
+{
+    std::unique_ptr<QvelMethodDialog> d(multiply());
+    ASSERT_EQ(d->editors().size(), 3);
+    auto* product = qobject_cast<QLineEdit*>(d->editors().at(2));
+    {
+        HeldAnswers held;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(callButton(*d), Qt::LeftButton);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        QTest::qWait(300);
+        EXPECT_EQ(d->resultLabel()->text(), QString());
+    }
+    EXPECT_TRUE(qvtest::waitFor([&] { return d->resultLabel()->text() == QStringLiteral("Succeeded"); }, 10000))
+        << d->resultLabel()->text().toStdString();
+    EXPECT_EQ(product->text(), QStringLiteral("42"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The dialog goes while its Call waits for the held answer: nothing of it is used
+// afterwards and the wait cursor goes with it.
+TEST_F(MethodHoldTest, DialogDeletedDuringAHeldCall)
+{
+    QPointer<QvelMethodDialog> d(multiply());
+    ASSERT_TRUE(d);
+    QPushButton* call = callButton(*d);
+    ASSERT_TRUE(call);
+    HeldAnswers held;
+    QTimer::singleShot(300, [d] { delete d.data(); });
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(call, Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_TRUE(qvtest::waitFor([&] { return d.isNull(); }));
+    held.release();
+    EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(logged(QStringLiteral("Call ")), 0);
+}
+
+// Call... shows the dialog at once while the server is silent; the dialog closed
+// before any answer came leaves the reads to end beside the window.
+TEST_F(MethodHoldTest, CallEntryOpensAtOnceAndTheClosedDialogLeavesItsReads)
+{
+    HeldAnswers held;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 shownAfter = -1;
+    bool waitingForArguments = false;
+    ASSERT_TRUE(open(
+        "Methods.Multiply",
+        [&](QvelMethodDialog& d) {
+            shownAfter = clock.elapsed();
+            waitingForArguments = d.editors().isEmpty() && !callButton(d)->isEnabled();
+        },
+        false));
+    EXPECT_GE(shownAfter, 0);
+    EXPECT_LT(shownAfter, 1000);
+    EXPECT_TRUE(waitingForArguments);
+    held.release();
+    EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }, 10000));
+    QTest::qWait(100);
+    // The closed dialog's reads said nothing once they ended.
+    EXPECT_EQ(logged(QStringLiteral("The method has")), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <quenvale/qvelbasewidget.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <quenvale/qvelvalueeditorbase.h>
 #include <uabase/uaarrays.h>
@@ -15,9 +16,15 @@
 
 class QLabel;
 class QGridLayout;
+class QPushButton;
+class QSpacerItem;
 class QvelApplicationInterface;
 class QvelTypeCacheInterface;
-namespace UaClientSdk { class UaSession; }
+namespace UaClientSdk {
+class UaSession;
+class MethodCallResult;
+} // namespace UaClientSdk
+class UaStatus;
 
 // One argument as the server declares it, with what its data type resolves to.
 struct QvelMethodArgument
@@ -34,9 +41,10 @@ struct QvelMethodArgument
 };
 
 // Calls one method of one object: an editor per input argument, a read-only one
-// per output argument and a result line. Reads the argument definitions in its
-// constructor, synchronously; without a session it reads nothing and every call
-// fails with BadConnectionClosed.
+// per output argument and a result line. Its constructor starts reading the argument
+// definitions beside the window and the rows come when they have been read; until then,
+// and for good when they could not be read, it offers no Call. Without a session it
+// reads nothing and every call fails with BadConnectionClosed.
 class QvelMethodDialog : public QvelBaseWidget<QDialog>, public QvelSettingsCBInterface
 {
     Q_OBJECT
@@ -61,14 +69,30 @@ public:
     QLabel* descriptionLabel() const { return m_pDescriptionLabel; }
     const QList<QvelMethodArgument*>& inputArguments() const { return m_inputArguments; }
     const QList<QvelMethodArgument*>& outputArguments() const { return m_outputArguments; }
+    // The arguments are still being read, or a call waits for its answer.
+    bool busy() const { return m_flows.busy(); }
 
 public slots:
     void sltCall();
 
 private:
+    struct Translation;
+    struct ArgumentValues;
+    struct Definitions;
+    enum class Arguments { Reading, Read, NotRead };
+
     void log(int level, const QString& message);
     int callTimeout();
+    // The steps of reading the argument definitions, each done on the GUI thread.
     void readArguments();
+    void translated(QvelFlow flow, const Translation& translation);
+    void argumentValuesRead(QvelFlow flow, const ArgumentValues& read);
+    void argumentsDefined(const Definitions& definitions);
+    // The reading has ended: the rows as they came, or the note that they could not be read.
+    void argumentsRead();
+    void argumentsNotRead();
+    void layOutArguments();
+    void callEnded(const UaStatus& status, const UaClientSdk::MethodCallResult& result);
     int addSection(QGridLayout* grid, int row, const QString& title, const QList<QvelMethodArgument*>& arguments,
                    bool output);
     QWidget* createEditor(const QvelMethodArgument& argument, int index, bool output);
@@ -92,5 +116,14 @@ private:
     QList<QWidget*> m_editors;
     QLabel* m_pResultLabel = nullptr;
     QLabel* m_pDescriptionLabel = nullptr;
+    QLabel* m_pResultHeader = nullptr;
+    QGridLayout* m_pGrid = nullptr;
+    QSpacerItem* m_pSpacer = nullptr;
+    QPushButton* m_pCallButton = nullptr;
     LogCallback m_logCallback;
+    Arguments m_arguments = Arguments::Reading;
+    // Wait cursors set by calls whose answer has not come.
+    int m_waitCursors = 0;
+    // The reads and the calls, one after the other, so results show in the order of the clicks.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
 };

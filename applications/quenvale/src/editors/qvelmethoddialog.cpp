@@ -8,13 +8,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <clientsdk/uasession.h>
 #include <uabase/uadatetime.h>
@@ -24,8 +27,8 @@
 
 #include "qvelapplicationinterface.h"
 #include "qvelbytestringeditor.h"
-#include "qvelguiqueue.h"
 #include "qvelexpandednodeideditor.h"
+#include "qvelguiqueue.h"
 #include "qvelloglevel.h"
 #include "qvelnameeditors.h"
 #include "qvelnodeideditor.h"
@@ -81,7 +84,60 @@ QDateTime utcFromText(const QString& text)
     return dateTime;
 }
 
+// GUI thread: a type look-up answered from what is known (what the reads fetched),
+// never waiting for the server; what is missing answers empty.
+template <class LookUp>
+auto known(LookUp lookUp) -> decltype(lookUp())
+{
+    decltype(lookUp()) answer{};
+    QvelGuiQueue::answerFromWhatIsKnown([&] { answer = lookUp(); });
+    return answer;
+}
+
+// A call's answer, written by its step and shown by its done.
+struct CallAnswer
+{
+    UaStatus status;
+    MethodCallResult result;
+};
+
 } // namespace
+
+// What each step of reading the argument definitions hands to its done. The session is
+// the one the step was given; a step's work touches nothing else of the dialog's.
+struct QvelMethodDialog::Translation
+{
+    UaClientSdk::UaSession* session = nullptr;
+    OpcUa_UInt32 timeout = 0;
+    UaNodeId methodId;
+    UaStatus status;
+    UaBrowsePathResults results;
+};
+
+struct QvelMethodDialog::ArgumentValues
+{
+    UaClientSdk::UaSession* session = nullptr;
+    OpcUa_UInt32 timeout = 0;
+    // The property nodes read and, for each, whether it holds the outputs.
+    QList<UaNodeId> properties;
+    QList<bool> outputs;
+    UaStatus status;
+    UaDataValues values;
+};
+
+struct QvelMethodDialog::Definitions
+{
+    struct Entry
+    {
+        QvelMethodArgument argument;
+        bool output = false;
+    };
+    UaClientSdk::UaSession* session = nullptr;
+    // The server's type records of the data types, so that their names are known after.
+    std::function<void()> fetchTypes;
+    bool enumerations = false;
+    std::vector<Entry> entries;
+};
 
 QvelMethodDialog::QvelMethodDialog(unsigned serverId, const UaNodeId& objectId, const UaNodeId& methodId,
                                    QvelApplicationInterface* appInterface, LogCallback logCallback, QWidget* parent)
@@ -98,28 +154,17 @@ QvelMethodDialog::QvelMethodDialog(unsigned serverId, const UaNodeId& objectId, 
         m_pTypeCache = m_pAppInterface->typeCache(m_serverId);
 
     QWidget* content = new QWidget;
-    QGridLayout* grid = new QGridLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
+    m_pGrid = new QGridLayout(content);
+    m_pGrid->setContentsMargins(0, 0, 0, 0);
     m_pDescriptionLabel = plainLabel(tr("Description"));
     m_pDescriptionLabel->setWordWrap(true);
     m_pDescriptionLabel->hide();
-    grid->addWidget(m_pDescriptionLabel, 0, 0, 1, 4);
-
-    // Nothing to read from without a session; the dialog still opens.
-    if (session())
-        readArguments();
-
-    int row = 1;
-    if (!m_inputArguments.isEmpty())
-        row = addSection(grid, row, tr("<b>Input Arguments</b>"), m_inputArguments, false);
-    if (!m_outputArguments.isEmpty())
-        row = addSection(grid, row, tr("<b>Output Arguments</b>"), m_outputArguments, true);
-    grid->addWidget(sectionHeader(tr("<b>Result</b>")), row++, 0, 1, 4);
+    m_pGrid->addWidget(m_pDescriptionLabel, 0, 0, 1, 4);
+    m_pResultHeader = sectionHeader(tr("<b>Result</b>"));
     m_pResultLabel = new QLabel(QString());
     m_pResultLabel->setAutoFillBackground(true);
     m_pResultLabel->setMargin(1);
-    grid->addWidget(m_pResultLabel, row++, 0, 1, 4);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding), row, 0, 1, 4);
+    m_pSpacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
 
     QScrollArea* scrollArea = new QScrollArea;
     scrollArea->setWidgetResizable(true);
@@ -130,20 +175,33 @@ QvelMethodDialog::QvelMethodDialog(unsigned serverId, const UaNodeId& objectId, 
     layout->addWidget(scrollArea);
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* call = new QPushButton(tr("Call"));
-    call->setObjectName(QStringLiteral("pushButton_call"));
-    call->setDefault(true);
+    m_pCallButton = new QPushButton(tr("Call"));
+    m_pCallButton->setObjectName(QStringLiteral("pushButton_call"));
+    m_pCallButton->setDefault(true);
     QPushButton* close = new QPushButton(tr("Close"));
     close->setObjectName(QStringLiteral("pushButton_close"));
-    buttons->addWidget(call);
+    buttons->addWidget(m_pCallButton);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    connect(call, &QPushButton::clicked, this, &QvelMethodDialog::sltCall);
+    connect(m_pCallButton, &QPushButton::clicked, this, &QvelMethodDialog::sltCall);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The argument rows come once they have been read; Call waits for them. Nothing to
+    // read from without a session; the dialog still opens.
+    layOutArguments();
+    if (session()) {
+        m_pCallButton->setEnabled(false);
+        readArguments();
+    } else {
+        m_arguments = Arguments::Read;
+    }
 }
 
 QvelMethodDialog::~QvelMethodDialog()
 {
+    // Calls still waiting end beside the window, unseen; their cursors go now.
+    for (; m_waitCursors > 0; --m_waitCursors)
+        QApplication::restoreOverrideCursor();
     qDeleteAll(m_inputArguments);
     qDeleteAll(m_outputArguments);
 }
@@ -201,78 +259,108 @@ UaClientSdk::UaSession* QvelMethodDialog::session() const
 
 void QvelMethodDialog::readArguments()
 {
-    ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(callTimeout());
+    auto translation = std::make_shared<Translation>();
+    translation->session = session();
+    translation->timeout = OpcUa_UInt32(callTimeout());
+    translation->methodId = m_methodId;
+    m_flows.start([this, translation](QvelFlow& flow) {
+        flow.step(
+            [translation] {
+                ServiceSettings settings;
+                settings.callTimeout = translation->timeout;
+                static const char* const kNames[] = {"InputArguments", "OutputArguments"};
+                UaBrowsePaths paths;
+                paths.create(2);
+                for (OpcUa_UInt32 i = 0; i < 2; ++i) {
+                    translation->methodId.copyTo(&paths[i].StartingNode);
+                    paths[i].RelativePath.NoOfElements = 1;
+                    paths[i].RelativePath.Elements = static_cast<OpcUa_RelativePathElement*>(
+                        OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
+                    OpcUa_RelativePathElement_Initialize(paths[i].RelativePath.Elements);
+                    OpcUa_RelativePathElement& element = paths[i].RelativePath.Elements[0];
+                    UaNodeId(OpcUaId_HasProperty, 0).copyTo(&element.ReferenceTypeId);
+                    element.IsInverse = OpcUa_False;
+                    element.IncludeSubtypes = OpcUa_False;
+                    UaQualifiedName(UaString(kNames[i]), 0).copyTo(&element.TargetName);
+                }
+                UaDiagnosticInfos diagnostics;
+                translation->status = translation->session->translateBrowsePathsToNodeIds(
+                    settings, paths, translation->results, diagnostics);
+            },
+            [this, flow, translation] { translated(flow, *translation); });
+    });
+}
 
-    static const char* const kNames[] = {"InputArguments", "OutputArguments"};
-    UaBrowsePaths paths;
-    paths.create(2);
-    for (OpcUa_UInt32 i = 0; i < 2; ++i) {
-        m_methodId.copyTo(&paths[i].StartingNode);
-        paths[i].RelativePath.NoOfElements = 1;
-        paths[i].RelativePath.Elements =
-            static_cast<OpcUa_RelativePathElement*>(OpcUa_Memory_Alloc(sizeof(OpcUa_RelativePathElement)));
-        OpcUa_RelativePathElement_Initialize(paths[i].RelativePath.Elements);
-        OpcUa_RelativePathElement& element = paths[i].RelativePath.Elements[0];
-        UaNodeId(OpcUaId_HasProperty, 0).copyTo(&element.ReferenceTypeId);
-        element.IsInverse = OpcUa_False;
-        element.IncludeSubtypes = OpcUa_False;
-        UaQualifiedName(UaString(kNames[i]), 0).copyTo(&element.TargetName);
-    }
-    UaBrowsePathResults results;
-    UaDiagnosticInfos diagnostics;
-    // The calls run beside the window, which serves events meanwhile.
-    UaClientSdk::UaSession* s = session();
-    UaStatus translated;
-    QvelGuiQueue::runServiceCall(
-        [&] { translated = s->translateBrowsePathsToNodeIds(settings, paths, results, diagnostics); });
-    if (translated.isBad()) {
+void QvelMethodDialog::translated(QvelFlow flow, const Translation& translation)
+{
+    if (translation.status.isBad()) {
         log(QvelLogLevel::Error, tr("TranslateBrowsePathsToNodeIds to get in-/output arguments failed with error %1")
-                                     .arg(m_pAppInterface->statusCodeToString(translated.statusCode())));
+                                     .arg(m_pAppInterface->statusCodeToString(translation.status.statusCode())));
+        argumentsNotRead();
         return;
     }
-    if (results.length() != 2)
+    const UaBrowsePathResults& results = translation.results;
+    if (results.length() != 2) {
+        argumentsRead();
         return;
+    }
 
-    // The property nodes to read and, for each, whether it holds the outputs.
-    QList<UaNodeId> properties;
-    QList<bool> outputs;
+    auto read = std::make_shared<ArgumentValues>();
     for (OpcUa_UInt32 i = 0; i < 2; ++i) {
         if (isGood(results[i].StatusCode) && results[i].NoOfTargets > 0) {
-            properties.append(UaNodeId(results[i].Targets[0].TargetId.NodeId));
-            outputs.append(i == 1);
+            read->properties.append(UaNodeId(results[i].Targets[0].TargetId.NodeId));
+            read->outputs.append(i == 1);
         }
     }
+    const QList<UaNodeId>& properties = read->properties;
     if (properties.size() == 2)
         log(QvelLogLevel::Info, tr("The method has input and output arguments"));
-    else if (properties.size() == 1 && !outputs[0])
+    else if (properties.size() == 1 && !read->outputs[0])
         log(QvelLogLevel::Info, tr("The method has only input arguments"));
     else if (properties.size() == 1)
         log(QvelLogLevel::Info, tr("The method has only output arguments"));
     else {
         log(QvelLogLevel::Info, tr("The method has no arguments"));
+        argumentsRead();
         return;
     }
 
-    UaReadValueIds items;
-    items.create(OpcUa_UInt32(properties.size()));
-    for (int i = 0; i < properties.size(); ++i) {
-        properties[i].copyTo(&items[OpcUa_UInt32(i)].NodeId);
-        items[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
-    }
-    UaDataValues values;
-    s = session();
-    if (!s)
+    // The server's session as it is now: it may have gone while the window went on.
+    read->session = session();
+    if (!read->session) {
+        argumentsNotRead();
         return;
-    UaStatus read;
-    QvelGuiQueue::runServiceCall(
-        [&] { read = s->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics); });
-    if (read.isBad()) {
+    }
+    read->timeout = OpcUa_UInt32(callTimeout());
+    flow.step(
+        [read] {
+            ServiceSettings settings;
+            settings.callTimeout = read->timeout;
+            UaReadValueIds items;
+            items.create(OpcUa_UInt32(read->properties.size()));
+            for (int i = 0; i < read->properties.size(); ++i) {
+                read->properties[i].copyTo(&items[OpcUa_UInt32(i)].NodeId);
+                items[OpcUa_UInt32(i)].AttributeId = OpcUa_Attributes_Value;
+            }
+            UaDiagnosticInfos diagnostics;
+            read->status =
+                read->session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, read->values, diagnostics);
+        },
+        [this, flow, read] { argumentValuesRead(flow, *read); });
+}
+
+void QvelMethodDialog::argumentValuesRead(QvelFlow flow, const ArgumentValues& read)
+{
+    if (read.status.isBad()) {
         log(QvelLogLevel::Error, tr("Read in-/output arguments failed with error %1")
-                                     .arg(m_pAppInterface->statusCodeToString(read.statusCode())));
+                                     .arg(m_pAppInterface->statusCodeToString(read.status.statusCode())));
+        argumentsNotRead();
         return;
     }
 
+    const UaDataValues& values = read.values;
+    const QList<UaNodeId>& properties = read.properties;
+    auto definitions = std::make_shared<Definitions>();
     for (OpcUa_UInt32 i = 0; i < values.length() && int(i) < properties.size(); ++i) {
         const OpcUa_Variant& value = values[i].Value;
         if (!isGood(values[i].StatusCode) || value.Datatype != OpcUa_Types_ExtensionObject ||
@@ -297,28 +385,127 @@ void QvelMethodDialog::readArguments()
                                              .arg(utf8(properties[int(i)].identifierToString())));
                 continue;
             }
-            QvelMethodArgument* argument = new QvelMethodArgument;
-            argument->name = utf8(UaString(&source->Name));
-            argument->dataType = UaNodeId(source->DataType);
-            argument->dataTypeName = m_pAppInterface->typeName(m_serverId, argument->dataType, false);
-            argument->description = utf8(UaString(&source->Description.Text));
-            if (m_pTypeCache)
-                QvelGuiQueue::runServiceCall(
-                    [&] { argument->enumDefinition = m_pTypeCache->enumDefinition(argument->dataType); });
-            if ((s = session()) != nullptr)
-                QvelGuiQueue::runServiceCall([&] {
-                    argument->optionSetDefinition = s->optionSetDefinition(argument->dataType);
-                    argument->structureDefinition = s->structureDefinition(argument->dataType);
-                });
-            argument->valueRank = source->ValueRank;
+            Definitions::Entry entry;
+            QvelMethodArgument& argument = entry.argument;
+            argument.name = utf8(UaString(&source->Name));
+            argument.dataType = UaNodeId(source->DataType);
+            argument.description = utf8(UaString(&source->Description.Text));
+            argument.valueRank = source->ValueRank;
             if (source->NoOfArrayDimensions > 0) {
-                argument->arrayDimensions.create(OpcUa_UInt32(source->NoOfArrayDimensions));
+                argument.arrayDimensions.create(OpcUa_UInt32(source->NoOfArrayDimensions));
                 for (OpcUa_Int32 k = 0; k < source->NoOfArrayDimensions; ++k)
-                    argument->arrayDimensions[OpcUa_UInt32(k)] = source->ArrayDimensions[k];
+                    argument.arrayDimensions[OpcUa_UInt32(k)] = source->ArrayDimensions[k];
             }
-            (outputs[int(i)] ? m_outputArguments : m_inputArguments).append(argument);
+            entry.output = read.outputs[int(i)];
+            definitions->entries.push_back(std::move(entry));
         }
     }
+    if (definitions->entries.empty()) {
+        argumentsRead();
+        return;
+    }
+
+    // The data types' names and definitions come from the server beside the window;
+    // the session is the server's dictionary, as the type cache's is off this thread.
+    definitions->session = session();
+    if (!definitions->session) {
+        argumentsNotRead();
+        return;
+    }
+    QList<UaNodeId> dataTypes;
+    for (const Definitions::Entry& entry : definitions->entries) {
+        if (!dataTypes.contains(entry.argument.dataType))
+            dataTypes.append(entry.argument.dataType);
+    }
+    definitions->fetchTypes = m_pAppInterface->typeInfoFetch(m_serverId, dataTypes);
+    definitions->enumerations = m_pTypeCache != nullptr;
+    flow.step(
+        [definitions] {
+            if (definitions->fetchTypes)
+                definitions->fetchTypes();
+            UaClientSdk::UaSession* s = definitions->session;
+            for (Definitions::Entry& entry : definitions->entries) {
+                QvelMethodArgument& argument = entry.argument;
+                if (definitions->enumerations)
+                    argument.enumDefinition = s->enumDefinition(argument.dataType);
+                argument.optionSetDefinition = s->optionSetDefinition(argument.dataType);
+                argument.structureDefinition = s->structureDefinition(argument.dataType);
+            }
+        },
+        [this, definitions] { argumentsDefined(*definitions); });
+}
+
+void QvelMethodDialog::argumentsDefined(const Definitions& definitions)
+{
+    for (const Definitions::Entry& entry : definitions.entries) {
+        QvelMethodArgument* argument = new QvelMethodArgument(entry.argument);
+        argument->dataTypeName =
+            known([&] { return m_pAppInterface->typeName(m_serverId, argument->dataType, false); });
+        (entry.output ? m_outputArguments : m_inputArguments).append(argument);
+    }
+    argumentsRead();
+}
+
+void QvelMethodDialog::argumentsRead()
+{
+    m_arguments = Arguments::Read;
+    layOutArguments();
+    m_pCallButton->setEnabled(true);
+    // A dialog shown before its rows came takes the size it would have had with them,
+    // unless it was given one (its saved geometry, say).
+    QScrollArea* area = findChild<QScrollArea*>();
+    if (!isVisible() || testAttribute(Qt::WA_Resized) || !area || !area->widget())
+        return;
+    // Rows added to a shown dialog would show only at the next turn, and the scroll area
+    // keeps the size hint its content had when first asked: both are brought up to date.
+    for (QWidget* child : area->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+    }
+    area->setWidget(area->takeWidget());
+    area->updateGeometry();
+    // It grows about its centre, where it was placed, and stays on its screen.
+    const QPoint centre = frameGeometry().center();
+    adjustSize();
+    setAttribute(Qt::WA_Resized, false);
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(centre);
+    if (QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        placed.moveRight(qMin(placed.right(), available.right()));
+        placed.moveBottom(qMin(placed.bottom(), available.bottom()));
+        placed.moveLeft(qMax(placed.left(), available.left()));
+        placed.moveTop(qMax(placed.top(), available.top()));
+    }
+    move(placed.topLeft());
+}
+
+void QvelMethodDialog::argumentsNotRead()
+{
+    // A Call without the arguments could not give the method what it takes.
+    m_arguments = Arguments::NotRead;
+    m_pCallButton->setEnabled(false);
+    QPalette palette = m_pResultLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Window, Qt::red);
+    m_pResultLabel->setPalette(palette);
+    m_pResultLabel->setText(tr("The arguments could not be read"));
+}
+
+void QvelMethodDialog::layOutArguments()
+{
+    // The result rows follow the argument rows: they move down once those have come.
+    m_pGrid->removeWidget(m_pResultHeader);
+    m_pGrid->removeWidget(m_pResultLabel);
+    m_pGrid->removeItem(m_pSpacer);
+    int row = 1;
+    if (!m_inputArguments.isEmpty())
+        row = addSection(m_pGrid, row, tr("<b>Input Arguments</b>"), m_inputArguments, false);
+    if (!m_outputArguments.isEmpty())
+        row = addSection(m_pGrid, row, tr("<b>Output Arguments</b>"), m_outputArguments, true);
+    m_pGrid->addWidget(m_pResultHeader, row++, 0, 1, 4);
+    m_pGrid->addWidget(m_pResultLabel, row++, 0, 1, 4);
+    m_pGrid->addItem(m_pSpacer, row, 0, 1, 4);
 }
 
 int QvelMethodDialog::addSection(QGridLayout* grid, int row, const QString& title,
@@ -392,7 +579,8 @@ QWidget* QvelMethodDialog::createEditor(const QvelMethodArgument& argument, int 
         editor->setDataType(argument.dataType);
         return editor;
     }
-    const int builtInType = m_pTypeCache ? m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition) : 0;
+    const int builtInType =
+        m_pTypeCache ? known([&] { return m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition); }) : 0;
     switch (builtInType) {
     case OpcUa_Types_Boolean: {
         QCheckBox* box = new QCheckBox;
@@ -455,9 +643,12 @@ QWidget* QvelMethodDialog::createEditor(const QvelMethodArgument& argument, int 
 
 void QvelMethodDialog::sltCall()
 {
-    ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(callTimeout());
-    MethodCallRequest request;
+    // Until the arguments have been read there is nothing a call could carry.
+    if (m_arguments != Arguments::Read)
+        return;
+    const OpcUa_UInt32 timeout = OpcUa_UInt32(callTimeout());
+    const auto call = std::make_shared<MethodCallRequest>();
+    MethodCallRequest& request = *call;
     request.objectId = m_objectId;
     request.methodId = m_methodId;
     request.inputArguments.create(OpcUa_UInt32(m_inputArguments.size()));
@@ -474,7 +665,7 @@ void QvelMethodDialog::sltCall()
                 value = edit->value(&ok);
             else
                 ok = false;
-            typeText = m_pAppInterface->typeName(m_serverId, argument.dataType, false);
+            typeText = known([&] { return m_pAppInterface->typeName(m_serverId, argument.dataType, false); });
         } else if (!argument.enumDefinition.isNull() || !argument.optionSetDefinition.isNull()) {
             if (QvelWidgetBase* widget = qobject_cast<QvelWidgetBase*>(editor))
                 value = widget->value(&ok);
@@ -485,7 +676,8 @@ void QvelMethodDialog::sltCall()
             typeText = argument.dataTypeName;
         } else {
             const int builtInType =
-                m_pTypeCache ? m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition) : 0;
+                m_pTypeCache ? known([&] { return m_pTypeCache->builtInType(argument.dataType, argument.enumDefinition); })
+                             : 0;
             typeText = m_pAppInterface->builtInTypeName(builtInType);
             if (QCheckBox* box = qobject_cast<QCheckBox*>(editor)) {
                 value.setBool(box->isChecked() ? OpcUa_True : OpcUa_False);
@@ -502,7 +694,7 @@ void QvelMethodDialog::sltCall()
                     log(QvelLogLevel::Error,
                         tr("Could not convert argument %1 to variant type %2")
                             .arg(i)
-                            .arg(m_pAppInterface->typeName(m_serverId, argument.dataType, false)));
+                            .arg(known([&] { return m_pAppInterface->typeName(m_serverId, argument.dataType, false); })));
                     invalid = true;
                     continue;
                 }
@@ -524,19 +716,33 @@ void QvelMethodDialog::sltCall()
         return;
     }
 
-    MethodCallResult result;
-    UaStatus status;
-    if (UaClientSdk::UaSession* s = session()) {
-        const QPointer<QvelMethodDialog> alive(this);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QvelGuiQueue::runServiceCall([&] { status = s->call(settings, request, result); });
-        QApplication::restoreOverrideCursor();
-        if (!alive)
+    // The call runs beside the window; its answer shows when it comes, after those of
+    // earlier clicks.
+    m_flows.start([this, call, timeout](QvelFlow& flow) {
+        UaClientSdk::UaSession* s = session();
+        if (!s) {
+            callEnded(UaStatus(OpcUa_BadConnectionClosed), MethodCallResult());
             return;
-    } else {
-        status = OpcUa_BadConnectionClosed;
-    }
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++m_waitCursors;
+        auto answer = std::make_shared<CallAnswer>();
+        flow.step(
+            [s, call, timeout, answer] {
+                ServiceSettings settings;
+                settings.callTimeout = timeout;
+                answer->status = s->call(settings, *call, answer->result);
+            },
+            [this, answer] {
+                --m_waitCursors;
+                QApplication::restoreOverrideCursor();
+                callEnded(answer->status, answer->result);
+            });
+    });
+}
 
+void QvelMethodDialog::callEnded(const UaStatus& status, const MethodCallResult& result)
+{
     QPalette palette = m_pResultLabel->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     if (!status.isGood()) {
