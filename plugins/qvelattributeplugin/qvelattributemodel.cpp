@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QLocale>
 #include <QPalette>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <clientsdk/uasession.h>
@@ -394,20 +393,81 @@ void QvelAttributeModel::clear()
 
 void QvelAttributeModel::sltResultReady()
 {
-    std::unique_ptr<QvelReadResultSlot::Result> result = m_slot->take();
-    if (!result)
+    std::unique_ptr<QvelReadResultSlot::Result> taken = m_slot->take();
+    if (!taken)
         return;
-    // The types the rows will name are looked up while the model is still whole: such
-    // a look-up may wait serving events, which rows being rebuilt must not. A newer
-    // result shown meanwhile, or the model gone, ends this one.
-    const QPointer<QvelAttributeModel> alive(this);
+    const std::shared_ptr<QvelReadResultSlot::Result> result(std::move(taken));
     const quint64 turn = ++m_resultTurn;
-    lookUpTypesOf(result->serverId, result->values);
-    if (!alive || turn != m_resultTurn)
+    // Rows are built from what is known of the types they name: what lacks is read
+    // first, beside the window. A newer result shown meanwhile ends this one.
+    const unsigned int serverId = result->serverId;
+    const UaDataValues& values = result->values;
+    if (QvelGuiQueue::answerFromWhatIsKnown([this, serverId, &values] { lookUpTypesOf(serverId, values); })) {
+        show(result);
         return;
+    }
+    std::function<void()> fetch = typesFetch(serverId, values);
+    if (!fetch) {
+        show(result);
+        return;
+    }
+    m_shows.step(std::move(fetch), [this, result, turn] {
+        if (turn == m_resultTurn)
+            show(result);
+    });
+}
+
+void QvelAttributeModel::show(const std::shared_ptr<QvelReadResultSlot::Result>& result)
+{
     const int count = int(result->values.length());
     setData(result->serverId, result->nodeId, result->nodeClass, count, result->attributeIds,
             result->values.detach());
+}
+
+namespace {
+
+// The ids whose names and definitions rows of these values look up.
+void typesOf(const UaDataValues& values, QList<UaNodeId>* named, QList<UaNodeId>* defined)
+{
+    for (OpcUa_UInt32 i = 0; i < values.length(); ++i) {
+        const OpcUa_Variant& value = values[i].Value;
+        if (value.ArrayType != OpcUa_VariantArrayType_Scalar)
+            continue;
+        if (value.Datatype == OpcUa_Types_NodeId && value.Value.NodeId) {
+            const UaNodeId id(*value.Value.NodeId);
+            named->append(id);
+            defined->append(id);
+        } else if (value.Datatype == OpcUa_Types_ExtensionObject && value.Value.ExtensionObject) {
+            defined->append(UaNodeId(value.Value.ExtensionObject->TypeId.NodeId));
+        }
+    }
+}
+
+} // namespace
+
+std::function<void()> QvelAttributeModel::typesFetch(unsigned int serverId, const UaDataValues& values) const
+{
+    QvelApplicationInterface* app = m_app;
+    if (!app)
+        return nullptr;
+    QList<UaNodeId> named;
+    QList<UaNodeId> defined;
+    typesOf(values, &named, &defined);
+    std::function<void()> types = app->typeInfoFetch(ProjectServerId(serverId), named);
+    if (!types)
+        return nullptr;
+    // Namespace 0's definitions are known in full; the server's own come from its session.
+    QList<UaNodeId> own;
+    for (const UaNodeId& id : qAsConst(defined)) {
+        if (id.namespaceIndex() != 0 && !own.contains(id))
+            own.append(id);
+    }
+    UaClientSdk::UaSession* session = own.isEmpty() ? nullptr : app->session(ProjectServerId(serverId));
+    return [types, session, own] {
+        types();
+        for (const UaNodeId& id : own)
+            session->definitionType(id);
+    };
 }
 
 void QvelAttributeModel::lookUpTypesOf(unsigned int serverId, const UaDataValues& values) const
@@ -1116,35 +1176,49 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
     } else {
         written = value.value<UaVariant>();
     }
-    UaWriteValues toWrite;
-    toWrite.create(1);
-    m_nodeId.copyTo(&toWrite[0].NodeId);
-    toWrite[0].AttributeId = record ? record->attributeId : 0;
-    written.copyTo(&toWrite[0].Value.Value);
-    UaStatusCodeArray results;
-    UaDiagnosticInfos diagnostics;
-    UaStatus status;
-    // The write runs beside the window; what it wrote is kept, since a read served
-    // meanwhile may show another node, and the model may go.
+    // The write runs beside the window and the commit returns at once: the editor that
+    // made it may go meanwhile. What it wrote is kept for the answer, since the rows may
+    // show another node by then.
+    struct Write
+    {
+        UaWriteValues toWrite;
+        UaStatusCodeArray results;
+        UaDiagnosticInfos diagnostics;
+        UaStatus status;
+    };
+    const auto write = std::make_shared<Write>();
+    write->toWrite.create(1);
+    m_nodeId.copyTo(&write->toWrite[0].NodeId);
+    write->toWrite[0].AttributeId = record ? record->attributeId : 0;
+    written.copyTo(&write->toWrite[0].Value.Value);
     const int serverId = m_serverId;
     const UaNodeId nodeId = m_nodeId;
     const OpcUa_NodeClass nodeClass = m_nodeClass;
-    const QPointer<QvelAttributeModel> self(this);
-    QvelGuiQueue::runServingEvents([&] { status = session->write(settings, toWrite, results, diagnostics); });
-    const QString nodeText = utf8(nodeId.toFullString());
-    if (status.isGood() && results.length() == 1) {
-        const UaStatusCode result(results[0]);
-        if (result.isNotGood())
-            QvelAttributePlugin::log(app, QvelLogLevel::Error, tr("Write to node '%1' failed [ret = %2].").arg(nodeText, utf8(result.toString())),
-                                     serverId, source);
-        else
-            QvelAttributePlugin::log(app, QvelLogLevel::Info,
-                                     tr("Write to node '%1' succeeded [ret = %2].").arg(nodeText, utf8(result.toString())),
-                                     serverId, source);
-        if (self)
-            emit nodeWritten(ProjectServerId(serverId), nodeId, nodeClass);
-    } else {
-        QvelAttributePlugin::log(app, QvelLogLevel::Error, tr("Write failed [ret = %1].").arg(utf8(status.toString())), serverId, source);
-    }
+    m_writes.step(
+        [session, settings, write] {
+            UaClientSdk::ServiceSettings call = settings;
+            write->status = session->write(call, write->toWrite, write->results, write->diagnostics);
+        },
+        [this, app, write, serverId, nodeId, nodeClass, source] {
+            const QString nodeText = utf8(nodeId.toFullString());
+            if (write->status.isGood() && write->results.length() == 1) {
+                const UaStatusCode result(write->results[0]);
+                const QString ret = utf8(result.toString());
+                if (result.isNotGood())
+                    QvelAttributePlugin::log(app, QvelLogLevel::Error,
+                                             tr("Write to node '%1' failed [ret = %2].").arg(nodeText, ret),
+                                             serverId, source);
+                else
+                    QvelAttributePlugin::log(app, QvelLogLevel::Info,
+                                             tr("Write to node '%1' succeeded [ret = %2].")
+                                                 .arg(nodeText, ret),
+                                             serverId, source);
+                emit nodeWritten(ProjectServerId(serverId), nodeId, nodeClass);
+            } else {
+                QvelAttributePlugin::log(app, QvelLogLevel::Error,
+                                         tr("Write failed [ret = %1].").arg(utf8(write->status.toString())),
+                                         serverId, source);
+            }
+        });
     return true;
 }

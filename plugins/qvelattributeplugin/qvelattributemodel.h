@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelmodelinterface.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uanodeid.h>
@@ -88,8 +89,12 @@ private:
     struct Definitions;
     QvelAttributeItem* item(const QModelIndex& index) const;
     UaDataTypeDictionary* dictionary() const;
-    // Looks up, as the GUI thread may, the types that rows of these values will name.
+    // Looks up the types that rows of these values will name, as a step's done may: from
+    // what is known.
     void lookUpTypesOf(unsigned int serverId, const UaDataValues& values) const;
+    // Work for a step that reads what those look-ups lack; null when there is no server.
+    std::function<void()> typesFetch(unsigned int serverId, const UaDataValues& values) const;
+    void show(const std::shared_ptr<QvelReadResultSlot::Result>& result);
     Definitions definitionsOf(const UaNodeId& dataTypeId) const;
     bool checkType(int attributeId, const OpcUa_Variant& value, const QString& name);
     QvelAttributeItem* addAttributeRows(int attributeId, const OpcUa_Variant& value, const QString& name);
@@ -137,4 +142,8 @@ private:
     int m_valueRank = -4;
     std::shared_ptr<QvelReadResultSlot> m_slot;
     quint64 m_resultTurn = 0; // counts results being shown
+    // Results whose types are fetched before their rows are built.
+    QvelFlows m_shows;
+    // Writes of edited values, sent in the order they were made.
+    QvelFlows m_writes{QvelFlows::Order::OneAtATime};
 };

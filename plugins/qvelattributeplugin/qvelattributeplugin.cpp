@@ -95,6 +95,7 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
 
 void QvelAttributePlugin::cleanup()
 {
+    m_flows.cancel();
     // Jobs hand over without waiting for this thread, so the worker finishes on its own.
     delete m_pool;
     m_pool = nullptr;
@@ -202,7 +203,15 @@ void QvelAttributePlugin::sltSetCustomNodeIdTriggered()
     dialog.setServerId(ProjectServerId(m_serverId));
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
-    int nodeClass = 0;
-    m_app->typeInfo(dialog.serverId(), dialog.nodeId(), nullptr, nullptr, nullptr, nullptr, nullptr, &nodeClass);
-    m_app->setCurrentNode(dialog.serverId(), dialog.nodeId(), nodeClass);
+    const ProjectServerId serverId = dialog.serverId();
+    const UaNodeId nodeId = dialog.nodeId();
+    // The node's class is read beside the window; the look-up then answers from it.
+    std::function<void()> fetch = m_app->typeInfoFetch(serverId, QList<UaNodeId>() << nodeId);
+    if (!fetch)
+        fetch = [] {};
+    m_flows.step(std::move(fetch), [this, serverId, nodeId] {
+        int nodeClass = 0;
+        m_app->typeInfo(serverId, nodeId, nullptr, nullptr, nullptr, nullptr, nullptr, &nodeClass);
+        m_app->setCurrentNode(serverId, nodeId, nodeClass);
+    });
 }

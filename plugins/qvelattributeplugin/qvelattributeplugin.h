@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
@@ -76,4 +77,6 @@ private:
     OpcUa_NodeClass m_nodeClass = OpcUa_NodeClass_Unspecified;
     // Set while a project is loaded: restoring the switch changes nothing in the project.
     bool m_loading = false;
+    // The look-up of a custom node's class before it becomes current.
+    QvelFlows m_flows;
 };

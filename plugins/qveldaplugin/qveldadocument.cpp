@@ -6,10 +6,8 @@
 #include <QMenu>
 #include <QSettings>
 
-#include <QPointer>
 #include <algorithm>
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
 
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qvelcolumns.h>
@@ -281,27 +279,37 @@ void QvelDaDocument::sltAddNode()
     item.nodeId = dialog.nodeId();
     item.monitoringMode = OpcUa_MonitoringMode_Reporting;
     UaClientSdk::UaSession* session = m_app->session(serverId);
-    if (session && session->isConnected()) {
-        UaReadValueIds toRead;
-        toRead.create(1);
-        item.nodeId.copyTo(&toRead[0].NodeId);
-        toRead[0].AttributeId = displayNameAttribute;
-        UaDataValues values;
-        UaDiagnosticInfos diagnostics;
-        UaClientSdk::ServiceSettings service;
-        service.callTimeout = m_app->setting(QStringLiteral("General.CallTimeout")).toUInt();
-        UaStatus status;
-        // The name is needed before the row is added; the window goes on meanwhile.
-        const QPointer<QvelDaDocument> self(this);
-        QvelGuiQueue::runServingEvents([&] {
-            status = session->read(service, 0, OpcUa_TimestampsToReturn_Neither, toRead, values, diagnostics);
-        });
-        if (!self || !(da = qobject_cast<QvelDaModel*>(model())))
-            return; // closed meanwhile
-        if (status.isGood() && values.length() == 1 && OpcUa_IsGood(values[0].StatusCode))
-            item.displayName = utf8(UaVariant(values[0].Value).toString());
+    if (!session || !session->isConnected()) {
+        da->addItems(serverId, QList<QvelDaItem>() << item);
+        return;
     }
-    da->addItems(serverId, QList<QvelDaItem>() << item);
+    // The row is added with its name, which is read beside the window first.
+    struct Read
+    {
+        UaReadValueIds toRead;
+        UaDataValues values;
+        UaStatus status;
+    };
+    const auto read = std::make_shared<Read>();
+    read->toRead.create(1);
+    item.nodeId.copyTo(&read->toRead[0].NodeId);
+    read->toRead[0].AttributeId = displayNameAttribute;
+    UaClientSdk::ServiceSettings service;
+    service.callTimeout = m_app->setting(QStringLiteral("General.CallTimeout")).toUInt();
+    m_flows.step(
+        [session, service, read]() mutable {
+            UaDiagnosticInfos diagnostics;
+            read->status =
+                session->read(service, 0, OpcUa_TimestampsToReturn_Neither, read->toRead, read->values, diagnostics);
+        },
+        [this, serverId, item, read]() mutable {
+            auto* da = qobject_cast<QvelDaModel*>(model());
+            if (!da)
+                return;
+            if (read->status.isGood() && read->values.length() == 1 && OpcUa_IsGood(read->values[0].StatusCode))
+                item.displayName = utf8(UaVariant(read->values[0].Value).toString());
+            da->addItems(serverId, QList<QvelDaItem>() << item);
+        });
 }
 
 void QvelDaDocument::syncColumnActions()

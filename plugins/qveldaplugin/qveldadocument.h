@@ -4,6 +4,7 @@
 #include <QTableView>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 
 class QAction;
 class QMenu;
@@ -60,4 +61,6 @@ private:
     QMenu* m_contextMenu;
     QMenu* m_headerMenu;
     QMenu* m_columnsMenu;
+    // The read of a custom node's name before its row is added.
+    QvelFlows m_flows;
 };

@@ -1032,15 +1032,17 @@ void QvelDaModel::startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool f
     for (OpcUa_UInt32 handle : call->handles)
         m_inFlight.insert(handle);
     QvelApplicationInterface* app = m_app;
-    this->call(serverId, [this, call, app, serverId](UaSession* session) -> std::function<void()> {
+    // So that the value column can show enumerations: the type information is read on
+    // the worker, batched within the server's limits, and answers look-ups afterwards.
+    const std::function<void()> types = app->typeInfoFetch(serverId, call->nodeIds);
+    this->call(serverId, [this, call, app, serverId, types](UaSession* session) -> std::function<void()> {
         auto dataTypes = std::make_shared<std::vector<DataType>>();
         if (!session) {
             call->result = UaStatus(OpcUa_BadConnectionClosed);
             call->failedCall = call->handles.size();
         } else {
-            // So that the value column can show enumerations; the type information
-            // is batched within the server's limits.
-            app->preloadTypeInfo(serverId, call->nodeIds);
+            if (types)
+                types();
             UaReadValueIds ids;
             ids.create(OpcUa_UInt32(call->nodeIds.size()));
             for (int k = 0; k < call->nodeIds.size(); ++k) {

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -488,7 +487,7 @@ void QvelGDSPushWidget::askOutstandingChanges()
     if (QvelPrompt::question(this, tr("Outstanding Changes"),
                              tr("There are outstanding changes that have not been applied yet.\nApply them now?"),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) == QMessageBox::Yes)
-        sltApplyChanges();
+        applyChanges(m_applies, false);
 }
 
 void QvelGDSPushWidget::disablePages()
@@ -509,6 +508,7 @@ void QvelGDSPushWidget::sltCurrentServerChanged(int index)
 {
     askOutstandingChanges();
     ++m_pass;
+    m_flows.cancel();
     m_session = nullptr;
     m_serverConfiguration.reset();
     m_trustList.reset();
@@ -543,38 +543,50 @@ void QvelGDSPushWidget::sltSessionStatusChanged(uint serverId, QvelConnectionSta
     disablePages();
 }
 
-bool QvelGDSPushWidget::serve(const std::function<void()>& call)
+void QvelGDSPushWidget::call(QvelFlow& flow, std::function<void()> work, std::function<void()> done)
 {
-    const QPointer<QvelGDSPushWidget> self(this);
     const quint64 pass = m_pass;
-    QvelGuiQueue::runServingEvents(call);
-    return self && pass == m_pass;
+    flow.step(std::move(work), [this, pass, done = std::move(done)] {
+        if (pass == m_pass)
+            done();
+    });
 }
 
 void QvelGDSPushWidget::sltReloadCertificateGroups()
 {
     ++m_pass;
+    m_flows.cancel();
     comboBox_certificateGroup->clear();
     if (!sessionConnected() || !m_serverConfiguration)
         return;
     log(kProgress, tr("Read server CertificateGroups"));
-    UaReferenceDescriptions groups;
-    UaStatus status;
+    struct Groups
+    {
+        UaReferenceDescriptions groups;
+        UaStatus status;
+    };
+    const auto read = std::make_shared<Groups>();
     const auto configuration = m_serverConfiguration;
-    if (!serve([&] { status = configuration->getCertificateGroups(groups); }))
-        return;
-    if (!good(status)) {
-        const QString message = tr("Reading the server CertificateGroups returned error %1").arg(statusText(status));
-        log(kError, message);
-        showErrorText(message);
-        return;
-    }
-    clearStatus();
-    for (OpcUa_UInt32 i = 0; i < groups.length(); ++i) {
-        const UaNodeId groupId(groups[i].NodeId.NodeId);
-        comboBox_certificateGroup->addItem(utf8(UaString(&groups[i].DisplayName.Text)),
-                                           QVariant::fromValue(groupId));
-    }
+    m_flows.start([this, read, configuration](QvelFlow& flow) {
+        call(
+            flow, [read, configuration] { read->status = configuration->getCertificateGroups(read->groups); },
+            [this, read] {
+                if (!good(read->status)) {
+                    const QString message =
+                        tr("Reading the server CertificateGroups returned error %1").arg(statusText(read->status));
+                    log(kError, message);
+                    showErrorText(message);
+                    return;
+                }
+                clearStatus();
+                const UaReferenceDescriptions& groups = read->groups;
+                for (OpcUa_UInt32 i = 0; i < groups.length(); ++i) {
+                    const UaNodeId groupId(groups[i].NodeId.NodeId);
+                    comboBox_certificateGroup->addItem(utf8(UaString(&groups[i].DisplayName.Text)),
+                                                       QVariant::fromValue(groupId));
+                }
+            });
+    });
 }
 
 UaNodeId QvelGDSPushWidget::currentGroup() const
@@ -587,26 +599,44 @@ UaNodeId QvelGDSPushWidget::currentCertificateType() const
     return comboBox_certificateType->currentData().value<UaNodeId>();
 }
 
-// The trust list of the group shown, the one the lists display; null, and
-// reported, when the group has none.
-UaNodeId QvelGDSPushWidget::currentTrustList()
+// The trust list of the group shown, the one the lists display, read as a step of
+// flow; next gets it, and a group without one is reported instead.
+void QvelGDSPushWidget::withTrustList(QvelFlow& flow, std::function<void(const UaNodeId&)> next)
 {
-    UaNodeId trustList;
-    if (m_serverConfiguration && comboBox_certificateGroup->currentIndex() >= 0) {
-        const auto configuration = m_serverConfiguration;
-        const UaNodeId group = currentGroup();
-        if (!serve([&] { trustList = configuration->getTrustListNodeId(group); }))
-            return UaNodeId();
-    }
-    if (trustList.isNull())
+    const auto noTrustList = [this] {
         reportError(tr("The certificate group '%1' has no trust list").arg(comboBox_certificateGroup->currentText()));
-    return trustList;
+    };
+    if (!m_serverConfiguration || comboBox_certificateGroup->currentIndex() < 0)
+        return noTrustList();
+    const auto configuration = m_serverConfiguration;
+    const UaNodeId group = currentGroup();
+    const auto trustList = std::make_shared<UaNodeId>();
+    call(
+        flow, [configuration, group, trustList] { *trustList = configuration->getTrustListNodeId(group); },
+        [trustList, next, noTrustList] {
+            if (trustList->isNull())
+                return noTrustList();
+            next(*trustList);
+        });
 }
+
+struct QvelGDSPushWidget::GroupRead
+{
+    UaNodeId groupId;
+    ServiceSettings settings;
+    UaTrustListDataType trustList;
+    UaStatus status;
+    UaNodeIdArray types;
+    UaStatus formatsStatus;
+    UaStringArray formats;
+    UaByteStringArray rejected;
+};
 
 void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
 {
     askOutstandingChanges();
     ++m_pass;
+    m_flows.cancel();
     page_serverCertificate->setEnabled(false);
     page_serverCertificateGroups->setEnabled(false);
     m_trustedCertificateModel->clear();
@@ -618,78 +648,94 @@ void QvelGDSPushWidget::sltReloadCertificateGroup(int index)
     if (index < 0 || !m_serverConfiguration || !m_trustList)
         return;
     log(kProgress, tr("Read server TrustList"));
-    const UaNodeId groupId = comboBox_certificateGroup->itemData(index).value<UaNodeId>();
+    const auto read = std::make_shared<GroupRead>();
+    read->groupId = comboBox_certificateGroup->itemData(index).value<UaNodeId>();
+    read->settings = serviceSettings();
     const auto configuration = m_serverConfiguration;
     const auto trustListObject = m_trustList;
-    UaTrustListDataType trustList;
-    ServiceSettings settings = serviceSettings();
-    UaStatus status;
-    if (!serve([&] {
-            const UaNodeId trustListId = configuration->getTrustListNodeId(groupId);
-            status = trustListObject->readTrustList(settings, trustListId, 15, trustList);
-        }))
-        return;
-    if (!good(status)) {
-        const QString message = tr("Reading the server TrustList returned error %1").arg(statusText(status));
-        log(kError, message);
-        showErrorText(message);
-        return;
+    m_flows.start([this, read, configuration, trustListObject](QvelFlow& flow) {
+        call(
+            flow,
+            [read, configuration, trustListObject] {
+                const UaNodeId trustListId = configuration->getTrustListNodeId(read->groupId);
+                read->status = trustListObject->readTrustList(read->settings, trustListId, 15, read->trustList);
+            },
+            [this, flow, read, configuration]() mutable {
+                if (!good(read->status)) {
+                    const QString message =
+                        tr("Reading the server TrustList returned error %1").arg(statusText(read->status));
+                    log(kError, message);
+                    showErrorText(message);
+                    return;
+                }
+                call(
+                    flow,
+                    [read, configuration] {
+                        read->status = configuration->getSupportedCertificateTypes(read->groupId, read->types);
+                        read->formatsStatus = configuration->getSupportedPrivateKeyFormats(read->formats);
+                    },
+                    [this, flow, read, configuration]() mutable { readRejected(flow, read, configuration); });
+            });
+    });
+}
+
+void QvelGDSPushWidget::readRejected(QvelFlow& flow, const std::shared_ptr<GroupRead>& read,
+                                     const std::shared_ptr<UaServerConfigurationObject>& configuration)
+{
+    if (!good(read->status)) {
+        log(kError, tr("Reading the supported CertificateTypes returned error %1").arg(statusText(read->status)));
+        read->types.clear();
     }
-    UaNodeIdArray types;
-    UaStatus formatsStatus;
-    UaStringArray formats;
-    if (!serve([&] {
-            status = configuration->getSupportedCertificateTypes(groupId, types);
-            formatsStatus = configuration->getSupportedPrivateKeyFormats(formats);
-        }))
-        return;
-    if (!good(status)) {
-        log(kError, tr("Reading the supported CertificateTypes returned error %1").arg(statusText(status)));
-        types.clear();
+    if (!good(read->formatsStatus)) {
+        log(kError,
+            tr("Reading the supported PrivateKeyFormats returned error %1").arg(statusText(read->formatsStatus)));
+        read->formats.clear();
     }
-    status = formatsStatus;
-    if (!good(status)) {
-        log(kError, tr("Reading the supported PrivateKeyFormats returned error %1").arg(statusText(status)));
-        formats.clear();
-    }
-    if (types.length() > 0 && formats.length() > 0)
+    if (read->types.length() > 0 && read->formats.length() > 0)
         page_serverCertificate->setEnabled(true);
     clearStatus();
     page_serverCertificateGroups->setEnabled(true);
 
     log(kProgress, tr("Read server RejectedList"));
-    UaByteStringArray rejected;
-    settings = serviceSettings();
-    if (!serve([&] { status = configuration->getRejectedList(settings, rejected); }))
-        return;
-    if (!good(status)) {
-        log(kError, tr("Reading the server RejectedList returned error %1").arg(statusText(status)));
-        rejected.clear();
+    read->settings = serviceSettings();
+    call(
+        flow,
+        [read, configuration] { read->status = configuration->getRejectedList(read->settings, read->rejected); },
+        [this, flow, read]() mutable { showGroup(flow, read); });
+}
+
+void QvelGDSPushWidget::showGroup(QvelFlow& flow, const std::shared_ptr<GroupRead>& read)
+{
+    if (!good(read->status)) {
+        log(kError, tr("Reading the server RejectedList returned error %1").arg(statusText(read->status)));
+        read->rejected.clear();
     }
     UaByteStringArray trusted, trustedCrls, issuers, issuerCrls, none;
-    trustList.getTrustedCertificates(trusted);
-    trustList.getTrustedCrls(trustedCrls);
-    trustList.getIssuerCertificates(issuers);
-    trustList.getIssuerCrls(issuerCrls);
-    fillCertificateModel(m_trustedCertificateModel, trusted, rejected);
+    read->trustList.getTrustedCertificates(trusted);
+    read->trustList.getTrustedCrls(trustedCrls);
+    read->trustList.getIssuerCertificates(issuers);
+    read->trustList.getIssuerCrls(issuerCrls);
+    fillCertificateModel(m_trustedCertificateModel, trusted, read->rejected);
     fillRevocationListModel(m_trustedRevocationListModel, trustedCrls);
     fillCertificateModel(m_issuerCertificateModel, issuers, none);
     fillRevocationListModel(m_issuerRevocationListModel, issuerCrls);
-    // The types' names are read in one call, beside the window, before the list fills.
+    // The types' names are read in one step before the list fills; the look-ups then
+    // answer from what was read.
     QList<UaNodeId> typeIds;
-    for (OpcUa_UInt32 i = 0; i < types.length(); ++i)
-        typeIds << UaNodeId(types[i]);
-    const QPointer<QvelGDSPushWidget> self(this);
+    for (OpcUa_UInt32 i = 0; i < read->types.length(); ++i)
+        typeIds << UaNodeId(read->types[i]);
     const ProjectServerId server = m_currentServerId;
-    const auto pass = m_pass;
-    m_application->preloadTypeInfo(server, typeIds);
-    // Another group chosen or the widget gone meanwhile: that pass fills the page.
-    if (!self || m_pass != pass || m_currentServerId != server)
-        return;
-    const QvelGuiQueue::RowLookUps atOnce;
-    for (const UaNodeId& type : qAsConst(typeIds))
-        comboBox_certificateType->addItem(m_application->typeName(server, type, false), QVariant::fromValue(type));
-    m_supportedPrivateKeyFormats = texts(formats);
+    const auto fill = [this, read, typeIds, server] {
+        const QvelGuiQueue::RowLookUps atOnce;
+        for (const UaNodeId& type : typeIds)
+            comboBox_certificateType->addItem(m_application->typeName(server, type, false),
+                                              QVariant::fromValue(type));
+        m_supportedPrivateKeyFormats = texts(read->formats);
+    };
+    std::function<void()> fetch = m_application->typeInfoFetch(server, typeIds);
+    if (!fetch)
+        return fill();
+    call(flow, std::move(fetch), fill);
 }
 
 void QvelGDSPushWidget::fillCertificateModel(QvelCertificateModel* model, const UaByteStringArray& certificates,
@@ -720,18 +766,44 @@ void QvelGDSPushWidget::fillRevocationListModel(QvelCRLModel* model, const UaByt
 
 void QvelGDSPushWidget::sltApplyChanges()
 {
+    applyChanges(m_flows, true);
+}
+
+void QvelGDSPushWidget::applyChanges(QvelFlows& flows, bool fromButton)
+{
     if (!m_serverConfiguration)
         return;
     log(kProgress, tr("ApplyChanges to server config"));
-    ServiceSettings settings = serviceSettings();
-    UaStatus status;
+    struct Apply
+    {
+        ServiceSettings settings;
+        UaStatus status;
+    };
+    const auto apply = std::make_shared<Apply>();
+    apply->settings = serviceSettings();
     const auto configuration = m_serverConfiguration;
-    if (!serve([&] { status = configuration->applyChanges(settings); }))
+    const auto work = [apply, configuration] { apply->status = configuration->applyChanges(apply->settings); };
+    const auto shown = [this, apply] {
+        if (good(apply->status))
+            pushButton_applyChanges->setEnabled(false);
+        else
+            reportError(tr("ApplyChanges returned error %1").arg(statusText(apply->status)));
+    };
+    if (fromButton) {
+        flows.start([this, work, shown](QvelFlow& flow) { call(flow, work, shown); });
         return;
-    if (good(status))
-        pushButton_applyChanges->setEnabled(false);
-    else
-        reportError(tr("ApplyChanges returned error %1").arg(statusText(status)));
+    }
+    // Asked for as another server or group is chosen: the answer is still the user's to
+    // see, in the view while it shows that server, or else in the log.
+    UaSession* session = m_session;
+    const int serverId = int(m_currentServerId);
+    flows.step(work, [this, apply, session, serverId, shown] {
+        if (session == m_session)
+            return shown();
+        if (!good(apply->status))
+            gdsPushLog(kError, tr("ApplyChanges returned error %1").arg(statusText(apply->status)), serverId,
+                       tr("GDS Push Plugin"));
+    });
 }
 
 bool QvelGDSPushWidget::eventFilter(QObject* watched, QEvent* event)
@@ -830,17 +902,33 @@ void QvelGDSPushWidget::sltCreateCSR()
     UaByteString requestNonce;
     if (regenerate && !nonce(requestNonce))
         return;
-    UaByteString request;
-    ServiceSettings settings = serviceSettings();
-    UaStatus status;
+    struct Request
+    {
+        ServiceSettings settings;
+        UaByteString nonce;
+        UaByteString request;
+        UaStatus status;
+    };
+    const auto csr = std::make_shared<Request>();
+    csr->settings = serviceSettings();
+    csr->nonce = requestNonce;
     const auto configuration = m_serverConfiguration;
     const UaNodeId group = currentGroup();
     const UaNodeId type = currentCertificateType();
-    if (!serve([&] {
-            status = configuration->createSigningRequest(settings, group, type, UaString(),
-                                                         regenerate ? OpcUa_True : OpcUa_False, requestNonce, request);
-        }))
-        return;
+    m_flows.start([this, csr, configuration, group, type, regenerate](QvelFlow& flow) {
+        call(
+            flow,
+            [csr, configuration, group, type, regenerate] {
+                csr->status = configuration->createSigningRequest(csr->settings, group, type, UaString(),
+                                                                  regenerate ? OpcUa_True : OpcUa_False, csr->nonce,
+                                                                  csr->request);
+            },
+            [this, csr] { saveSigningRequest(csr->status, csr->request); });
+    });
+}
+
+void QvelGDSPushWidget::saveSigningRequest(const UaStatus& status, const UaByteString& request)
+{
     if (!good(status)) {
         reportError(tr("CreateSigningRequest returned error %1").arg(statusText(status)));
         return;
@@ -1007,34 +1095,53 @@ void QvelGDSPushWidget::sltDownloadCertificate()
         for (int i = 0; i < loaded.size(); ++i)
             bytesOf(loaded.at(i)).copyTo(&issuers[OpcUa_UInt32(i)]);
     }
-    OpcUa_Boolean applyRequired = OpcUa_False;
-    ServiceSettings settings = serviceSettings();
-    UaByteString keyBytes = bytesOf(privateKey);
-    UaStatus status;
+    // The key's bytes do not stay behind in freed memory, whenever the call has ended.
+    struct Update
+    {
+        ~Update()
+        {
+            if (key.length() > 0)
+                OPENSSL_cleanse(key.toOpcUaByteString()->Data, size_t(key.length()));
+        }
+        ServiceSettings settings;
+        UaByteString certificate;
+        UaByteStringArray issuers;
+        UaByteString key;
+        OpcUa_Boolean applyRequired = OpcUa_False;
+        UaStatus status;
+    };
+    const auto update = std::make_shared<Update>();
+    update->settings = serviceSettings();
+    update->certificate = bytesOf(certificate);
+    update->issuers = issuers;
+    update->key.setByteString(OpcUa_Int32(privateKey.size()),
+                              reinterpret_cast<const OpcUa_Byte*>(privateKey.constData()));
+    if (!privateKey.isEmpty())
+        OPENSSL_cleanse(privateKey.data(), size_t(privateKey.size()));
     const auto configuration = m_serverConfiguration;
     const UaNodeId group = currentGroup();
     const UaNodeId type = currentCertificateType();
     const UaString format(m_privateKeyFormat.toUtf8().constData());
-    const bool current = serve([&] {
-        status = configuration->updateCertificate(settings, group, type, bytesOf(certificate), issuers, format,
-                                                  keyBytes, applyRequired);
+    m_flows.start([this, update, configuration, group, type, format](QvelFlow& flow) {
+        call(
+            flow,
+            [update, configuration, group, type, format] {
+                update->status =
+                    configuration->updateCertificate(update->settings, group, type, update->certificate,
+                                                     update->issuers, format, update->key, update->applyRequired);
+            },
+            [this, update] {
+                if (!good(update->status)) {
+                    reportError(tr("UpdateCertificate returned error %1").arg(statusText(update->status)));
+                    return;
+                }
+                if (update->applyRequired) {
+                    pushButton_applyChanges->setEnabled(true);
+                    QvelPrompt::information(this, tr("Apply Changes Required"),
+                                            tr("Press the 'Apply Changes' button to apply the downloaded certificate."));
+                }
+            });
     });
-    // The key's bytes do not stay behind in freed memory.
-    if (keyBytes.length() > 0)
-        OPENSSL_cleanse(keyBytes.toOpcUaByteString()->Data, size_t(keyBytes.length()));
-    if (!privateKey.isEmpty())
-        OPENSSL_cleanse(privateKey.data(), size_t(privateKey.size()));
-    if (!current)
-        return;
-    if (!good(status)) {
-        reportError(tr("UpdateCertificate returned error %1").arg(statusText(status)));
-        return;
-    }
-    if (applyRequired) {
-        pushButton_applyChanges->setEnabled(true);
-        QvelPrompt::information(this, tr("Apply Changes Required"),
-                                tr("Press the 'Apply Changes' button to apply the downloaded certificate."));
-    }
 }
 
 // ---- the trust lists ----
@@ -1141,12 +1248,32 @@ void QvelGDSPushWidget::sltOpenCRLIssuer()
     openRevocationListExternally(treeView_issuerCRLs);
 }
 
-void QvelGDSPushWidget::changeTrustList(const UaStatus& status, const char* call)
+void QvelGDSPushWidget::changeTrustList(const char* method, TrustListChange change)
 {
-    if (good(status))
-        sltReloadCertificateGroup(comboBox_certificateGroup->currentIndex());
-    else
-        reportError(tr("%1 returned error %2").arg(QLatin1String(call), statusText(status)));
+    if (!m_trustList)
+        return;
+    m_flows.start([this, method, change](QvelFlow& flow) {
+        withTrustList(flow, [this, flow, method, change](const UaNodeId& id) mutable {
+            if (!m_trustList)
+                return;
+            struct Change
+            {
+                ServiceSettings settings;
+                UaStatus status;
+            };
+            const auto made = std::make_shared<Change>();
+            made->settings = serviceSettings();
+            const auto trustList = m_trustList;
+            call(
+                flow, [made, trustList, change, id] { made->status = change(*trustList, made->settings, id); },
+                [this, made, method] {
+                    if (good(made->status))
+                        sltReloadCertificateGroup(comboBox_certificateGroup->currentIndex());
+                    else
+                        reportError(tr("%1 returned error %2").arg(QLatin1String(method), statusText(made->status)));
+                });
+        });
+    });
 }
 
 void QvelGDSPushWidget::sltTrustCertificate()
@@ -1157,14 +1284,10 @@ void QvelGDSPushWidget::sltTrustCertificate()
     if (!current.isValid())
         return;
     const QByteArray der = current.data(kDerRole).toByteArray();
-    const UaNodeId trustList = currentTrustList();
-    if (trustList.isNull() || !m_trustList)
-        return;
-    ServiceSettings settings = serviceSettings();
-    UaStatus status;
-    const auto trustListObject = m_trustList;
-    if (serve([&] { status = trustListObject->addCertificate(settings, trustList, bytesOf(der), OpcUa_True); }))
-        changeTrustList(status, "AddCertificate");
+    changeTrustList("AddCertificate",
+                    [der](UaTrustListObject& trustList, ServiceSettings& settings, const UaNodeId& id) {
+                        return trustList.addCertificate(settings, id, bytesOf(der), OpcUa_True);
+                    });
 }
 
 void QvelGDSPushWidget::addCertificateFromFile(bool isTrusted)
@@ -1181,17 +1304,12 @@ void QvelGDSPushWidget::addCertificateFromFile(bool isTrusted)
         return;
     }
     rememberFolder("LastOpenPath", fileName);
-    const UaNodeId trustList = currentTrustList();
-    if (trustList.isNull() || !m_trustList)
-        return;
-    ServiceSettings settings = serviceSettings();
-    UaStatus status;
-    const auto trustListObject = m_trustList;
-    if (serve([&] {
-            status = trustListObject->addCertificate(settings, trustList, bytesOf(der),
-                                                     isTrusted ? OpcUa_True : OpcUa_False);
-        }))
-        changeTrustList(status, "AddCertificate");
+    changeTrustList("AddCertificate",
+                    [der, isTrusted](UaTrustListObject& trustList, ServiceSettings& settings,
+                                     const UaNodeId& id) {
+                        return trustList.addCertificate(settings, id, bytesOf(der),
+                                                        isTrusted ? OpcUa_True : OpcUa_False);
+                    });
 }
 
 void QvelGDSPushWidget::sltAddTrusted()
@@ -1219,17 +1337,13 @@ void QvelGDSPushWidget::deleteSelectedCertificate(QTreeView* view, bool isTruste
                              tr("Do you really want to delete the certificate '%1' from the server?").arg(name),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
-    const UaNodeId trustList = currentTrustList();
-    if (trustList.isNull() || !m_trustList)
-        return;
-    ServiceSettings settings = serviceSettings();
-    UaStatus status;
-    const auto trustListObject = m_trustList;
-    if (serve([&] {
-            status = trustListObject->removeCertificate(settings, trustList, UaString(thumbprint.toUtf8().constData()),
-                                                        isTrusted ? OpcUa_True : OpcUa_False);
-        }))
-        changeTrustList(status, "RemoveCertificate");
+    const UaString print(thumbprint.toUtf8().constData());
+    changeTrustList("RemoveCertificate",
+                    [print, isTrusted](UaTrustListObject& trustList, ServiceSettings& settings,
+                                       const UaNodeId& id) {
+                        return trustList.removeCertificate(settings, id, print,
+                                                           isTrusted ? OpcUa_True : OpcUa_False);
+                    });
 }
 
 void QvelGDSPushWidget::sltDeleteCertificateTrusted()

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>
@@ -40,7 +41,7 @@ class ServiceSettings;
 
 // The "GDS Push View": a server's certificate groups with their trust lists and
 // its rejected certificates, and the replacement of its application instance
-// certificate. Its calls run beside the window, which serves its events meanwhile.
+// certificate. Its calls are steps of flows beside the window, which waits for none.
 class QvelGDSPushWidget : public QWidget, public QvelDocumentWidgetInterface
 {
     Q_OBJECT
@@ -76,6 +77,8 @@ public:
     QvelCertificateModel* issuerCertificateModel() const { return m_issuerCertificateModel; }
     QvelCRLModel* trustedRevocationListModel() const { return m_trustedRevocationListModel; }
     QvelCRLModel* issuerRevocationListModel() const { return m_issuerRevocationListModel; }
+    // A call of the view runs or waits for its turn.
+    bool busy() const { return m_flows.busy() || m_applies.busy(); }
 
 signals:
     void sigSessionStatusChanged(uint serverId, QvelConnectionStatus status, NamespaceMap namespaceMap);
@@ -151,7 +154,13 @@ private:
     bool sessionConnected() const;
     UaNodeId currentGroup() const;
     UaNodeId currentCertificateType() const;
-    UaNodeId currentTrustList();
+    // What the reads of a group bring, one step after another.
+    struct GroupRead;
+    void readRejected(QvelFlow& flow, const std::shared_ptr<GroupRead>& read,
+                      const std::shared_ptr<UaClientSdk::UaServerConfigurationObject>& configuration);
+    void showGroup(QvelFlow& flow, const std::shared_ptr<GroupRead>& read);
+    void withTrustList(QvelFlow& flow, std::function<void(const UaNodeId&)> next);
+    void applyChanges(QvelFlows& flows, bool fromButton);
     void fillCertificateModel(QvelCertificateModel* model, const UaByteStringArray& certificates,
                               const UaByteStringArray& rejected);
     void fillRevocationListModel(QvelCRLModel* model, const UaByteStringArray& lists);
@@ -164,11 +173,16 @@ private:
     void openRevocationListExternally(QTreeView* view);
     void addCertificateFromFile(bool isTrusted);
     void deleteSelectedCertificate(QTreeView* view, bool isTrusted);
-    void changeTrustList(const UaStatus& status, const char* call);
+    // A change of the shown group's trust list, made on a step thread; the group is read
+    // again once it is made.
+    using TrustListChange = std::function<UaStatus(UaClientSdk::UaTrustListObject&, UaClientSdk::ServiceSettings&,
+                                                   const UaNodeId& trustList)>;
+    void changeTrustList(const char* method, TrustListChange change);
     bool nonce(UaByteString& nonce);
-    // Runs a service call beside the window. False when the view went, or another
-    // server or group was chosen meanwhile: the caller then stops at once.
-    bool serve(const std::function<void()>& call);
+    void saveSigningRequest(const UaStatus& status, const UaByteString& request);
+    // A step of flow whose done runs only while the view still shows the server and
+    // group it was made for.
+    void call(QvelFlow& flow, std::function<void()> work, std::function<void()> done);
 
     QvelApplicationInterface* m_application;
     ProjectServerId m_currentServerId = 0xFFFFFFFF;
@@ -193,4 +207,8 @@ private:
     UaPkiRsaKeyPair m_generatedKeyPair;
     // The files handed to the external viewer; removed with the view.
     std::unique_ptr<QTemporaryDir> m_tempDir;
+    // The view's calls, one after another; another server or group chosen drops them.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
+    // ApplyChanges asked for as the server or group changes, which keeps its answer.
+    QvelFlows m_applies;
 };

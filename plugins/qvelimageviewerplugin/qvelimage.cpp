@@ -11,15 +11,18 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
@@ -83,10 +86,97 @@ private:
 
 } // namespace
 
+// What the view shares with its calls and what they may leave behind when it goes: the
+// subscriptions' callback, which forwards to the view while there is one, the count of
+// calls still running, and the subscriptions made whose answer the view did not take.
+class QvelImageLink : public UaSubscriptionCallback
+{
+public:
+    explicit QvelImageLink(QvelImage* view) : m_view(view) {}
+
+    void subscriptionStatusChanged(OpcUa_UInt32 handle, const UaStatus& status) override
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_view)
+            m_view->subscriptionStatusChanged(handle, status);
+    }
+    void dataChange(OpcUa_UInt32 handle, const UaMonitoredItemNotifications& notifications,
+                    const UaDiagnosticInfos& diagnostics) override
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        if (m_view)
+            m_view->dataChange(handle, notifications, diagnostics);
+    }
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    // GUI thread, at the view's end: no callback reaches it afterwards.
+    void detach()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_view = nullptr;
+    }
+    // GUI thread: a call given; any thread: its work has returned.
+    void begin()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        ++m_running;
+    }
+    void end()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        --m_running;
+        m_idle.notify_all();
+    }
+    // A step thread: until no call of the view runs.
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_idle.wait(hold, [this] { return m_running == 0; });
+    }
+    // Made by a call; taken by the view in its done, or deleted at its end.
+    void made(UaSession* session, UaSubscription* subscription)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_made.push_back({session, subscription});
+    }
+    void taken(UaSubscription* subscription)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_made.erase(std::remove_if(m_made.begin(), m_made.end(),
+                                    [subscription](const Made& m) { return m.subscription == subscription; }),
+                     m_made.end());
+    }
+    // What was made on session and not taken.
+    std::vector<UaSubscription*> leftOn(UaSession* session)
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        std::vector<UaSubscription*> left;
+        for (const Made& m : m_made) {
+            if (m.session == session)
+                left.push_back(m.subscription);
+        }
+        m_made.clear();
+        return left;
+    }
+
+private:
+    struct Made
+    {
+        UaSession* session;
+        UaSubscription* subscription;
+    };
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    QvelImage* m_view;
+    int m_running = 0;
+    std::vector<Made> m_made;
+};
+
 QvelImage::QvelImage(const QString& text, QWidget* parent)
     : QWidget(parent)
     , m_pAppInterface(QvelImageViewerPlugin::appInterface())
     , m_guard(QvelGuiQueue::guardOf(this))
+    , m_link(std::make_shared<QvelImageLink>(this))
     , m_decoder(1, 1)
 {
     setObjectName(QStringLiteral("QvelImage"));
@@ -153,13 +243,57 @@ QvelImage::QvelImage(const QString& text, QWidget* parent)
 QvelImage::~QvelImage()
 {
     m_guard.close();
-    // A call of a flow below on the stack still runs on its thread, on the subscription
-    // deleted here: it ends first (its own time-out at the latest).
-    const std::shared_ptr<std::atomic<int>> calls = m_calls;
-    QvelGuiQueue::serveEventsUntil([calls] { return calls->load() == 0; });
-    m_waiting.clear();
-    deleteMonitoredItem();
-    deleteSubscription();
+    m_flows.cancel();
+    m_link->detach();
+    // The end waits for no server: the monitored item and the subscription are deleted
+    // beside the window once the calls still running have ended, and so are subscriptions
+    // made by calls whose answer came too late for the view. A session that went took
+    // its subscriptions with it.
+    UaSession* session = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
+    if (!session)
+        return;
+    UaSubscription* subscription = session == m_pSession ? m_pSubscription : nullptr;
+    ServiceSettings service;
+    service.callTimeout = OpcUa_UInt32(callTimeout());
+    const OpcUa_UInt32 itemId = m_monitoredItemId;
+    QvelApplicationInterface* app = m_pAppInterface;
+    const int serverId = int(m_serverId);
+    // The log lines reach the application while its plug-in is there.
+    QvelImageViewerPlugin* plugin = QvelImageViewerPlugin::instance;
+    QvelCallGuard logGuard = plugin ? QvelGuiQueue::guardOf(plugin) : QvelCallGuard();
+    if (!plugin)
+        logGuard.close();
+    const std::shared_ptr<QvelImageLink> link = m_link;
+    QvelFlows::handOff([link, session, subscription, service, itemId, app, serverId, logGuard]() mutable {
+        link->waitIdle();
+        const auto logged = [&](const char* failed, const char* succeeded, const UaStatus& status) {
+            const OpcUa_StatusCode code = status.statusCode();
+            QvelGuiQueue::post(logGuard, [app, serverId, failed, succeeded, code] {
+                const QString text = app ? app->statusCodeToString(code)
+                                         : QStringLiteral("0x%1").arg(code, 8, 16, QLatin1Char('0'));
+                const bool bad = (code & 0x80000000u) != 0;
+                QvelImageViewerPlugin::log(bad ? QvelLogLevel::Error : QvelLogLevel::Info,
+                                           tr(bad ? failed : succeeded).arg(text), serverId,
+                                           tr("ImageViewer Plugin"));
+            });
+        };
+        if (subscription) {
+            UaUInt32Array ids;
+            ids.create(1);
+            ids[0] = itemId;
+            UaStatusCodeArray results;
+            UaStatus status = subscription->deleteMonitoredItems(service, ids, results);
+            if (status.isGood() && results.length() > 0)
+                status = results[0];
+            logged(QT_TR_NOOP("DeleteMonitoredItems failed: %1"), QT_TR_NOOP("DeleteMonitoredItems succeeded: %1"),
+                   status);
+            status = session->deleteSubscription(service, &subscription, 100);
+            logged(QT_TR_NOOP("DeleteSubscription failed: %1"), QT_TR_NOOP("DeleteSubscription succeeded: %1"),
+                   status);
+        }
+        for (UaSubscription* made : link->leftOn(session))
+            session->deleteSubscription(service, &made, 100);
+    });
 }
 
 UaSession* QvelImage::liveSession()
@@ -173,35 +307,18 @@ UaSession* QvelImage::liveSession()
     return session;
 }
 
-bool QvelImage::served(const std::function<void()>& work)
+void QvelImage::step(QvelFlow& flow, std::function<void()> work, std::function<void()> done)
 {
-    const QPointer<QvelImage> alive(this);
-    const std::shared_ptr<std::atomic<int>> calls = m_calls;
-    calls->fetch_add(1);
-    QvelGuiQueue::runServingEvents([&work, calls] {
-        work();
-        calls->fetch_sub(1);
-        QvelGuiQueue::wake(); // a destructor waiting for this call
-    });
-    return !alive.isNull();
-}
-
-void QvelImage::runInTurn(std::function<void()> flow)
-{
-    if (m_busy) {
-        m_waiting.push_back(std::move(flow));
+    if (flow.cancelled())
         return;
-    }
-    const QPointer<QvelImage> alive(this);
-    m_busy = true;
-    flow();
-    while (alive && !m_waiting.empty()) {
-        std::function<void()> next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        next();
-    }
-    if (alive)
-        m_busy = false;
+    const std::shared_ptr<QvelImageLink> link = m_link;
+    link->begin();
+    flow.step(
+        [link, work = std::move(work)] {
+            work();
+            link->end();
+        },
+        std::move(done));
 }
 
 void QvelImage::log(int level, const QString& text, int serverId)
@@ -249,196 +366,297 @@ void QvelImage::subscriptionParameters(SubscriptionSettings& settings) const
                            settings.lifetimeCount, settings.maxKeepAliveCount);
 }
 
-UaStatus QvelImage::createSubscription()
+void QvelImage::inTurn(std::function<void(QvelFlow, Next)> call, Next done)
+{
+    if (!done)
+        done = [](const UaStatus&) {};
+    m_flows.start([call, done](QvelFlow& flow) { call(flow, done); });
+}
+
+void QvelImage::createSubscription(Next done)
+{
+    inTurn([this](QvelFlow flow, Next next) { createSubscription(flow, next); }, done);
+}
+
+void QvelImage::modifySubscription(Next done)
+{
+    inTurn([this](QvelFlow flow, Next next) { modifySubscription(flow, next); }, done);
+}
+
+void QvelImage::deleteSubscription(Next done)
+{
+    inTurn([this](QvelFlow flow, Next next) { deleteSubscription(flow, next); }, done);
+}
+
+void QvelImage::createMonitoredItem(Next done)
+{
+    inTurn([this](QvelFlow flow, Next next) { createMonitoredItem(flow, next); }, done);
+}
+
+void QvelImage::modifyMonitoredItem(Next done)
+{
+    inTurn([this](QvelFlow flow, Next next) { modifyMonitoredItem(flow, next); }, done);
+}
+
+void QvelImage::deleteMonitoredItem(Next done)
+{
+    inTurn([this](QvelFlow flow, Next next) { deleteMonitoredItem(flow, next); }, done);
+}
+
+void QvelImage::createSubscription(QvelFlow flow, Next next)
 {
     UaSession* session = liveSession();
     if (m_pSubscription)
-        return OpcUa_BadNothingToDo;
+        return next(OpcUa_BadNothingToDo);
     if (!session) {
         log(QvelLogLevel::Warning, tr("CreateSubscription failed: %1").arg(statusText(OpcUa_BadConnectionClosed)));
-        return OpcUa_BadConnectionClosed;
+        return next(OpcUa_BadConnectionClosed);
     }
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    SubscriptionSettings settings;
-    subscriptionParameters(settings);
+    struct Call
+    {
+        SubscriptionSettings settings;
+        UaSubscription* subscription = nullptr;
+        UaStatus status;
+    };
+    const auto call = std::make_shared<Call>();
+    subscriptionParameters(call->settings);
     const OpcUa_UInt32 handle = ++m_lastHandle;
     m_currentHandle = handle;
-    UaSubscription* subscription = nullptr;
-    UaStatus status;
-    if (!served([&] {
-            status = session->createSubscription(service, this, handle, settings, OpcUa_True, &subscription);
-        }))
-        return OpcUa_BadInvalidState; // the view went; the session deletes the subscription with it
-    if (status.isGood() && subscription && (liveSession() != session || m_pSubscription)) {
-        // The server went or another flow subscribed meanwhile: this one is not kept.
-        if (liveSession() == session)
-            served([&] { session->deleteSubscription(service, &subscription, 100); });
-        return OpcUa_BadInvalidState;
-    }
-    m_pSubscription = subscription;
-    if (status.isBad() || !m_pSubscription) {
-        m_currentHandle = 0;
-        m_pSubscription = nullptr;
-        log(QvelLogLevel::Error, tr("CreateSubscription failed: %1").arg(statusText(status)));
-        return status.isBad() ? status : UaStatus(OpcUa_BadInternalError);
-    }
-    log(QvelLogLevel::Info, tr("CreateSubscription succeeded: %1").arg(statusText(status)));
-    log(QvelLogLevel::Info, tr("Revised Publishing Interval: %1").arg(number(settings.publishingInterval)));
-    log(QvelLogLevel::Info, tr("Revised MaxKeepAliveCount: %1").arg(settings.maxKeepAliveCount));
-    log(QvelLogLevel::Info, tr("Revised LifetimeCount: %1").arg(settings.lifetimeCount));
-    m_ui.doubleSpinBox_publishingInterval->setValue(settings.publishingInterval);
-    return status;
+    const std::shared_ptr<QvelImageLink> link = m_link;
+    step(
+        flow,
+        [session, service, call, link, handle]() mutable {
+            call->status = session->createSubscription(service, link.get(), handle, call->settings, OpcUa_True,
+                                                       &call->subscription);
+            if (call->subscription)
+                link->made(session, call->subscription);
+        },
+        [this, flow, next, session, service, call]() mutable {
+            m_link->taken(call->subscription);
+            if (call->status.isGood() && call->subscription && (liveSession() != session || m_pSubscription)) {
+                // The server went or another flow subscribed meanwhile: this one is not kept.
+                if (liveSession() != session)
+                    return next(OpcUa_BadInvalidState);
+                UaSubscription* unkept = call->subscription;
+                return step(
+                    flow,
+                    [session, service, unkept]() mutable { session->deleteSubscription(service, &unkept, 100); },
+                    [next] { next(OpcUa_BadInvalidState); });
+            }
+            m_pSubscription = call->subscription;
+            const UaStatus status = call->status;
+            if (status.isBad() || !m_pSubscription) {
+                m_currentHandle = 0;
+                m_pSubscription = nullptr;
+                log(QvelLogLevel::Error, tr("CreateSubscription failed: %1").arg(statusText(status)));
+                return next(status.isBad() ? status : UaStatus(OpcUa_BadInternalError));
+            }
+            const SubscriptionSettings& settings = call->settings;
+            log(QvelLogLevel::Info, tr("CreateSubscription succeeded: %1").arg(statusText(status)));
+            log(QvelLogLevel::Info, tr("Revised Publishing Interval: %1").arg(number(settings.publishingInterval)));
+            log(QvelLogLevel::Info, tr("Revised MaxKeepAliveCount: %1").arg(settings.maxKeepAliveCount));
+            log(QvelLogLevel::Info, tr("Revised LifetimeCount: %1").arg(settings.lifetimeCount));
+            m_ui.doubleSpinBox_publishingInterval->setValue(settings.publishingInterval);
+            next(status);
+        });
 }
 
-UaStatus QvelImage::modifySubscription()
+void QvelImage::modifySubscription(QvelFlow flow, Next next)
 {
     if (!m_pSubscription)
-        return OpcUa_BadNothingToDo;
+        return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    SubscriptionSettings settings;
-    subscriptionParameters(settings);
+    struct Call
+    {
+        SubscriptionSettings settings;
+        UaStatus status;
+    };
+    const auto call = std::make_shared<Call>();
+    subscriptionParameters(call->settings);
     UaSession* session = liveSession();
     UaSubscription* subscription = m_pSubscription;
     if (!subscription)
-        return OpcUa_BadNothingToDo;
-    UaStatus status;
-    if (!served([&] { status = subscription->modifySubscription(service, settings); }))
-        return OpcUa_BadInvalidState;
-    if (liveSession() != session || m_pSubscription != subscription)
-        return OpcUa_BadInvalidState;
-    if (status.isBad()) {
-        log(QvelLogLevel::Error, tr("ModifySubscription failed: %1").arg(statusText(status)));
-        return status;
-    }
-    log(QvelLogLevel::Info, tr("ModifySubscription succeeded: %1").arg(statusText(status)));
-    log(QvelLogLevel::Info, tr("Revised Publishing Interval: %1").arg(number(settings.publishingInterval)));
-    log(QvelLogLevel::Info, tr("Revised MaxKeepAliveCount: %1").arg(settings.maxKeepAliveCount));
-    log(QvelLogLevel::Info, tr("Revised LifetimeCount: %1").arg(settings.lifetimeCount));
-    m_ui.doubleSpinBox_publishingInterval->setValue(settings.publishingInterval);
-    return status;
+        return next(OpcUa_BadNothingToDo);
+    step(
+        flow, [service, call, subscription]() mutable {
+            call->status = subscription->modifySubscription(service, call->settings);
+        },
+        [this, next, session, subscription, call] {
+            if (liveSession() != session || m_pSubscription != subscription)
+                return next(OpcUa_BadInvalidState);
+            const UaStatus status = call->status;
+            if (status.isBad()) {
+                log(QvelLogLevel::Error, tr("ModifySubscription failed: %1").arg(statusText(status)));
+                return next(status);
+            }
+            const SubscriptionSettings& settings = call->settings;
+            log(QvelLogLevel::Info, tr("ModifySubscription succeeded: %1").arg(statusText(status)));
+            log(QvelLogLevel::Info, tr("Revised Publishing Interval: %1").arg(number(settings.publishingInterval)));
+            log(QvelLogLevel::Info, tr("Revised MaxKeepAliveCount: %1").arg(settings.maxKeepAliveCount));
+            log(QvelLogLevel::Info, tr("Revised LifetimeCount: %1").arg(settings.lifetimeCount));
+            m_ui.doubleSpinBox_publishingInterval->setValue(settings.publishingInterval);
+            next(status);
+        });
 }
 
-UaStatus QvelImage::deleteSubscription()
+void QvelImage::deleteSubscription(QvelFlow flow, Next next)
 {
     UaSession* session = liveSession();
     if (!m_pSubscription)
-        return OpcUa_BadNothingToDo;
+        return next(OpcUa_BadNothingToDo);
     // From here on no callback of this subscription reaches the document, whatever
     // the server answers.
     m_currentHandle = 0;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaStatus status = OpcUa_BadConnectionClosed;
     UaSubscription* subscription = m_pSubscription;
     m_pSubscription = nullptr;
-    if (session && !served([&] { status = session->deleteSubscription(service, &subscription, 100); }))
-        return status;
-    if (status.isBad())
-        log(QvelLogLevel::Error, tr("DeleteSubscription failed: %1").arg(statusText(status)));
-    else
-        log(QvelLogLevel::Info, tr("DeleteSubscription succeeded: %1").arg(statusText(status)));
-    return status;
+    const auto logged = [this, next](const UaStatus& status) {
+        if (status.isBad())
+            log(QvelLogLevel::Error, tr("DeleteSubscription failed: %1").arg(statusText(status)));
+        else
+            log(QvelLogLevel::Info, tr("DeleteSubscription succeeded: %1").arg(statusText(status)));
+        next(status);
+    };
+    if (!session)
+        return logged(OpcUa_BadConnectionClosed);
+    const auto status = std::make_shared<UaStatus>();
+    step(
+        flow, [session, service, subscription, status]() mutable {
+            *status = session->deleteSubscription(service, &subscription, 100);
+        },
+        [logged, status] { logged(*status); });
 }
 
-UaStatus QvelImage::createMonitoredItem()
+void QvelImage::createMonitoredItem(QvelFlow flow, Next next)
 {
     UaSession* session = liveSession();
     UaSubscription* subscription = m_pSubscription;
     if (!subscription)
-        return OpcUa_BadNothingToDo;
+        return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaMonitoredItemCreateRequests requests;
-    requests.create(1);
-    m_nodeId.copyTo(&requests[0].ItemToMonitor.NodeId);
-    requests[0].ItemToMonitor.AttributeId = OpcUa_Attributes_Value;
-    requests[0].MonitoringMode = OpcUa_MonitoringMode_Reporting;
-    requests[0].RequestedParameters.ClientHandle = 0;
-    requests[0].RequestedParameters.SamplingInterval = m_ui.doubleSpinBox_samplingInterval->value();
-    requests[0].RequestedParameters.QueueSize = 0;
-    requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
-    UaMonitoredItemCreateResults results;
-    UaStatus status;
-    if (!served([&] {
-            status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
-        }))
-        return OpcUa_BadInvalidState;
-    if (liveSession() != session || m_pSubscription != subscription)
-        return OpcUa_BadInvalidState;
-    if (status.isGood())
-        status = results.length() == 1 ? UaStatus(results[0].StatusCode) : UaStatus(OpcUa_BadUnexpectedError);
-    if (!status.isGood()) {
-        log(QvelLogLevel::Error, tr("CreateMonitoredItems failed: %1").arg(statusText(status)));
-        return status;
-    }
-    log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded: %1").arg(statusText(status)));
-    log(QvelLogLevel::Info, tr("Revised Sampling Interval: %1").arg(number(results[0].RevisedSamplingInterval)));
-    m_monitoredItemId = results[0].MonitoredItemId;
-    m_ui.doubleSpinBox_samplingInterval->setValue(results[0].RevisedSamplingInterval);
-    return status;
+    struct Call
+    {
+        UaMonitoredItemCreateRequests requests;
+        UaMonitoredItemCreateResults results;
+        UaStatus status;
+    };
+    const auto call = std::make_shared<Call>();
+    call->requests.create(1);
+    m_nodeId.copyTo(&call->requests[0].ItemToMonitor.NodeId);
+    call->requests[0].ItemToMonitor.AttributeId = OpcUa_Attributes_Value;
+    call->requests[0].MonitoringMode = OpcUa_MonitoringMode_Reporting;
+    call->requests[0].RequestedParameters.ClientHandle = 0;
+    call->requests[0].RequestedParameters.SamplingInterval = m_ui.doubleSpinBox_samplingInterval->value();
+    call->requests[0].RequestedParameters.QueueSize = 0;
+    call->requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
+    step(
+        flow, [service, call, subscription]() mutable {
+            call->status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither,
+                                                              call->requests, call->results);
+        },
+        [this, next, session, subscription, call] {
+            if (liveSession() != session || m_pSubscription != subscription)
+                return next(OpcUa_BadInvalidState);
+            UaStatus status = call->status;
+            const UaMonitoredItemCreateResults& results = call->results;
+            if (status.isGood())
+                status = results.length() == 1 ? UaStatus(results[0].StatusCode) : UaStatus(OpcUa_BadUnexpectedError);
+            if (!status.isGood()) {
+                log(QvelLogLevel::Error, tr("CreateMonitoredItems failed: %1").arg(statusText(status)));
+                return next(status);
+            }
+            log(QvelLogLevel::Info, tr("CreateMonitoredItems succeeded: %1").arg(statusText(status)));
+            log(QvelLogLevel::Info,
+                tr("Revised Sampling Interval: %1").arg(number(results[0].RevisedSamplingInterval)));
+            m_monitoredItemId = results[0].MonitoredItemId;
+            m_ui.doubleSpinBox_samplingInterval->setValue(results[0].RevisedSamplingInterval);
+            next(status);
+        });
 }
 
-UaStatus QvelImage::modifyMonitoredItem()
+void QvelImage::modifyMonitoredItem(QvelFlow flow, Next next)
 {
     UaSession* session = liveSession();
     UaSubscription* subscription = m_pSubscription;
     if (!subscription)
-        return OpcUa_BadNothingToDo;
+        return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaMonitoredItemModifyRequests requests;
-    requests.create(1);
-    requests[0].MonitoredItemId = m_monitoredItemId;
-    requests[0].RequestedParameters.ClientHandle = 0;
-    requests[0].RequestedParameters.SamplingInterval = m_ui.doubleSpinBox_samplingInterval->value();
-    requests[0].RequestedParameters.QueueSize = 0;
-    requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
-    UaMonitoredItemModifyResults results;
-    UaStatus status;
-    if (!served([&] {
-            status = subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, results);
-        }))
-        return OpcUa_BadInvalidState;
-    if (liveSession() != session || m_pSubscription != subscription)
-        return OpcUa_BadInvalidState;
-    if (status.isGood())
-        status = results.length() == 1 ? UaStatus(results[0].StatusCode) : UaStatus(OpcUa_BadUnexpectedError);
-    if (!status.isGood()) {
-        log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed: %1").arg(statusText(status)));
-        return status;
-    }
-    log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded: %1").arg(statusText(status)));
-    log(QvelLogLevel::Info, tr("Revised Sampling Interval: %1").arg(number(results[0].RevisedSamplingInterval)));
-    m_ui.doubleSpinBox_samplingInterval->setValue(results[0].RevisedSamplingInterval);
-    return status;
+    struct Call
+    {
+        UaMonitoredItemModifyRequests requests;
+        UaMonitoredItemModifyResults results;
+        UaStatus status;
+    };
+    const auto call = std::make_shared<Call>();
+    call->requests.create(1);
+    call->requests[0].MonitoredItemId = m_monitoredItemId;
+    call->requests[0].RequestedParameters.ClientHandle = 0;
+    call->requests[0].RequestedParameters.SamplingInterval = m_ui.doubleSpinBox_samplingInterval->value();
+    call->requests[0].RequestedParameters.QueueSize = 0;
+    call->requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
+    step(
+        flow, [service, call, subscription]() mutable {
+            call->status = subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Neither,
+                                                              call->requests, call->results);
+        },
+        [this, next, session, subscription, call] {
+            if (liveSession() != session || m_pSubscription != subscription)
+                return next(OpcUa_BadInvalidState);
+            UaStatus status = call->status;
+            const UaMonitoredItemModifyResults& results = call->results;
+            if (status.isGood())
+                status = results.length() == 1 ? UaStatus(results[0].StatusCode) : UaStatus(OpcUa_BadUnexpectedError);
+            if (!status.isGood()) {
+                log(QvelLogLevel::Error, tr("ModifyMonitoredItems failed: %1").arg(statusText(status)));
+                return next(status);
+            }
+            log(QvelLogLevel::Info, tr("ModifyMonitoredItems succeeded: %1").arg(statusText(status)));
+            log(QvelLogLevel::Info,
+                tr("Revised Sampling Interval: %1").arg(number(results[0].RevisedSamplingInterval)));
+            m_ui.doubleSpinBox_samplingInterval->setValue(results[0].RevisedSamplingInterval);
+            next(status);
+        });
 }
 
-UaStatus QvelImage::deleteMonitoredItem()
+void QvelImage::deleteMonitoredItem(QvelFlow flow, Next next)
 {
     UaSession* session = liveSession();
     UaSubscription* subscription = m_pSubscription;
     if (!subscription)
-        return OpcUa_BadNothingToDo;
+        return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaUInt32Array ids;
-    ids.create(1);
-    ids[0] = m_monitoredItemId;
-    UaStatusCodeArray results;
-    UaStatus status;
-    if (!served([&] { status = subscription->deleteMonitoredItems(service, ids, results); }))
-        return OpcUa_BadInvalidState;
-    if (liveSession() != session || m_pSubscription != subscription)
-        return OpcUa_BadInvalidState;
-    if (status.isGood() && results.length() > 0)
-        status = results[0];
-    if (status.isBad())
-        log(QvelLogLevel::Error, tr("DeleteMonitoredItems failed: %1").arg(statusText(status)));
-    else
-        log(QvelLogLevel::Info, tr("DeleteMonitoredItems succeeded: %1").arg(statusText(status)));
-    return status;
+    struct Call
+    {
+        UaUInt32Array ids;
+        UaStatusCodeArray results;
+        UaStatus status;
+    };
+    const auto call = std::make_shared<Call>();
+    call->ids.create(1);
+    call->ids[0] = m_monitoredItemId;
+    step(
+        flow, [service, call, subscription]() mutable {
+            call->status = subscription->deleteMonitoredItems(service, call->ids, call->results);
+        },
+        [this, next, session, subscription, call] {
+            if (liveSession() != session || m_pSubscription != subscription)
+                return next(OpcUa_BadInvalidState);
+            UaStatus status = call->status;
+            if (status.isGood() && call->results.length() > 0)
+                status = call->results[0];
+            if (status.isBad())
+                log(QvelLogLevel::Error, tr("DeleteMonitoredItems failed: %1").arg(statusText(status)));
+            else
+                log(QvelLogLevel::Info, tr("DeleteMonitoredItems succeeded: %1").arg(statusText(status)));
+            next(status);
+        });
 }
 
 void QvelImage::dragEnterEvent(QDragEnterEvent* event)
@@ -464,54 +682,64 @@ void QvelImage::dropEvent(QDropEvent* event)
 
 void QvelImage::dropNode(ProjectServerId serverId, const UaNodeId& nodeId)
 {
-    UaNodeId dataType;
-    int valueRank = 0;
-    // The look-up may wait beside the window, where the view may close.
-    const QPointer<QvelImage> alive(this);
-    m_pAppInterface->typeInfo(serverId, nodeId, &dataType, &valueRank, nullptr, nullptr, nullptr, nullptr);
-    if (!alive)
-        return;
-    const OpcUa_UInt32 type = dataType.namespaceIndex() == 0 && dataType.identifierType() == OpcUa_IdentifierType_Numeric
-                                  ? dataType.identifierNumeric()
-                                  : 0;
-    const bool image = type == OpcUaId_ByteString || type == OpcUaId_Image || type == OpcUaId_ImageBMP ||
-                       type == OpcUaId_ImageGIF || type == OpcUaId_ImageJPG || type == OpcUaId_ImagePNG;
-    if (valueRank != -1 || !image) {
-        const QString typeName = m_pAppInterface->typeName(serverId, dataType, false);
-        if (!alive)
-            return;
-        log(QvelLogLevel::Error,
-            tr("Unsupported node dropped (ValueRank = %1, DataType=%2)").arg(valueRank).arg(typeName), int(serverId));
-        return;
-    }
-    runInTurn([this, serverId, nodeId] {
-        const QPointer<QvelImage> alive(this);
-        // The old node's item and, on another server's session, the subscription go
-        // first, on the session they were made on.
-        deleteMonitoredItem();
-        if (!alive)
-            return;
+    m_flows.start([this, serverId, nodeId](QvelFlow& flow) {
+        lookUpTypes(flow, serverId, QList<UaNodeId>() << nodeId, [this, flow, serverId, nodeId] {
+            UaNodeId dataType;
+            int valueRank = 0;
+            m_pAppInterface->typeInfo(serverId, nodeId, &dataType, &valueRank, nullptr, nullptr, nullptr, nullptr);
+            const OpcUa_UInt32 type =
+                dataType.namespaceIndex() == 0 && dataType.identifierType() == OpcUa_IdentifierType_Numeric
+                    ? dataType.identifierNumeric()
+                    : 0;
+            const bool image = type == OpcUaId_ByteString || type == OpcUaId_Image || type == OpcUaId_ImageBMP ||
+                               type == OpcUaId_ImageGIF || type == OpcUaId_ImageJPG || type == OpcUaId_ImagePNG;
+            if (valueRank == -1 && image)
+                return subscribeNode(flow, serverId, nodeId);
+            lookUpTypes(flow, serverId, QList<UaNodeId>() << dataType, [this, serverId, dataType, valueRank] {
+                const QString typeName = m_pAppInterface->typeName(serverId, dataType, false);
+                log(QvelLogLevel::Error,
+                    tr("Unsupported node dropped (ValueRank = %1, DataType=%2)").arg(valueRank).arg(typeName),
+                    int(serverId));
+            });
+        });
+    });
+}
+
+void QvelImage::lookUpTypes(QvelFlow flow, ProjectServerId serverId, const QList<UaNodeId>& nodeIds,
+                            std::function<void()> next)
+{
+    std::function<void()> fetch = m_pAppInterface->typeInfoFetch(serverId, nodeIds);
+    if (!fetch)
+        return next();
+    step(flow, std::move(fetch), std::move(next));
+}
+
+void QvelImage::subscribeNode(QvelFlow flow, ProjectServerId serverId, const UaNodeId& nodeId)
+{
+    // The old node's item and, on another server's session, the subscription go
+    // first, on the session they were made on.
+    deleteMonitoredItem(flow, [this, flow, serverId, nodeId](const UaStatus&) {
+        const auto subscribe = [this, flow, serverId, nodeId](const UaStatus&) {
+            m_serverId = serverId;
+            liveSession();
+            m_nodeId = nodeId;
+            ++m_generation;
+            resetFrameStatistics();
+            const auto done = [this] {
+                m_pAppInterface->setProjectModified();
+                m_ui.pushButton_apply->setEnabled(false);
+            };
+            if (!m_pSession) {
+                log(QvelLogLevel::Warning, tr("Server is not connected: the node is subscribed at the next connect"));
+                return done();
+            }
+            createSubscription(flow, [this, flow, done](const UaStatus&) {
+                createMonitoredItem(flow, [done](const UaStatus&) { done(); });
+            });
+        };
         if (m_pAppInterface->session(serverId) != liveSession())
-            deleteSubscription();
-        if (!alive)
-            return;
-        m_serverId = serverId;
-        liveSession();
-        m_nodeId = nodeId;
-        ++m_generation;
-        resetFrameStatistics();
-        if (m_pSession) {
-            createSubscription();
-            if (!alive)
-                return;
-            createMonitoredItem();
-            if (!alive)
-                return;
-        } else {
-            log(QvelLogLevel::Warning, tr("Server is not connected: the node is subscribed at the next connect"));
-        }
-        m_pAppInterface->setProjectModified();
-        m_ui.pushButton_apply->setEnabled(false);
+            return deleteSubscription(flow, subscribe);
+        subscribe(OpcUa_Good);
     });
 }
 
@@ -658,46 +886,41 @@ void QvelImage::settingsChanged()
 
 void QvelImage::applyChanges()
 {
-    runInTurn([this] {
-        const QPointer<QvelImage> alive(this);
-        modifySubscription();
-        if (!alive)
-            return;
-        modifyMonitoredItem();
-        if (!alive)
-            return;
-        resetFrameStatistics();
-        m_ui.pushButton_apply->setEnabled(false);
+    m_flows.start([this](QvelFlow& flow) {
+        modifySubscription(flow, [this, flow](const UaStatus&) {
+            modifyMonitoredItem(flow, [this](const UaStatus&) {
+                resetFrameStatistics();
+                m_ui.pushButton_apply->setEnabled(false);
+            });
+        });
     });
 }
 
 void QvelImage::clear()
 {
-    runInTurn([this] { clearNow(); });
+    m_flows.start([this](QvelFlow& flow) { clearNow(flow, [] {}); });
 }
 
-void QvelImage::clearNow()
+void QvelImage::clearNow(QvelFlow flow, std::function<void()> next)
 {
-    const QPointer<QvelImage> alive(this);
     ++m_generation; // a decode still running shows nothing
-    deleteMonitoredItem();
-    if (!alive)
-        return;
-    deleteSubscription();
-    if (!alive)
-        return;
-    resetIntervals();
-    m_ui.pushButton_apply->setEnabled(false);
-    m_serverId = 0xFFFFFFFF;
-    m_pSession = nullptr;
-    m_nodeId.clear();
-    m_monitoredItemId = 0;
-    resetFrameStatistics();
-    m_picture = QPixmap();
-    m_ui.label_content->clear();
-    m_ui.label_info->setText(QStringLiteral("FPS: -\nFrameSize: -"));
-    if (m_pAppInterface)
-        m_pAppInterface->setProjectModified();
+    deleteMonitoredItem(flow, [this, flow, next](const UaStatus&) {
+        deleteSubscription(flow, [this, next](const UaStatus&) {
+            resetIntervals();
+            m_ui.pushButton_apply->setEnabled(false);
+            m_serverId = 0xFFFFFFFF;
+            m_pSession = nullptr;
+            m_nodeId.clear();
+            m_monitoredItemId = 0;
+            resetFrameStatistics();
+            m_picture = QPixmap();
+            m_ui.label_content->clear();
+            m_ui.label_info->setText(QStringLiteral("FPS: -\nFrameSize: -"));
+            if (m_pAppInterface)
+                m_pAppInterface->setProjectModified();
+            next();
+        });
+    });
 }
 
 void QvelImage::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
@@ -705,21 +928,18 @@ void QvelImage::serverStatusChanged(ProjectServerId serverId, QvelConnectionStat
 {
     if (serverId != m_serverId)
         return;
-    runInTurn([this, serverId, status, namespaceMap] {
+    m_flows.start([this, serverId, status, namespaceMap](QvelFlow& flow) {
         if (serverId != m_serverId)
             return;
-        const QPointer<QvelImage> alive(this);
         if (!namespaceMap.isEmpty()) {
-            if (!namespaceMap.contains(m_nodeId.namespaceIndex())) {
-                clearNow();
-                return;
-            }
+            if (!namespaceMap.contains(m_nodeId.namespaceIndex()))
+                return clearNow(flow, [] {});
             m_nodeId.setNamespaceIndex(namespaceMap.value(m_nodeId.namespaceIndex()));
         }
         switch (status) {
         case QvelConnectionStatus::Disconnected:
         case QvelConnectionStatus::Error:
-            deleteSubscription();
+            deleteSubscription(flow, [](const UaStatus&) {});
             break;
         case QvelConnectionStatus::Connected:
             // The session may be new (the old one's subscription went with it), or may not
@@ -727,10 +947,16 @@ void QvelImage::serverStatusChanged(ProjectServerId serverId, QvelConnectionStat
             liveSession();
             if (m_nodeId.isNull() || m_pSubscription)
                 break;
-            if (createSubscription().isGood() && alive && createMonitoredItem().isBad() && alive)
-                deleteSubscription();
-            if (alive)
-                m_ui.pushButton_apply->setEnabled(false);
+            createSubscription(flow, [this, flow](const UaStatus& created) {
+                const auto done = [this](const UaStatus&) { m_ui.pushButton_apply->setEnabled(false); };
+                if (!created.isGood())
+                    return done(created);
+                createMonitoredItem(flow, [this, flow, done](const UaStatus& item) {
+                    if (item.isBad())
+                        return deleteSubscription(flow, done);
+                    done(item);
+                });
+            });
             break;
         default:
             break;
@@ -744,9 +970,9 @@ void QvelImage::serverRemoved(ProjectServerId serverId)
         return;
     // Its session goes after this: the subscription is deleted on it now (one lost with an
     // earlier session is forgotten).
-    runInTurn([this, serverId] {
+    m_flows.start([this, serverId](QvelFlow& flow) {
         if (serverId == m_serverId && m_pSubscription)
-            clearNow();
+            clearNow(flow, [] {});
     });
 }
 
@@ -760,13 +986,12 @@ void QvelImage::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle,
 
 void QvelImage::recreateSubscription()
 {
-    runInTurn([this] {
-        const QPointer<QvelImage> alive(this);
-        deleteSubscription();
-        if (alive)
-            createSubscription();
-        if (alive)
-            createMonitoredItem();
+    m_flows.start([this](QvelFlow& flow) {
+        deleteSubscription(flow, [this, flow](const UaStatus&) {
+            createSubscription(flow, [this, flow](const UaStatus&) {
+                createMonitoredItem(flow, [](const UaStatus&) {});
+            });
+        });
     });
 }
 

@@ -7,13 +7,13 @@
 #include <QWidget>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
@@ -33,9 +33,12 @@ class UaSubscription;
 class SubscriptionSettings;
 } // namespace UaClientSdk
 
+class QvelImageLink;
+
 // One image variable of one server, subscribed and shown with its frame rate and
 // size. Images arrive on SDK threads, are decoded on a worker of the document's own
-// and shown on the GUI thread.
+// and shown on the GUI thread. Its service calls are steps of flows, one flow after
+// another; none is waited for, not even by its end.
 class QvelImage : public QWidget, public UaClientSdk::UaSubscriptionCallback, public QvelDocumentWidgetInterface
 {
     Q_OBJECT
@@ -73,12 +76,16 @@ public:
     // The node of a drop, as a drop of it would take it.
     void dropNode(ProjectServerId serverId, const UaNodeId& nodeId);
 
-    UaStatus createSubscription();
-    UaStatus modifySubscription();
-    UaStatus deleteSubscription();
-    UaStatus createMonitoredItem();
-    UaStatus modifyMonitoredItem();
-    UaStatus deleteMonitoredItem();
+    // What a call gives the flow it is a step of, on the GUI thread.
+    using Next = std::function<void(const UaStatus&)>;
+    // Each makes its call in a flow of its own, in turn with the view's other flows;
+    // done gets the call's status.
+    void createSubscription(Next done = Next());
+    void modifySubscription(Next done = Next());
+    void deleteSubscription(Next done = Next());
+    void createMonitoredItem(Next done = Next());
+    void modifyMonitoredItem(Next done = Next());
+    void deleteMonitoredItem(Next done = Next());
 
     // Bytes that pass are decoded; others are refused before any pixel is read. A picture
     // refused for its size gives that size in tooLarge.
@@ -88,6 +95,8 @@ public:
     UaNodeId nodeId() const { return m_nodeId; }
     ProjectServerId serverId() const { return m_serverId; }
     bool subscribed() const { return m_pSubscription != nullptr; }
+    // A flow of the view runs or waits for its turn.
+    bool busy() const { return m_flows.busy(); }
     OpcUa_UInt32 subscriptionHandle() const { return m_currentHandle; }
 
 signals:
@@ -113,16 +122,25 @@ private:
     void resetFrameStatistics();
     void resetIntervals();
     void recreateSubscription();
-    void clearNow();
+    // The calls as steps of flow; next gets the status.
+    void createSubscription(QvelFlow flow, Next next);
+    void modifySubscription(QvelFlow flow, Next next);
+    void deleteSubscription(QvelFlow flow, Next next);
+    void createMonitoredItem(QvelFlow flow, Next next);
+    void modifyMonitoredItem(QvelFlow flow, Next next);
+    void deleteMonitoredItem(QvelFlow flow, Next next);
+    void clearNow(QvelFlow flow, std::function<void()> next);
+    void subscribeNode(QvelFlow flow, ProjectServerId serverId, const UaNodeId& nodeId);
+    // Reads what the type look-ups of nodeIds lack, then next looks them up.
+    void lookUpTypes(QvelFlow flow, ProjectServerId serverId, const QList<UaNodeId>& nodeIds,
+                     std::function<void()> next);
+    // A flow of call alone, in turn with the others.
+    void inTurn(std::function<void(QvelFlow, Next)> call, Next done);
+    // A step whose work the view's end lets finish before it deletes what the work uses.
+    void step(QvelFlow& flow, std::function<void()> work, std::function<void()> done);
     // The session of the view's server as the application has it now. A subscription
     // made on another session went with that session: it is forgotten, not deleted.
     UaClientSdk::UaSession* liveSession();
-    // Runs work (a service call on locals of the caller) beside the window; false when
-    // the view went meanwhile, and then the caller touches nothing of it.
-    bool served(const std::function<void()>& work);
-    // The user's and the server's flows one after another: one asked for while another
-    // waits on a call runs when that one has ended.
-    void runInTurn(std::function<void()> flow);
     void showFrame(bool decoded, const QImage& image, const QSize& tooLarge, int bytes, double average);
     // The last picture, fitted into label_content's room when it is larger.
     void fitPicture();
@@ -138,10 +156,10 @@ private:
     std::atomic<OpcUa_UInt32> m_currentHandle{0};
     OpcUa_UInt32 m_lastHandle = 0;
     QvelCallGuard m_guard;
-    // Calls running beside the window; the destructor waits for them.
-    std::shared_ptr<std::atomic<int>> m_calls = std::make_shared<std::atomic<int>>(0);
-    bool m_busy = false;
-    std::deque<std::function<void()>> m_waiting;
+    // The subscriptions' callback and the calls still running, which outlive the view.
+    std::shared_ptr<QvelImageLink> m_link;
+    // The user's and the server's flows one after another.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
     // Decodes of other drops or of a cleared view show nothing. GUI thread.
     unsigned m_generation = 0;
     // The last frame shown was refused, in drop m_refusedGeneration. GUI thread.

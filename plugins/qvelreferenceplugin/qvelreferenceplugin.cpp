@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -20,6 +21,7 @@
 
 #include "qvelbrowsejob.h"
 #include <quenvale/qvelcustomnodeiddialog.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelprompt.h>
 #include "qvelreferencemodel.h"
@@ -151,6 +153,7 @@ void QvelReferencePlugin::buildDock()
 
 void QvelReferencePlugin::cleanup()
 {
+    m_flows.cancel();
     // Jobs hand over without waiting for this thread, so the worker finishes on its own.
     delete m_pool;
     m_pool = nullptr;
@@ -315,9 +318,17 @@ void QvelReferencePlugin::sltSetCustomNodeId()
     dialog.setServerId(m_serverId);
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
-    int nodeClass = 0;
-    m_app->typeInfo(dialog.serverId(), dialog.nodeId(), nullptr, nullptr, nullptr, nullptr, nullptr, &nodeClass);
-    m_app->setCurrentNode(dialog.serverId(), dialog.nodeId(), nodeClass);
+    const ProjectServerId serverId = dialog.serverId();
+    const UaNodeId nodeId = dialog.nodeId();
+    // The node's class is read beside the window; the look-up then answers from it.
+    std::function<void()> fetch = m_app->typeInfoFetch(serverId, QList<UaNodeId>() << nodeId);
+    if (!fetch)
+        fetch = [] {};
+    m_flows.step(std::move(fetch), [this, serverId, nodeId] {
+        int nodeClass = 0;
+        m_app->typeInfo(serverId, nodeId, nullptr, nullptr, nullptr, nullptr, nullptr, &nodeClass);
+        m_app->setCurrentNode(serverId, nodeId, nodeClass);
+    });
 }
 
 QToolButton* QvelReferencePlugin::addNodeButton(const QString& text)
@@ -346,9 +357,26 @@ void QvelReferencePlugin::sltItemActivated(const QModelIndex& index)
     const int targetClass = target.data(QvelReferenceModel::NodeClassRole).toInt();
     if (m_navArea->isHidden()) {
         m_navArea->show();
-        addNodeButton(m_app->typeName(m_serverId, m_nodeId, false));
+        // The button shows the name known now; one that lacks something is read beside
+        // the window, and the button named again once it has come.
+        const ProjectServerId serverId = m_serverId;
+        const UaNodeId nodeId = m_nodeId;
+        QString name;
+        const bool known = QvelGuiQueue::answerFromWhatIsKnown(
+            [this, serverId, nodeId, &name] { name = m_app->typeName(serverId, nodeId, false); });
+        const QPointer<QToolButton> button = addNodeButton(name);
         m_navNodes.append(m_nodeId);
         m_navClasses.append(m_nodeClass);
+        std::function<void()> fetch = known ? nullptr : m_app->typeInfoFetch(serverId, QList<UaNodeId>() << nodeId);
+        if (fetch) {
+            m_flows.step(std::move(fetch), [this, button, serverId, nodeId] {
+                if (!button || !m_navContainer)
+                    return;
+                const int before = button->sizeHint().width();
+                button->setText(m_app->typeName(serverId, nodeId, false));
+                m_navContainer->setFixedWidth(m_navContainer->minimumWidth() - before + button->sizeHint().width());
+            });
+        }
     }
     auto* arrow = new QLabel(QString(QChar(0x21D2)));
     arrow->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);

@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 
@@ -121,4 +122,7 @@ private:
     QList<UaNodeId> m_navNodes;
     QList<int> m_navClasses;
     bool m_loading = false;
+    // Type look-ups that read what they lack first: a custom node's class, a node
+    // button's name.
+    QvelFlows m_flows;
 };

@@ -6,7 +6,6 @@
 #include <nodeset/uanodeset.h>
 #include <nodeset/uanodesetxmlexport.h>
 
-#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qveltoolbox.h>
@@ -147,6 +146,8 @@ QvelXmlNodesetExportWidget::QvelXmlNodesetExportWidget(QvelApplicationInterface*
 
 QvelXmlNodesetExportWidget::~QvelXmlNodesetExportWidget()
 {
+    *m_closed = true;
+    m_flows.cancel();
     clearView();
 }
 
@@ -378,12 +379,16 @@ void QvelXmlNodesetExportWidget::sltExport()
     if (fileName.isEmpty())
         return;
     settings.setValue(QStringLiteral("LastSavePath"), QFileInfo(fileName).absolutePath());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    startImport(all, indexes,
+                [this, all, checked, fileName](UaBase::Nodeset& nodeset, const UaStatus& imported) {
+                    writeFiles(nodeset, imported, all, checked, fileName);
+                });
+}
 
-    UaBase::Nodeset nodeset;
-    UaStatus imported;
-    if (!importNodes(nodeset, all, indexes, imported))
-        return;
+void QvelXmlNodesetExportWidget::writeFiles(UaBase::Nodeset& nodeset, const UaStatus& imported, bool all,
+                                            const QList<OpcUa_UInt16>& checked, const QString& fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (imported.statusCode() == OpcUa_BadRequestCancelledByClient) {
         log(QvelLogLevel::Info, tr("The import of the server's nodes was cancelled"));
         QApplication::restoreOverrideCursor();
@@ -432,47 +437,55 @@ void QvelXmlNodesetExportWidget::sltExport()
     QApplication::restoreOverrideCursor();
 }
 
-// The import runs as a served call beside the window, which shows how far it got and takes
-// Cancel: a server removed meanwhile keeps its session until the import has ended, and a
-// view closed meanwhile cancels it. False once the view is gone.
-bool QvelXmlNodesetExportWidget::importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes,
-                                             UaStatus& status)
+// The import runs as a step beside the window, which shows how far it got and takes
+// Cancel; a server removed meanwhile keeps its session until the import has ended, and a
+// view closed meanwhile cancels it and hears nothing of it.
+void QvelXmlNodesetExportWidget::startImport(bool all, const UaUInt16Array& indexes,
+                                             std::function<void(UaBase::Nodeset&, const UaStatus&)> done)
 {
-    UaClientSdk::NodesetBrowseImport import(m_currentSession);
-    std::atomic<bool> cancelled{false};
-    std::atomic<size_t> found{0};
-    std::atomic<size_t> read{0};
-    import.setProgress([&](size_t f, size_t r) {
-        found = f;
-        read = r;
-        return !cancelled.load();
+    struct Import
+    {
+        explicit Import(UaClientSdk::UaSession* session) : import(session) {}
+        UaClientSdk::NodesetBrowseImport import;
+        UaBase::Nodeset nodeset;
+        UaStatus status;
+        std::atomic<bool> cancelled{false};
+        std::atomic<size_t> found{0};
+        std::atomic<size_t> read{0};
+    };
+    const auto state = std::make_shared<Import>(m_currentSession);
+    const std::shared_ptr<std::atomic<bool>> closed = m_closed;
+    Import* const raw = state.get();
+    state->import.setProgress([raw, closed](size_t f, size_t r) {
+        raw->found = f;
+        raw->read = r;
+        return !raw->cancelled.load() && !closed->load();
     });
-    QApplication::restoreOverrideCursor();
-    const QPointer<QvelXmlNodesetExportWidget> self(this);
     // A child of the view: it goes with a view closed meanwhile.
     const QPointer<QProgressDialog> progress =
         new QProgressDialog(tr("Importing the server's nodes..."), tr("Cancel"), 0, 0, this);
     progress->setWindowTitle(tr("Export Nodeset"));
     progress->setWindowModality(Qt::ApplicationModal);
     progress->setMinimumDuration(500);
-    QTimer tick;
-    tick.setInterval(20);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!progress || progress->wasCanceled()) {
-            cancelled = true;
+    auto* tick = new QTimer(progress);
+    tick->setInterval(20);
+    QObject::connect(tick, &QTimer::timeout, progress, [progress, raw] {
+        if (progress->wasCanceled()) {
+            raw->cancelled = true;
             return;
         }
         progress->setLabelText(
-            tr("Importing the server's nodes: %1 found, %2 read").arg(found.load()).arg(read.load()));
+            tr("Importing the server's nodes: %1 found, %2 read").arg(raw->found.load()).arg(raw->read.load()));
     });
-    tick.start();
-    QvelGuiQueue::runServingEvents(
-        [&] { status = all ? import.importNodeset(nodeset) : import.importNodeset(nodeset, indexes); });
-    tick.stop();
-    if (!self)
-        return false;
-    m_valuesLeftOut = import.valuesLeftOut();
-    delete progress.data();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    return true;
+    tick->start();
+    m_flows.step(
+        [state, all, indexes] {
+            state->status = all ? state->import.importNodeset(state->nodeset)
+                                : state->import.importNodeset(state->nodeset, indexes);
+        },
+        [this, state, progress, done] {
+            m_valuesLeftOut = state->import.valuesLeftOut();
+            delete progress.data();
+            done(state->nodeset, state->status);
+        });
 }

@@ -3,11 +3,15 @@
 #include <QWidget>
 
 #include <quenvale/qvelapplicationinterface.h>
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 
 #include <nodeset/uanodesetimport.h>
 #include <uabase/uastatus.h>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -41,8 +45,8 @@ struct QvelNodesetExportCounts
 };
 
 // The "XML Nodeset Export View": a server of the project, its namespaces, and the
-// export of all or the checked ones into one file each. Runs on the GUI thread;
-// the export blocks it from the file dialog to its end.
+// export of all or the checked ones into one file each. The import of the server's
+// nodes runs beside the window; the files are written on the GUI thread.
 class QvelXmlNodesetExportWidget : public QWidget, public QvelDocumentWidgetInterface
 {
     Q_OBJECT
@@ -72,6 +76,8 @@ public:
     QRadioButton* exportSelectedButton() const { return m_exportSelected; }
     QPushButton* exportButton() const { return m_export; }
     QTableWidget* resultTable() const { return m_result; }
+    // An import of the server's nodes runs, whose files are written when it ends.
+    bool importing() const { return m_flows.busy(); }
 
 signals:
     void sigSessionStatusChanged(uint serverId, QvelConnectionStatus status, NamespaceMap namespaceMap);
@@ -90,7 +96,12 @@ private:
                           const QString& fileName, const UaBase::NodesetXmlExport& exporter);
     void log(int level, const QString& text);
     bool connected() const;
-    bool importNodes(UaBase::Nodeset& nodeset, bool all, const UaUInt16Array& indexes, UaStatus& status);
+    // Imports the namespaces beside the window; done gets the nodes on the GUI thread.
+    void startImport(bool all, const UaUInt16Array& indexes,
+                     std::function<void(UaBase::Nodeset&, const UaStatus&)> done);
+    // One file per namespace exported, or the file of the one checked.
+    void writeFiles(UaBase::Nodeset& nodeset, const UaStatus& imported, bool all, const QList<OpcUa_UInt16>& checked,
+                    const QString& fileName);
 
     // Nodes of the last import whose value could not be read.
     std::vector<UaBase::AbstractNodesetBrowseImport::ValueLeftOut> m_valuesLeftOut;
@@ -107,4 +118,7 @@ private:
     QListWidget* m_namespaces;
     QPushButton* m_export;
     QTableWidget* m_result;
+    // Set when the view goes: an import still running stops at its next step.
+    std::shared_ptr<std::atomic<bool>> m_closed = std::make_shared<std::atomic<bool>>(false);
+    QvelFlows m_flows;
 };

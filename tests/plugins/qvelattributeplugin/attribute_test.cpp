@@ -1,14 +1,23 @@
 #include <QColor>
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "appserverfixture.h"
 #include "qvelattributemodel.h"
 #include "qvelattributeplugin.h"
+#include "qvelmodeldelegate.h"
 #include "qvelspinbox.h"
 #include "qvelvariantmodel.h"
 
@@ -17,7 +26,7 @@ namespace {
 class AttributeDock : public qvtest::AppServerTest
 {
 protected:
-    AttributeDock() { peerUrlEnv = "QV_PEER_ATTR_URL_FILE"; }
+    explicit AttributeDock(const char* peer = "QV_PEER_ATTR_URL_FILE") { peerUrlEnv = peer; }
 
     // The dock of the window's own plug-in, found the way the window lists it.
     QvelAttributePlugin* plugin() const
@@ -33,7 +42,11 @@ protected:
     {
         const int before = logCount(logStart);
         window->setCurrentNode(serverId(), nodeId, nodeClass);
-        return qvtest::waitFor([&] { return logCount(logStart) > before && model()->rowCount() > 0; });
+        return qvtest::waitFor([&] {
+            const QString shown = model()->index(0, 1).data().toString();
+            const QString id = QString::fromUtf8(nodeId.toString().toUtf8());
+            return logCount(logStart) > before && shown.startsWith(id);
+        });
     }
     QModelIndex top(const QString& name) const
     {
@@ -76,7 +89,7 @@ TEST_F(AttributeDock, WritesAndReadsAgain)
 
     const int reads = logCount(QStringLiteral("Read attributes of node"));
     ASSERT_TRUE(model()->setData(valueChild(), QStringLiteral("12"), Qt::EditRole));
-    EXPECT_EQ(logCount(QStringLiteral("Write to node")), writes + 1);
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(QStringLiteral("Write to node")) == writes + 1; }));
     ASSERT_TRUE(qvtest::waitFor([&] { return logCount(QStringLiteral("Read attributes of node")) > reads; }));
     ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == QLatin1String("12"); }))
         << valueChild().data().toString().toStdString();
@@ -201,7 +214,8 @@ TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
     editor->findChild<QLineEdit*>()->setText(QString::number(exact));
     const int reads = logCount(QStringLiteral("Read attributes of node"));
     delegate->setModelData(editor.get(), model(), valueChild());
-    EXPECT_EQ(logCount(QStringLiteral("Write to node")), 1) << log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(qvtest::waitFor([&] { return logCount(QStringLiteral("Write to node")) == 1; }))
+        << log().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines("WriteRequest").size(), 1);
     ASSERT_TRUE(qvtest::waitFor([&] { return logCount(QStringLiteral("Read attributes of node")) > reads; }));
     ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == QString::number(exact); }))
@@ -209,4 +223,139 @@ TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
     OpcUa_Int64 back = 0;
     valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().toInt64(back);
     EXPECT_EQ(back, exact);
+}
+
+namespace {
+
+// The dock against an instance of its own that holds its answers while signalled (SIGUSR2
+// turns holding on and off), so that a write's answer can be kept back.
+class HeldAttributeDock : public AttributeDock
+{
+protected:
+    HeldAttributeDock() : AttributeDock("QV_PEER_ATTRHOLD_URL_FILE") {}
+    void TearDown() override
+    {
+        if (holding)
+            toggleHold();
+        AttributeDock::TearDown();
+    }
+    // The instance's pid sits beside its URL file.
+    static pid_t serverPid()
+    {
+        std::string file = std::getenv("QV_PEER_ATTRHOLD_URL_FILE");
+        file.replace(file.size() - 4, 4, ".pid");
+        std::ifstream in(file);
+        int pid = 0;
+        in >> pid;
+        return pid_t(pid);
+    }
+    void toggleHold()
+    {
+        ASSERT_EQ(::kill(serverPid(), SIGUSR2), 0);
+        holding = !holding;
+    }
+    // The value cell of Demo.Int32 in view, opened; its text set to text.
+    QWidget* openEditor(QTreeView* view, const QString& text)
+    {
+        view->expandAll();
+        view->edit(valueChild());
+        QWidget* editor = view->indexWidget(valueChild());
+        EXPECT_NE(qobject_cast<QvelSpinBoxSigned*>(editor), nullptr);
+        if (!editor)
+            return nullptr;
+        editor->findChild<QLineEdit*>()->setText(text);
+        return editor;
+    }
+    // A value neither a run before nor the case before left on the server.
+    QString freshValue()
+    {
+        return QString::number(valueChild().data().toInt() % 1000 + 1000 + (++written));
+    }
+    bool holding = false;
+    int written = 0;
+    const UaNodeId int32{UaString("Demo.Int32"), 1};
+    const QString writeDone = QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded");
+};
+
+} // namespace
+
+// Enter in the value cell's editor commits through the view while the server holds the
+// write's answer; meanwhile the dock is emptied as a lost connection empties it, or the
+// view of the editor goes. The commit has returned long before the answer; once it comes
+// it is logged and the node read again, and a write after it goes through as well.
+TEST_F(HeldAttributeDock, ACommitWhoseAnswerIsHeldLeavesTheViewToGoOrBeEmptied)
+{
+    const struct
+    {
+        const char* name;
+        bool ownView; // the editor's view is one of the test's, deleted meanwhile
+    } cases[] = {
+        {"the dock emptied by a lost connection", false},
+        {"the editor's view deleted", true},
+    };
+    ASSERT_TRUE(show(int32, OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qvtest::waitFor([&] {
+            const UaVariant shown = valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>();
+            return shown.type() == OpcUa_Types_Int32;
+        }));
+        QTreeView* view = plugin()->view();
+        QPointer<QTreeView> own;
+        if (c.ownView) {
+            own = new QTreeView;
+            own->setModel(model());
+            own->setItemDelegateForColumn(1, new QvelModelDelegate(own));
+            view = own;
+        }
+        const QString value = freshValue();
+        QWidget* editor = openEditor(view, value);
+        ASSERT_NE(editor, nullptr);
+        const int succeeded = logCount(writeDone);
+        const int reads = logCount(QStringLiteral("Read attributes of node"));
+
+        toggleHold();
+        bool closed = false;
+        bool closedWhileHeld = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(view->itemDelegateForColumn(1), &QAbstractItemDelegate::closeEditor, view, [&] {
+                closed = true;
+                closedWhileHeld = holding;
+            });
+        const auto unwatch = qScopeGuard([watch] { QObject::disconnect(watch); });
+        // The commit is queued by the delegate; these come while its answer is held.
+        QTimer::singleShot(300, [&] {
+            if (c.ownView)
+                delete own.data();
+            else
+                plugin()->serverStatusChanged(serverId(), QvelConnectionStatus::Error, NamespaceMap());
+        });
+        bool released = false;
+        QTimer::singleShot(600, [&] {
+            toggleHold();
+            released = true;
+        });
+        QTest::keyClick(editor, Qt::Key_Enter);
+        ASSERT_TRUE(qvtest::waitFor([&] { return released; }));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(closedWhileHeld) << "the commit waited for the server";
+        EXPECT_TRUE(own.isNull());
+        ASSERT_TRUE(qvtest::waitFor([&] { return logCount(writeDone) == succeeded + 1; }))
+            << log().join(QLatin1Char('\n')).toStdString();
+        // The written node is read again and shows what was written.
+        ASSERT_TRUE(qvtest::waitFor([&] {
+            return logCount(QStringLiteral("Read attributes of node")) > reads &&
+                   valueChild().data().toString() == value;
+        })) << valueChild().data().toString().toStdString();
+    }
+
+    // A write that reaches the server afterwards goes through.
+    const QString value = freshValue();
+    QWidget* editor = openEditor(plugin()->view(), value);
+    ASSERT_NE(editor, nullptr);
+    const int succeeded = logCount(writeDone);
+    QTest::keyClick(editor, Qt::Key_Enter);
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(writeDone) == succeeded + 1; }));
+    ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == value; }))
+        << valueChild().data().toString().toStdString();
 }

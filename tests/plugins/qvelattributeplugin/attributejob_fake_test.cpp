@@ -197,8 +197,8 @@ TEST_F(AttributeJobFakeTest, WriteConvertsTheTextAndReadsAgain)
     EXPECT_TRUE(app.log().last().message.startsWith(QStringLiteral("Could not convert value to variant type")));
 
     EXPECT_TRUE(model->setData(valueRow, QStringLiteral("12"), Qt::EditRole));
+    ASSERT_TRUE(waitFor([] { return uafake::requests(&OpcUa_WriteRequest_EncodeableType).size() == 1u; }));
     const auto writes = uafake::requests(&OpcUa_WriteRequest_EncodeableType);
-    ASSERT_EQ(writes.size(), 1u);
     const OpcUa_WriteValue& written = writes[0]->as<OpcUa_WriteRequest>().NodesToWrite[0];
     EXPECT_EQ(written.AttributeId, 13u);
     EXPECT_EQ(written.Value.Value.Datatype, OpcUa_Types_Int32);

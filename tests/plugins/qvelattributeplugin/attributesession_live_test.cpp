@@ -112,8 +112,9 @@ TEST_F(AttributeSession, AReadWaitingWhileItsSessionGoesFailsAndANewSessionReads
         << lines();
 }
 
-// A write to a server that answers 500 ms late: the window serves its events meanwhile
-// (a timer every 20 ms keeps ticking), and the node is read again afterwards.
+// A write to a server that answers 500 ms late: the commit returns at once and the window
+// serves its events meanwhile (a timer every 20 ms keeps ticking); the answer is logged
+// when it comes, and the node is read again afterwards.
 TEST_F(AttributeSession, AWriteKeepsTheWindowServing)
 {
     qvbench::TestServer slow({"--response-delay", "500"});
@@ -144,10 +145,14 @@ TEST_F(AttributeSession, AWriteKeepsTheWindowServing)
     ticks.start();
     const int reads = logged(QStringLiteral("Read attributes of node"));
     EXPECT_TRUE(model->setData(value, QStringLiteral("12"), Qt::EditRole));
+    EXPECT_LT(clock.elapsed(), 250);
+    EXPECT_EQ(logged(QStringLiteral("Write to node")), 0);
+    EXPECT_TRUE(qvtest::waitFor(
+        [&] { return logged(QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded")) == 1; }))
+        << lines();
     longest = std::max(longest, clock.elapsed() - last);
     EXPECT_GE(clock.elapsed(), 450);
     EXPECT_LT(longest, 250) << longest << " ms without an event";
-    EXPECT_EQ(logged(QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded")), 1) << lines();
     EXPECT_TRUE(qvtest::waitFor([&] { return logged(QStringLiteral("Read attributes of node")) > reads; }));
 }
 

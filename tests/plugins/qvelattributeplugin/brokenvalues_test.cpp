@@ -60,13 +60,17 @@ protected:
         return qobject_cast<QvelAttributePlugin*>(
             window->pluginRegistry().byName(QStringLiteral("Attribute Plugin (Static Plugin)")));
     }
-    // The dock's rows of one node, once its read has come back.
+    // The dock's rows of one node, once its read has come back and its rows show it.
     QStringList attributeRows(const char* name)
     {
         const QString done = QStringLiteral("Read attributes of node");
         const int before = logCount(done);
         window->setCurrentNode(serverId(), id(name), OpcUa_NodeClass_Variable);
-        if (!qvtest::waitFor([&] { return logCount(done) > before && attributes()->model()->rowCount() > 0; }))
+        const QString shown = QString::fromUtf8(id(name).toString().toUtf8());
+        QvelAttributeModel* model = attributes()->model();
+        if (!qvtest::waitFor([&] {
+                return logCount(done) > before && model->index(0, 1).data().toString() == shown;
+            }))
             return {};
         return rows(*attributes()->model());
     }

@@ -25,6 +25,7 @@
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
+#include <quenvale/qvelguiqueue.h>
 
 #include <atomic>
 #include <functional>
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "faultproxy.h"
 #include "prompttesting.h"
 #include "qvelnodetypecache.h"
 #include "qvelcustomnodeiddialog.h"
@@ -48,11 +50,13 @@ class LiveApplication : public qvtest::FakeApplication
 {
 public:
     UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
-    // The program's type cache over the session, as the view's creations load it.
-    void preloadTypeInfo(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override
+    // The program's type cache over the session, as the view's creations load it on
+    // their worker.
+    std::function<void()> typeInfoFetch(ProjectServerId serverId, const QList<UaNodeId>& nodeIds) override
     {
-        if (serverId == 1)
-            types.preloadTypeInfo(nodeIds);
+        if (serverId != 1)
+            return nullptr;
+        return [this, nodeIds] { types.preloadTypeInfo(nodeIds); };
     }
     QString statusCodeToString(OpcUa_StatusCode statusCode) override
     {
@@ -273,10 +277,55 @@ TEST_F(DaModelLive, CustomNodeGetsItsDisplayName)
     });
     view.addNodeAction()->trigger();
     qvtest::failOnUnscriptedPrompts();
+    // The row comes with its name, read beside the window.
+    ASSERT_TRUE(waitFor([&] { return rows->rowCount() == 1; }));
     answered(rows);
-    ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(rows->item(0).displayName, QStringLiteral("Int32"));
     EXPECT_NE(rows->item(0).monitoredItemId, 0u);
+}
+
+// The name of a custom node is read while the server's answer is held (a stalled proxy):
+// the action returns at once; a view closed meanwhile is left alone by the answer, and an
+// open one gets the row with its name once the answer comes.
+TEST_F(DaModelLive, CustomNodeWhoseNameIsHeldLeavesTheViewFreeToGo)
+{
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_DA_URL_FILE"));
+    qvtest::FaultProxy proxy(target.host, target.port);
+    connectTo(proxy.url(), "da-custom-held");
+    QvelPrompt::setDialogScript([](QDialog& dialog) {
+        auto* custom = qobject_cast<QvelCustomNodeIdDialog*>(&dialog);
+        if (!custom)
+            return int(QDialog::Rejected);
+        custom->setServerId(1);
+        custom->setNodeId(UaNodeId(UaString("Demo.Int32"), 1));
+        return int(QDialog::Accepted);
+    });
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "the view closed meanwhile" : "the view kept");
+        auto* view = new QvelDaDocument(&app);
+        QPointer<QvelDaModel> rows = new QvelDaModel(&app, false, view);
+        view->setModel(rows);
+        proxy.stall();
+        QElapsedTimer clock;
+        clock.start();
+        view->addNodeAction()->trigger();
+        EXPECT_LT(clock.elapsed(), 300) << "the action waited for the server";
+        EXPECT_EQ(rows->rowCount(), 0);
+        if (close)
+            delete view;
+        waitFor([] { return false; }, 200);
+        proxy.pass();
+        if (close) {
+            EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+            EXPECT_TRUE(rows.isNull());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return rows->rowCount() == 1; }));
+        EXPECT_EQ(rows->item(0).displayName, QStringLiteral("Int32"));
+        answered(rows);
+        delete view;
+    }
+    qvtest::failOnUnscriptedPrompts();
 }
 
 // Each old index of a URI that is still in the table maps to its new index.

@@ -31,6 +31,8 @@
 #include <qvtest/desktopfont.h>
 #include <quenvale/qveltoolbox.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/waitfor.h>
+#include <quenvale/qvelguiqueue.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
 
@@ -335,6 +337,13 @@ protected:
         const UaStatus status = connectSession(app.live, OpcUa_MessageSecurityMode_SignAndEncrypt, true);
         ASSERT_TRUE(status.isGood()) << std::hex << status.statusCode();
         view.reset(new QvelGDSPushWidget(&app));
+        ASSERT_TRUE(settled());
+    }
+    // The view's calls have been answered.
+    bool settled(QvelGDSPushWidget* of = nullptr)
+    {
+        QvelGDSPushWidget* shown = of ? of : view.get();
+        return qvtest::waitFor([shown] { return !shown->busy(); });
     }
     void TearDown() override
     {
@@ -441,6 +450,7 @@ TEST_F(PushViewTest, SigningRequestWithANewKeyCarriesA32ByteNonce)
         return csr;
     });
     view->sltCreateCSR();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(asked, QStringList(QStringLiteral("Create CSR")));
     const QList<QJsonArray> after = calls(kCreateSigningRequest);
     ASSERT_EQ(after.size(), before + 1);
@@ -459,6 +469,7 @@ TEST_F(PushViewTest, SigningRequestWithANewKeyCarriesA32ByteNonce)
             return QString();
         });
         view->sltCreateCSR();
+        ASSERT_TRUE(settled());
         EXPECT_EQ(calls(kCreateSigningRequest).size(), before + 1) << failing;
         EXPECT_TRUE(app.log().last().message.contains(QLatin1String(failing))) << failing;
         EXPECT_TRUE(view->label_status->text().contains(QStringLiteral("An error occured")));
@@ -478,6 +489,7 @@ TEST_F(PushViewTest, ASigningRequestThatCannotBeWrittenIsReported)
     QvelPrompt::setFileScript([&](const QvelFileRequest&) { return csr; });
     UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Write; });
     view->sltCreateCSR();
+    ASSERT_TRUE(settled());
     UaAtomicFile::setFaultSeam(UaAtomicFile::FaultSeam());
     EXPECT_TRUE(app.log().last().message.contains(QStringLiteral("Could not open '%1' for writing").arg(csr)))
         << app.log().last().message.toStdString();
@@ -497,6 +509,7 @@ TEST_F(PushViewTest, PrivateKeyIsRefusedWithoutEncryption)
         QvelGDSPushPlugin logging;
         logging.initialize(&plain);
         QvelGDSPushWidget weak(&plain);
+        ASSERT_TRUE(settled(&weak));
         weak.lineEdit_certificate->setText(pki("certs/server.der"));
         weak.checkBox_privateKey->setChecked(true);
         weak.lineEdit_privateKey->setText(key);
@@ -521,6 +534,7 @@ TEST_F(PushViewTest, UnreadableIssuerFileSendsNothing)
     });
     const int before = calls(kUpdateCertificate).size();
     view->sltDownloadCertificate();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(calls(kUpdateCertificate).size(), before);
     EXPECT_TRUE(app.log().last().message.contains(QStringLiteral("missing.der")));
     EXPECT_FALSE(view->pushButton_applyChanges->isEnabled());
@@ -535,12 +549,15 @@ TEST_F(PushViewTest, TrustAddAndDeleteChangeTheShownGroupsList)
     // No current row: nothing is sent.
     view->treeView_trustedCerts->setCurrentIndex(QModelIndex());
     view->sltTrustCertificate();
+    ASSERT_TRUE(settled());
     view->sltDeleteCertificateTrusted();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(calls(kAddCertificate).size(), adds);
 
     // Trust of the rejected row.
     ASSERT_TRUE(selectTrusted(untrusted));
     view->sltTrustCertificate();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(calls(kAddCertificate).size(), adds + 1);
     EXPECT_TRUE(rows(view->trustedCertificateModel(), 1).contains(untrusted));
 
@@ -551,17 +568,20 @@ TEST_F(PushViewTest, TrustAddAndDeleteChangeTheShownGroupsList)
         return pki("certs/chained.der");
     });
     view->sltAddTrusted();
+    ASSERT_TRUE(settled());
     EXPECT_TRUE(rows(view->trustedCertificateModel(), 1).contains(chained));
 
     // Delete: No sends nothing, Yes removes it.
     ASSERT_TRUE(selectTrusted(chained));
     answer(QMessageBox::No);
     view->sltDeleteCertificateTrusted();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(calls(kRemoveCertificate).size(), removes);
     EXPECT_EQ(asked.size(), 1);
     answer(QMessageBox::Yes);
     ASSERT_TRUE(selectTrusted(chained));
     view->sltDeleteCertificateTrusted();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(calls(kRemoveCertificate).size(), removes + 1);
     EXPECT_FALSE(rows(view->trustedCertificateModel(), 1).contains(chained));
 
@@ -570,6 +590,7 @@ TEST_F(PushViewTest, TrustAddAndDeleteChangeTheShownGroupsList)
     view->show();
     QApplication::setActiveWindow(view.get());
     QTest::keyClick(view->treeView_trustedCerts, Qt::Key_Delete);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(calls(kRemoveCertificate).size(), removes + 2);
     EXPECT_FALSE(rows(view->trustedCertificateModel(), 1).contains(untrusted));
     EXPECT_EQ(calls(kRemoveCertificate).last().at(0).toObject().value(QStringLiteral("value")).toString(),
@@ -587,6 +608,7 @@ TEST_F(PushViewTest, TrustAddAndDeleteChangeTheShownGroupsList)
     groups->blockSignals(false);
     QvelPrompt::setFileScript([&](const QvelFileRequest&) { return pki("certs/nocrl.der"); });
     view->sltAddTrusted();
+    ASSERT_TRUE(settled());
     const QList<QJsonObject> added = callObjects(kAddCertificate);
     ASSERT_EQ(added.size(), adds + 3);
     EXPECT_EQ(added.last().value(QStringLiteral("objectId")).toString(), QStringLiteral("ns=0;i=14089"));
@@ -658,6 +680,7 @@ TEST_F(PushViewTest, PendingChangesAskBeforeTheGroupIsRead)
     view->pushButton_applyChanges->setEnabled(true);
     answer(QMessageBox::No);
     view->sltReloadCertificateGroup(0);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(asked, QStringList(QStringLiteral("Outstanding Changes")));
     EXPECT_EQ(calls(kApplyChanges).size(), applies);
     EXPECT_FALSE(view->pushButton_applyChanges->isEnabled());
@@ -666,6 +689,7 @@ TEST_F(PushViewTest, PendingChangesAskBeforeTheGroupIsRead)
     view->pushButton_applyChanges->setEnabled(true);
     answer(QMessageBox::Yes);
     QTest::keyClick(view->treeView_issuerCerts, Qt::Key_F5);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(calls(kApplyChanges).size(), applies + 1);
 }
@@ -681,6 +705,7 @@ TEST_F(PushViewTest, DroppedConnectionClearsAndReconnectReloads)
     EXPECT_EQ(view->trustedCertificateModel()->rowCount(), 0);
 
     view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_TRUE(settled());
     EXPECT_EQ(view->comboBox_certificateGroup->currentText(), QStringLiteral("DefaultApplicationGroup"));
     EXPECT_TRUE(view->page_serverCertificateGroups->isEnabled());
     EXPECT_GT(view->trustedCertificateModel()->rowCount(), 0);
@@ -692,6 +717,7 @@ TEST_F(PushViewTest, CertificateSourcesAndKeyFormats)
     // An empty path is reported with its empty name, nothing sent.
     const int updates = calls(kUpdateCertificate).size();
     view->sltDownloadCertificate();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(app.log().last().message, QStringLiteral("Could not load certificate from file ''"));
     EXPECT_EQ(calls(kUpdateCertificate).size(), updates);
 
@@ -769,6 +795,7 @@ TEST_F(PushViewTest, RejectedEntriesThatDoNotDecodeAreLeftOut)
     file.close();
     const int before = view->trustedCertificateModel()->rowCount();
     view->sltReloadCertificateGroup(0);
+    ASSERT_TRUE(settled());
     QFile::remove(junk);
     EXPECT_TRUE(view->page_serverCertificateGroups->isEnabled());
     EXPECT_EQ(view->trustedCertificateModel()->rowCount(), before);
@@ -782,6 +809,7 @@ TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
     answer(QMessageBox::No);
     QvelPrompt::setFileScript([&](const QvelFileRequest&) { return csr; });
     view->sltCreateCSR();
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(QFileInfo(csr).size() > 0);
     EXPECT_FALSE(calls(kCreateSigningRequest).last().at(3).toObject().value(QStringLiteral("value")).toBool());
 
@@ -806,6 +834,7 @@ TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
         return pki("store/trusted/ca.der");
     });
     view->sltDownloadCertificate();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(asked, QStringList({"Download Certificate", "Apply Changes Required"}));
     const QList<QJsonArray> updates = calls(kUpdateCertificate);
     ASSERT_FALSE(updates.isEmpty());
@@ -813,6 +842,8 @@ TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
     ASSERT_TRUE(view->pushButton_applyChanges->isEnabled());
 
     view->sltApplyChanges();
+    ASSERT_TRUE(settled());
+
     EXPECT_FALSE(view->pushButton_applyChanges->isEnabled());
 
     UaSession fresh;
@@ -830,8 +861,10 @@ TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
     view->lineEdit_certificate->setText(pki("server/server.der"));
     answer(QMessageBox::No);
     view->sltDownloadCertificate();
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(view->pushButton_applyChanges->isEnabled());
     view->sltApplyChanges();
+    ASSERT_TRUE(settled());
     UaSession again;
     const UaStatus restored = connectSession(again, OpcUa_MessageSecurityMode_SignAndEncrypt, true);
     ASSERT_TRUE(restored.isGood()) << std::hex << restored.statusCode();
@@ -839,8 +872,8 @@ TEST_F(PushViewTest, ZSignedRequestDownloadedAndAppliedIsTheServersCertificate)
 }
 
 // A server whose every answer comes 300 ms late: reading the certificate groups and the
-// shown group's lists takes several answers, during which the window keeps serving its
-// events (a timer every 20 ms goes on ticking).
+// shown group's lists takes several answers; the reload returns at once and the window
+// keeps serving its events (a timer every 20 ms goes on ticking) until they have come.
 class PushViewServed : public ::testing::Test
 {
 protected:
@@ -874,12 +907,47 @@ TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
         clock.start();
         ticks.start();
         view.sltReloadCertificateGroups();
+        EXPECT_LT(clock.elapsed(), 250) << "the reload waited for the server";
+        ASSERT_TRUE(qvtest::waitFor([&] { return !view.busy(); }));
         longest = std::max(longest, clock.elapsed() - last);
         EXPECT_EQ(view.comboBox_certificateGroup->currentText(), QStringLiteral("DefaultApplicationGroup"));
         EXPECT_TRUE(view.page_serverCertificateGroups->isEnabled());
         EXPECT_GE(clock.elapsed(), 1200);
         EXPECT_LT(longest, 250) << longest << " ms without an event";
     }
+    ServiceSettings settings;
+    app.live.disconnect(settings, OpcUa_True);
+}
+
+// The view opens on the slow server and is closed while its first read is held there:
+// neither waits, and nothing of the closed view is touched when the answers come; a view
+// opened afterwards reads the groups as before.
+TEST_F(PushViewServed, AViewClosedDuringItsReadsIsLeftAlone)
+{
+    qvtest::failOnUnscriptedPrompts();
+    qvbench::TestServer server({"--server-configuration", "--response-delay", "300"});
+    LiveApplication app;
+    app.addServer(1, QStringLiteral("slow"));
+    QvelGDSPushPlugin plugin;
+    plugin.initialize(&app);
+    SessionConnectInfo info;
+    info.SessionName = "push view closed test";
+    SessionSecurityInfo security;
+    ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood()) << server.url();
+    QElapsedTimer clock;
+    clock.start();
+    auto* closed = new QvelGDSPushWidget(&app);
+    EXPECT_LT(clock.elapsed(), 250) << "the view waited for the server as it opened";
+    EXPECT_TRUE(closed->busy());
+    delete closed;
+    EXPECT_LT(clock.elapsed(), 250) << "the view waited for the server as it closed";
+    EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    {
+        QvelGDSPushWidget view(&app);
+        ASSERT_TRUE(qvtest::waitFor([&] { return !view.busy(); }));
+        EXPECT_EQ(view.comboBox_certificateGroup->currentText(), QStringLiteral("DefaultApplicationGroup"));
+    }
+    EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
     ServiceSettings settings;
     app.live.disconnect(settings, OpcUa_True);
 }

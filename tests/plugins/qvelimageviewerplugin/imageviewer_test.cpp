@@ -26,9 +26,12 @@
 #include <uabase/uastructurearrays.h>
 
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
 
 #include <functional>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -55,28 +58,52 @@ public:
     {
         return QString::fromUtf8(UaStatusCode(statusCode).toString().toUtf8());
     }
-    // Data type and value rank as the server has them.
+    // Data type and value rank as the server has them, read in a step once per node, as
+    // the program's type records are; the look-up answers from what was read.
+    std::function<void()> typeInfoFetch(ProjectServerId, const QList<UaNodeId>& nodeIds) override
+    {
+        const std::shared_ptr<Types> types = m_types;
+        UaSession* current = session(1);
+        return [types, current, nodeIds] {
+            for (const UaNodeId& nodeId : nodeIds) {
+                {
+                    std::lock_guard<std::mutex> hold(types->mutex);
+                    if (types->known.count(nodeId) > 0 || current == nullptr)
+                        continue;
+                }
+                ServiceSettings settings;
+                UaReadValueIds items;
+                items.create(2);
+                nodeId.copyTo(&items[0].NodeId);
+                items[0].AttributeId = OpcUa_Attributes_DataType;
+                nodeId.copyTo(&items[1].NodeId);
+                items[1].AttributeId = OpcUa_Attributes_ValueRank;
+                UaDataValues values;
+                UaDiagnosticInfos diagnostics;
+                if (!current->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics)
+                         .isGood() ||
+                    values.length() != 2)
+                    continue;
+                Type type;
+                if (values[0].Value.Datatype == OpcUa_Types_NodeId)
+                    type.dataType = UaNodeId(*values[0].Value.Value.NodeId);
+                type.valueRank = values[1].Value.Value.Int32;
+                std::lock_guard<std::mutex> hold(types->mutex);
+                types->known[nodeId] = type;
+            }
+        };
+    }
     void typeInfo(ProjectServerId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank, UaUInt32Array*,
                   QString*, UaLocalizedText*, int*) override
     {
-        ServiceSettings settings;
-        UaReadValueIds items;
-        items.create(2);
-        nodeId.copyTo(&items[0].NodeId);
-        items[0].AttributeId = OpcUa_Attributes_DataType;
-        nodeId.copyTo(&items[1].NodeId);
-        items[1].AttributeId = OpcUa_Attributes_ValueRank;
-        UaDataValues values;
-        UaDiagnosticInfos diagnostics;
-        UaSession* current = session(1);
-        if (current == nullptr ||
-            !current->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() ||
-            values.length() != 2)
+        std::lock_guard<std::mutex> hold(m_types->mutex);
+        const auto found = m_types->known.find(nodeId);
+        if (found == m_types->known.end())
             return;
-        if (dataType && values[0].Value.Datatype == OpcUa_Types_NodeId)
-            *dataType = UaNodeId(*values[0].Value.Value.NodeId);
+        if (dataType)
+            *dataType = found->second.dataType;
         if (valueRank)
-            *valueRank = values[1].Value.Value.Int32;
+            *valueRank = found->second.valueRank;
     }
     QString typeName(ProjectServerId, const UaNodeId& nodeId, bool) override
     {
@@ -90,6 +117,19 @@ public:
     UaSession live;
     // When set, the server's session instead of live: one the connection made anew.
     std::unique_ptr<UaSession> replacement;
+
+private:
+    struct Type
+    {
+        UaNodeId dataType;
+        int valueRank = 0;
+    };
+    struct Types
+    {
+        std::mutex mutex;
+        std::map<UaNodeId, Type> known;
+    };
+    std::shared_ptr<Types> m_types = std::make_shared<Types>();
 };
 
 UaNodeId image(const char* name)
@@ -156,7 +196,7 @@ protected:
     }
     void TearDown() override
     {
-        document.reset();
+        close();
         if (app.live.isConnected()) {
             ServiceSettings settings;
             app.live.disconnect(settings, OpcUa_True);
@@ -173,6 +213,30 @@ protected:
         SessionSecurityInfo security;
         const std::string at = url.empty() ? qvtest::peerUrl("QV_PEER_METHODS_URL_FILE") : url;
         ASSERT_TRUE(app.live.connect(at.c_str(), info, security, nullptr).isGood());
+    }
+    // The document goes; what its end handed over has reached the server before the
+    // test's sessions go.
+    void close()
+    {
+        document.reset();
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    }
+    // The flows started on the view have ended.
+    static bool settled(QvelImage* viewer)
+    {
+        return waitFor([viewer] { return !viewer->busy(); });
+    }
+    // Starts one call and waits for its status.
+    static UaStatus statusOf(QvelImage* viewer, void (QvelImage::*call)(QvelImage::Next))
+    {
+        bool done = false;
+        UaStatus status;
+        (viewer->*call)([&](const UaStatus& s) {
+            status = s;
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return status;
     }
     QvelImage* make()
     {
@@ -194,6 +258,19 @@ protected:
         int n = 0;
         for (const auto& entry : app.log())
             n += entry.message.contains(part) ? 1 : 0;
+        return n;
+    }
+    // How many requests of a service a session sent.
+    int requests(const QString& session, const char* service)
+    {
+        QFile file(QString::fromLocal8Bit(qgetenv("QV_METHODS_SERVICE_LOG")));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray mark = "\"session\":\"" + session.toUtf8() + "\"";
+        const QByteArray name = QByteArray("\"name\":\"") + service + "\"";
+        int n = 0;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            n += line.contains(mark) && line.contains(name) ? 1 : 0;
         return n;
     }
     // The CreateSubscription requests of a session: interval/lifetime/keep-alive.
@@ -298,6 +375,7 @@ TEST_F(ImageViewerTest, LiveImageShowsRateAndSize)
     app.settings.insert(QStringLiteral("ImageViewerPlugin.PublishingInterval"), 250.0);
     QvelImage* viewer = make();
     viewer->dropNode(1, image("Images.Live"));
+    ASSERT_TRUE(settled(viewer));
     ASSERT_TRUE(viewer->subscribed());
     EXPECT_FALSE(viewer->ui().pushButton_apply->isEnabled());
     EXPECT_EQ(app.projectModified, 1);
@@ -312,6 +390,7 @@ TEST_F(ImageViewerTest, LiveImageShowsRateAndSize)
     EXPECT_FALSE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
 
     viewer->clear();
+    ASSERT_TRUE(settled(viewer));
     EXPECT_FALSE(viewer->subscribed());
     EXPECT_EQ(viewer->ui().label_info->text(), QStringLiteral("FPS: -\nFrameSize: -"));
     EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
@@ -331,6 +410,7 @@ TEST_F(ImageViewerTest, RefusedDropsAndBytes)
     connect("image-refused");
     QvelImage* viewer = make();
     viewer->dropNode(1, image("Images.Array"));
+    ASSERT_TRUE(settled(viewer));
     EXPECT_EQ(logged(QStringLiteral("Unsupported node dropped (ValueRank = 1, DataType=Image)")), 1);
     EXPECT_FALSE(viewer->subscribed());
     EXPECT_TRUE(viewer->nodeId().isNull());
@@ -350,6 +430,7 @@ TEST_F(ImageViewerTest, RefusedDropsAndBytes)
         SCOPED_TRACE(node);
         const int before = logged(c.text);
         viewer->dropNode(1, image(node));
+        ASSERT_TRUE(settled(viewer));
         EXPECT_TRUE(viewer->subscribed());
         EXPECT_TRUE(waitFor([&] { return logged(c.text) == before + 1; }));
         EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
@@ -435,15 +516,15 @@ TEST_F(ImageViewerTest, UncertainAndStaleNotificationsAreNotShown)
     const OpcUa_UInt32 handle = viewer->subscriptionHandle();
     ServiceSettings settings;
     app.live.disconnect(settings, OpcUa_False);
-    EXPECT_TRUE(viewer->deleteSubscription().isBad());
+    EXPECT_TRUE(statusOf(viewer, &QvelImage::deleteSubscription).isBad());
     EXPECT_FALSE(viewer->subscribed());
     viewer->ui().label_content->clear();
     viewer->dataChange(handle, notes, none);
     QCoreApplication::processEvents();
     EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
     // Nothing to delete or apply without a subscription, and nothing sent.
-    EXPECT_EQ(viewer->deleteSubscription().statusCode(), OpcUa_BadNothingToDo);
-    EXPECT_EQ(viewer->modifyMonitoredItem().statusCode(), OpcUa_BadNothingToDo);
+    EXPECT_EQ(statusOf(viewer, &QvelImage::deleteSubscription).statusCode(), OpcUa_BadNothingToDo);
+    EXPECT_EQ(statusOf(viewer, &QvelImage::modifyMonitoredItem).statusCode(), OpcUa_BadNothingToDo);
 }
 
 TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
@@ -462,6 +543,7 @@ TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
     viewer->serverStatusChanged(2, QvelConnectionStatus::Connected, NamespaceMap());
     EXPECT_FALSE(viewer->subscribed());
     viewer->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_TRUE(settled(viewer));
     EXPECT_TRUE(viewer->subscribed());
 
     // A Bad subscription status from an SDK thread: re-created on the GUI thread.
@@ -471,6 +553,7 @@ TEST_F(ImageViewerTest, RestoreSubscribesAtConnectAndDisconnectDeletes)
     EXPECT_EQ(viewer->subscriptionHandle(), handle);
     EXPECT_TRUE(waitFor([&] { return viewer->subscriptionHandle() != handle && viewer->subscribed(); }));
     EXPECT_EQ(logged(QStringLiteral("CreateSubscription succeeded")), 2);
+    ASSERT_TRUE(settled(viewer));
 
     viewer->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
     EXPECT_FALSE(viewer->subscribed());
@@ -500,6 +583,7 @@ TEST_F(ImageViewerTest, ASessionMadeAgainAndAStalledServerLeaveTheViewSound)
     app.replacement = connected("image-first");
     QvelImage* viewer = make();
     viewer->dropNode(1, image("Images.Live"));
+    ASSERT_TRUE(settled(viewer));
     ASSERT_TRUE(viewer->subscribed());
     {
         ServiceSettings settings;
@@ -507,6 +591,7 @@ TEST_F(ImageViewerTest, ASessionMadeAgainAndAStalledServerLeaveTheViewSound)
     }
     app.replacement = connected("image-second"); // the first one is freed
     viewer->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_TRUE(settled(viewer));
     ASSERT_TRUE(viewer->subscribed());
     EXPECT_EQ(logged(QStringLiteral("CreateSubscription succeeded")), 2);
     EXPECT_TRUE(waitFor([&] { return !viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull(); }, 6000));
@@ -516,16 +601,85 @@ TEST_F(ImageViewerTest, ASessionMadeAgainAndAStalledServerLeaveTheViewSound)
     qvtest::EventLoopProbe probe;
     viewer->ui().doubleSpinBox_samplingInterval->setValue(500);
     viewer->applyChanges();
+    EXPECT_LT(probe.elapsed(), 300) << "Apply waited for the server";
+    EXPECT_TRUE(settled(viewer));
     const qint64 took = probe.finish();
     const qint64 longest = probe.longest();
     proxy.pass();
     EXPECT_GE(took, 1200); // ModifySubscription and ModifyMonitoredItems
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
     EXPECT_EQ(logged(QStringLiteral("ModifySubscription failed")), 1);
-    document.reset();
+    close();
     ServiceSettings settings;
     app.replacement->disconnect(settings, OpcUa_True);
     app.replacement.reset();
+}
+
+// The view closes while the server holds the answer of one of its calls: Apply's
+// ModifySubscription, or the CreateSubscription of a drop. Neither Apply, the drop nor
+// the end waits for the server; once the answers come, the monitored item and the
+// subscription are deleted on the server all the same, the one the drop made too.
+TEST_F(ImageViewerTest, AViewClosedWhileItsCallIsHeldWaitsForNothingAndItsDeletesStillGo)
+{
+    const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_METHODS_URL_FILE"));
+    const struct
+    {
+        const char* session;
+        bool apply; // Apply's call is held; otherwise the drop's CreateSubscription
+    } cases[] = {
+        {"image-held-apply", true},
+        {"image-held-drop", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.session);
+        qvtest::FaultProxy proxy(target.host, target.port);
+        app.replacement = std::make_unique<UaSession>();
+        SessionConnectInfo info;
+        const QString session = own(c.session);
+        info.SessionName = session.toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.replacement->connect(proxy.url().c_str(), info, security, nullptr).isGood());
+        QvelImage* viewer = make();
+        viewer->dropNode(1, image("Images.Live"));
+        ASSERT_TRUE(settled(viewer));
+        ASSERT_TRUE(viewer->subscribed());
+        if (!c.apply) {
+            // The node's type is known now: the drop again asks the server for nothing before
+            // its subscription.
+            viewer->clear();
+            ASSERT_TRUE(settled(viewer));
+            ASSERT_FALSE(viewer->subscribed());
+        }
+        const int created = requests(session, "CreateSubscriptionRequest");
+        const int deleted = requests(session, "DeleteSubscriptionsRequest");
+        const int items = requests(session, "DeleteMonitoredItemsRequest");
+
+        proxy.stall();
+        QElapsedTimer clock;
+        clock.start();
+        if (c.apply) {
+            viewer->ui().doubleSpinBox_samplingInterval->setValue(250);
+            viewer->applyChanges();
+            ASSERT_TRUE(waitFor([&] { return requests(session, "ModifySubscriptionRequest") == 1; }));
+        } else {
+            viewer->dropNode(1, image("Images.Live"));
+            ASSERT_TRUE(waitFor([&] { return requests(session, "CreateSubscriptionRequest") == created + 1; }));
+        }
+        EXPECT_TRUE(viewer->busy());
+        clock.restart();
+        document.reset();
+        EXPECT_LT(clock.elapsed(), 300) << "the end waited for the server";
+        proxy.pass();
+        ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        EXPECT_EQ(requests(session, "DeleteSubscriptionsRequest"), deleted + 1);
+        EXPECT_EQ(requests(session, "DeleteMonitoredItemsRequest"), items + (c.apply ? 1 : 0));
+        if (c.apply) {
+            EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("DeleteSubscription succeeded")) == 1; }));
+        }
+        ServiceSettings settings;
+        app.replacement->disconnect(settings, OpcUa_True);
+        app.replacement.reset();
+    }
 }
 
 TEST_F(ImageViewerTest, NamespaceMapMovesOrClearsTheNode)
@@ -575,6 +729,7 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
         QvelImage* viewer = make();
         viewer->ui().doubleSpinBox_samplingInterval->setValue(100);
         viewer->dropNode(1, image("BigImage"));
+        ASSERT_TRUE(settled(viewer));
         ASSERT_TRUE(viewer->subscribed());
 
         // The gaps of a 20 ms timer while frames come for two seconds.
@@ -612,7 +767,7 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
             EXPECT_TRUE(viewer->ui().label_content->pixmap(Qt::ReturnByValue).isNull());
             EXPECT_GT(logged(refused), refusedBefore);
         }
-        document.reset();
+        close();
         ServiceSettings settings;
         app.live.disconnect(settings, OpcUa_True);
     }
@@ -636,6 +791,7 @@ TEST_F(ImageViewerTest, ALargePictureIsFittedAndTheWindowKeepsItsSize)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const long before = residentMiB();
     viewer->dropNode(1, image("CheckedImage"));
+    ASSERT_TRUE(settled(viewer));
     ASSERT_TRUE(viewer->subscribed());
     const QLabel* label = viewer->ui().label_content;
     ASSERT_TRUE(waitFor([&] { return !label->pixmap(Qt::ReturnByValue).isNull(); }, 20000));

@@ -19,6 +19,7 @@
 
 #include <clientsdk/uasession.h>
 #include <qvtest/fakeapplication.h>
+#include <quenvale/qvelguiqueue.h>
 #include <uabase/uaplatformsetup.h>
 
 #include "connectionsupport.h"
@@ -73,10 +74,26 @@ public:
     {
         if (nodeId == UaNodeId(35, 0))
             return inverse ? QStringLiteral("OrganizedBy") : QStringLiteral("Organizes");
-        if (nodeId == UaNodeId(1, 2))
+        if (nodeId == UaNodeId(1, 2)) {
+            // As the program's type cache: a name not read yet is a miss, read by the fetch.
+            if (!startRead) {
+                QvelGuiQueue::noteLookUpMiss();
+                return QString();
+            }
             return QStringLiteral("Start");
+        }
         return QString();
     }
+    std::function<void()> typeInfoFetch(ProjectServerId, const QList<UaNodeId>& nodeIds) override
+    {
+        const bool start = nodeIds.contains(UaNodeId(1, 2));
+        std::atomic<bool>* read = &startRead;
+        return [start, read] {
+            if (start)
+                *read = true;
+        };
+    }
+    std::atomic<bool> startRead{true};
     // As the program does: every plug-in hears of the new current node.
     void setCurrentNode(uint serverId, const UaNodeId& nodeId, int nodeClass) override
     {
@@ -447,6 +464,21 @@ TEST_F(ReferenceDockTest, NavigationRowFollowsAndJumpsBack)
     EXPECT_TRUE(plugin.navigationNodes().isEmpty());
 }
 
+// The start node's name is not known yet as the row opens: its button shows at once and
+// gets the name once it has been read beside the window.
+TEST_F(ReferenceDockTest, NavigationStartIsNamedOnceItsTypeIsRead)
+{
+    app.startRead = false;
+    ASSERT_TRUE(show(1));
+    const int before = resets;
+    plugin.sltItemActivated(plugin.model()->index(0, 1));
+    const QString arrow(QChar(0x21D2));
+    EXPECT_EQ(navigationTexts(), QStringList({"", arrow, "Node 2"}));
+    ASSERT_TRUE(waitFor([&] { return navigationTexts().value(0) == QLatin1String("Start"); }));
+    EXPECT_EQ(navigationTexts(), QStringList({"Start", arrow, "Node 2"}));
+    ASSERT_TRUE(waitForReset(before));
+}
+
 TEST_F(ReferenceDockTest, ContextMenuActionsAndCustomNodeId)
 {
     ASSERT_TRUE(show(1));
@@ -480,7 +512,8 @@ TEST_F(ReferenceDockTest, ContextMenuActionsAndCustomNodeId)
     const int calls = app.currentNodes.size();
     plugin.customNodeIdAction()->trigger();
     EXPECT_EQ(titles, QStringList({"Set Custom NodeId"}));
-    ASSERT_EQ(app.currentNodes.size(), calls + 1);
+    // The node's class is read first, beside the window.
+    ASSERT_TRUE(waitFor([&] { return app.currentNodes.size() == calls + 1; }));
     EXPECT_EQ(app.currentNodes.last().serverId, 1u);
     EXPECT_EQ(app.currentNodes.last().nodeId, UaNodeId(47, 0));
 }

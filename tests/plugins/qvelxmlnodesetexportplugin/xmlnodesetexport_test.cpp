@@ -125,6 +125,12 @@ protected:
         }
     }
 
+    // An export through the view, once its import has ended and its files are written.
+    void exportNow()
+    {
+        view->sltExport();
+        EXPECT_TRUE(qvtest::waitFor([&] { return !view->importing(); }));
+    }
     // The dialog itself asks before overwriting only when one file is written.
     void choose(const QString& fileName, bool confirmOverwrite)
     {
@@ -185,7 +191,7 @@ TEST_F(ExportServerTest, OneCheckedNamespaceKeepsTheNameAndCountsMatchTheContain
     EXPECT_TRUE(view->exportButton()->isEnabled());
     check({1});
     choose(path("out.xml"), true);
-    view->sltExport();
+    exportNow();
     ASSERT_TRUE(QFile::exists(path("out.xml")));
     EXPECT_FALSE(QFile::exists(path("out_1.xml")));
     EXPECT_TRUE(schemaValid(path("out.xml")));
@@ -212,7 +218,7 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
 {
     check({1, 2});
     choose(path("out.xml"), false);
-    view->sltExport();
+    exportNow();
     ASSERT_TRUE(QFile::exists(path("out_1.xml")));
     ASSERT_TRUE(QFile::exists(path("out_2.xml")));
     EXPECT_FALSE(QFile::exists(path("out.xml")));
@@ -245,7 +251,7 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
         ++asked;
         return asked == 1 ? QMessageBox::No : QMessageBox::Yes;
     });
-    view->sltExport();
+    exportNow();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(content(path("out_1.xml")), QByteArray("old"));
     EXPECT_NE(content(path("out_2.xml")), QByteArray("old"));
@@ -261,7 +267,7 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
         ++asked;
         return QMessageBox::YesToAll;
     });
-    view->sltExport();
+    exportNow();
     EXPECT_EQ(asked, 1);
     EXPECT_NE(content(path("out_1.xml")), QByteArray("old"));
     EXPECT_NE(content(path("out_2.xml")), QByteArray("old"));
@@ -276,7 +282,7 @@ TEST_F(ExportServerTest, TwoNamespacesGetAFileEachAndTheOverwriteAnswersAreKept)
         ++asked;
         return QMessageBox::Cancel;
     });
-    view->sltExport();
+    exportNow();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(content(path("out_1.xml")), QByteArray("old"));
     EXPECT_EQ(content(path("out_2.xml")), QByteArray("old"));
@@ -289,7 +295,7 @@ TEST_F(ExportServerTest, AllNamespacesGetAFileEachNamedByIndex)
     const int count = view->namespaceList()->count();
     ASSERT_EQ(count, 3);
     choose(path("all.xml"), false);
-    view->sltExport();
+    exportNow();
     for (int i = 0; i < count; ++i)
         EXPECT_TRUE(QFile::exists(path(("all_" + std::to_string(i) + ".xml").c_str()))) << i;
     EXPECT_FALSE(QFile::exists(path("all.xml")));
@@ -306,7 +312,7 @@ TEST_F(ExportServerTest, AFailedWriteKeepsTheFileAndIsLogged)
     }
     choose(path("keep.xml"), true);
     UaAtomicFile::setFaultSeam([](UaAtomicFile::Step step) { return step == UaAtomicFile::Write; });
-    view->sltExport();
+    exportNow();
     EXPECT_EQ(content(path("keep.xml")), QByteArray("kept"));
     EXPECT_TRUE(logged(QStringLiteral("Exporting namespace '")));
     EXPECT_TRUE(logged(QStringLiteral("' returned Bad")));
@@ -363,6 +369,7 @@ TEST(ExportBadNodes, EveryNodeIsWrittenAndEachBadOneNamed)
         const QString fileName = dir.filePath(QStringLiteral("bad.xml"));
         QvelPrompt::setFileScript([fileName](const QvelFileRequest&) { return fileName; });
         view.sltExport();
+        ASSERT_TRUE(qvtest::waitFor([&] { return !view.importing(); }));
         QvelPrompt::setFileScript({});
 
         QFile file(fileName);
@@ -421,7 +428,7 @@ TEST(ExportBadNodes, EveryNodeIsWrittenAndEachBadOneNamed)
 }
 
 // The program's road: the session belongs to a server node. While the import runs beside
-// the served window (every answer held by the server), the server is removed or the view
+// the window, which the export's start has left at once, the server is removed or the view
 // closed; the session must outlive the import's calls and the view must not be touched
 // once gone.
 class NodeApplication : public qvtest::FakeApplication
@@ -477,9 +484,12 @@ TEST_P(ExportDuringRemoval, TheSessionOutlivesTheImportAndTheViewIsLeftAlone)
         });
     QPointer<QvelXmlNodesetExportWidget> alive(view.get());
     view->sltExport();
-    EXPECT_TRUE(removal.done());
+    EXPECT_FALSE(removal.done()) << "the export waited for its import";
+    EXPECT_TRUE(qvtest::waitFor([&] { return removal.done(); }));
     EXPECT_TRUE(servedDuringImport);
     EXPECT_EQ(bool(alive), removeServer);
+    EXPECT_TRUE(qvtest::waitFor(
+        [&] { return !QvelGuiQueue::servingWorkRunning() && (!alive || !alive->importing()); }));
     if (removeServer) {
         // The import ended with the session's end, nothing was written.
         EXPECT_EQ(view->resultTable()->rowCount(), 0);
