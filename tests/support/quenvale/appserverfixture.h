@@ -5,9 +5,14 @@
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <uabase/uaplatformsetup.h>
+
+#include <qvtest/beside.h>
 
 #include "connectionsupport.h"
 #include "qvelapplicationcertificate.h"

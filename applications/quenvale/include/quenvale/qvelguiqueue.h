@@ -62,9 +62,10 @@ public:
     RowLookUps& operator=(const RowLookUps&) = delete;
 };
 // How a type look-up on this thread may wait for the server: in place on any thread
-// but the GUI thread, not at all in the places above, serving events elsewhere; NotYet
-// inside answerFromWhatIsKnown below.
-enum class LookUpWait { InPlace, ServingEvents, NotAtAll, NotYet };
+// but the GUI thread, never on it (what is missing is fetched beside the window, and
+// a flow that needs it first runs a step of QvelApplicationInterface::typeInfoFetch);
+// NotYet inside answerFromWhatIsKnown below.
+enum class LookUpWait { InPlace, NotAtAll, NotYet };
 LookUpWait lookUpWait();
 // A look-up that could not wait notes what it lacked.
 void noteLookUpMiss();

@@ -196,7 +196,7 @@ QvelGuiQueue::LookUpWait QvelGuiQueue::lookUpWait()
         return LookUpWait::InPlace;
     if (t_rowLookUps > 0 || widgetPainting())
         return LookUpWait::NotAtAll;
-    return t_firstLooks > 0 ? LookUpWait::NotYet : LookUpWait::ServingEvents;
+    return t_firstLooks > 0 ? LookUpWait::NotYet : LookUpWait::NotAtAll;
 }
 
 void QvelGuiQueue::noteLookUpMiss()

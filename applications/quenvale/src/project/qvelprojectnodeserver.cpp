@@ -355,17 +355,9 @@ void QvelProjectNodeServer::clearTypes()
 
 void QvelProjectNodeServer::typeLookUp(const std::function<void()>& lookUp)
 {
-    // In place off the GUI thread; at once where rows are built or painted, or as a
-    // first look already.
-    if (QvelGuiQueue::lookUpWait() != QvelGuiQueue::LookUpWait::ServingEvents) {
-        lookUp();
-        return;
-    }
-    // Most answers are known: only a look-up that lacked something is asked again,
-    // beside the window. The node may be gone afterwards; nothing of it is touched.
-    if (QvelGuiQueue::answerFromWhatIsKnown(lookUp))
-        return;
-    QvelGuiQueue::runServingEvents(lookUp);
+    // In place off the GUI thread; on it what is known at once, and the rest is
+    // fetched beside the window.
+    lookUp();
 }
 
 void QvelProjectNodeServer::startTypeFetch(std::function<void()> work)
@@ -411,7 +403,8 @@ void QvelProjectNodeServer::preloadTypeInfo(const QList<UaNodeId>& nodeIds)
 
 std::function<void()> QvelProjectNodeServer::typeInfoFetch(const QList<UaNodeId>& nodeIds) const
 {
-    return [cache = m_typeCache, nodeIds] {
+    // The session is not deleted while a step's work runs.
+    return [cache = m_typeCache, session = m_connection->session(), nodeIds] {
         // Off the GUI thread every look-up reads what it lacks in place.
         cache->preloadTypeInfo(nodeIds);
         for (const UaNodeId& id : nodeIds) {
@@ -419,6 +412,13 @@ std::function<void()> QvelProjectNodeServer::typeInfoFetch(const QList<UaNodeId>
             for (UaNodeId current = cache->superType(id); !current.isNull() && !visited.contains(current);
                  current = cache->superType(current))
                 visited.append(current);
+            // A server's data type, or a variable's, comes with its definition.
+            UaNodeId dataType;
+            int nodeClass = 0;
+            cache->typeInfo(id, &dataType, nullptr, nullptr, nullptr, nullptr, &nodeClass);
+            const UaNodeId defined = nodeClass == OpcUa_NodeClass_DataType ? id : dataType;
+            if (session && !defined.isNull() && defined.namespaceIndex() != 0 && session->isConnected())
+                session->definitionType(defined);
         }
     };
 }

@@ -2,6 +2,7 @@
 // server that hands out continuation points without end, BrowseNext calls that
 // fail, and a HasSubtype cycle. Each must end.
 #include <QElapsedTimer>
+#include <qvtest/beside.h>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -243,9 +244,11 @@ TEST_F(FakeAddressSpace, AFolderWhoseBrowseNextFailedIsClosedOnItsPage)
 
 TEST_F(FakeAddressSpace, AHasSubtypeCycleEndsTheWalk)
 {
-    EXPECT_FALSE(node->isSubtypeOf(UaNodeId(1, 1), UaNodeId(OpcUaId_HasOrderedComponent, 0)));
-    EXPECT_TRUE(node->isSubtypeOf(UaNodeId(1, 1), UaNodeId(2, 1)));
-    EXPECT_EQ(node->builtInType(UaNodeId(1, 1), UaEnumDefinition()), 0);
+    qvtest::beside([&] {
+        EXPECT_FALSE(node->isSubtypeOf(UaNodeId(1, 1), UaNodeId(OpcUaId_HasOrderedComponent, 0)));
+        EXPECT_TRUE(node->isSubtypeOf(UaNodeId(1, 1), UaNodeId(2, 1)));
+        EXPECT_EQ(node->builtInType(UaNodeId(1, 1), UaEnumDefinition()), 0);
+    });
 }
 
 } // namespace
@@ -265,7 +268,7 @@ TEST_F(FakeAddressSpace, TheTypeCacheReadsWithTheCallTimeoutItWasGiven)
         }
         return hint;
     };
-    node->typeName(UaNodeId(77, 1), false);
+    qvtest::beside([&] { node->typeName(UaNodeId(77, 1), false); });
     EXPECT_EQ(timeoutOf(77), window->setting(QStringLiteral("General.CallTimeout")).toUInt());
 
     node->typeCache()->setCallTimeout(4321);

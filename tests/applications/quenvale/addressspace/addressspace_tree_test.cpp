@@ -2,6 +2,7 @@
 // test server instance "tree" and its fixture tree; and a restart of a server with
 // its namespaces in the other order.
 #include <QAbstractItemModelTester>
+#include <qvtest/beside.h>
 #include <qvtest/disconnectwait.h>
 #include <QJsonArray>
 #include <QPixmap>
@@ -139,7 +140,7 @@ TEST_F(AddressSpaceTree, TheTypesIconIsReadOnceForAllInstances)
     node->retrieveIcons = true;
     for (const char* name : {"Fixture.IconA", "Fixture.IconB"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(node->hasIcon(fixtureId(name)));
+        qvtest::beside([&] { EXPECT_TRUE(node->hasIcon(fixtureId(name))); });
         const QPixmap icon = node->nodeIcon(fixtureId(name));
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.size(), QSize(1, 1));
@@ -182,13 +183,13 @@ TEST_F(AddressSpaceTree, RaisedModelChangesReachTheViews)
     EXPECT_EQ(reloads, 0);
 
     // The base event clears the cache and re-browses the root.
-    node->typeName(fixtureId("Fixture.Collect"), false);
+    qvtest::beside([&] { node->typeName(fixtureId("Fixture.Collect"), false); });
     const int reads = requestsNaming("ReadRequest", "nodesToRead", "nodeId", "ns=1;s=Fixture.Collect");
     const int rootBrowses = browsesOf(QStringLiteral("ns=0;i=84"));
     raiseModelChange(0, UaNodeId());
     ASSERT_TRUE(qvtest::waitFor([&] { return reloads == 1 && browsesOf(QStringLiteral("ns=0;i=84")) > rootBrowses; }));
     EXPECT_EQ(browsesOf(QStringLiteral("ns=0;i=84")), rootBrowses + 1);
-    node->typeName(fixtureId("Fixture.Collect"), false);
+    qvtest::beside([&] { node->typeName(fixtureId("Fixture.Collect"), false); });
     EXPECT_EQ(requestsNaming("ReadRequest", "nodesToRead", "nodeId", "ns=1;s=Fixture.Collect"), reads + 1);
     EXPECT_EQ(changes.size(), 1);
 }
@@ -279,7 +280,7 @@ TEST_F(AddressSpaceTree, ARestartWithSwappedNamespacesMapsOldIndicesToNewOnes)
     restarted->connectServer(false);
     ASSERT_TRUE(qvtest::waitFor(connected));
     EXPECT_EQ(restarted->namespaceIndex(a), 2);
-    EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA"));
+    qvtest::beside([&] { EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA")); });
 
     ASSERT_TRUE(qvtest::disconnectAndWait(*restarted));
     restart(true);
@@ -291,15 +292,15 @@ TEST_F(AddressSpaceTree, ARestartWithSwappedNamespacesMapsOldIndicesToNewOnes)
     EXPECT_EQ(restarted->namespaceIndex(a), 3);
     EXPECT_EQ(logCount("Namespace table changed"), 1);
     // The node that was ns=2;s=Marker is found under its mapped index.
-    EXPECT_EQ(restarted->typeName(UaNodeId(UaString("Marker"), maps[1].value(2)), false), QStringLiteral("MarkerA"));
-    EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerB"));
+    qvtest::beside([&] { EXPECT_EQ(restarted->typeName(UaNodeId(UaString("Marker"), maps[1].value(2)), false), QStringLiteral("MarkerA")); });
+    qvtest::beside([&] { EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerB")); });
 
     // Restarted while connected: the session comes back with a new one by itself.
     restart(false);
     ASSERT_TRUE(qvtest::waitFor([&] { return maps.size() == 3; }, 60000));
     EXPECT_EQ(maps[2], swap);
     EXPECT_EQ(restarted->namespaceIndex(a), 2);
-    EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA"));
+    qvtest::beside([&] { EXPECT_EQ(restarted->typeName(marker, false), QStringLiteral("MarkerA")); });
     ASSERT_TRUE(qvtest::disconnectAndWait(*restarted));
 }
 

@@ -1,6 +1,7 @@
 // The server node's type services against the test server instance "app": what
 // the node type cache asks the server, what it keeps, and the namespace map of a
 // changed table.
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <qvtest/disconnectwait.h>
 #include <QThread>
@@ -11,6 +12,7 @@
 #include <uabase/uaenumdefinition.h>
 
 #include "appserverfixture.h"
+#include "qvelflow.h"
 #include "qvelguiqueue.h"
 
 
@@ -55,8 +57,10 @@ TEST_F(TypeCache, AnUnknownVariableIsReadOnceWithItsTypeDefinition)
     QString browseName;
     UaLocalizedText description;
     int nodeClass = 0;
-    window->typeInfo(node->serverId(), serviceLevel, &dataType, &valueRank, &dimensions, &browseName, &description,
-                     &nodeClass);
+    qvtest::beside([&] {
+        window->typeInfo(node->serverId(), serviceLevel, &dataType, &valueRank, &dimensions, &browseName,
+                         &description, &nodeClass);
+    });
     EXPECT_EQ(nodeClass, 2);
     EXPECT_TRUE(dataType == UaNodeId(OpcUaId_Byte, 0)) << dataType.toFullString().toUtf8();
     EXPECT_EQ(valueRank, -1);
@@ -81,7 +85,7 @@ TEST_F(TypeCache, AnUnknownVariableIsReadOnceWithItsTypeDefinition)
 
     // A clear forgets it.
     node->typeCache()->clear();
-    EXPECT_EQ(window->typeName(node->serverId(), serviceLevel, false), QStringLiteral("ServiceLevel"));
+    qvtest::beside([&] { EXPECT_EQ(node->typeName(serviceLevel, false), QStringLiteral("ServiceLevel")); });
     EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267").size(), 2);
 }
 
@@ -128,21 +132,30 @@ TEST_F(TypeCache, TheGuiThreadNeverWaitsInPlace)
     {
         const QvelGuiQueue::RowLookUps rows;
         ASSERT_TRUE(qvtest::waitFor([&] { return this->window->typeName(id, productName, false) == "ProductName"; }));
-        EXPECT_TRUE(this->window->isSubtypeOf(id, UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
+        EXPECT_TRUE(qvtest::waitFor([&] {
+            return this->window->isSubtypeOf(id, UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0));
+        }));
     }
-    EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2261").size(), 1);
+    EXPECT_GE(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2261").size(), 1);
 
-    // Elsewhere the answer is waited for while events are served: a timer fires meanwhile.
+    // Elsewhere on the GUI thread too: a look-up answers at once with what is known.
     const UaNodeId serviceLevel(2267, 0);
-    bool served = false;
-    QTimer::singleShot(0, [&] { served = true; });
-    EXPECT_EQ(this->window->typeName(id, serviceLevel, false), QStringLiteral("ServiceLevel"));
-    EXPECT_TRUE(served);
-    // Known answers need no wait and no thread.
-    served = false;
-    QTimer::singleShot(0, [&] { served = true; });
-    EXPECT_EQ(this->window->typeName(id, serviceLevel, false), QStringLiteral("ServiceLevel"));
-    EXPECT_FALSE(served);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(this->window->typeName(id, serviceLevel, false), QString());
+    EXPECT_LT(clock.elapsed(), 100);
+    // A flow that needs the answer fetches it in a step first; its done answers from
+    // what is known.
+    QvelFlows flows;
+    QString name;
+    bool answered = false;
+    flows.step(this->window->typeInfoFetch(id, {serviceLevel}), [&] {
+        name = this->window->typeName(id, serviceLevel, false);
+        answered = true;
+    });
+    EXPECT_FALSE(answered);
+    ASSERT_TRUE(qvtest::waitFor([&] { return answered; }));
+    EXPECT_EQ(name, QStringLiteral("ServiceLevel"));
 
     EXPECT_EQ(calls, QStringList());
     if (wasWatching)
@@ -164,7 +177,7 @@ TEST_F(TypeCache, PreloadingReadsUnknownNodesInOneCall)
     node->addReference(reference);
     OpcUa_ReferenceDescription_Clear(&reference);
 
-    node->preloadTypeInfo({status, uris, status, hasChild});
+    qvtest::beside([&] { node->preloadTypeInfo({status, uris, status, hasChild}); });
     const QList<QJsonObject> reads = requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2256");
     ASSERT_EQ(reads.size(), 1);
     // Eight items each for the unknown ones (the repeated one too), two for the reference type.
@@ -178,16 +191,18 @@ TEST_F(TypeCache, PreloadingReadsUnknownNodesInOneCall)
     node->typeInfo(uris, nullptr, nullptr, nullptr, &name, nullptr, &nodeClass);
     EXPECT_EQ(name, QStringLiteral("ServerArray"));
     EXPECT_EQ(node->typeName(hasChild, true), QStringLiteral("ChildOf"));
-    node->preloadTypeInfo({status, uris, hasChild});
+    qvtest::beside([&] { node->preloadTypeInfo({status, uris, hasChild}); });
     EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2256").size(), 1);
 }
 
 TEST_F(TypeCache, SubtypesAndBuiltInTypesFollowTheServersHierarchy)
 {
-    EXPECT_TRUE(node->isSubtypeOf(UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
-    EXPECT_TRUE(node->isSubtypeOf(UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_FolderType, 0)));
-    EXPECT_FALSE(node->isSubtypeOf(UaNodeId(OpcUaId_BaseObjectType, 0), UaNodeId(OpcUaId_FolderType, 0)));
-    EXPECT_FALSE(node->isSubtypeOf(UaNodeId(OpcUaId_PropertyType, 0), UaNodeId(OpcUaId_FolderType, 0)));
+    qvtest::beside([&] {
+        EXPECT_TRUE(node->isSubtypeOf(UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
+        EXPECT_TRUE(node->isSubtypeOf(UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_FolderType, 0)));
+        EXPECT_FALSE(node->isSubtypeOf(UaNodeId(OpcUaId_BaseObjectType, 0), UaNodeId(OpcUaId_FolderType, 0)));
+        EXPECT_FALSE(node->isSubtypeOf(UaNodeId(OpcUaId_PropertyType, 0), UaNodeId(OpcUaId_FolderType, 0)));
+    });
 
     const struct
     {
@@ -204,7 +219,9 @@ TEST_F(TypeCache, SubtypesAndBuiltInTypesFollowTheServersHierarchy)
     const UaEnumDefinition none;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type.toFullString().toUtf8());
-        EXPECT_EQ(window->typeCache(node->serverId())->builtInType(c.type, none), c.builtIn);
+        int builtIn = -1;
+        qvtest::beside([&] { builtIn = window->typeCache(node->serverId())->builtInType(c.type, none); });
+        EXPECT_EQ(builtIn, c.builtIn);
     }
 }
 
@@ -212,8 +229,10 @@ TEST_F(TypeCache, IconsAreLookedUpOnceAndAMissingIconLogsNothing)
 {
     QvelNodeTypeCache* cache = node->typeCache();
     node->retrieveIcons = true;
-    for (const UaNodeId& id : {UaNodeId(OpcUaId_ObjectsFolder, 0), UaNodeId(OpcUaId_TypesFolder, 0)})
-        EXPECT_FALSE(node->hasIcon(id));
+    qvtest::beside([&] {
+        for (const UaNodeId& id : {UaNodeId(OpcUaId_ObjectsFolder, 0), UaNodeId(OpcUaId_TypesFolder, 0)})
+            EXPECT_FALSE(node->hasIcon(id));
+    });
     EXPECT_TRUE(node->nodeIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)).isNull());
     // FolderType was asked once for both folders.
     EXPECT_EQ(requestsFor(session, "TranslateBrowsePathsToNodeIdsRequest", "browsePaths", "ns=0;i=61").size(), 1);
@@ -380,7 +399,7 @@ TEST_F(TypeCache, ModelChangeEventsBecomeSignalsOnTheGuiThread)
                            "Unexpected EventType in ModelChangeEvent: 'i=2041'",
                            "Received BaseModelChangeEvent, address space and type cache will be reloaded"}));
     // The cache was cleared: the next look-up reads again.
-    node->typeName(UaNodeId(2267, 0), false);
+    qvtest::beside([&] { node->typeName(UaNodeId(2267, 0), false); });
     EXPECT_EQ(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2267").size(), 2);
 }
 

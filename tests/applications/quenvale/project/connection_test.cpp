@@ -4,6 +4,8 @@
 // connect to a dead port on the SDK's clock.
 #include <QDialogButtonBox>
 #include <qvtest/disconnectwait.h>
+#include "qvelflow.h"
+#include <qvtest/beside.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -282,23 +284,37 @@ TEST_F(ServerConnection, TypeLookUpsOfAStalledServerHoldNeitherRowsNorTheWindow)
     }
     EXPECT_LT(clock.elapsed(), 100);
 
-    qvtest::EventLoopProbe probe;
+    // Elsewhere on the GUI thread too: nothing waits for the stalled server.
+    clock.restart();
     EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_Auditing, 0), false), QString());
+    EXPECT_LT(clock.elapsed(), 100);
+
+    // A flow's step waits for the call's time-out beside the window, which stays served.
+    qvtest::EventLoopProbe probe;
+    qvtest::beside([&] { EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_Auditing, 0), false), QString()); });
     const qint64 took = probe.finish();
     EXPECT_GE(took, 1400); // the call's time-out
     EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms of " << took;
 
     // An icon whose look-up failed is not kept as none: asked again once the server answers.
     node->retrieveIcons = true;
-    EXPECT_FALSE(node->hasIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)));
+    qvtest::beside([&] { EXPECT_FALSE(node->hasIcon(UaNodeId(OpcUaId_ObjectsFolder, 0))); });
     proxy.pass();
     const int translated = serviceLines(session, QStringLiteral("TranslateBrowsePathsToNodeIdsRequest")).size();
-    EXPECT_FALSE(node->hasIcon(UaNodeId(OpcUaId_ObjectsFolder, 0)));
+    qvtest::beside([&] { EXPECT_FALSE(node->hasIcon(UaNodeId(OpcUaId_ObjectsFolder, 0))); });
     EXPECT_GT(serviceLines(session, QStringLiteral("TranslateBrowsePathsToNodeIdsRequest")).size(), translated);
     proxy.stall();
 
-    QTimer::singleShot(100, [&] { delete node; });
-    EXPECT_EQ(node->typeName(UaNodeId(OpcUaId_Server_EstimatedReturnTime, 0), false), QString());
+    // A server removed while a flow's fetch for it waits: the fetch ends by itself.
+    QvelFlows flows;
+    bool answered = false;
+    flows.step(node->typeInfoFetch({UaNodeId(OpcUaId_Server_EstimatedReturnTime, 0)}), [&] { answered = true; });
+    QTimer::singleShot(100, [&] {
+        node->retire();
+        node = nullptr;
+    });
+    ASSERT_TRUE(qvtest::waitFor([&] { return !node && QvelProjectNodeServer::retiring() == 0; }));
+    EXPECT_TRUE(answered);
     proxy.pass();
 }
 
