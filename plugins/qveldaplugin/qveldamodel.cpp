@@ -1,5 +1,6 @@
 #include "qveldamodel.h"
 
+#include <QPointer>
 #include <QColor>
 #include <QLocale>
 #include <QMessageBox>
@@ -684,19 +685,26 @@ bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, 
                 .arg(utf8(nodeIds.first().toFullString())),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes) {
-            const UaNodeId object = nodeIds.first();
-            nodeIds.clear();
-            names.clear();
-            m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType, nodeIds,
-                                    names);
-            if (nodeIds.isEmpty())
-                return true;
+            // The folder's variables are added once the walk has ended; the drop returns now.
+            const QPointer<QvelDaModel> model(this);
+            m_app->collectDropNodes(serverId, nodeIds.first(), OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType,
+                                    [model, serverId](const QList<UaNodeId>& ids, const QStringList& collected) {
+                                        if (model && !ids.isEmpty())
+                                            model->addDropped(serverId, ids, collected);
+                                    });
+            return true;
         } else {
             // The sheet takes variables only: an object has no value to monitor (its row would
             // only ever show BadAttributeIdInvalid).
             return true;
         }
     }
+    addDropped(serverId, nodeIds, names);
+    return true;
+}
+
+void QvelDaModel::addDropped(OpcUa_UInt32 serverId, const QList<UaNodeId>& nodeIds, const QStringList& names)
+{
     const QString modeText = m_app->setting(QStringLiteral("DaPlugin.MonitoringMode.Default")).toString();
     OpcUa_Int32 mode = OpcUa_MonitoringMode_Reporting;
     if (modeText == QLatin1String("Disabled"))
@@ -719,7 +727,6 @@ bool QvelDaModel::dropMimeData(const QMimeData* mime, Qt::DropAction, int, int, 
         items.append(item);
     }
     addItems(serverId, items);
-    return true;
 }
 
 void QvelDaModel::addItems(OpcUa_UInt32 serverId, const QList<QvelDaItem>& items)

@@ -80,6 +80,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
+    // Rows for dropped nodes, with the view's default monitoring settings.
+    void addDropped(OpcUa_UInt32 serverId, const QList<UaNodeId>& nodeIds, const QStringList& names);
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
     // No range check: callers pass rows of valid indexes.

@@ -270,14 +270,14 @@ void QvelNodeModel::addObject(ProjectServerId serverId, const UaNodeId& object)
     if (!alive)
         return;
     if (answer == QMessageBox::Yes && m_app) {
-        // The folder itself is not added: the lists receive its collected children.
-        QStringList names;
-        nodeIds.clear();
-        m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType, nodeIds,
-                                names);
-        // The browse serves events, which may have taken this model away.
-        if (!alive)
-            return;
+        // The folder itself is not added: its collected children are, once the walk has
+        // ended, unless the model went meanwhile.
+        m_app->collectDropNodes(serverId, object, OpcUa_NodeClass_Variable | OpcUa_NodeClass_VariableType,
+                                [alive, serverId](const QList<UaNodeId>& ids, const QStringList&) {
+                                    if (alive)
+                                        alive->addNodes(serverId, ids);
+                                });
+        return;
     }
     addNodes(serverId, nodeIds);
 }

@@ -11,6 +11,7 @@
 #include <QTranslator>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qwt_plot.h>
 #include <qwt_plot_canvas.h>
@@ -157,7 +158,10 @@ protected:
     }
     QString hover(const QPoint& at)
     {
+        // QTest serves events while it moves the mouse: a wait of the test's own.
+        ++qvtest::testWaits();
         QTest::mouseMove(canvas(), at);
+        --qvtest::testWaits();
         return picker->trackerText(at).text();
     }
 

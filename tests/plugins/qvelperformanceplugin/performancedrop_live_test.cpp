@@ -64,7 +64,8 @@ TEST_F(PerformanceDrop, AFolderDroppedRecursivelyBringsItsVariables)
         QvelNodeModel model(window.get());
         const std::unique_ptr<QMimeData> data = drop(folder, OpcUa_NodeClass_Object);
         EXPECT_TRUE(model.dropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
-        EXPECT_TRUE(qvtest::waitFor([&] { return !model.isAdding(); }));
+        // The folder's walk, then the adds, come after the drop has returned.
+        EXPECT_TRUE(qvtest::waitFor([&] { return !model.isAdding() && ids(model).size() == c.expected.size(); }));
         EXPECT_EQ(questions, 1);
         QStringList found = ids(model);
         std::sort(found.begin(), found.end());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <qvtest/waitfor.h>
+
 #include "prompttesting.h"
 #include "qvelguiqueue.h"
 
@@ -53,15 +55,15 @@ NestedLoops nestedLoops()
     const QByteArray mode = qgetenv("QV_NESTED_LOOPS");
     if (mode == "off")
         return NestedLoops::Off;
-    if (mode == "fail")
-        return NestedLoops::Fail;
-    return NestedLoops::Log;
+    if (mode == "log")
+        return NestedLoops::Log;
+    return NestedLoops::Fail;
 }
 
 void checkNesting(QObject* receiver, const QEvent* event)
 {
     static const NestedLoops mode = nestedLoops();
-    if (mode == NestedLoops::Off || g_levels.empty() || !fromEventLoop(event))
+    if (mode == NestedLoops::Off || g_levels.empty() || !fromEventLoop(event) || qvtest::testWaits() > 0)
         return;
     const bool ownLoop = QThread::currentThread()->loopLevel() > g_levels.back();
     if (ownLoop && (QApplication::activeModalWidget() || QApplication::activePopupWidget()))
@@ -103,7 +105,7 @@ public:
 };
 
 // A service call made on the GUI thread while it delivers an event, outside a job or
-// runServingEvents, fails the running test, with the caller's stack where a sanitizer
+// a flow's step, fails the running test, with the caller's stack where a sanitizer
 // can print it. The test body's own calls (set-up, checks against the server, a view's
 // function called directly) are the test's and are not counted.
 void failGuiThreadCalls()

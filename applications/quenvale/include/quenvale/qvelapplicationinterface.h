@@ -81,7 +81,8 @@ public:
     virtual QvelAddressSpaceModel* createAddressSpaceModel(ProjectServerId serverId, const UaNodeId& startNode,
                                                            const UaNodeId& referenceType, uint nodeClassMask,
                                                            uint resultMask) = 0;
-    // nodeId by value: a caller may pass an element of the nodeIds it gets back.
+    // nodeId by value: a caller may pass an element of the nodeIds it gets back. Waits
+    // for nothing: filled only when the walk needed no browse.
     virtual void collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,
                                   QList<UaNodeId>& nodeIds, QStringList& displayNames) = 0;
     // The same without waiting for the server: done gets the lists once the walk has

@@ -18,22 +18,9 @@ QvelCallGuard guardOf(QObject* receiver);
 void post(const QvelCallGuard& guard, std::function<void()> call);
 // Debug builds stop unless called on the GUI thread; for functions that change models.
 void assertGuiThread();
-// GUI thread: runs work on a thread of its own and serves every event meanwhile (user
-// input too, so a Cancel can be clicked), returning once work has ended. For service
-// calls that must not hold the window still; work touches nothing the served events
-// may change, and the caller checks afterwards that what it works on is still there.
-void runServingEvents(const std::function<void()>& work);
-// GUI thread: serves every event until finished() holds; for a receiver's end that waits
-// for a call still running beside the window. Whoever makes it hold calls wake().
-void serveEventsUntil(const std::function<bool()>& finished);
-// Any thread: a serveEventsUntil looks at its condition again.
-void wake();
-// Any thread: a service call that must not hold the window. On the GUI thread it is
-// runServingEvents (with its duties for the caller); on any other thread, a job's say,
-// and while a widget paints (no events may be served there), work runs in place.
-void runServiceCall(const std::function<void()>& work);
-// Any thread: true while the work of a runServingEvents call (of any caller), or a
-// session work begun below, still runs on its thread; a session must not go away under it.
+// Any thread: true while a session work begun below (a flow's step, say) still runs;
+// a session must not go away under it. The GUI thread never waits for a server: what
+// it asks of one runs as a flow's step (qvelflow.h).
 bool servingWorkRunning();
 // Any thread: a job that uses a session off the GUI thread counts from begin to end as
 // such work, so the session's connection waits for it before the session goes.
@@ -43,8 +30,8 @@ void endSessionWork();
 // The check that no service call holds the window: the SDK tells of each synchronous
 // call as it starts, and one made on the thread that installed the check (the GUI
 // thread) goes to report, or without one is logged once per service (Qt's debug
-// level, category "quenvale.guithread"). The calls of jobs and of runServingEvents'
-// work run on threads of their own and pass. Installing again replaces the report;
+// level, category "quenvale.guithread"). The calls of jobs and of flows' steps run on
+// threads of their own and pass. Installing again replaces the report;
 // the one replaced is returned.
 using GuiThreadCallReport = std::function<void(const char* object, const char* method)>;
 GuiThreadCallReport watchGuiThreadCalls(GuiThreadCallReport report = {});

@@ -75,43 +75,10 @@ void QvelGuiQueue::beginSessionWork()
 void QvelGuiQueue::endSessionWork()
 {
     servingWorks.fetch_sub(1);
-    // Wakes a connection that serves events until the work has ended.
-    queue().post([] {}, false);
-}
-
-void QvelGuiQueue::runServingEvents(const std::function<void()>& work)
-{
-    assertGuiThread();
-    std::atomic<bool> done{false};
-    servingWorks.fetch_add(1);
-    std::thread worker([&] {
-        work();
-        servingWorks.fetch_sub(1);
-        done.store(true);
-        wake();
-    });
-    serveEventsUntil([&] { return done.load(); });
-    worker.join();
-}
-
-void QvelGuiQueue::serveEventsUntil(const std::function<bool()>& finished)
-{
-    assertGuiThread();
-    while (!finished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-void QvelGuiQueue::wake()
-{
-    // An empty call through the queue ends the wait for more events; it may run after
-    // the wait it woke has returned.
-    post(QvelCallGuard(), [] {});
 }
 
 namespace {
-// Events served inside a paint event would paint again into the painter still open:
-// a call made while a widget paints (a model's data() asking a server) stays where
-// it is, and the check of GUI-thread calls reports it.
+// A look-up made while a widget paints answers at once, whatever else holds.
 bool widgetPainting()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -128,15 +95,6 @@ thread_local int t_rowLookUps = 0;
 thread_local int t_lookUpMisses = 0;
 thread_local int t_firstLooks = 0;
 } // namespace
-
-void QvelGuiQueue::runServiceCall(const std::function<void()>& work)
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread() && !widgetPainting())
-        runServingEvents(work);
-    else
-        work();
-}
 
 namespace {
 Q_LOGGING_CATEGORY(guiThreadCalls, "quenvale.guithread")

@@ -220,21 +220,25 @@ void QvelApplicationServices::collectDropNodes(ProjectServerId serverId, UaNodeI
                                                uint nodeClassMask, QList<UaNodeId>& nodeIds,
                                                QStringList& displayNames)
 {
-    // For callers that still want the lists on return: the window serves events until
-    // the walk has ended. Plug-ins take the form with a done instead.
-    QPointer<QvelProjectNodeServer> server = serverOf(m_context.project, serverId);
-    QPointer<QvelAddressSpaceModel> model = server ? addressSpaceModel(server->widget) : nullptr;
+    // Nothing waits for the server: the lists come back filled only when the walk
+    // needed no browse (what it found was known); otherwise they come back empty and the
+    // walk goes on for nobody. Plug-ins take the form with a done.
+    QvelProjectNodeServer* server = serverOf(m_context.project, serverId);
+    QvelAddressSpaceModel* model = server ? addressSpaceModel(server->widget) : nullptr;
     if (!model)
         return;
     nodeIds.clear();
     displayNames.clear();
-    bool ended = false;
-    model->collectChildren(nodeId, nodeClassMask, [&](const QList<UaNodeId>& ids, const QStringList& names) {
-        nodeIds = ids;
-        displayNames = names;
-        ended = true;
+    auto found = std::make_shared<std::pair<QList<UaNodeId>, QStringList>>();
+    auto ended = std::make_shared<bool>(false);
+    model->collectChildren(nodeId, nodeClassMask, [found, ended](const QList<UaNodeId>& ids, const QStringList& names) {
+        *found = {ids, names};
+        *ended = true;
     });
-    QvelGuiQueue::serveEventsUntil([&] { return ended || !model || !server; });
+    if (*ended) {
+        nodeIds = found->first;
+        displayNames = found->second;
+    }
 }
 
 void QvelApplicationServices::collectDropNodes(ProjectServerId serverId, UaNodeId nodeId, uint nodeClassMask,

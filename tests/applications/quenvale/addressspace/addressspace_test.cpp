@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QStackedWidget>
 #include <QTreeView>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <opcua_identifiers.h>
 
@@ -296,10 +297,14 @@ TEST_F(AddressSpace, ThePageSelectsAndCollectsForPlugIns)
                              });
     ASSERT_TRUE(qvtest::waitFor([&] { return ended; }));
     EXPECT_TRUE(names->contains(QStringLiteral("ProductName")));
+    // The form with lists waits for nothing: it answers at once, what it was given cleared.
     QList<UaNodeId> ids{UaNodeId(1, 1)};
     QStringList displayNames{QStringLiteral("kept?")};
+    QElapsedTimer clock;
+    clock.start();
     window->collectDropNodes(node->serverId(), buildInfo, OpcUa_NodeClass_Variable, ids, displayNames);
-    EXPECT_EQ(displayNames, *names);
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_FALSE(displayNames.contains(QStringLiteral("kept?")));
     EXPECT_EQ(ids.size(), displayNames.size());
     // No page for an unknown server: nothing, and no done.
     ended = false;

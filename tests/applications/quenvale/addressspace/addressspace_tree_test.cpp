@@ -54,7 +54,7 @@ protected:
         v.copyTo(&request.inputArguments[1]);
         UaClientSdk::MethodCallResult result;
         UaStatus status;
-        QvelGuiQueue::runServingEvents([&] { status = node->session()->call(settings, request, result); });
+        qvtest::beside([&] { status = node->session()->call(settings, request, result); });
         ASSERT_TRUE(status.isGood()) << status.toString().toUtf8();
     }
 };

@@ -1,9 +1,10 @@
 // The check that no service call holds the window, against the test server "app": a
-// call made on the GUI thread is reported, one in runServingEvents' work or in a job
+// call made on the GUI thread is reported, one on a thread beside the window or in a job
 // is not, and the address space model's browses (expand, refresh, locate, collect)
 // make none on the GUI thread.
 #include <QComboBox>
 #include <gtest/gtest.h>
+#include <qvtest/beside.h>
 #include <clientsdk/uasession.h>
 
 #include <atomic>
@@ -78,7 +79,7 @@ TEST_F(GuiThreadCalls, AreReportedOnTheGuiThreadOnlyAndNotInJobsOrServedWork)
     reported.clear();
 
     UaStatus served;
-    QvelGuiQueue::runServingEvents([&] { served = readServerState(); });
+    qvtest::beside([&] { served = readServerState(); });
     EXPECT_TRUE(served.isGood());
 
     std::atomic<int> done{0};

@@ -64,38 +64,3 @@ TEST(JobPool, AWorkerStartsWithTheFirstJob)
     pools.clear();
     EXPECT_EQ(record.all(), (Events{"run first", "done first", "delete first"}));
 }
-
-// Work on a thread of its own while the GUI thread serves its events: timers run
-// meanwhile (the window's input too), a serving call inside another one works, and
-// each returns only once its work has ended.
-TEST(GuiQueueServing, EventsAreServedUntilTheWorkHasEnded)
-{
-    std::atomic<bool> workDone{false};
-    int ticks = 0;
-    bool innerReturnedAfterItsWork = false;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (++ticks != 3)
-            return;
-        std::atomic<bool> innerDone{false};
-        QvelGuiQueue::runServingEvents([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            innerDone = true;
-        });
-        innerReturnedAfterItsWork = innerDone;
-    });
-    tick.start(5);
-    QElapsedTimer took;
-    took.start();
-    QvelGuiQueue::runServingEvents([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        workDone = true;
-    });
-    tick.stop();
-    EXPECT_TRUE(workDone);
-    EXPECT_GE(took.elapsed(), 290);
-    EXPECT_GE(ticks, 10);
-    EXPECT_TRUE(innerReturnedAfterItsWork);
-    // Work that ends at once returns at once.
-    QvelGuiQueue::runServingEvents([] {});
-}

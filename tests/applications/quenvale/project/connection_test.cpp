@@ -228,9 +228,9 @@ TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
     }
 }
 
-// A server removed while a plug-in's call runs beside the served window (its removal one of
-// the events served) keeps its session until that call has ended.
-TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAServedCallHasEnded)
+// A server removed while a flow's step uses its session keeps the session until that
+// step has ended; the removal itself waits for nothing.
+TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAStepHasEnded)
 {
     auto* node = new QvelProjectNodeServer(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
                                                    uniqueSession("served")),
@@ -240,16 +240,20 @@ TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAServedCallHasEnded)
     UaClientSdk::UaSession* session = node->session();
     std::atomic<bool> workEnded{false};
     bool endedBeforeRemoval = false;
-    QTimer::singleShot(50, [&] {
-        delete node;
-        endedBeforeRemoval = workEnded;
-    });
-    QvelGuiQueue::runServingEvents([&] {
+    QvelFlows flows;
+    flows.step([session, &workEnded] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         // Freed under this read without the wait (AddressSanitizer says so).
         EXPECT_TRUE(session->isConnected() || !session->isConnected());
         workEnded = true;
-    });
+    }, [] {});
+    QElapsedTimer clock;
+    clock.start();
+    node->retire();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(QvelProjectNodeServer::retiring(), 1);
+    ASSERT_TRUE(qvtest::waitFor([&] { return QvelProjectNodeServer::retiring() == 0; }));
+    endedBeforeRemoval = workEnded;
     EXPECT_TRUE(endedBeforeRemoval);
 }
 
@@ -800,7 +804,7 @@ TEST_F(ServerConnection, AnIgnoredHostNameErrorIsNotAskedAgainOnReconnect)
     UaDiagnosticInfos diagnostics;
     ASSERT_NE(node.session(), nullptr);
     UaStatus read;
-    QvelGuiQueue::runServingEvents(
+    qvtest::beside(
         [&] { read = node.session()->read(service, 0, OpcUa_TimestampsToReturn_Both, ids, values, diagnostics); });
     EXPECT_TRUE(read.isGood());
     qvtest::disconnectAndWait(node);
