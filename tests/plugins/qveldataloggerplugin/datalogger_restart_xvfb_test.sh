@@ -60,5 +60,6 @@ start_server "$port"
 wait_until 60 "rows after the restart" more_rows $(( before + 5 )) || { echo "no rows after the restart ($(rows), $before before)" >&2; exit 1; }
 window_picture "$screenshot"
 after="$(rows)"
-click 605 494          # Stop
+# The running counters never let the screen hold still: Stop without waiting for that.
+tap 605 494            # Stop
 echo "ok: $before rows before the restart, $after after; picture in $screenshot"
