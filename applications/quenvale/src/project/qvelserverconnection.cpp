@@ -155,15 +155,8 @@ void QvelServerConnection::shutdown()
     QvelGuiQueue::queue().close(m_guard);
     // A session the SDK still holds (one left in an error, say) is disconnected on a
     // thread of its own, so the check of GUI-thread calls sees no call here.
-    if (m_session->isConnected() && !m_disconnecting) {
-        const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-        UaSession* session = m_session;
-        startWorker([session, timeout] {
-            ServiceSettings settings;
-            settings.callTimeout = timeout;
-            session->disconnect(settings, OpcUa_True);
-        });
-    }
+    if (m_session->isConnected() && !m_disconnecting)
+        closeHeldSession();
     // A call still running on the session (the owner went during one) ends before
     // the session goes. A stopped server's call ends with the disconnect above.
     while (!workersDone() || QvelGuiQueue::servingWorkRunning())
@@ -172,6 +165,17 @@ void QvelServerConnection::shutdown()
     m_host->sessionEnding();
     delete m_session;
     m_session = nullptr;
+}
+
+void QvelServerConnection::closeHeldSession()
+{
+    const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+    UaSession* session = m_session;
+    startWorker([session, timeout] {
+        ServiceSettings settings;
+        settings.callTimeout = timeout;
+        session->disconnect(settings, OpcUa_True);
+    });
 }
 
 void QvelServerConnection::retire(std::function<void()> finished)
@@ -186,15 +190,8 @@ void QvelServerConnection::retire(std::function<void()> finished)
     m_connectAfterDisconnect = false;
     m_retired = std::move(finished);
     // A session the SDK still holds (one left in an error, say) goes too.
-    if (m_session->isConnected() && !m_disconnecting) {
-        const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-        UaSession* session = m_session;
-        startWorker([session, timeout] {
-            ServiceSettings settings;
-            settings.callTimeout = timeout;
-            session->disconnect(settings, OpcUa_True);
-        });
-    }
+    if (m_session->isConnected() && !m_disconnecting)
+        closeHeldSession();
     // Work ends on threads that do not know of this connection: it looks now and then.
     m_retireTimer = new QTimer(this);
     m_retireTimer->setInterval(20);

@@ -127,6 +127,9 @@ private:
     bool workersDone() const;
     void reapWorkers(bool all);
     void finishDisconnect(const UaStatus& result);
+    // A session the SDK still holds (one left in an error, say) is disconnected on a
+    // worker, which the connection's end waits for.
+    void closeHeldSession();
     // A retiring connection looks whether its session is free now.
     void checkRetired();
 
