@@ -323,7 +323,7 @@ TEST_F(ServerConnection, TypeLookUpsOfAStalledServerHoldNeitherRowsNorTheWindow)
 }
 
 // Rows asking for many nodes' types while the server stalls and answers in turn, the
-// cache is cleared as at a new session, and flows wait for answers: every look-up ends,
+// cache is cleared as at a new session, and flows fetch what they need: every look-up ends,
 // the window is served throughout and the names come once the server answers.
 // QV_STRESS_SECONDS sets the length (3 s by default, as CI runs it; longer by hand).
 TEST_F(ServerConnection, TypeLookUpsStayPromptThroughStallsAndClears)
@@ -362,10 +362,19 @@ TEST_F(ServerConnection, TypeLookUpsStayPromptThroughStallsAndClears)
             node.typeCache()->clear();
             ++clears;
         } else if (what == 2) {
+            // A flow that needs the answer fetches it in a step and goes on in its done;
+            // the window is served meanwhile.
             QElapsedTimer wait;
             wait.start();
-            node.typeName(UaNodeId(ids[std::rand() % 14], 0), false);
-            EXPECT_LT(wait.elapsed(), 3000);
+            const UaNodeId id(ids[std::rand() % 14], 0);
+            QvelFlows flows;
+            bool answered = false;
+            flows.step(node.typeInfoFetch({id}), [&] {
+                node.typeName(id, false);
+                answered = true;
+            });
+            // Each of its reads gives up after the cache's time-out (400 ms).
+            EXPECT_TRUE(qvtest::waitFor([&] { return answered; }, 5000)) << wait.elapsed() << " ms";
             ++waits;
         } else {
             QElapsedTimer pass;
