@@ -8,6 +8,10 @@
 // Two more threads share one list: one defines and deletes it while the other reads it under
 // its variable access and disconnects now and then while holding that access.
 //
+// Connects are synchronous, asynchronous, and synchronous beside the reconnect thread an
+// asynchronous one left; a second handler, made anew each time, connects synchronously beside
+// its reconnect thread while another thread disconnects or ends it.
+//
 // QV_STRESS_SECONDS sets the length (20 s by default, as CI runs it; longer by hand).
 #include <EasyDIVAdizore.h>
 #include <PLCComARTI3.h>
@@ -217,6 +221,8 @@ private:
 };
 
 ChannelSeam s_channels;
+// Set in a thread whose opens a hook looks for.
+thread_local bool t_bMarksItsOpen = false;
 
 class SeamArti3 : public CPLCComARTI3
 {
@@ -360,18 +366,70 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     // asynchronous connect does not try again after that; a synchronous one does, as a client
     // told so would, once the configuration with the credentials is back.
     std::atomic<long> lastConnect{0};
+    std::atomic<int> besideThread{0};
     threads.push_back(worker(2, [&](std::mt19937 &random) {
         const long last = lastConnect.load();
         if (last == 55 || last == 57) {
             lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
         } else {
-            switch (random() % 4) {
+            switch (random() % 6) {
             case 0: DIVAdizoreDisconnect(h); break;
             case 1: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
+            case 2:
+                // A synchronous connect beside the reconnect thread an asynchronous one left.
+                DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1);
+                pause(random, 0, 1500);
+                lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
+                besideThread++;
+                break;
+            case 3: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1); break;
             default: lastConnect = DIVAdizoreConnect(h, 0, 0, 1); break;
             }
         }
         pause(random, 50, 400);
+    }));
+    // A second handler: a synchronous connect beside the reconnect thread of an asynchronous
+    // one, and another thread disconnects or ends the handler once that connect opens (it then
+    // holds the connect semaphore, which the disconnect and the exit wait for).
+    Records records2(sim.port());
+    const std::string log2 = dir.file("second.log");
+    std::atomic<int> disconnectsDuring{0}, exitsDuring{0};
+    std::atomic<bool> connectorOpens{false};
+    s_channels.set([&connectorOpens](OpenStep step, long) {
+        if (step == OpenStep::Before && t_bMarksItsOpen)
+            connectorOpens = true;
+    });
+    threads.push_back(worker(5, [&](std::mt19937 &random) {
+        const RTS_UINTPTR h2 = DIVAdizoreInit(&records2.config, &records2.device, log2.c_str());
+        if (h2 == 0) {
+            ADD_FAILURE() << "no second handler";
+            return;
+        }
+        DIVAdizoreConnect(h2, 0xFFFFFFFEu, 0, 1);
+        pause(random, 0, 1500);
+        connectorOpens = false;
+        std::atomic<bool> returned{false};
+        std::thread connector([&] {
+            t_bMarksItsOpen = true;
+            DIVAdizoreConnect(h2, 0xFFFFFFFFu, 0, 1);
+            returned = true;
+        });
+        while (!connectorOpens && !returned)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pause(random, 0, 20);
+        const bool bExit = random() % 2 == 0;
+        const bool bDuring = !returned;
+        if (bExit) {
+            EXPECT_EQ(DIVAdizoreExit(h2), 0);
+            exitsDuring += bDuring ? 1 : 0;
+        } else {
+            EXPECT_EQ(DIVAdizoreDisconnect(h2), 0);
+            disconnectsDuring += bDuring ? 1 : 0;
+        }
+        connector.join();
+        if (!bExit) {
+            EXPECT_EQ(DIVAdizoreExit(h2), 0);
+        }
     }));
     threads.push_back(worker(3, [&](std::mt19937 &random) {
         DIVAdizoreSetLogging(h, static_cast<int>(random() % 4 != 0), 0xFFFFFFFFu);
@@ -467,14 +525,25 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
         }
         pause(random, 1, 10);
     }));
+    // The captured log keeps its last seconds only: a long run would hold every line.
+    threads.push_back(worker(6, [&](std::mt19937 &) {
+        for (int waited = 0; waited < 5000 && std::chrono::steady_clock::now() < deadline; waited += 100)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(log.contains("Pool leak"));
+        log.clear();
+    }));
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(DIVAdizoreExit(h), 0);
     sim.kill();
+    s_channels.set(nullptr);
     std::printf("stress: %d s, %ld iterations, %d restarts, %d lists, %d reads, %d updates, %d changes, %d deletes "
-                "of a list read by another thread, %d reads and %d disconnects under its variable access\n",
+                "of a list read by another thread, %d reads and %d disconnects under its variable access, %d "
+                "synchronous connects beside a reconnect thread, %d disconnects and %d exits during a synchronous "
+                "connect\n",
                 seconds, iterations.load(), restarts.load(), listsDefined.load(), reads.load(), updates.load(),
-                changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load());
+                changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load(), besideThread.load(),
+                disconnectsDuring.load(), exitsDuring.load());
     EXPECT_GT(restarts.load(), 0);
     EXPECT_GT(listsDefined.load(), 0);
     // No thread of the handler is left once it is gone (the runtime's go with the last handler).
