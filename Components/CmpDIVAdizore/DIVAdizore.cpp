@@ -152,6 +152,7 @@ void CDIVAdizore::Construct()
     m_bKeepAliveOrphaned = 0;
     m_bComOrphaned = 0;
     m_hsemComOwner = RTS_INVALID_HANDLE;
+    m_hsemConnectCycle = RTS_INVALID_HANDLE;
     m_hOnlineOwner = RTS_INVALID_HANDLE;
     m_iOnlineDepth = 0;
 }
@@ -234,6 +235,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_hsemCycListAccess = SysSemCreate(nullptr);
     if (RTS_HANDLE_IS_BAD(m_hsemComOwner))
         m_hsemComOwner = SysSemCreate(nullptr);
+    m_hsemConnectCycle = SysSemCreate(nullptr);
 
     m_iItemAccessRefCount = 0;
     m_iReconnect = 0;
@@ -298,6 +300,7 @@ CDIVAdizore::~CDIVAdizore()
     DeleteSem(m_hsemCycListAccess);
     DeleteSem(m_hsemComOwner);
     DeleteSem(m_hsemAsyncMgr);
+    DeleteSem(m_hsemConnectCycle);
 
     UtlDeletePlcConfig(m_pPlcConfig);
     delete m_pPlcConfig;

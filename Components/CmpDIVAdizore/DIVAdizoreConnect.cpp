@@ -302,7 +302,7 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
             }
         }
         if (pCom == nullptr) {
-            SysSemLeave(m_hsemConnect);
+            LeaveConnectLast();
             return kResultNoClass;
         }
     }
@@ -326,18 +326,31 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
                         static_cast<int>(status));
             break;
         }
-        SysSemLeave(m_hsemConnect);
+        LeaveConnectLast();
         return kResultComStatus;
     }
     if (pStateChangedCallback != nullptr || GetStateChangedCallback() == nullptr)
         SetStateChangedCallback(pStateChangedCallback);
-    InitState();
+    /* One connect at a time (DIVAdizore.h): the state is set up, and a synchronous cycle run,
+       under the cycle lock, after a cycle of the reconnect thread in progress. The caller's
+       online access is let go of while it waits: that cycle needs it. */
+    const int32_t iHeld = LeaveOnlineAccessFully();
+    SysSemEnter(m_hsemConnectCycle);
+    for (int32_t i = 0; i < iHeld; i++)
+        EnterOnlineAccess(kForever);
+    /* The cycle waited for may have connected: that connection stays. */
+    const DIVADIZORE_STATE before = GetState();
+    const bool bConnectedBefore = before == STATE_RUNNING || (bConnectOnly && before == STATE_PLC_CONNECTED);
+    if (!bConnectedBefore)
+        InitState();
 
-    if (bSync) {
+    if (bSync && !bConnectedBefore) {
         AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: Connect: try a synchronous connect...");
         m_bLoadSymbolsOffline = 0;
         Reconnect();
-    } else {
+    }
+    SysSemLeave(m_hsemConnectCycle);
+    if (!bSync && !bConnectedBefore) {
         uint32_t ulWaitTime = ulConfiguredWait;
         const bool bWaitForFirstConnect = ulTimeout != kAsyncConfigured;
         if (ulTimeout != 0 && ulTimeout != kAsyncConfigured)
@@ -373,10 +386,23 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
         lResult = kResultOffline;
     } else {
         lResult = GetLastError();
+        /* A synchronous cycle that a Disconnect or the handler's end overtook failed at no step
+           and stored no error: it did not connect all the same. */
+        if (bSync && lResult == RESULT_OK)
+            lResult = kResultChannel;
     }
-    SysSemLeave(m_hsemConnect);
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-Connect(lResult=%ld)", lResult);
+    LeaveConnectLast();
     return lResult;
+}
+
+/* Counted like a worker's last leave of the owner semaphore (ThreadEnds): an Exit waiting for
+   the semaphore deletes the handler once it has it. */
+void CDIVAdizore::LeaveConnectLast()
+{
+    __atomic_add_fetch(&m_nThreadsEnding, 1, __ATOMIC_ACQ_REL);
+    SysSemLeave(m_hsemConnect);
+    __atomic_sub_fetch(&m_nThreadsEnding, 1, __ATOMIC_RELEASE);
 }
 
 long CDIVAdizore::ConnectPlc()
@@ -1164,6 +1190,10 @@ void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
     __atomic_store_n(&p->m_iReconnect, 1, __ATOMIC_RELEASE);
     p->AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: ReconnectThread (Id = 0x%X) started", uiId);
     for (;;) {
+        /* A client's synchronous connect may hold the cycle: this one then finds the state
+           that connect left. A Disconnect asks the thread to end while it waits. */
+        if (!p->EnterCycleFromThread(ptp))
+            break;
         const uint32_t ulStart = SysTimeGetMs();
         p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: Reconnect cycle begin...",
                        static_cast<int>(p->m_iReconnect));
@@ -1180,6 +1210,7 @@ void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
         p->AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: Reconnect[%d]: Reconnect cycle end",
                        static_cast<int>(p->m_iReconnect));
         __atomic_add_fetch(&p->m_iReconnect, 1, __ATOMIC_ACQ_REL);
+        SysSemLeave(p->m_hsemConnectCycle);
         if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) || __atomic_load_n(&p->m_bConnectOnly, __ATOMIC_ACQUIRE))
             break;
         /* The period as configured at the end of the cycle. */
@@ -1209,8 +1240,24 @@ void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
     p->ThreadEnds(&p->m_bReconnectRunning, &p->m_bReconnectOrphaned, ptp);
 }
 
+bool CDIVAdizore::EnterCycleFromThread(SYS_TASK_PARAM *ptp)
+{
+    if (RTS_HANDLE_IS_BAD(m_hsemConnectCycle))
+        return !__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE);
+    while (SysSemTry(m_hsemConnectCycle) != ERR_OK) {
+        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE))
+            return false;
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, kPollStepMs);
+    }
+    return true;
+}
+
 long CDIVAdizore::CreateKeepAliveThread()
 {
+    /* One that ended by itself (the state left STATE_RUNNING since it started) is joined: its
+       handle, still set, stands for no thread that checks the connection. */
+    if (!RTS_HANDLE_IS_BAD(m_hKeepAliveThread) && !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
+        DeleteKeepAliveThread();
     if (!RTS_HANDLE_IS_BAD(m_hKeepAliveThread))
         return RESULT_OK;
     /* One left to end by itself still runs: no second one beside it. */

@@ -13,8 +13,10 @@
 #include <SysTime.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -35,6 +37,11 @@ constexpr uint32_t kAddressTextSize = 76;
 constexpr long kOpenRefused = -2;
 /* The name service converts each answer into a work buffer of this size. */
 constexpr uint32_t kNodeRecordBuffer = 1024;
+
+/* The objects holding an address request's token, and the last token given out. */
+std::mutex s_requestLock;
+CPLCComARTI3 *s_pRequesters = nullptr;
+uintptr_t s_ulLastToken = 0;
 
 struct DriverRow
 {
@@ -138,7 +145,7 @@ CPLCComARTI3::CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
       m_pfScanNetworkCallback(nullptr), m_ulScanNetworkUserData(0), m_usChannel(0), m_IAllChannelClientApp(),
       m_tSendService3Async(), m_ulDriverMask(0xFFFFFFFFu), m_bPlainTextAvailable(0),
       m_hSecureChannel(RTS_INVALID_HANDLE), m_pduPlainTextData(), m_nodeResolved(), m_bResolvedHasAddress(0),
-      m_bChannelBroken(0), m_pulSendBuffer(nullptr), m_bWireHeld(0)
+      m_bChannelBroken(0), m_pulSendBuffer(nullptr), m_bWireHeld(0), m_ulAddressToken(0), m_pNextRequester(nullptr)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->::CPLCComARTI3(PlcConfig=0x%p, PlcDeviceDesc=0x%p, hLogger=0x%x)",
                 static_cast<void *>(pConfig), static_cast<void *>(pDevice),
@@ -195,6 +202,7 @@ CPLCComARTI3::CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
 CPLCComARTI3::~CPLCComARTI3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->::~CPLCComARTI3");
+    EndAddressRequest();
     EndSendServiceTask();
     /* Whatever a failed Open or a missing Close left behind. */
     if (m_usChannel != 0)
@@ -239,10 +247,50 @@ void CPLCComARTI3::AddressText(char *pszText, size_t size) const
 
 /* ---- address resolution ---- */
 
+RTS_HANDLE CPLCComARTI3::BeginAddressRequest()
+{
+    std::lock_guard<std::mutex> requests(s_requestLock);
+    if (m_ulAddressToken == 0) {
+        m_pNextRequester = s_pRequesters;
+        s_pRequesters = this;
+    }
+    /* Never 0, nor what reads as an invalid handle. */
+    do
+        s_ulLastToken++;
+    while (s_ulLastToken == 0 || RTS_HANDLE_IS_BAD(reinterpret_cast<RTS_HANDLE>(s_ulLastToken)));
+    m_ulAddressToken = s_ulLastToken;
+    return reinterpret_cast<RTS_HANDLE>(m_ulAddressToken);
+}
+
+void CPLCComARTI3::EndAddressRequest()
+{
+    std::lock_guard<std::mutex> requests(s_requestLock);
+    if (m_ulAddressToken == 0)
+        return;
+    for (CPLCComARTI3 **pp = &s_pRequesters; *pp != nullptr; pp = &(*pp)->m_pNextRequester) {
+        if (*pp == this) {
+            *pp = m_pNextRequester;
+            break;
+        }
+    }
+    m_pNextRequester = nullptr;
+    m_ulAddressToken = 0;
+}
+
+CPLCComARTI3 *CPLCComARTI3::AddressRequester(RTS_HANDLE hToken)
+{
+    const uintptr_t ulToken = reinterpret_cast<uintptr_t>(hToken);
+    for (CPLCComARTI3 *p = s_pRequesters; p != nullptr; p = p->m_pNextRequester)
+        if (p->m_ulAddressToken == ulToken)
+            return p;
+    return nullptr;
+}
+
 void CPLCComARTI3::ResolveIpAddressCallback(RTS_RESULT nResult, NODEADDRESS addrNode, NODEINFOPACKED3 *,
                                             RTS_UI16, RTS_UI8, RTS_HANDLE dwRequestId, RTS_BOOL)
 {
-    CPLCComARTI3 *pThis = static_cast<CPLCComARTI3 *>(dwRequestId);
+    std::lock_guard<std::mutex> requests(s_requestLock);
+    CPLCComARTI3 *pThis = AddressRequester(dwRequestId);
     if (pThis == nullptr)
         return;
     std::lock_guard<std::mutex> lock(pThis->m_lock);
@@ -262,7 +310,7 @@ bool CPLCComARTI3::AwaitAddressCallback(uint32_t ulStart, uint32_t ulLimitMs)
         return true;
     /* The name service calls back for every request it ends, also when it gives one up: end
        ours there now and wait for that call, which comes within its next cycles. */
-    NSAdjustResolveTimeout(0, this);
+    NSAdjustResolveTimeout(0, reinterpret_cast<RTS_HANDLE>(m_ulAddressToken));
     const uint32_t ulEnding = SysTimeGetMs();
     while (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulEnding < kResolveWaitMs)
         Sleep(10);
@@ -309,11 +357,12 @@ long CPLCComARTI3::ResolveIpAddress()
         m_nodeResolved = NODEADDRESS();
         __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
     }
-    if (NSResolveBlkDrvAddress3(RTR_BLKDRV_TYPE_TCP, 0, 48, &na, 0, this, ResolveIpAddressCallback) != ERR_OK) {
-        AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", szDotted);
-        return kFailed;
-    }
-    if (!AwaitAddressCallback(SysTimeGetMs(), kResolveWaitMs)) {
+    const RTS_HANDLE hRequest = BeginAddressRequest();
+    const bool bAnswered = NSResolveBlkDrvAddress3(RTR_BLKDRV_TYPE_TCP, 0, 48, &na, 0, hRequest,
+                                                   ResolveIpAddressCallback) == ERR_OK &&
+                           AwaitAddressCallback(SysTimeGetMs(), kResolveWaitMs);
+    EndAddressRequest();
+    if (!bAnswered) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", szDotted);
         return kFailed;
     }
@@ -464,10 +513,13 @@ long CPLCComARTI3::Open()
             __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
         }
         const uint32_t ulStart = SysTimeGetMs();
-        const RTS_RESULT result = NSResolveBlkDrvAddress3(0, 2, 0, nullptr, 0, this, ResolveIpAddressCallback);
+        const RTS_HANDLE hRequest = BeginAddressRequest();
+        const RTS_RESULT result = NSResolveBlkDrvAddress3(0, 2, 0, nullptr, 0, hRequest, ResolveIpAddressCallback);
         const uint32_t ulLimit = std::max<uint32_t>(m_ulTimeout, 10000);
         const char *pszShown = m_pszTcpIpAddress != nullptr ? m_pszTcpIpAddress : "(own node)";
-        if (result != ERR_OK || !AwaitAddressCallback(ulStart, ulLimit)) {
+        const bool bAnswered = result == ERR_OK && AwaitAddressCallback(ulStart, ulLimit);
+        EndAddressRequest();
+        if (!bAnswered) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", pszShown);
             return kFailed;
         }

@@ -11,28 +11,45 @@
  *
  * Lock order. A thread takes the handler's locks only in this order, each possibly again:
  *   1. m_hsemConnect (Connect, Disconnect, SetClientInformation)
- *   2. m_hsemReconnect (the reconnect thread's handle)
- *   3. the online access, m_hsemOnlineAccess (every use of the communication object, and its
+ *   2. m_hsemConnectCycle, the connect cycle (a synchronous Connect's cycle, each cycle of the
+ *      reconnect thread)
+ *   3. m_hsemReconnect (the reconnect thread's handle)
+ *   4. the online access, m_hsemOnlineAccess (every use of the communication object, and its
  *      deletion)
- *   4. the list table, m_hsemCycListAccess
- *   5. a cyclic list's variable access (CycEnterVarAccess; several lists only one at a time)
- *   6. leaves, held for a few statements and taking nothing else: the list references
+ *   5. the list table, m_hsemCycListAccess
+ *   6. a cyclic list's variable access (CycEnterVarAccess; several lists only one at a time)
+ *   7. leaves, held for a few statements and taking nothing else: the list references
  *      (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the logger's change lock
  *      (m_logFileLock, taken before the configuration lock and the owner semaphore; Connect
  *      holds it while the communication object is made, as that object is given the logger),
  *      the configuration lock (m_configLock, which every log line takes), the log locks, the
  *      registries of lists.
  * The list table is taken before a variable access only under the online access. Deleting,
- * updating, reactivating and changing a list wait for its variable access holding 1, 3 and 4,
- * so a thread holding a variable access waits for none of 1 to 4: while it holds one it may
- * call only the list accessors that take neither (CycReadVars, CycReadChangedVars,
+ * updating, reactivating and changing a list wait for its variable access holding 1, 2, 4 and
+ * 5, so a thread holding a variable access waits for none of 1 to 5: while it holds one it may
+ * call only the list accessors that take none of them (CycReadVars, CycReadChangedVars,
  * CycEnableList, CycDisableList, CycIsValidList, the rate operations, CycGetSymbolList,
  * CycLeaveVarAccess), and Disconnect, which lets go of the caller's variable accesses (and its
  * online access) before it takes anything and takes them again at its end. An update thread
  * never waits for a variable access while it holds the online access: it lets go and tries
- * again. Any other call that would wait for 1, 3 or 4 from a thread holding a variable access
- * of the handler, and not the online access, is refused: Connect and SetClientInformation with
- * -1, the calls that take the online access with 13, CycDeleteVarList with -1.
+ * again. Any other call that would wait for 1, 2, 4 or 5 from a thread holding a variable
+ * access of the handler, and not the online access, is refused: Connect and
+ * SetClientInformation with -1, the calls that take the online access with 13,
+ * CycDeleteVarList with -1.
+ *
+ * One connect at a time. A connect cycle (Reconnect: opening, logging in, loading the symbols,
+ * the keep-alive's start, and for the reconnect thread the close of the channel that begins its
+ * cycle) runs under the connect cycle lock, so the cycles of a client and of the reconnect
+ * thread never interleave, and Connect's InitState comes between cycles only. A synchronous
+ * Connect beside a living reconnect thread waits for the thread's cycle in progress and runs
+ * the next cycle itself; the thread's next cycle finds the state that one left, so the thread
+ * ends once the connect has connected and goes on trying when it has not. The reconnect thread
+ * takes the lock for each cycle and lets go of it before it sleeps; while it waits for the
+ * lock it can be asked to end. A client that holds the online access lets go of it while
+ * Connect waits for the lock (a cycle needs it) and has it again for the cycle. A keep-alive
+ * thread that ended by itself is joined, and its handle cleared, before the next one starts.
+ * Connect uses nothing of the handler once it has released m_hsemConnect, so an Exit of
+ * another thread during a connect waits for the connect and then deletes the handler.
  */
 #pragma once
 
@@ -605,8 +622,9 @@ private:
     int32_t m_bKeepAliveRunning;
     int32_t m_bReconnectOrphaned;
     int32_t m_bKeepAliveOrphaned;
-    /* Worker threads inside their last leave of the owner semaphore: a leave still reads the
-       semaphore after another thread may have taken it, so the destructor waits for them. */
+    /* Threads inside their last leave of a semaphore of the handler (a worker's of the owner
+       semaphore, a Connect's of m_hsemConnect): a leave still reads the semaphore after another
+       thread may have taken it, so the destructor waits for them. */
     int32_t m_nThreadsEnding;
     int32_t m_bAsyncRunning;
     /* Guards making the ring semaphore and the async manager thread's handle. */
@@ -614,6 +632,14 @@ private:
     /* The communication object goes when the last running thread ends. */
     int32_t m_bComOrphaned;
     RTS_HANDLE m_hsemComOwner;
+    /* The connect cycle lock (one connect at a time, above). */
+    RTS_HANDLE m_hsemConnectCycle;
+    /* The reconnect thread's wait for the connect cycle lock; false when it was asked to end
+       meanwhile. */
+    bool EnterCycleFromThread(SYS_TASK_PARAM *ptp);
+    /* The last leave of m_hsemConnect by a Connect: counted, as the leave still reads the
+       semaphore once an Exit waiting for it may go on. */
+    void LeaveConnectLast();
     /* The thread holding the online access and how often it entered: a Disconnect from that
        thread lets go of it while the worker threads end. */
     RTS_HANDLE m_hOnlineOwner;

@@ -59,9 +59,9 @@ public:
 
     /* 0 with the controller's node address in m_PlcAddress; -1. */
     virtual long ResolveIpAddress();
-    /* Waits up to ulLimitMs for ResolveIpAddressCallback; a request still pending then is
-       ended at the name service and its callback waited for, so none comes later. True when
-       the callback brought its answer within the limit. */
+    /* Waits up to ulLimitMs for ResolveIpAddressCallback of the open address request; one
+       still pending then is ended at the name service and its callback waited for a while.
+       True when the callback brought its answer within the limit. */
     bool AwaitAddressCallback(uint32_t ulStart, uint32_t ulLimitMs);
     /* 0 when a node answered; -1 none; -517 for a null name. */
     virtual long ResolveNodename(RTS_WCHAR *pwszNodeName);
@@ -93,6 +93,13 @@ protected:
     void SetAddress(const NODEADDRESS &addr);
     /* Sets the exchange's event, from the thread that aborts exchanges. */
     static void WakeExchange(CPLCComBase *pCom);
+    /* An address request is known to the name service by a token of its own, not by the
+       object: the name service calls back at its answer or its time-out, also for a request
+       the object stopped waiting for or whose send failed (it stays in the table until its
+       time-out), and a callback with a token no object holds any more reaches nothing. The
+       token, for the request's handle and NSAdjustResolveTimeout, replaces one held before. */
+    RTS_HANDLE BeginAddressRequest();
+    void EndAddressRequest();
 
     PFSCANNETWORKCALLBACK m_pfScanNetworkCallback;
     RTS_UINTPTR m_ulScanNetworkUserData;
@@ -124,4 +131,12 @@ protected:
     int m_bWireHeld;
 
     static unsigned char s_bInDriverLoadSection;
+
+private:
+    /* The object holding the token, under the registry's lock; null for none. */
+    static CPLCComARTI3 *AddressRequester(RTS_HANDLE hToken);
+    /* The open address request's token (0: none) and the next object holding one; both
+       under the registry's lock, which a callback holds while it works on the object. */
+    uintptr_t m_ulAddressToken;
+    CPLCComARTI3 *m_pNextRequester;
 };

@@ -9,6 +9,8 @@
 #include "ctlsim/V3Responder.h"
 
 #include <CmpChannelMgr.h>
+#include <CmpDIVAdizore.h>
+#include <CmpMgr.h>
 #include <CmpNameServiceClient.h>
 #include <CmpRouter.h>
 #include <SysTime.h>
@@ -828,6 +830,54 @@ TEST_F(Arti3SlowNameService, AnAddressRequestGivenUpLeavesNoCallbackBehind)
         clock.advanceMs(5000);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// An idle task whose communication cycle can be held: the name service meanwhile ends no
+// request, as when that cycle is late.
+std::atomic<bool> s_cycleHeld{false};
+
+void HoldableIdle(SYS_TASK_PARAM *ptp)
+{
+    SysTaskEnter(ptp->hTask);
+    while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)) {
+        if (!s_cycleHeld)
+            CMCallHook(CH_COMM_CYCLE, 0, 0, 0);
+        SysTaskWaitSleep(ptp->hTask, 10);
+    }
+    SysTaskLeave(ptp->hTask);
+    SysTaskEnd(ptp->hTask, 0);
+}
+
+class Arti3LateNameService : public Arti3
+{
+protected:
+    void SetUp() override
+    {
+        PLCHSetIdleTaskFunction(HoldableIdle);
+        Arti3::SetUp();
+    }
+    void TearDown() override
+    {
+        s_cycleHeld = false;
+        Arti3::TearDown();
+    }
+};
+
+// The name service ends an address request only after the kind has stopped waiting for it
+// and the object is gone: its callback reaches no object.
+TEST_F(Arti3LateNameService, AnAddressRequestEndedAfterTheObjectWentReachesNothing)
+{
+    rtstest::ManualClock clock;
+    {
+        auto o = object({{"IpAddress", "127.0.0.2"}, {"Port", "9"}});
+        s_cycleHeld = true;
+        whileClockMoves(clock, 500, 0, [&] { EXPECT_EQ(o->Open(), -1); });
+        EXPECT_TRUE(logged("CPLCComARTI3: the name service did not end an address request"));
+    }
+    s_cycleHeld = false;
+    clock.advanceMs(1000);
+    // A few cycles of the name service, which end the request now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
 // The channel hands each message in its own receive buffer, which it reuses for the next

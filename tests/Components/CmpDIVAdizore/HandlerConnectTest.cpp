@@ -536,6 +536,32 @@ TEST_F(HandlerConnect, KeepAliveSkipChecksEveryOtherCycle)
     EXPECT_EQ(h->Disconnect(), 0);
 }
 
+// A keep-alive thread that ended by itself (its state left STATE_RUNNING) is joined when the
+// next one starts: its handle, still set, must not pass for a thread that checks the
+// connection.
+TEST_F(HandlerConnect, AKeepAliveThatEndedIsReplaced)
+{
+    rtstest::ManualClock clock;
+    auto *com = new ScriptedCom();
+    auto h = scripted(com);
+    ASSERT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), 0);
+    ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == 1; }));
+    auto ended = [&] {
+        for (const rtstest::LogLine &line : log.lines())
+            if (line.text.find("KeepAliveThread (Id = ") != std::string::npos &&
+                line.text.find(") terminates") != std::string::npos)
+                return true;
+        return false;
+    };
+    h->SetState(STATE_NO_SYMBOLS);
+    clock.advanceMs(h->keepAliveSleepTime());
+    ASSERT_TRUE(eventually(ended));
+    h->SetState(STATE_RUNNING);
+    EXPECT_EQ(h->CreateKeepAliveThread(), 0);
+    EXPECT_TRUE(eventually([&] { return com->calls("CheckConnection") == 2; }));
+    EXPECT_EQ(h->Disconnect(), 0);
+}
+
 // ---- gateway password ----
 
 class ScriptedGateway : public CPLCComGateway

@@ -8,8 +8,14 @@
 // Two more threads share one list: one defines and deletes it while the other reads it under
 // its variable access and disconnects now and then while holding that access.
 //
+// Connects are synchronous, asynchronous, and synchronous beside the reconnect thread an
+// asynchronous one left; a second handler, made anew each time, connects synchronously beside
+// its reconnect thread while another thread disconnects or ends it.
+//
 // QV_STRESS_SECONDS sets the length (20 s by default, as CI runs it; longer by hand).
 #include <EasyDIVAdizore.h>
+#include <PLCComARTI3.h>
+#include <PLCComFactory.h>
 #define DIVADIZORE_ITF_HANDLER_TYPES 1
 #include <DIVAdizoreItf.h>
 
@@ -33,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <random>
 #include <string>
 #include <thread>
@@ -179,12 +186,105 @@ RTS_I32 Count(RTS_UINTPTR, HCYCLIST, void *pCstData)
     return 0;
 }
 
+// The seam around the channel of every direct V3 object the handlers make here: a hook before
+// and after each Open (in the thread that opens), and the channels open. Offline, an Open
+// fails at once, as the name service would after its 10 s when no controller answers.
+enum class OpenStep { Before, After };
+
+class ChannelSeam
+{
+public:
+    using Hook = std::function<void(OpenStep, long lResult)>;
+    void set(Hook hook)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hook = std::move(hook);
+    }
+    void call(OpenStep step, long lResult)
+    {
+        Hook hook;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            hook = m_hook;
+        }
+        if (hook)
+            hook(step, lResult);
+    }
+    std::atomic<bool> offline{false};
+    std::atomic<int> open{0};
+    // Opens of an object whose channel was open already.
+    std::atomic<int> reopened{0};
+
+private:
+    std::mutex m_mutex;
+    Hook m_hook;
+};
+
+ChannelSeam s_channels;
+// Set in a thread whose opens a hook looks for.
+thread_local bool t_bMarksItsOpen = false;
+
+class SeamArti3 : public CPLCComARTI3
+{
+public:
+    using CPLCComARTI3::CPLCComARTI3;
+    long Open() override
+    {
+        s_channels.call(OpenStep::Before, 0);
+        const long lResult = s_channels.offline ? -1 : CPLCComARTI3::Open();
+        s_channels.call(OpenStep::After, lResult);
+        if (lResult == 0) {
+            if (m_bOpen.exchange(true))
+                s_channels.reopened++;
+            else
+                s_channels.open++;
+        }
+        return lResult;
+    }
+    long Close() override
+    {
+        if (m_bOpen.exchange(false))
+            s_channels.open--;
+        return CPLCComARTI3::Close();
+    }
+
+private:
+    std::atomic<bool> m_bOpen{false};
+};
+
+long VerifyThroughHandler(void *pUserData, const char *pszCert, unsigned long ulCertSize, long lVerifyResult)
+{
+    return CDIVAdizore::VerifyCallback(pUserData, pszCert, static_cast<uint32_t>(ulCertSize), lVerifyResult);
+}
+
+long CredentialsThroughHandler(void *pUserData, RequestCredentialsTypeTag type, char *pszUser, unsigned long ulUserSize,
+                               char *pszPassword, unsigned long ulPasswordSize)
+{
+    return CDIVAdizore::RequestCredentialsCallback(pUserData, type, pszUser, static_cast<uint32_t>(ulUserSize),
+                                                   pszPassword, static_cast<uint32_t>(ulPasswordSize));
+}
+
+// As the handler makes the kind, with the seam around it.
+CPLCComBase *CreateSeamArti3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *pHandler)
+{
+    if (pHandler == nullptr)
+        return new (std::nothrow) SeamArti3(pConfig, pDevice, nullptr, nullptr, nullptr, nullptr, hLogger);
+    return new (std::nothrow) SeamArti3(pConfig, pDevice, VerifyThroughHandler, pHandler, CredentialsThroughHandler,
+                                        pHandler, hLogger);
+}
+
+
 class ItfStress : public HandlerRuntime
 {
 protected:
     void SetUp() override
     {
         HandlerRuntime::SetUp();
+        previousCreator = PLCHSetComCreator(IT_ARTI3, CreateSeamArti3);
+        s_channels.set(nullptr);
+        s_channels.offline = false;
+        s_channels.open = 0;
+        s_channels.reopened = 0;
         // Two projects: the second has a shorter a and a longer b.
         scripts[0] = writeScript("small.txt", "variable App.a 8 01000000\nvariable App.b 8 02000000\n");
         scripts[1] = writeScript("large.txt", "variable App.a 8 0300\nvariable App.b 8 0400000000000000\n");
@@ -222,9 +322,17 @@ protected:
         std::fflush(stderr);
     }
 
+    void TearDown() override
+    {
+        s_channels.set(nullptr);
+        PLCHSetComCreator(IT_ARTI3, previousCreator);
+        HandlerRuntime::TearDown();
+    }
+
     std::string scripts[2];
     std::chrono::steady_clock::time_point deadline;
     std::atomic<long> iterations{0};
+    PFPLCCOMCREATOR previousCreator = nullptr;
 };
 
 TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
@@ -258,18 +366,70 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     // asynchronous connect does not try again after that; a synchronous one does, as a client
     // told so would, once the configuration with the credentials is back.
     std::atomic<long> lastConnect{0};
+    std::atomic<int> besideThread{0};
     threads.push_back(worker(2, [&](std::mt19937 &random) {
         const long last = lastConnect.load();
         if (last == 55 || last == 57) {
             lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
         } else {
-            switch (random() % 4) {
+            switch (random() % 6) {
             case 0: DIVAdizoreDisconnect(h); break;
             case 1: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
+            case 2:
+                // A synchronous connect beside the reconnect thread an asynchronous one left.
+                DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1);
+                pause(random, 0, 1500);
+                lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
+                besideThread++;
+                break;
+            case 3: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1); break;
             default: lastConnect = DIVAdizoreConnect(h, 0, 0, 1); break;
             }
         }
         pause(random, 50, 400);
+    }));
+    // A second handler: a synchronous connect beside the reconnect thread of an asynchronous
+    // one, and another thread disconnects or ends the handler once that connect opens (it then
+    // holds the connect semaphore, which the disconnect and the exit wait for).
+    Records records2(sim.port());
+    const std::string log2 = dir.file("second.log");
+    std::atomic<int> disconnectsDuring{0}, exitsDuring{0};
+    std::atomic<bool> connectorOpens{false};
+    s_channels.set([&connectorOpens](OpenStep step, long) {
+        if (step == OpenStep::Before && t_bMarksItsOpen)
+            connectorOpens = true;
+    });
+    threads.push_back(worker(5, [&](std::mt19937 &random) {
+        const RTS_UINTPTR h2 = DIVAdizoreInit(&records2.config, &records2.device, log2.c_str());
+        if (h2 == 0) {
+            ADD_FAILURE() << "no second handler";
+            return;
+        }
+        DIVAdizoreConnect(h2, 0xFFFFFFFEu, 0, 1);
+        pause(random, 0, 1500);
+        connectorOpens = false;
+        std::atomic<bool> returned{false};
+        std::thread connector([&] {
+            t_bMarksItsOpen = true;
+            DIVAdizoreConnect(h2, 0xFFFFFFFFu, 0, 1);
+            returned = true;
+        });
+        while (!connectorOpens && !returned)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pause(random, 0, 20);
+        const bool bExit = random() % 2 == 0;
+        const bool bDuring = !returned;
+        if (bExit) {
+            EXPECT_EQ(DIVAdizoreExit(h2), 0);
+            exitsDuring += bDuring ? 1 : 0;
+        } else {
+            EXPECT_EQ(DIVAdizoreDisconnect(h2), 0);
+            disconnectsDuring += bDuring ? 1 : 0;
+        }
+        connector.join();
+        if (!bExit) {
+            EXPECT_EQ(DIVAdizoreExit(h2), 0);
+        }
     }));
     threads.push_back(worker(3, [&](std::mt19937 &random) {
         DIVAdizoreSetLogging(h, static_cast<int>(random() % 4 != 0), 0xFFFFFFFFu);
@@ -365,14 +525,25 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
         }
         pause(random, 1, 10);
     }));
+    // The captured log keeps its last seconds only: a long run would hold every line.
+    threads.push_back(worker(6, [&](std::mt19937 &) {
+        for (int waited = 0; waited < 5000 && std::chrono::steady_clock::now() < deadline; waited += 100)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(log.contains("Pool leak"));
+        log.clear();
+    }));
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(DIVAdizoreExit(h), 0);
     sim.kill();
+    s_channels.set(nullptr);
     std::printf("stress: %d s, %ld iterations, %d restarts, %d lists, %d reads, %d updates, %d changes, %d deletes "
-                "of a list read by another thread, %d reads and %d disconnects under its variable access\n",
+                "of a list read by another thread, %d reads and %d disconnects under its variable access, %d "
+                "synchronous connects beside a reconnect thread, %d disconnects and %d exits during a synchronous "
+                "connect\n",
                 seconds, iterations.load(), restarts.load(), listsDefined.load(), reads.load(), updates.load(),
-                changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load());
+                changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load(), besideThread.load(),
+                disconnectsDuring.load(), exitsDuring.load());
     EXPECT_GT(restarts.load(), 0);
     EXPECT_GT(listsDefined.load(), 0);
     // No thread of the handler is left once it is gone (the runtime's go with the last handler).
@@ -584,8 +755,268 @@ TEST_F(ItfVarAccess, DisconnectWhileASynchronousConnectReactivatesTheList)
         DIVAdizoreCycLeaveVarAccess(h, hList);
         connector.join();
     }
-    EXPECT_EQ(connected.load(), 0);
+    // The disconnect came during the connect, which therefore reports no connection.
+    EXPECT_EQ(connected.load(), 1);
     EXPECT_EQ(DIVAdizoreCycEnableList(h, hList), 3);  // no valid list any more
 }
+
+// A synchronous connect while the reconnect thread of an earlier asynchronous connect still
+// tries: one connect at a time. The seam holds one of the two in its open until the other has
+// gone as far as it may, so each interleaving happens every time it can.
+class ItfSyncConnect : public ItfStress
+{
+protected:
+    void TearDown() override
+    {
+        s_channels.set(nullptr);
+        if (h != 0) {
+            EXPECT_EQ(DIVAdizoreExit(h), 0);
+        }
+        sim.kill();
+        records.reset();
+        ItfStress::TearDown();
+    }
+    void controllerOff()
+    {
+        sim.kill();  // its port stays, with nobody on it
+        s_channels.offline = true;
+    }
+    void controllerBack()
+    {
+        ASSERT_TRUE(sim.start(scripts[0]));
+        s_channels.offline = false;
+    }
+    // An asynchronous connect finds the controller off: its reconnect thread has failed a cycle
+    // and sleeps until its next one.
+    void startWithAFailingReconnectThread()
+    {
+        ASSERT_TRUE(sim.start(scripts[0]));
+        controllerOff();
+        records = std::make_unique<Records>(sim.port());
+        records->config.ulReconnectTime = kReconnectMs;
+        SetSettingsFileName(settings.c_str());
+        h = DIVAdizoreInit(&records->config, &records->device, dir.file("sync.log").c_str());
+        ASSERT_NE(h, 0u);
+        // No wait: back at once with no error stored yet.
+        ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1), 0);
+        ASSERT_TRUE(eventually([&] { return log.count(kCycleEnd) > 0; }, 20000));
+        // The cycle failed at once: the next one begins a period after this.
+        nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReconnectMs);
+    }
+    // Log lines that hold both parts.
+    size_t lines(const char *part, const char *other) const
+    {
+        size_t n = 0;
+        for (const rtstest::LogLine &line : log.lines())
+            n += line.text.find(part) != std::string::npos && line.text.find(other) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    int keepAlives() const
+    {
+        return static_cast<int>(lines("KeepAliveThread (Id", ") started")) -
+               static_cast<int>(lines("KeepAliveThread (Id", ") terminates"));
+    }
+    size_t reconnectThreadsEnded() const { return lines("ReconnectThread (Id", ") terminates"); }
+    // What a Connect that returned 0 leaves: connected, and it stays so (no other connect of
+    // the handler closes the channel behind it), with one channel and one keep-alive, which
+    // notices a controller killed now within its period and one exchange.
+    void expectConnectedAndKeptAlive()
+    {
+        EXPECT_FALSE(eventually([&] { return DIVAdizoreGetState(h) != STATE_RUNNING; }, 1500))
+            << "state " << DIVAdizoreGetState(h);
+        EXPECT_EQ(s_channels.open.load(), 1);
+        EXPECT_EQ(s_channels.reopened.load(), 0);
+        EXPECT_EQ(keepAlives(), 1);
+        controllerOff();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(eventually([&] { return DIVAdizoreGetState(h) != STATE_RUNNING; }, kNoticedMs))
+            << "a killed controller was not noticed";
+        std::printf("the loss noticed after %lld ms\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::steady_clock::now() - start)
+                                               .count()));
+    }
+
+    static constexpr uint32_t kReconnectMs = 3000;
+    // The keep-alive's period (7000 ms), its exchange (the time-out of 1000 ms) and room for
+    // the sanitizers.
+    static constexpr int kNoticedMs = 12000;
+    static constexpr const char *kCycleBegin = "Reconnect cycle begin";
+    static constexpr const char *kCycleEnd = "Reconnect cycle end";
+    static constexpr const char *kClosing = "ReconnectThread: starts with STATE_PLC_NOT_CONNECTED: close channel";
+    static constexpr const char *kOpening = "STATE_PLC_NOT_CONNECTED: tries to open channel";
+    static constexpr const char *kConnecting = "->Connect(ulTimeout=-1,";
+
+    Simulator sim;
+    std::unique_ptr<Records> records;
+    RTS_UINTPTR h = 0;
+    std::chrono::steady_clock::time_point nextCycle;
+};
+
+// The reconnect thread wakes while the synchronous connect opens. Beside the connect's cycle,
+// its own would close the new channel behind it (during its symbol load, or after its
+// keep-alive started, which then ends by itself) and open again beside an ended keep-alive
+// whose handle is still set: nothing would check the connection. A client that holds the
+// online access over its connect, so that the connect's steps follow each other with nothing
+// between, would meet the keep-alive case every time. The thread's cycle waits instead, finds
+// the handler running and ends.
+struct SleepingCase
+{
+    const char *name;
+    bool holdsOnlineAccess;
+};
+
+const SleepingCase kSleepingCases[] = {{"plain", false}, {"holding_the_online_access", true}};
+
+class ItfSyncConnectWhileSleeping : public ItfSyncConnect, public ::testing::WithParamInterface<SleepingCase> {};
+
+TEST_P(ItfSyncConnectWhileSleeping, ConnectsOnceAndKeepsItAlive)
+{
+    Watchdog watchdog("a synchronous connect while the reconnect thread sleeps", 120, [this] { showLogTail(); });
+    startWithAFailingReconnectThread();
+    controllerBack();
+    const std::thread::id client = std::this_thread::get_id();
+    const size_t closing = log.count(kClosing);
+    const size_t ended = reconnectThreadsEnded();
+    // The client's open waits until the thread has woken and begun its next cycle beside it,
+    // or until it would have.
+    const auto woken = nextCycle + std::chrono::milliseconds(500);
+    s_channels.set([&, client, woken](OpenStep step, long) {
+        if (step != OpenStep::Before || std::this_thread::get_id() != client)
+            return;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(woken - std::chrono::steady_clock::now());
+        eventually([&] { return log.count(kClosing) > closing; }, static_cast<int>(std::max<long long>(left.count(), 0)));
+    });
+    if (GetParam().holdsOnlineAccess) {
+        ASSERT_EQ(DIVAdizoreEnterOnlineAccess(h), 0);
+    }
+    ASSERT_EQ(log.count(kCycleBegin), 1u) << "the thread did not sleep until the connect";
+    EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    // Connected the moment it says so, not once the thread has connected again.
+    EXPECT_EQ(DIVAdizoreGetState(h), STATE_RUNNING);
+    if (GetParam().holdsOnlineAccess) {
+        EXPECT_EQ(DIVAdizoreLeaveOnlineAccess(h), 0);
+    }
+    s_channels.set(nullptr);
+    // Whatever the thread still does, it has done once it ended.
+    ASSERT_TRUE(eventually([&] { return reconnectThreadsEnded() > ended; }, 20000));
+    expectConnectedAndKeptAlive();
+}
+INSTANTIATE_TEST_SUITE_P(ItfSyncConnect, ItfSyncConnectWhileSleeping, ::testing::ValuesIn(kSleepingCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// What the state callback of the next test holds up: the reconnect thread's report of its
+// failed cycle, until the client's open has begun beside it, or a second.
+struct FailureHold
+{
+    std::atomic<bool> armed{false};
+    std::atomic<bool> clientOpening{false};
+    std::thread::id client;
+};
+
+RTS_I32 HoldTheFailure(RTS_UINTPTR, RTS_I32 lState, void *pCstData)
+{
+    FailureHold *pHold = static_cast<FailureHold *>(pCstData);
+    if (lState == STATE_PLC_CONNECT_ERROR && std::this_thread::get_id() != pHold->client && pHold->armed.exchange(false))
+        eventually([&] { return pHold->clientOpening.load(); }, 1000);
+    return 0;
+}
+
+// The synchronous connect comes while the reconnect thread's open fails: the client's open
+// would follow the thread's and succeed, and the thread, closing the channel after its own
+// failure, would close the client's (Connect answering 0 with nothing connected, or 5 when the
+// close comes during the symbol load). The connect waits for the thread's cycle to end instead,
+// and the thread's next cycle finds the handler running.
+TEST_F(ItfSyncConnect, WhileTheReconnectThreadsOpenFails)
+{
+    Watchdog watchdog("a synchronous connect while the reconnect thread's open fails", 120,
+                      [this] { showLogTail(); });
+    startWithAFailingReconnectThread();
+    const std::thread::id client = std::this_thread::get_id();
+    FailureHold hold;
+    hold.client = client;
+    ASSERT_EQ(DIVAdizoreSetConnectionCallbacks2(h, HoldTheFailure, &hold, nullptr, nullptr), 0);
+    std::atomic<bool> held{false};
+    const size_t connecting = log.count(kConnecting);
+    // The thread's next failed open returns once the client's connect has begun and tries to
+    // open beside it (waiting for the online access the thread holds), or a second after the
+    // connect began; its report of the failure then waits until the client opens.
+    s_channels.set([&, client](OpenStep step, long lResult) {
+        if (std::this_thread::get_id() == client) {
+            if (step == OpenStep::Before)
+                hold.clientOpening = true;
+            return;
+        }
+        if (step != OpenStep::After || lResult == 0 || held.exchange(true))
+            return;
+        hold.armed = true;
+        const size_t opening = log.count(kOpening);
+        eventually([&] { return log.count(kConnecting) > connecting; }, 20000);
+        eventually([&] { return log.count(kOpening) > opening; }, 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on to the online access
+    });
+    ASSERT_TRUE(eventually([&] { return held.load(); }, 20000));
+    controllerBack();
+    EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    s_channels.set(nullptr);
+    expectConnectedAndKeptAlive();
+    hold.armed = false;
+    EXPECT_EQ(DIVAdizoreSetConnectionCallbacks2(h, nullptr, nullptr, nullptr, nullptr), 0);
+}
+
+// Another thread disconnects or ends the handler while the synchronous connect opens: Connect
+// does not report success, the other call returns once the connect has, and nothing of the
+// connection stays (the handler's end waits for the connect, which uses the handler no more
+// once it has let go of it).
+struct OvertakenCase
+{
+    const char *name;
+    bool exits;
+};
+
+const OvertakenCase kOvertakenCases[] = {{"by_a_disconnect", false}, {"by_the_exit", true}};
+
+class ItfSyncConnectOvertaken : public ItfSyncConnect, public ::testing::WithParamInterface<OvertakenCase> {};
+
+TEST_P(ItfSyncConnectOvertaken, ReportsNoConnectionAndLeavesNone)
+{
+    Watchdog watchdog("a disconnect or an exit during a synchronous connect", 120, [this] { showLogTail(); });
+    startWithAFailingReconnectThread();
+    controllerBack();
+    CDIVAdizore *p = reinterpret_cast<CEasyDIVAdizore *>(h);
+    const std::thread::id client = std::this_thread::get_id();
+    std::atomic<bool> opening{false};
+    // The client's open waits for the disconnect to begin.
+    s_channels.set([&, client](OpenStep step, long) {
+        if (step != OpenStep::Before || std::this_thread::get_id() != client)
+            return;
+        opening = true;
+        eventually([&] { return p->GetState() == STATE_DISCONNECT; }, 10000);
+    });
+    std::atomic<RTS_I32> other{-100};
+    std::thread overtaking([&] {
+        eventually([&] { return opening.load(); }, 30000);
+        other = GetParam().exits ? DIVAdizoreExit(h) : DIVAdizoreDisconnect(h);
+    });
+    const RTS_I32 connected = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
+    overtaking.join();
+    s_channels.set(nullptr);
+    if (GetParam().exits)
+        h = 0;
+    EXPECT_EQ(connected, 1);
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(s_channels.open.load(), 0);
+    EXPECT_EQ(keepAlives(), 0);
+    EXPECT_EQ(lines("ReconnectThread (Id", ") started"), reconnectThreadsEnded());
+    if (GetParam().exits)
+        return;
+    EXPECT_EQ(DIVAdizoreGetState(h), STATE_DISCONNECT);
+    // The next connect connects as ever.
+    EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+    EXPECT_EQ(DIVAdizoreGetState(h), STATE_RUNNING);
+    EXPECT_EQ(s_channels.open.load(), 1);
+}
+INSTANTIATE_TEST_SUITE_P(ItfSyncConnect, ItfSyncConnectOvertaken, ::testing::ValuesIn(kOvertakenCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
