@@ -31,7 +31,9 @@ red_status() { colour_pixels "$1" 'rgb(255,0,0)' 80x20+585+456; }
 qv_red() { import -window "$window" "$screenshot"; [ "$(red_status "$screenshot")" -gt 10 ]; }
 wait_until 20 "the red status" qv_red || true
 import -window "$window" "$screenshot"
-click 605 494          # Stop
+# The running counters never let the screen hold still: Stop without waiting for that.
+tap 605 494            # Stop
+sleep 1
 
 geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
 size="$(identify -format '%wx%h' "$screenshot")"
