@@ -149,13 +149,14 @@ QvelQuenvale::~QvelQuenvale()
     // The saved state then has the docks the toggle hid.
     if (d->actionToggleDockWidgets->isChecked())
         d->actionToggleDockWidgets->setChecked(false);
-    d->pluginRegistry.unloadAll();
-    // Every session's disconnect starts now, side by side; the nodes' ends below wait
-    // for them.
+    // Every session's disconnect starts now, side by side, before the plug-ins go: it
+    // ends the calls a server holds (a plug-in's end waits for its running read), and
+    // the nodes' ends below wait for it.
     for (QvelProjectNode* node : d->projectModel->serversNode()->children()) {
         if (QvelProjectNodeServer* server = qobject_cast<QvelProjectNodeServer*>(node))
             server->disconnectServer();
     }
+    d->pluginRegistry.unloadAll();
     saveWindowState();
     // The engine goes first: until it has read the manual it reaches into the
     // contents and index widgets of the help window, and servers below serve events.

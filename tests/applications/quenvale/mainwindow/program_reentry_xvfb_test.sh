@@ -6,7 +6,7 @@
 # (Disconnect, Remove server, File > New) while the answer is held; the answer then
 # comes. The program must go on without a sanitizer report and show the right thing
 # afterwards (a picture of each case beside the test's). File > Quit during a held
-# browse hides the window within 1 s, and the process ends by itself.
+# browse hides the window within 1 s, and the process ends within 3 s.
 # Usage: program_reentry_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE PIDFILE SERVICELOG
 #        (under xvfb-run -a)
 set -euo pipefail
@@ -156,9 +156,9 @@ release
 wait "$pid" 2>/dev/null || true
 pid=""
 verdict=ok
-# The process still waits for the plug-ins' running reads at their end (each up to the
-# call time-out) before the disconnect: it must end by itself, not within 3 s yet.
-if [ "$gone" -ge 1000 ] || [ "$ended" -ge 20000 ]; then verdict=FAILED; failed=1; fi
+# The disconnect, started first, ends the calls the server holds: the process ends within
+# its bound, whatever else waited (the call time-out is 3 s).
+if [ "$gone" -ge 1000 ] || [ "$ended" -ge 3000 ]; then verdict=FAILED; failed=1; fi
 sanitizer_report && { verdict="sanitizer report"; failed=1; }
 report+=("File > Quit during a held browse: window gone after $gone ms, process after $ended ms: $verdict")
 
