@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qvtest/modeltester.h>
 #include <qvtest/waitfor.h>
@@ -27,8 +29,10 @@
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelguiqueue.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -770,6 +774,24 @@ TEST_F(DaModelLateServer, LateAnswersLeaveExactlyTheRowsItemsLive)
     EXPECT_EQ(requests(session, "CreateSubscriptionRequest").size(), 1);
 }
 
+// Rows removed while their creation waits for its answer: the items the server made for
+// them are deleted once it says what it holds; the other rows take up theirs.
+TEST_F(DaModelLateServer, RowsRemovedBeforeTheAnswerLoseTheirItems)
+{
+    connectTo(server->url(), "da-late-remove");
+    const QString session = own("da-late-remove");
+    model->addItems(1, counters(40));
+    ASSERT_TRUE(waitFor([&] { return createCalls(session).size() == 1; }, 5000));
+    ASSERT_TRUE(model->removeRows(0, 10));
+    EXPECT_TRUE(settled(30000)) << rowsNotShowing(QStringLiteral("Good")).substr(0, 300) << itemsDiffer();
+    EXPECT_EQ(model->rowCount(), 30);
+    EXPECT_EQ(logged(QStringLiteral("holds 40 monitored items: 30 taken up by rows whose creation got no answer, "
+                                    "10 deleted, 0 rows to create again")),
+              1);
+    EXPECT_EQ(requests(session, "DeleteMonitoredItemsRequest").size(), 1);
+    EXPECT_EQ(createCalls(session), QList<int>{40});
+}
+
 // The server process is killed and started again on its port: the new session's first
 // CreateMonitoredItems carries every row, however small the calls had become.
 TEST_F(DaModelLateServer, RestartedServerGetsTheFullCallSize)
@@ -797,6 +819,143 @@ TEST_F(DaModelLateServer, RestartedServerGetsTheFullCallSize)
     const QList<int> sizes = createCalls(session);
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.first(), 300) << "the first call to the new server";
+}
+
+// Figures for slow servers, run by hand (QV_DA_MEASURE=1): a drop of 20,000 counters on a
+// view of 1,000 with the program's call time-out, and a server killed and started again
+// whose CreateMonitoredItems answers 8 s late, under 500 rows. Each prints what it saw.
+class DaModelMeasure : public DaModelLateServer
+{
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("QV_DA_MEASURE") != "1")
+            GTEST_SKIP() << "figures only: QV_DA_MEASURE=1";
+        DaModelLateServer::SetUp();
+        // The program's call time-out unless QV_DA_CALL_TIMEOUT gives a shorter one.
+        const int timeout = qEnvironmentVariableIsSet("QV_DA_CALL_TIMEOUT") ? qEnvironmentVariableIntValue("QV_DA_CALL_TIMEOUT") : 10000;
+        app.settings.insert(QStringLiteral("General.CallTimeout"), timeout);
+        view.setModel(model.get());
+        view.resize(1000, 700);
+        view.show();
+        ticks.setInterval(5);
+        QObject::connect(&ticks, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            stall = std::max(stall, now - last);
+            last = now;
+        });
+        clock.start();
+        ticks.start();
+    }
+    void TearDown() override
+    {
+        ticks.stop();
+        view.setModel(nullptr);
+        DaModelLateServer::TearDown();
+    }
+    std::vector<std::string> serverOptions() const override
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name == "TwentyThousandDropped")
+            return {"--counters", "20000"};
+        return {"--counters", "500", "--counter-period", "100", "--late-create-items", "8000"};
+    }
+    // Serves events until every row shows Good with its item known, looking each 500 ms;
+    // the time the look takes is not counted as a stall of the window.
+    bool allLive(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            bool live = true;
+            for (int row = 0; row < model->rowCount() && live; ++row)
+                live = model->item(row).monitoredItemId != 0 && text(row, 8) == QStringLiteral("Good");
+            last = clock.elapsed();
+            if (live)
+                return true;
+            if (waited.elapsed() > ms)
+                return false;
+            waitFor([] { return false; }, 500);
+        }
+    }
+    std::size_t heldOnServer()
+    {
+        std::multimap<OpcUa_UInt32, OpcUa_UInt32> items;
+        serverItems(items);
+        last = clock.elapsed();
+        return items.size();
+    }
+
+    QTableView view;
+    QTimer ticks;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 stall = 0;
+};
+
+TEST_F(DaModelMeasure, TwentyThousandDropped)
+{
+    connectTo(server->url(), "da-measure-drop");
+    model->addItems(1, counters(1000));
+    ASSERT_TRUE(allLive(120000));
+    stall = 0;
+    last = clock.elapsed();
+    QElapsedTimer took;
+    took.start();
+    model->addItems(1, counters(20000));
+    const bool live = allLive(600000);
+    const qint64 liveMs = took.elapsed();
+    const qint64 stallMs = stall;
+    waitFor([] { return false; }, 5000);
+    const std::size_t held = heldOnServer();
+    std::printf("20,000 dropped on 1,000: rows %d, live %s after %lld ms, longest stall of the window %lld ms, "
+                "server items %zu, %s\n",
+                model->rowCount(), live ? "all" : "NOT all", static_cast<long long>(liveMs),
+                static_cast<long long>(stallMs), held, itemsDiffer().empty() ? "exactly the rows' items" : "differing");
+    std::printf("calls: %s\n", [&] {
+        std::string sizes;
+        for (int n : createCalls(own("da-measure-drop")))
+            sizes += std::to_string(n) + " ";
+        return sizes;
+    }().c_str());
+    EXPECT_TRUE(live);
+    EXPECT_EQ(held, std::size_t(model->rowCount()));
+}
+
+TEST_F(DaModelMeasure, RestartWithEightSecondCreation)
+{
+    connectTo(server->url(), "da-measure-restart", &forward);
+    model->addItems(1, counters(500));
+    ASSERT_TRUE(allLive(120000));
+    const std::string port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
+    ::kill(server->pid(), SIGKILL);
+    server.reset();
+    std::vector<std::string> options = serverOptions();
+    options.insert(options.end(), {"--service-log", log.toStdString(), "--port", port});
+    QElapsedTimer took;
+    took.start();
+    server = std::make_unique<qvbench::TestServer>(options);
+    const qint64 startedMs = took.elapsed();
+    const UaDateTime restarted = UaDateTime::now();
+    const auto fresh = [&] {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row).monitoredItemId == 0 || text(row, 8) != QStringLiteral("Good") ||
+                UaDateTime(model->item(row).value.sourceTimestamp()).toInt64() <= restarted.toInt64())
+                return false;
+        return true;
+    };
+    stall = 0;
+    last = clock.elapsed();
+    const bool live = waitFor(fresh, 600000);
+    const qint64 liveMs = took.elapsed();
+    std::string sizes;
+    for (int n : createCalls(own("da-measure-restart")))
+        sizes += std::to_string(n) + " ";
+    std::printf("restart, 500 rows, creation answered 8 s late: server up after %lld ms, all live %s after %lld ms, "
+                "longest stall %lld ms, calls to the new server: %s, server items %zu\n",
+                static_cast<long long>(startedMs), live ? "yes" : "NOT", static_cast<long long>(liveMs),
+                static_cast<long long>(stall), sizes.c_str(), heldOnServer());
+    EXPECT_TRUE(live);
 }
 
 // A server restart under the view, with a CreateMonitoredItems that takes the server
