@@ -22,6 +22,7 @@
 #include <uabase/uastatuscode.h>
 #include <uastack/opcua_encodeable.h>
 #include <uastack/opcua_encodeabletype.h>
+#include <opcua_identifiers.h>
 
 #include "qveldaplugin.h"
 #include <quenvale/qvelguiqueue.h>
@@ -455,8 +456,11 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
             auto found = m_subscriptions.find(item.serverId);
             const OpcUa_StatusCode status = found == m_subscriptions.end() ? 0 : found->second.status;
             unreachable = unreachable || !isGood(status);
-            // Connected but without its monitored item: a Good it shows is an old item's.
-            if (item.connectionStatus == 2 && item.monitoredItemId == 0 && isGood(dataValue.statusCode()) && !unreachable)
+            // Connected but without its monitored item: a Good it shows is an old item's,
+            // unless its creation got no answer (then only the item the server made for
+            // it sends for its handle).
+            if (item.connectionStatus == 2 && item.monitoredItemId == 0 && isGood(dataValue.statusCode()) && !unreachable &&
+                m_lostHandles.count(item.monitoringParameters.ClientHandle) == 0)
                 return utf8(UaStatusCode(badWaitingForInitialData).toString());
             // Offline, a row's own Good is no current value: it shows the connection's state.
             if (item.connectionStatus == 0 && isGood(dataValue.statusCode()))
@@ -598,6 +602,7 @@ void QvelDaModel::forgetSession(OpcUa_UInt32 serverId)
         it = it->first.first == serverId ? m_dataTypes.erase(it) : std::next(it);
     // What the session held went with it.
     takeSubscription(serverId);
+    forgetLost(serverId);
     m_servers.erase(serverId);
 }
 
@@ -951,6 +956,7 @@ bool QvelDaModel::prepareMonitoredItems(OpcUa_UInt32 serverId, ItemsCall& call, 
         const QvelDaItem& item = m_items[row];
         if (item.serverId != serverId || item.monitoredItemId != 0 || item.connectionStatus == invalidNode ||
             m_inFlight.count(item.monitoringParameters.ClientHandle) != 0 ||
+            m_lostHandles.count(item.monitoringParameters.ClientHandle) != 0 ||
             (!failedToo && m_failedHandles.count(item.monitoringParameters.ClientHandle) != 0))
             continue;
         // A row created again gets a handle of its own: what its old item still
@@ -1138,6 +1144,9 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
     const std::size_t failedEnd = result.isGood() ? answered : std::min(call.handles.size(), answered + call.failedCall);
     if (!result.isGood())
         QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+    // Without answer the server may have made the items: the rows keep their handles
+    // until it says what it holds.
+    const bool unanswered = !result.isGood() && answerLost(result.statusCode()) && !serverState(serverId).noCheck;
     beginResetModel();
     if (result.isGood())
         QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
@@ -1147,7 +1156,14 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         const int row = rowOf(call.handles[k]);
         if (row < 0)
             continue;
-        if (k < failedEnd) {
+        if (k < failedEnd && unanswered) {
+            // A value for the handle came from the item the server made: it stays shown.
+            LostItem& lost = m_lostHandles[call.handles[k]];
+            lost.serverId = serverId;
+            lost.heard = m_items[row].value.statusCode() != badWaitingForInitialData;
+            if (!lost.heard)
+                m_items[row].value.setStatusCode(result.statusCode());
+        } else if (k < failedEnd) {
             m_items[row].connectionStatus = 0;
             m_items[row].value.setStatusCode(result.statusCode());
             m_failedHandles.insert(call.handles[k]);
@@ -1225,6 +1241,21 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
     state.limit = limit;
     ++state.lost;
     const int wait = retryDelayMs(state.lost);
+    if (!state.noCheck) {
+        // The server is asked what it made before the next try: the rows take up their
+        // items, the others are deleted and only what is missing is created again.
+        state.unsure = true;
+        QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
+                          tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again in "
+                             "%3 s, at most %4 per call")
+                              .arg(call.failedCall)
+                              .arg(statusText(call.result.statusCode()))
+                              .arg(wait / 1000)
+                              .arg(limit),
+                          sid);
+        scheduleRetry(serverId);
+        return;
+    }
     // The rows that work keep their subscription; only a subscription with nothing
     // working in it, that may hold what the server made unasked, is deleted.
     bool working = false;
@@ -1274,6 +1305,158 @@ void QvelDaModel::scheduleRetry(OpcUa_UInt32 serverId)
     });
 }
 
+void QvelDaModel::forgetLost(OpcUa_UInt32 serverId)
+{
+    for (auto it = m_lostHandles.begin(); it != m_lostHandles.end();)
+        it = it->second.serverId == serverId ? m_lostHandles.erase(it) : std::next(it);
+    auto state = m_servers.find(serverId);
+    if (state != m_servers.end()) {
+        state->second.unsure = false;
+        state->second.checking = false;
+    }
+}
+
+void QvelDaModel::freshSession(OpcUa_UInt32 serverId)
+{
+    forgetLost(serverId);
+    ServerState& state = serverState(serverId);
+    state.limit = 0;
+    state.lost = 0;
+    state.noCheck = false;
+}
+
+void QvelDaModel::startCheck(OpcUa_UInt32 serverId)
+{
+    ServerState& state = serverState(serverId);
+    UaSubscription* subscription = serverSubscription(serverId).subscription;
+    state.checking = true;
+    const quint64 epoch = state.epoch;
+    // Taken here: the worker may find the subscription deleted by a call before this one.
+    const OpcUa_UInt32 subscriptionId = subscription->subscriptionId();
+    const ServiceSettings settings = serviceSettings();
+    auto held = std::make_shared<HeldItems>();
+    call(serverId, [=](UaSession* session) -> std::function<void()> {
+        held->status = UaStatus(OpcUa_BadConnectionClosed);
+        if (session) {
+            ServiceSettings own = settings;
+            MethodCallRequest request;
+            request.objectId = UaNodeId(OpcUa_UInt32(OpcUaId_Server), 0);
+            request.methodId = UaNodeId(OpcUa_UInt32(OpcUaId_Server_GetMonitoredItems), 0);
+            request.inputArguments.create(1);
+            UaVariant(subscriptionId).copyTo(&request.inputArguments[0]);
+            MethodCallResult result;
+            held->status = session->call(own, request, result);
+            held->result = result.status;
+            if (held->status.isGood() && result.status.isGood() && result.outputArguments.length() == 2) {
+                UaVariant(result.outputArguments[0]).toUInt32Array(held->serverHandles);
+                UaVariant(result.outputArguments[1]).toUInt32Array(held->clientHandles);
+            }
+            if (held->status.isGood() && result.status.isGood() &&
+                (result.outputArguments.length() != 2 || held->serverHandles.length() != held->clientHandles.length()))
+                held->result = UaStatus(OpcUa_BadUnexpectedError);
+        }
+        return [=] { itemsChecked(serverId, epoch, subscription, held); };
+    });
+}
+
+void QvelDaModel::itemsChecked(OpcUa_UInt32 serverId, quint64 epoch, UaSubscription* subscription,
+                               const std::shared_ptr<HeldItems>& held)
+{
+    const int sid = int(serverId);
+    auto found = m_servers.find(serverId);
+    // The subscription went meanwhile: its items with it.
+    if (found == m_servers.end() || found->second.epoch != epoch ||
+        serverSubscription(serverId).subscription != subscription)
+        return;
+    ServerState& state = found->second;
+    state.checking = false;
+    if (!held->status.isGood() && answerLost(held->status.statusCode())) {
+        // Still no answer: asked again after a longer wait.
+        ++state.lost;
+        scheduleRetry(serverId);
+        return;
+    }
+    if (!held->status.isGood() || !held->result.isGood()) {
+        // A server that does not list its items: the rows are created again under new
+        // handles; a subscription with nothing working in it, that may hold what the
+        // server made unasked, is deleted.
+        state.noCheck = true;
+        forgetLost(serverId);
+        bool working = false;
+        for (const QvelDaItem& item : m_items)
+            if (item.serverId == serverId && item.monitoredItemId != 0)
+                working = true;
+        if (!working) {
+            const QvelDaServerSubscription entry = takeSubscription(serverId);
+            state.epoch = ++m_nextEpoch;
+            QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
+            deleteSubscriptionLater(serverId, entry.subscription, true);
+        }
+        ensureMonitored(serverId);
+        return;
+    }
+    // Ours are the items rows know and, for a row without one, the first the server
+    // made for its handle; the others (made twice, or for a handle no row has) go.
+    std::set<OpcUa_UInt32> known;
+    for (const QvelDaItem& item : m_items)
+        if (item.serverId == serverId && item.monitoredItemId != 0)
+            known.insert(item.monitoredItemId);
+    std::vector<OpcUa_UInt32> doomed;
+    QStringList names;
+    int adopted = 0;
+    for (OpcUa_UInt32 k = 0; k < held->clientHandles.length(); ++k) {
+        const OpcUa_UInt32 id = held->serverHandles[k];
+        const OpcUa_UInt32 handle = held->clientHandles[k];
+        if (known.count(id) != 0)
+            continue;
+        // A creation still under way answers for its own items.
+        if (m_inFlight.count(handle) != 0)
+            continue;
+        auto row = m_handleMap.find(handle);
+        QvelDaItem* item = row == m_handleMap.end() ? nullptr : &m_items[row->second];
+        if (!item || item->serverId != serverId || item->monitoredItemId != 0 || item->connectionStatus == invalidNode ||
+            m_retiredHandles.count(handle) != 0) {
+            doomed.push_back(id);
+            names.append(tr("MonitoredItemId=%1").arg(id));
+            continue;
+        }
+        auto lost = m_lostHandles.find(handle);
+        const bool heard = lost != m_lostHandles.end() && lost->second.heard;
+        item->monitoredItemId = id;
+        item->connectionStatus = 2;
+        m_failedHandles.erase(handle);
+        if (!heard)
+            item->value.setStatusCode(badWaitingForInitialData);
+        known.insert(id);
+        ++adopted;
+    }
+    int missing = 0;
+    for (auto it = m_lostHandles.begin(); it != m_lostHandles.end();) {
+        if (it->second.serverId != serverId) {
+            ++it;
+            continue;
+        }
+        auto row = m_handleMap.find(it->first);
+        if (row != m_handleMap.end() && m_items[row->second].monitoredItemId == 0)
+            ++missing;
+        it = m_lostHandles.erase(it);
+    }
+    state.unsure = false;
+    QvelDaPlugin::log(m_app, QvelLogLevel::Info,
+                      tr("Subscription %1 holds %2 monitored items: %3 taken up by rows whose creation got no answer, "
+                         "%4 deleted, %5 rows to create again")
+                          .arg(serverSubscription(serverId).clientSubscriptionHandle)
+                          .arg(held->clientHandles.length())
+                          .arg(adopted)
+                          .arg(doomed.size())
+                          .arg(missing),
+                      sid);
+    deleteMonitoredItems(serverId, doomed, names);
+    markRows(serverId);
+    ensureMonitored(serverId);
+    deleteEmptySubscriptions();
+}
+
 void QvelDaModel::creationFailed(OpcUa_UInt32 serverId, const UaStatus& status)
 {
     int lowest = -1;
@@ -1300,6 +1483,14 @@ void QvelDaModel::ensureMonitored(OpcUa_UInt32 serverId, bool failedToo)
     UaSession* session = m_app->session(serverId);
     if (!session || !session->isConnected())
         return;
+    auto known = m_servers.find(serverId);
+    if (known != m_servers.end() && known->second.unsure && serverSubscription(serverId).subscription) {
+        if (failedToo)
+            known->second.retry = 0;
+        if (!known->second.checking)
+            startCheck(serverId);
+        return;
+    }
     bool waiting = false;
     for (const QvelDaItem& item : m_items)
         if (item.serverId == serverId && item.monitoredItemId == 0 && item.connectionStatus != invalidNode &&
@@ -1381,8 +1572,9 @@ bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
         const OpcUa_UInt32 handle = m_items[r].monitoringParameters.ClientHandle;
         m_handleMap.erase(handle);
         m_newHandles.erase(handle);
-        // A creation under way may still make its item: its values find no row.
-        if (m_inFlight.count(handle) != 0)
+        // A creation under way, or one without answer, may have made its item: its
+        // values find no row.
+        if (m_inFlight.count(handle) != 0 || m_lostHandles.count(handle) != 0)
             m_retiredHandles.insert(handle);
     }
     m_items.remove(row, count);
@@ -1423,6 +1615,7 @@ void QvelDaModel::deleteEmptySubscriptions()
         if (entry.subscription && m_app->session(serverId))
             deleteSubscriptionLater(serverId, entry.subscription, true);
         // A creation still under way finds the server gone and deletes what it made.
+        forgetLost(serverId);
         m_servers.erase(serverId);
     }
 }
@@ -1679,6 +1872,7 @@ void QvelDaModel::subscriptionLost(OpcUa_UInt32 serverId, UaSubscription* old, O
     // Calls still under way for the old subscription are answered in vain.
     serverState(serverId).epoch = ++m_nextEpoch;
     serverState(serverId).subscribing = false;
+    forgetLost(serverId);
     for (QvelDaItem& item : m_items) {
         if (item.serverId != serverId)
             continue;
@@ -1760,6 +1954,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
             state->second.epoch = ++m_nextEpoch;
             state->second.subscribing = false;
             state->second.retry = 0;
+            freshSession(serverId);
         }
         if (entry.subscription && m_app->session(serverId)) {
             QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
@@ -1768,6 +1963,8 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
     } else if (status == 5) {
         // A new session: the server's subscriptions of the old one are gone.
         QvelDaServerSubscription entry = takeSubscription(serverId);
+        if (m_servers.count(serverId) != 0)
+            freshSession(serverId);
         if (any || entry.subscription)
             subscriptionLost(serverId, entry.subscription, entry.clientSubscriptionHandle);
     } else if (status == 2 && any) {
@@ -1844,6 +2041,9 @@ void QvelDaModel::takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& 
         // A failed creation stays shown, though the server may send for it.
         if (m_failedHandles.count(value.first) != 0)
             continue;
+        auto lost = m_lostHandles.find(value.first);
+        if (lost != m_lostHandles.end())
+            lost->second.heard = true;
         const int row = found->second;
         if (lowest < 0 || row < lowest)
             lowest = row;

@@ -181,6 +181,25 @@ private:
         // Creations in a row without answer; the wait before the next try grows with it.
         int lost = 0;
         quint64 retry = 0; // the delayed try that is due; 0 none
+        // A creation got no answer: what the server holds is asked before more is made.
+        bool unsure = false;
+        bool checking = false;
+        // The server did not list its items: a subscription that may hold unknown ones goes.
+        bool noCheck = false;
+    };
+    // What GetMonitoredItems answered for a subscription.
+    struct HeldItems
+    {
+        UaStatus status;
+        UaStatus result;
+        UaUInt32Array serverHandles;
+        UaUInt32Array clientHandles;
+    };
+    // A row whose creation got no answer: the server may have made its item.
+    struct LostItem
+    {
+        OpcUa_UInt32 serverId = 0;
+        bool heard = false; // a value came for it
     };
     using Work = std::function<std::function<void()>(UaClientSdk::UaSession*)>;
 
@@ -227,6 +246,13 @@ private:
     // A CreateMonitoredItems without answer: the server may have made the items.
     void lostItemsCall(const ItemsCall& call);
     void scheduleRetry(OpcUa_UInt32 serverId);
+    // Asks the server which items the subscription holds; the rows take up theirs.
+    void startCheck(OpcUa_UInt32 serverId);
+    void itemsChecked(OpcUa_UInt32 serverId, quint64 epoch, UaClientSdk::UaSubscription* subscription,
+                      const std::shared_ptr<HeldItems>& held);
+    void forgetLost(OpcUa_UInt32 serverId);
+    // A new session: the server's items and its pace are learnt again.
+    void freshSession(OpcUa_UInt32 serverId);
     // The server's subscription is gone: its rows wait for new monitored items.
     void subscriptionLost(OpcUa_UInt32 serverId, UaClientSdk::UaSubscription* old, OpcUa_UInt32 oldHandle);
     void markRows(OpcUa_UInt32 serverId);
@@ -255,6 +281,8 @@ private:
     // Rows whose creation failed: they keep the failure shown, whatever a server
     // that made the item anyway still sends for their client handle.
     std::set<OpcUa_UInt32> m_failedHandles;
+    // Rows whose creation got no answer, until the server said what it holds.
+    std::map<OpcUa_UInt32, LostItem> m_lostHandles;
     // Handles rows had before they were created again: late values for them are dropped.
     std::set<OpcUa_UInt32> m_retiredHandles;
     // The data type of each monitored node, read with the type information on the

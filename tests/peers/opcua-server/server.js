@@ -37,6 +37,9 @@
 // milliseconds before it is sent (channel opening and errors go out at once).
 // --slow-create-items MS: each CreateMonitoredItems makes its items at once, yet the
 // server then answers nothing for MS milliseconds (see slowCreateItems).
+// --late-create-items MS: each CreateMonitoredItems makes its items at once and its
+// answer goes out MS milliseconds later, while every other answer goes out as usual
+// (see lateCreateItems).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
 // gateway configuration URI with --application-uri); --namespace-before-di loads
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
@@ -143,6 +146,7 @@ const OPTIONS = [
     ["--big-image", "bigImage", "int", "N: s=BigImage, an RGBA PNG of N x N pixels, a new frame ten times a second"],
     ["--response-delay", "responseDelay", "int", "MS: hold every service answer MS milliseconds"],
     ["--slow-create-items", "slowCreateItems", "int", "MS: each CreateMonitoredItems leaves the server busy for MS ms"],
+    ["--late-create-items", "lateCreateItems", "int", "MS: each CreateMonitoredItems is answered MS ms late; other services are not held"],
     ["--hold-answers-after", "holdAnswersAfter", "int", "N: answer N service requests, then hold every answer until SIGUSR2"],
     ["--hold-answers-on-signal", "holdAnswersOnSignal", "flag", "SIGUSR2 holds every service answer from then on; the next lets them go"],
     ["--devices", "devices", "flag", "(with --di) the device set"],
@@ -2704,6 +2708,22 @@ function slowCreateItems(server, ms) {
     };
 }
 
+// --late-create-items: a server whose CreateMonitoredItems answers come late, as from a
+// busy back end, while it stays free for every other service. The items are made (and
+// sampled, and published) at once; only that answer waits MS ms.
+function lateCreateItems(ms) {
+    if (!(ms > 0)) return;
+    const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
+    const send = ServerSecureChannelLayer.prototype.send_response;
+    ServerSecureChannelLayer.prototype.send_response = function (msgType, response, message, callback) {
+        const name = response && response.schema && response.schema.name;
+        if (msgType !== "MSG" || name !== "CreateMonitoredItemsResponse") {
+            return send.call(this, msgType, response, message, callback);
+        }
+        setTimeout(() => send.call(this, msgType, response, message, callback), ms);
+    };
+}
+
 // --- Objects that overrun what they state, and values that do not decode ---
 
 // --unfinished-files (with --files): s=Files.Huge, whose Size says 2^62 and whose every
@@ -3023,6 +3043,7 @@ async function main() {
     if (opts.requestLog) logRequests(server, opts.requestLog);
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.slowCreateItems) slowCreateItems(server, opts.slowCreateItems);
+    lateCreateItems(opts.lateCreateItems);
     if (opts.modellingRules) addModellingRules(server);
     // FindServers rebuilds the list from the endpoints on every call.
     if (opts.unresolvableDiscoveryHost) {

@@ -516,6 +516,9 @@ TEST_F(DaModelFake, LostCreationKeepsWhatWorksWaitsAndGrowsBack)
     ASSERT_TRUE(waitFor([&] { return model->item(11).monitoredItemId != 0; }, 5000));
     EXPECT_GE(since.elapsed(), 900);
     answered();
+    // The server was asked what it holds; it listed nothing (the fake answers no method),
+    // so the rows went again under new handles.
+    EXPECT_EQ(sent(&OpcUa_CallRequest_EncodeableType), 1u);
     EXPECT_EQ(sizes(), (std::vector<int>{4, 8, 4, 4}));
     // Answered calls let the size grow again: 8, then 16 in one call each.
     add({13, 14, 15, 16, 17, 18, 19, 20});

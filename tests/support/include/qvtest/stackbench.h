@@ -24,6 +24,8 @@ public:
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
     const std::string& url() const { return m_url; }
+    // The server process, for a test that kills it as a crash would.
+    int pid() const { return m_pid; }
 
 private:
     int m_pid = -1;
