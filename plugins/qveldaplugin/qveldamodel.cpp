@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <condition_variable>
 #include <thread>
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelsubscriptioncounts.h>
@@ -26,7 +27,6 @@
 
 #include "qveldaplugin.h"
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qveljobpool.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelvalueeditorbase.h>
@@ -171,7 +171,8 @@ QvelDaItem::~QvelDaItem()
 }
 
 QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimestamps, QObject* parent)
-    : QAbstractItemModel(parent), m_app(app)
+    : QAbstractItemModel(parent), m_app(app), m_running(std::make_shared<Running>()),
+      m_relay(std::make_shared<QvelSubscriptionRelay>(this))
 {
     m_settings.publishingInterval = m_app->setting(QStringLiteral("DaPlugin.PublishingInterval.Default")).toDouble();
     m_settings.maxNotificationsPerPublish =
@@ -196,25 +197,53 @@ QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimesta
     m_timeFormat = format;
 }
 
+struct QvelDaModel::Running
+{
+    void begin()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++steps;
+    }
+    void end()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            --steps;
+        }
+        idle.notify_all();
+    }
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return steps == 0; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable idle;
+    int steps = 0; // guarded by mutex
+};
+
 QvelDaModel::~QvelDaModel()
 {
-    // Nothing queued for this model runs from here on.
+    // Nothing queued for this model runs from here on, nor does a call's answer; a
+    // call still running ends beside the window.
     m_guard.close();
-    // Waits for a running call; waiting ones never run.
-    m_worker.reset();
+    m_flows.cancel();
+    // No report of the SDK reaches the model from here on.
+    m_relay->detach();
     struct Doomed
     {
         OpcUa_UInt32 serverId;
         UaSession* session;
         UaSubscription* subscription;
-        UaStatus status;
+        std::shared_ptr<Owned> owned; // read once the running call ended
     };
     std::vector<Doomed> doomed;
-    // Subscriptions a job made or still had to delete would report to this model.
+    // Subscriptions a call made or still had to delete report to the relay until
+    // they are deleted.
     for (const std::shared_ptr<Owned>& owned : m_owned) {
-        UaSession* session = m_app->session(owned->serverId);
-        if (!owned->settled && owned->subscription && session)
-            doomed.push_back({owned->serverId, session, owned->subscription, UaStatus()});
+        if (UaSession* session = m_app->session(owned->serverId))
+            doomed.push_back({owned->serverId, session, nullptr, owned});
     }
     m_owned.clear();
     for (const auto& server : liveSubscriptions()) {
@@ -223,21 +252,37 @@ QvelDaModel::~QvelDaModel()
             continue; // its subscriptions went with it
         const QvelDaServerSubscription entry = takeSubscription(server.first);
         QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(server.first));
-        doomed.push_back({server.first, session, entry.subscription, UaStatus()});
+        doomed.push_back({server.first, session, entry.subscription, nullptr});
     }
     if (doomed.empty())
         return;
-    // Not on the GUI thread, which only waits: the sessions stay while it does.
+    // Said to the servers beside the window; the results are logged on the GUI thread.
     const ServiceSettings settings = serviceSettings();
-    std::thread deleting([&doomed, settings] {
-        for (Doomed& d : doomed) {
+    // The plug-in logs them while it is there.
+    QvelCallGuard logGuard;
+    if (QvelDaPlugin* plugin = QvelDaPlugin::instance())
+        logGuard = QvelGuiQueue::guardOf(plugin);
+    else
+        logGuard.close();
+    QvelFlows::handOff([doomed, settings, logGuard, running = m_running, relay = m_relay] {
+        // A call still running may yet make or delete one of them.
+        running->waitIdle();
+        for (const Doomed& d : doomed) {
+            UaSubscription* subscription = d.subscription;
+            if (d.owned) {
+                if (d.owned->settled || !d.owned->subscription)
+                    continue;
+                subscription = d.owned->subscription;
+            }
             ServiceSettings own = settings;
-            d.status = d.session->deleteSubscription(own, &d.subscription, 100);
+            const UaStatus status = d.session->deleteSubscription(own, &subscription, 100);
+            const OpcUa_UInt32 serverId = d.serverId;
+            QvelGuiQueue::post(logGuard, [status, serverId] {
+                if (QvelDaPlugin* plugin = QvelDaPlugin::instance())
+                    logDeletion(plugin->application(), status, serverId);
+            });
         }
     });
-    deleting.join();
-    for (const Doomed& d : doomed)
-        logDeletion(d.status, d.serverId);
 }
 
 QModelIndex QvelDaModel::index(int row, int column, const QModelIndex& parent) const
@@ -619,26 +664,25 @@ void QvelDaModel::call(OpcUa_UInt32 serverId, Work work)
         link->session = session;
     }
     ++m_calls;
-    worker()->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, [this, link = link, work] {
-        std::function<void()> answer;
-        {
-            SessionUse use(*link);
-            answer = work(use.session());
-        }
-        return std::function<void()>([this, answer] {
-            --m_calls;
-            if (answer)
-                answer();
-        });
-    }));
-}
-
-QvelJobPool* QvelDaModel::worker()
-{
-    // One worker and no dropping: every call runs, in the order it was made.
-    if (!m_worker)
-        m_worker.reset(new QvelJobPool(1, std::numeric_limits<int>::max()));
-    return m_worker.get();
+    const std::shared_ptr<Running> running = m_running;
+    m_flows.start([this, link, work, running](QvelFlow& flow) {
+        // Counted from its turn, on the GUI thread, so the model's end sees it.
+        running->begin();
+        auto answer = std::make_shared<std::function<void()>>();
+        flow.step(
+            [link, work, answer, running] {
+                {
+                    SessionUse use(*link);
+                    *answer = work(use.session());
+                }
+                running->end();
+            },
+            [this, answer] {
+                --m_calls;
+                if (*answer)
+                    (*answer)();
+            });
+    });
 }
 
 QvelDaServerSubscription QvelDaModel::takeSubscription(OpcUa_UInt32 serverId)
@@ -834,7 +878,7 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
     const SubscriptionSettings requested = m_settings;
     const OpcUa_Boolean enabled = m_publishingEnabled ? OpcUa_True : OpcUa_False;
     const ServiceSettings settings = serviceSettings();
-    UaSubscriptionCallback* callback = this;
+    UaSubscriptionCallback* callback = m_relay.get();
     call(serverId, [=](UaSession* session) -> std::function<void()> {
         ServiceSettings own = settings;
         SubscriptionSettings revised = requested;
@@ -914,7 +958,7 @@ void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription*
         return [this, owned, status, serverId, logged] {
             m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
             if (logged)
-                logDeletion(status, serverId);
+                logDeletion(m_app, status, serverId);
         };
     });
 }
@@ -1630,11 +1674,12 @@ std::vector<int> QvelDaModel::monitoredRows(const QModelIndexList& indexes, OpcU
     return rows;
 }
 
-void QvelDaModel::logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const
+void QvelDaModel::logDeletion(QvelApplicationInterface* app, const UaStatus& status, OpcUa_UInt32 serverId)
 {
-    QvelDaPlugin::log(m_app, status.isGood() ? 30 : 100,
+    QvelDaPlugin::log(app, status.isGood() ? 30 : 100,
                       tr("Deleting subscription %1 [ret = %2]")
-                          .arg(status.isGood() ? tr("succeeded") : tr("failed"), statusText(status.statusCode())),
+                          .arg(status.isGood() ? tr("succeeded") : tr("failed"),
+                               app->statusCodeToString(status.statusCode())),
                       int(serverId));
 }
 

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include <quenvale/qvelcallqueue.h>
+#include <quenvale/qvelflow.h>
+#include <quenvale/qvelsubscriptionrelay.h>
 
-class QvelJobPool;
 namespace UaClientSdk { class UaSession; }
 
 // One row of the data access view.
@@ -204,9 +205,9 @@ private:
     using Work = std::function<std::function<void()>(UaClientSdk::UaSession*)>;
 
     ServerState& serverState(OpcUa_UInt32 serverId);
-    // Runs work on the model's one worker with the server's session (null when the
+    // Runs work as a step beside the window with the server's session (null when the
     // server left), then the answer work returns on the GUI thread; calls and answers
-    // keep the order they were made in.
+    // keep the order they were made in, one at a time.
     void call(OpcUa_UInt32 serverId, Work work);
     UaClientSdk::ServiceSettings serviceSettings();
     QString statusText(OpcUa_StatusCode status) const;
@@ -222,7 +223,7 @@ private:
     void renewHandle(int row);
     bool hasRows(OpcUa_UInt32 serverId) const;
     std::vector<int> monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const;
-    void logDeletion(const UaStatus& status, OpcUa_UInt32 serverId) const;
+    static void logDeletion(QvelApplicationInterface* app, const UaStatus& status, OpcUa_UInt32 serverId);
     void logSubscriptionRequest(OpcUa_UInt32 handle, int sid) const;
     void logSubscriptionCreated(const UaStatus& result, UaClientSdk::UaSubscription* subscription, int sid) const;
     // Deletes the server's monitored items of these ids from its live subscription.
@@ -262,7 +263,6 @@ private:
                     std::size_t at);
     void publishingModeNext(std::shared_ptr<std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>>> list,
                             std::size_t at, bool enabled);
-    QvelJobPool* worker();
     // Servers with a subscription, in id order.
     std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>> liveSubscriptions() const;
 
@@ -304,6 +304,12 @@ private:
     QString m_dateTimeFormat;
     int m_calls = 0;
     std::vector<std::shared_ptr<Owned>> m_owned;
-    std::unique_ptr<QvelJobPool> m_worker;
+    // Whether a call's step still runs, for the hand-off at the model's end.
+    struct Running;
+    std::shared_ptr<Running> m_running;
+    // What the session reports to: the model while it lives.
+    std::shared_ptr<QvelSubscriptionRelay> m_relay;
+    // One call at a time, in the order they were made.
+    QvelFlows m_flows{QvelFlows::Order::OneAtATime};
     QvelCallGuard m_guard;
 };

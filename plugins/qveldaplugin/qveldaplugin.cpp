@@ -32,17 +32,33 @@ const QvelSettingKey keys[] = {
 };
 } // namespace
 
-QvelDaPlugin::~QvelDaPlugin() = default;
+namespace {
+QvelDaPlugin* initialized = nullptr;
+}
+
+QvelDaPlugin::~QvelDaPlugin()
+{
+    if (initialized == this)
+        initialized = nullptr;
+}
+
+QvelDaPlugin* QvelDaPlugin::instance()
+{
+    return initialized;
+}
 
 void QvelDaPlugin::initialize(QvelApplicationInterface* app)
 {
     m_app = app;
+    initialized = this;
     qRegisterMetaType<QModelIndex>("QModelIndex");
     qvelRegisterSettingKeys(m_app, keys);
 }
 
 void QvelDaPlugin::cleanup()
 {
+    if (initialized == this)
+        initialized = nullptr;
     m_app = nullptr;
 }
 

@@ -37,6 +37,9 @@ public:
     static QVariant setting(QvelApplicationInterface* app, const char* key);
     // One entry of the data access views through app (nothing without one); serverId -1: no server.
     static void log(QvelApplicationInterface* app, int level, const QString& text, int serverId);
+    // The plug-in between initialize and cleanup, for what is said after a model went.
+    static QvelDaPlugin* instance();
+    QvelApplicationInterface* application() const { return m_app; }
 
 private:
     QvelApplicationInterface* m_app = nullptr;

@@ -130,6 +130,9 @@ protected:
     void TearDown() override
     {
         model.reset();
+        // The model's end hands the deletion of its subscriptions to a step: the
+        // session stays until it has ended, as a server's connection keeps it.
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
         uafake::release();
         app.current = nullptr;
         m_session.reset();
@@ -266,7 +269,8 @@ TEST_F(DaModelFake, BadSubscriptionStatusRecreatesOffTheGuiThread)
     EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 1u); // nothing on the SDK thread
     settle();
     EXPECT_EQ(text(0, 8), QStringLiteral("BadCommunicationError"));
-    ASSERT_TRUE(uafake::waitForHeld(1));
+    // The calls are steps of one flow after another: the GUI thread serves meanwhile.
+    ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
     EXPECT_EQ(model->item(0).monitoredItemId, 0u);
     uafake::release();
     ASSERT_TRUE(waitFor([&] { return model->item(0).monitoredItemId != 0; }));
@@ -285,7 +289,7 @@ TEST_F(DaModelFake, BadSubscriptionStatusRecreatesOffTheGuiThread)
 }
 
 // The model (its document) closed while a re-creation runs: the subscription the
-// worker made is deleted by the destructor, so nothing reports to the dead model.
+// step made is deleted after it, so nothing reports to the dead model.
 TEST_F(DaModelFake, ClosingDuringARecreationDeletesTheNewSubscription)
 {
     add({1});
@@ -295,16 +299,18 @@ TEST_F(DaModelFake, ClosingDuringARecreationDeletesTheNewSubscription)
     std::thread sdk([&] { model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout)); });
     sdk.join();
     settle();
-    ASSERT_TRUE(uafake::waitForHeld(1));
+    // The calls are steps of one flow after another: the GUI thread serves meanwhile.
+    ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
     std::thread answer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         uafake::release();
     });
     model.reset();
     answer.join();
-    settle();
+    // Deleted beside the window, once the creation that made it has ended.
+    EXPECT_TRUE(waitFor([&] { return sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType) == 2u; }));
+    EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
     EXPECT_EQ(sent(&OpcUa_CreateSubscriptionRequest_EncodeableType), 2u);
-    EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 2u);
     UaMutexGuard guard(&m_state->mutex());
     EXPECT_TRUE(m_state->publish().subscriptions.empty());
 }
@@ -319,7 +325,8 @@ TEST_F(DaModelFake, DisconnectDuringARecreationDropsItsSubscription)
                     [](const uafake::Request& r) { return std::move(subscriptionAnswer(r).hold()); });
     model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout));
     settle();
-    ASSERT_TRUE(uafake::waitForHeld(1));
+    // The calls are steps of one flow after another: the GUI thread serves meanwhile.
+    ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
     model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
     uafake::release();
     ASSERT_TRUE(waitFor([&] { return sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType) == 2u; }));
@@ -348,8 +355,9 @@ TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
 {
     add({1});
     model.reset();
+    // Said to the server beside the window, and logged when it has answered.
+    EXPECT_TRUE(waitFor([&] { return logged(QStringLiteral("Deleting subscription succeeded"), 30) == 1; }));
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
-    EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded"), 30), 1);
     UaMutexGuard guard(&m_state->mutex());
     EXPECT_TRUE(m_state->publish().subscriptions.empty());
 }
@@ -415,7 +423,8 @@ TEST_F(DaModelFake, RemovedSessionIsNotUsedAfterItsServerLeft)
     });
     model->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadTimeout));
     settle();
-    ASSERT_TRUE(uafake::waitForHeld(1));
+    // The calls are steps of one flow after another: the GUI thread serves meanwhile.
+    ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
     model->removeServerItems(1);
     EXPECT_EQ(model->rowCount(), 0);
     // The answer comes after the connection began to wait before it deletes its session.

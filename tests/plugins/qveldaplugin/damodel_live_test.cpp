@@ -119,6 +119,9 @@ protected:
     void TearDown() override
     {
         model.reset();
+        // The model's end hands the deletion of its subscriptions to a step: the
+        // session stays until it has ended, as a server's connection keeps it.
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
         if (app.live.isConnected()) {
             ServiceSettings settings;
             app.live.disconnect(settings, OpcUa_True);

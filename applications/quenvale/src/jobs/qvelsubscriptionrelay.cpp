@@ -1,0 +1,68 @@
+#include <quenvale/qvelsubscriptionrelay.h>
+
+#include <utility>
+
+void QvelSubscriptionRelay::subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_owner)
+        m_owner->subscriptionStatusChanged(clientSubscriptionHandle, status);
+}
+
+void QvelSubscriptionRelay::keepAlive(OpcUa_UInt32 clientSubscriptionHandle)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_owner)
+        m_owner->keepAlive(clientSubscriptionHandle);
+}
+
+void QvelSubscriptionRelay::dataChange(OpcUa_UInt32 clientSubscriptionHandle,
+                                       const UaMonitoredItemNotifications& dataNotifications,
+                                       const UaDiagnosticInfos& diagnosticInfos)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_owner)
+        m_owner->dataChange(clientSubscriptionHandle, dataNotifications, diagnosticInfos);
+}
+
+void QvelSubscriptionRelay::newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_owner)
+        m_owner->newEvents(clientSubscriptionHandle, eventFieldList);
+}
+
+bool QvelSubscriptionRelay::keep(UaClientSdk::UaSubscription* made, const std::atomic<bool>* stop)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_owner || (stop && stop->load()))
+        return false;
+    m_made << made;
+    return true;
+}
+
+void QvelSubscriptionRelay::take(UaClientSdk::UaSubscription* made)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_made.removeOne(made);
+}
+
+QList<UaClientSdk::UaSubscription*> QvelSubscriptionRelay::stop(std::atomic<bool>& stop)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    stop.store(true);
+    return std::exchange(m_made, {});
+}
+
+QList<UaClientSdk::UaSubscription*> QvelSubscriptionRelay::detach()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_owner = nullptr;
+    return std::exchange(m_made, {});
+}
+
+bool QvelSubscriptionRelay::attached() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_owner != nullptr;
+}
