@@ -5,7 +5,6 @@
 #include <QDateTimeEdit>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPointer>
@@ -14,11 +13,10 @@
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <qvtest/heldpeer.h>
 #include <qwt_plot_curve.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/types.h>
 
 #include "appserverfixture.h"
 #include "qvelhistoryplugin.h"
@@ -31,48 +29,12 @@ namespace {
 
 using qvtest::waitFor;
 
-// The instance's answers held from hold() to letGo(): each SIGUSR2 turns holding on or
-// off, and turning it off sends what was held.
-class HeldAnswers
-{
-public:
-    explicit HeldAnswers(const char* pidFileEnv)
-    {
-        QFile file(QString::fromLocal8Bit(qgetenv(pidFileEnv)));
-        if (file.open(QIODevice::ReadOnly))
-            m_pid = pid_t(file.readAll().trimmed().toLongLong());
-    }
-    ~HeldAnswers() { letGo(); }
-    bool valid() const { return m_pid > 0; }
-    void hold()
-    {
-        if (m_held || !valid())
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = true;
-        // The server takes the signal between two of its turns.
-        QTest::qWait(200);
-    }
-    void letGo()
-    {
-        if (!m_held)
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = false;
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_held = false;
-};
-
 class TrendHold : public qvtest::AppServerTest
 {
 protected:
     void SetUp() override
     {
         AppServerTest::SetUp();
-        ASSERT_TRUE(held.valid());
         window->setSetting(QStringLiteral("General.CallTimeout"), 10000);
         plugin.initialize(window.get());
         document = new QvelTrendViewDocument;
@@ -82,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        held.letGo();
+        held.release();
         // Steps still out end before the session goes.
         waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
         delete document.data();
@@ -118,7 +80,7 @@ protected:
 
     // Timers of a test end with it.
     QObject timers;
-    HeldAnswers held{"QV_PEER_HISTHOLD_PID_FILE"};
+    qvtest::HeldPeer held{"QV_PEER_HISTHOLD_URL_FILE", 200};
     QvelHistoryPlugin plugin;
     QPointer<QvelTrendViewDocument> document;
 };
@@ -129,7 +91,7 @@ TEST_F(TrendHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 {
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete document.data(); });
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Demo.History");
@@ -144,7 +106,7 @@ TEST_F(TrendHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 TEST_F(TrendHold, ADropAddsItsItemOnceTheAnswersCome)
 {
     held.hold();
-    QTimer::singleShot(1000, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(1000, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Demo.History");
@@ -169,7 +131,7 @@ TEST_F(TrendHold, AnUpdateReturnsAtOnceAndShowsTheValuesOnceTheyCome)
     document->trendItemModel()->addRestoredItem(int(node->serverId()), QStringLiteral("History"),
                                                 UaNodeId(UaString("Demo.History"), 1), QStringLiteral("red"), false);
     held.hold();
-    QTimer::singleShot(800, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(800, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
@@ -184,7 +146,7 @@ TEST_F(TrendHold, AnUpdateReturnsAtOnceAndShowsTheValuesOnceTheyCome)
 
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete document.data(); });
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     clock.restart();
     QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
     EXPECT_LT(clock.elapsed(), 100);

@@ -4,7 +4,6 @@
 // a view that stays lists the node with the name the answers brought.
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QPointer>
@@ -12,9 +11,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/types.h>
+#include <qvtest/heldpeer.h>
 
 #include "appserverfixture.h"
 #include "prompttesting.h"
@@ -28,48 +25,12 @@ namespace {
 
 using qvtest::waitFor;
 
-// The instance's answers held from hold() to letGo(): each SIGUSR2 turns holding on or
-// off, and turning it off sends what was held.
-class HeldAnswers
-{
-public:
-    explicit HeldAnswers(const char* pidFileEnv)
-    {
-        QFile file(QString::fromLocal8Bit(qgetenv(pidFileEnv)));
-        if (file.open(QIODevice::ReadOnly))
-            m_pid = pid_t(file.readAll().trimmed().toLongLong());
-    }
-    ~HeldAnswers() { letGo(); }
-    bool valid() const { return m_pid > 0; }
-    void hold()
-    {
-        if (m_held || !valid())
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = true;
-        // The server takes the signal between two of its turns.
-        QTest::qWait(200);
-    }
-    void letGo()
-    {
-        if (!m_held)
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = false;
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_held = false;
-};
-
 class PerformanceHold : public qvtest::AppServerTest
 {
 protected:
     void SetUp() override
     {
         AppServerTest::SetUp();
-        ASSERT_TRUE(held.valid());
         plugin.initialize(window.get());
         view = new QvelPerformanceDocument(window.get());
         view->resize(900, 700);
@@ -78,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        held.letGo();
+        held.release();
         qvtest::failOnUnscriptedPrompts();
         // Steps still out end before the session goes.
         waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
@@ -116,7 +77,7 @@ protected:
 
     // Timers of a test end with it.
     QObject timers;
-    HeldAnswers held{"QV_PEER_PERFHOLD_PID_FILE"};
+    qvtest::HeldPeer held{"QV_PEER_PERFHOLD_URL_FILE", 200};
     QvelPerformancePlugin plugin;
     QPointer<QvelPerformanceDocument> view;
 };
@@ -125,7 +86,7 @@ TEST_F(PerformanceHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 {
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete view.data(); });
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Perf.0");
@@ -139,7 +100,7 @@ TEST_F(PerformanceHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 TEST_F(PerformanceHold, ADropListsItsNodeOnceTheAnswersCome)
 {
     held.hold();
-    QTimer::singleShot(1000, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(1000, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Perf.1");
@@ -163,7 +124,7 @@ TEST_F(PerformanceHold, AFolderIsBrowsedAfterItsDropHasReturned)
         return QMessageBox::Yes;
     });
     held.hold();
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Perf", OpcUa_NodeClass_Object);
@@ -182,7 +143,7 @@ TEST_F(PerformanceHold, AViewClosedWhileItsFolderIsBrowsedIsLeftAlone)
     const int before = int(lines("BrowseRequest").size());
     held.hold();
     QTimer::singleShot(300, &timers, [this] { delete view.data(); });
-    QTimer::singleShot(700, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(700, &timers, [this] { held.release(); });
     drop("Perf", OpcUa_NodeClass_Object);
     ASSERT_TRUE(waitFor([this] { return view.isNull(); }));
     ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));

@@ -13,10 +13,10 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
+#include <qvtest/heldpeer.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 
-#include "../qveldevicesplugin/heldpeer.h"
 #include "connectionsupport.h"
 #include "diagnosticview.h"
 #include "qvelserverdiagnosticplugin.h"
