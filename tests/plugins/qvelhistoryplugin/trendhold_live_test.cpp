@@ -3,10 +3,7 @@
 // and an Update return at once, a view closed meanwhile is left alone, and a view that
 // stays shows what the answers brought.
 #include <QDateTimeEdit>
-#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -19,11 +16,11 @@
 #include <memory>
 
 #include "appserverfixture.h"
+#include "nodedrop.h"
 #include "qvelhistoryplugin.h"
 #include "qveltrenditemmodel.h"
 #include "qveltrendviewdocument.h"
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelnodemimedata.h>
 
 namespace {
 
@@ -51,31 +48,10 @@ protected:
         plugin.cleanup();
         AppServerTest::TearDown();
     }
-    // Reads of this session that name node.
-    int readsOf(const char* node) const
+    // A drop of node onto the trend list.
+    void drop(const char* name)
     {
-        int n = 0;
-        for (const QJsonObject& line : lines("ReadRequest"))
-            n += QJsonDocument(line).toJson().contains(node) ? 1 : 0;
-        return n;
-    }
-    // A drop of node as the address space drags it, onto the trend list: it enters,
-    // moves and drops.
-    void drop(const char* node)
-    {
-        QMimeData data;
-        data.setData(QLatin1String(QvelNodeMimeType),
-                     qvelWriteNodeMimeData(qint32(this->node->serverId()),
-                                           {{UaNodeId(UaString(node), 1), QLatin1String(node),
-                                             OpcUa_UInt32(OpcUa_NodeClass_Variable)}}));
-        QWidget* viewport = document->form().tvTrends->viewport();
-        const QPoint at(viewport->width() / 2, viewport->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
+        qvtest::dropNode(document->form().tvTrends->viewport(), qint32(node->serverId()), name);
     }
 
     // Timers of a test end with it.

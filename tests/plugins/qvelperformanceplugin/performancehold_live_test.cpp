@@ -2,10 +2,7 @@
 // test server instance "perfhold", which holds them from one SIGUSR2 to the next): a
 // drop onto the node list returns at once, a view closed meanwhile is left alone, and
 // a view that stays lists the node with the name the answers brought.
-#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -14,12 +11,12 @@
 #include <qvtest/heldpeer.h>
 
 #include "appserverfixture.h"
+#include "nodedrop.h"
 #include "prompttesting.h"
 #include "qvelnodemodel.h"
 #include "qvelperformancedocument.h"
 #include "qvelperformanceplugin.h"
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelnodemimedata.h>
 
 namespace {
 
@@ -47,32 +44,12 @@ protected:
         plugin.cleanup();
         AppServerTest::TearDown();
     }
-    // Reads of this session that name node.
-    int readsOf(const char* node) const
-    {
-        int n = 0;
-        for (const QJsonObject& line : lines("ReadRequest"))
-            n += QJsonDocument(line).toJson().contains(node) ? 1 : 0;
-        return n;
-    }
-    // A drop of one node as the address space drags it onto the node list: it enters,
-    // moves and drops.
+    // A drop of one node onto the node list.
     void drop(const char* name, OpcUa_NodeClass nodeClass = OpcUa_NodeClass_Variable)
     {
-        QMimeData data;
-        data.setData(QLatin1String(QvelNodeMimeType),
-                     qvelWriteNodeMimeData(qint32(node->serverId()), {{UaNodeId(UaString(name), 1),
-                                                                       QLatin1String(name), OpcUa_UInt32(nodeClass)}}));
         auto* list = view->findChild<QTreeView*>(QStringLiteral("m_pTreeView_Nodes"));
         ASSERT_NE(list, nullptr);
-        QWidget* viewport = list->viewport();
-        const QPoint at(viewport->width() / 2, viewport->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
+        qvtest::dropNode(list->viewport(), qint32(node->serverId()), name, nodeClass);
     }
 
     // Timers of a test end with it.
