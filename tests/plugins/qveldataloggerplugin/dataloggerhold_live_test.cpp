@@ -2,11 +2,7 @@
 // instance "loggerhold", which holds them from one SIGUSR2 to the next): Start returns
 // at once and the run stands once the answers come; a document deleted meanwhile goes
 // at once, and the subscription the server made for it is deleted there afterwards.
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
@@ -23,6 +19,7 @@
 
 #include <clientsdk/uasession.h>
 
+#include "connectionsupport.h"
 #include "prompttesting.h"
 #include "qveldataloggerdocument.h"
 #include "qveldataloggerplugin.h"
@@ -93,16 +90,9 @@ protected:
     // This session's requests of one service in the instance's service log.
     static int requests(const char* name)
     {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_LOGGERHOLD_SERVICE_LOG")));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        int n = 0;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject entry = QJsonDocument::fromJson(line).object();
-            n += entry.value(QStringLiteral("session")).toString() == sessionName()
-                 && entry.value(QStringLiteral("name")).toString() == QLatin1String(name);
-        }
-        return n;
+        return int(qvtest::serviceLines(QString::fromLocal8Bit(qgetenv("QV_LOGGERHOLD_SERVICE_LOG")), sessionName(),
+                                        QLatin1String(name))
+                       .size());
     }
     int logged(const QString& text)
     {
