@@ -151,9 +151,10 @@ protected:
             n += entry.message.contains(part) ? 1 : 0;
         return n;
     }
-    QStringList services(const QString& sessionName)
+    // The requests of a session in an instance's service log (its file in logEnv), by name.
+    QStringList services(const QString& sessionName, const char* logEnv = "QV_EVENTS_SERVICE_LOG")
     {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_EVENTS_SERVICE_LOG")));
+        QFile file(QString::fromLocal8Bit(qgetenv(logEnv)));
         if (!file.open(QIODevice::ReadOnly))
             return QStringList();
         QStringList names;
@@ -961,21 +962,7 @@ protected:
         return took.elapsed();
     }
     // The requests of this test's session in the instance's service log, by name.
-    QStringList held()
-    {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_EVENTHOLD_SERVICE_LOG")));
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringList();
-        QStringList names;
-        const QByteArray mark = "\"session\":\"" + own("events-held").toUtf8() + "\"";
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.contains(mark))
-                continue;
-            const int at = line.indexOf("\"name\":\"") + 8;
-            names << QString::fromUtf8(line.mid(at, line.indexOf('"', at) - at));
-        }
-        return names;
-    }
+    QStringList held() { return services(own("events-held"), "QV_EVENTHOLD_SERVICE_LOG"); }
     int subscriptionsDeleted() { return held().count(QStringLiteral("DeleteSubscriptionsRequest")); }
 
     QPointer<QvelEventWidget> view;
