@@ -10,6 +10,7 @@
 #include "uasession_p.h"
 
 #include <qvtest/peer.h>
+#include <qvtest/readattribute.h>
 #include <uabase/uaextensionobject.h>
 #include <uabase/uagenericoptionsetvalue.h>
 #include <uabase/uagenericstructurevalue.h>
@@ -102,13 +103,7 @@ protected:
     // The Value of node id of namespace 1, read through the session.
     UaStatus readValue(const char* id, UaDataValues& values)
     {
-        UaReadValueIds ids;
-        ids.create(1);
-        UaNodeId(UaString(id), 1).copyTo(&ids[0].NodeId);
-        ids[0].AttributeId = 13; // Value
-        ServiceSettings settings;
-        UaDiagnosticInfos diagnostics;
-        return m_session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
+        return qvtest::readAttribute(*m_session, UaNodeId(UaString(id), 1), OpcUa_Attributes_Value, values);
     }
 
     // s=Demo.TransferResult decoded with the session's definition of its type.

@@ -13,6 +13,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
+#include <qvtest/readattribute.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastructurearrays.h>
@@ -44,14 +45,8 @@ public:
         const std::shared_ptr<DataTypes> known = dataTypes;
         return [session, nodeIds, known] {
             for (const UaNodeId& nodeId : nodeIds) {
-                ServiceSettings settings;
-                UaReadValueIds items;
-                items.create(1);
-                nodeId.copyTo(&items[0].NodeId);
-                items[0].AttributeId = OpcUa_Attributes_DataType;
                 UaDataValues values;
-                UaDiagnosticInfos diagnostics;
-                if (session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() &&
+                if (qvtest::readAttribute(*session, nodeId, OpcUa_Attributes_DataType, values).isGood() &&
                     values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId) {
                     QMutexLocker hold(&known->lock);
                     known->byNode.insert(QString::fromUtf8(nodeId.toFullString().toUtf8()),
