@@ -92,9 +92,7 @@ TEST_F(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
     app.addServer(1, QStringLiteral("Logger"));
     app.types.setBuiltInType(UaNodeId(OpcUaId_Double, 0), OpcUa_Types_Double);
     app.types.setBuiltInType(UaNodeId(OpcUaId_String, 0), OpcUa_Types_String);
-    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    app.insertTimeouts(5000);
     QvelDataLoggerPlugin plugin;
     plugin.initialize(&app);
     const QString sessionName = QStringLiteral("datalogger-document-%1").arg(QCoreApplication::applicationPid());
@@ -159,9 +157,7 @@ TEST_F(DataLoggerLive, StalledStartLeavesTheWindowServing)
     LiveApplication app;
     app.addServer(1, QStringLiteral("Logger"));
     app.types.setBuiltInType(UaNodeId(OpcUaId_Double, 0), OpcUa_Types_Double);
-    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    app.insertTimeouts(5000);
     QvelDataLoggerPlugin plugin;
     plugin.initialize(&app);
     const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_LOGGER_URL_FILE"));

@@ -47,9 +47,7 @@ protected:
     {
         qvtest::failOnUnscriptedPrompts();
         app.addServer(1, QStringLiteral("Logger"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        app.insertTimeouts(10000);
         plugin.initialize(&app);
         SessionConnectInfo info;
         info.SessionName = sessionName().toUtf8().constData();

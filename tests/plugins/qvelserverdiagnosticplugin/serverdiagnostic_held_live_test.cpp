@@ -51,9 +51,7 @@ protected:
     void SetUp() override
     {
         app.addServer(1, QStringLiteral("Diagnostics"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        app.insertTimeouts(10000);
         plugin.initialize(&app);
         SessionConnectInfo info;
         info.SessionName = session.toUtf8().constData();
