@@ -10,6 +10,7 @@
 #include "uasession_p.h"
 
 #include <qvtest/peer.h>
+#include <qvtest/readattribute.h>
 #include <uabase/uaextensionobject.h>
 #include <uabase/uagenericoptionsetvalue.h>
 #include <uabase/uagenericstructurevalue.h>
@@ -99,18 +100,17 @@ protected:
         return m_state->types().structureDefinitions.count(id) != 0;
     }
 
+    // The Value of node id of namespace 1, read through the session.
+    UaStatus readValue(const char* id, UaDataValues& values)
+    {
+        return qvtest::readAttribute(*m_session, UaNodeId(UaString(id), 1), OpcUa_Attributes_Value, values);
+    }
+
     // s=Demo.TransferResult decoded with the session's definition of its type.
     void expectTransferResultDecodes()
     {
-        UaReadValueIds ids;
-        ids.create(1);
-        UaNodeId(UaString("Demo.TransferResult"), 1).copyTo(&ids[0].NodeId);
-        ids[0].AttributeId = 13; // Value
-        ServiceSettings settings;
         UaDataValues values;
-        UaDiagnosticInfos diagnostics;
-        ASSERT_EQ(m_session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics),
-                  OpcUa_Good);
+        ASSERT_EQ(readValue("Demo.TransferResult", values), OpcUa_Good);
         ASSERT_EQ(values.length(), 1u);
         ASSERT_EQ(values[0].StatusCode, OpcUa_Good);
         ASSERT_EQ(values[0].Value.Datatype, OpcUa_Types_ExtensionObject);
@@ -184,14 +184,8 @@ TEST_F(SessionTypesServerTest, ModeOffGivesAStructureOptionSetItsEncoding)
     EXPECT_EQ(byType.binaryEncodingId(), binary);
     EXPECT_EQ(m_session->optionSetDefinition(binary).binaryEncodingId(), binary);
 
-    UaReadValueIds ids;
-    ids.create(1);
-    UaNodeId(UaString("Broken.Tools"), 1).copyTo(&ids[0].NodeId);
-    ids[0].AttributeId = 13; // Value
-    ServiceSettings settings;
     UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    ASSERT_EQ(m_session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics), OpcUa_Good);
+    ASSERT_EQ(readValue("Broken.Tools", values), OpcUa_Good);
     ASSERT_EQ(values.length(), 1u);
     UaGenericOptionSetValue value;
     ASSERT_EQ(value.setFromVariant(UaVariant(values[0].Value), byType), OpcUa_Good);
@@ -214,14 +208,8 @@ TEST_F(SessionTypesServerTest, ModeOffNamesAFieldWhoseValueRankIsNotDecoded)
     EXPECT_STREQ(definition.undecodedFieldName().toUtf8(), "Cells");
     EXPECT_EQ(definition.undecodedValueRank(), 2);
 
-    UaReadValueIds ids;
-    ids.create(1);
-    UaNodeId(UaString("Broken.Grid"), 1).copyTo(&ids[0].NodeId);
-    ids[0].AttributeId = 13; // Value
-    ServiceSettings settings;
     UaDataValues values;
-    UaDiagnosticInfos diagnostics;
-    ASSERT_EQ(m_session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics), OpcUa_Good);
+    ASSERT_EQ(readValue("Broken.Grid", values), OpcUa_Good);
     ASSERT_EQ(values.length(), 1u);
     ASSERT_EQ(values[0].Value.Datatype, OpcUa_Types_ExtensionObject);
     const UaExtensionObject object(*values[0].Value.Value.ExtensionObject);

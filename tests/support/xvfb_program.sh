@@ -301,6 +301,24 @@ new_profile() {
     seed_profile "$home" "$1"
 }
 
+# Answers the first-run update question of the started program (pid): Return on the
+# dialog (its default button) until it is gone, since a window can be found a moment
+# before it takes keys. Sets window to the question's.
+# Usage: answer_update_question
+qv_update_question="Automatic Update Settings"
+qv_answer() {
+    window="$(visible_window "$qv_update_question")"
+    [ -n "$window" ] || return 0
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" Return 2>/dev/null || true
+    wait_until 2 "the question to close" qv_no_window "$qv_update_question" 2>/dev/null
+}
+answer_update_question() {
+    wait_window "$qv_update_question" "$pid"
+    wait_focus "$window"
+    wait_until 10 "the question to take its answer" qv_answer
+}
+
 # Ends the program (pid) if it still runs: a program that outlives its test would
 # hold the test's output open, so one that ignores the request is killed.
 # Runs first when the script ends.

@@ -6,6 +6,7 @@
 #include <uabase/uacountingsemaphore.h>
 #include <uabase/uathread.h>
 #include <uabase/uatrace.h>
+#include <qvtest/gate.h>
 #include <qvtest/tracerecorder.h>
 
 #include <gtest/gtest.h>
@@ -34,27 +35,7 @@ int threadsOfProcess()
     return n;
 }
 
-// Opened once; every job waiting on it then runs through.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_cv.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_open = false;
-};
+using qvtest::Gate;
 
 struct Ledger
 {
@@ -74,7 +55,7 @@ public:
     {
         ++m_ledger.started;
         if (m_gate)
-            m_gate->pass();
+            m_gate->wait();
         {
             std::lock_guard<std::mutex> lock(m_ledger.mutex);
             m_ledger.order.push_back(m_id);

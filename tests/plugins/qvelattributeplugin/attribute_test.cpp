@@ -7,9 +7,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <cstdlib>
-#include <fstream>
+#include <qvtest/heldpeer.h>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -235,24 +233,8 @@ protected:
     HeldAttributeDock() : AttributeDock("QV_PEER_ATTRHOLD_URL_FILE") {}
     void TearDown() override
     {
-        if (holding)
-            toggleHold();
+        held.release();
         AttributeDock::TearDown();
-    }
-    // The instance's pid sits beside its URL file.
-    static pid_t serverPid()
-    {
-        std::string file = std::getenv("QV_PEER_ATTRHOLD_URL_FILE");
-        file.replace(file.size() - 4, 4, ".pid");
-        std::ifstream in(file);
-        int pid = 0;
-        in >> pid;
-        return pid_t(pid);
-    }
-    void toggleHold()
-    {
-        ASSERT_EQ(::kill(serverPid(), SIGUSR2), 0);
-        holding = !holding;
     }
     // The value cell of Demo.Int32 in view, opened; its text set to text.
     QWidget* openEditor(QTreeView* view, const QString& text)
@@ -271,7 +253,7 @@ protected:
     {
         return QString::number(valueChild().data().toInt() % 1000 + 1000 + (++written));
     }
-    bool holding = false;
+    qvtest::HeldPeer held{"QV_PEER_ATTRHOLD_URL_FILE"};
     int written = 0;
     const UaNodeId int32{UaString("Demo.Int32"), 1};
     const QString writeDone = QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded");
@@ -314,13 +296,13 @@ TEST_F(HeldAttributeDock, ACommitWhoseAnswerIsHeldLeavesTheViewToGoOrBeEmptied)
         const int succeeded = logCount(writeDone);
         const int reads = logCount(QStringLiteral("Read attributes of node"));
 
-        toggleHold();
+        ASSERT_TRUE(held.hold());
         bool closed = false;
         bool closedWhileHeld = false;
         const QMetaObject::Connection watch =
             QObject::connect(view->itemDelegateForColumn(1), &QAbstractItemDelegate::closeEditor, view, [&] {
                 closed = true;
-                closedWhileHeld = holding;
+                closedWhileHeld = held.held();
             });
         const auto unwatch = qScopeGuard([watch] { QObject::disconnect(watch); });
         // The commit is queued by the delegate; these come while its answer is held.
@@ -332,7 +314,7 @@ TEST_F(HeldAttributeDock, ACommitWhoseAnswerIsHeldLeavesTheViewToGoOrBeEmptied)
         });
         bool released = false;
         QTimer::singleShot(600, [&] {
-            toggleHold();
+            EXPECT_TRUE(held.release());
             released = true;
         });
         QTest::keyClick(editor, Qt::Key_Enter);

@@ -13,6 +13,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
+#include <qvtest/readattribute.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastructurearrays.h>
@@ -44,14 +45,8 @@ public:
         const std::shared_ptr<DataTypes> known = dataTypes;
         return [session, nodeIds, known] {
             for (const UaNodeId& nodeId : nodeIds) {
-                ServiceSettings settings;
-                UaReadValueIds items;
-                items.create(1);
-                nodeId.copyTo(&items[0].NodeId);
-                items[0].AttributeId = OpcUa_Attributes_DataType;
                 UaDataValues values;
-                UaDiagnosticInfos diagnostics;
-                if (session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, items, values, diagnostics).isGood() &&
+                if (qvtest::readAttribute(*session, nodeId, OpcUa_Attributes_DataType, values).isGood() &&
                     values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId) {
                     QMutexLocker hold(&known->lock);
                     known->byNode.insert(QString::fromUtf8(nodeId.toFullString().toUtf8()),
@@ -97,9 +92,7 @@ TEST_F(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
     app.addServer(1, QStringLiteral("Logger"));
     app.types.setBuiltInType(UaNodeId(OpcUaId_Double, 0), OpcUa_Types_Double);
     app.types.setBuiltInType(UaNodeId(OpcUaId_String, 0), OpcUa_Types_String);
-    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    app.insertTimeouts(5000);
     QvelDataLoggerPlugin plugin;
     plugin.initialize(&app);
     const QString sessionName = QStringLiteral("datalogger-document-%1").arg(QCoreApplication::applicationPid());
@@ -164,9 +157,7 @@ TEST_F(DataLoggerLive, StalledStartLeavesTheWindowServing)
     LiveApplication app;
     app.addServer(1, QStringLiteral("Logger"));
     app.types.setBuiltInType(UaNodeId(OpcUaId_Double, 0), OpcUa_Types_Double);
-    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    app.insertTimeouts(5000);
     QvelDataLoggerPlugin plugin;
     plugin.initialize(&app);
     const qvtest::HostPort target = qvtest::splitOpcTcpUrl(qvtest::peerUrl("QV_PEER_LOGGER_URL_FILE"));

@@ -204,9 +204,7 @@ protected:
         app.addServer(2, QStringLiteral("Two"));
         app.counting.setBuiltInType(kDouble, OpcUa_Types_Double);
         app.counting.setBuiltInType(kString, OpcUa_Types_String);
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        app.insertTimeouts(5000);
         plugin.initialize(&app);
         uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, subscriptionAnswer);
         uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, itemsAnswer);

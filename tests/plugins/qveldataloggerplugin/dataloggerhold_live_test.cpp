@@ -2,11 +2,7 @@
 // instance "loggerhold", which holds them from one SIGUSR2 to the next): Start returns
 // at once and the run stands once the answers come; a document deleted meanwhile goes
 // at once, and the subscription the server made for it is deleted there afterwards.
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
@@ -17,15 +13,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
-#include <qvtest/peer.h>
+#include <qvtest/heldpeer.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <clientsdk/uasession.h>
 
-#include <csignal>
-#include <sys/types.h>
-
+#include "connectionsupport.h"
 #include "prompttesting.h"
 #include "qveldataloggerdocument.h"
 #include "qveldataloggerplugin.h"
@@ -36,41 +30,6 @@ using namespace UaClientSdk;
 namespace {
 
 using qvtest::waitFor;
-
-// The instance's answers held from hold() to letGo(): each SIGUSR2 turns holding on or
-// off, and turning it off sends what was held.
-class HeldAnswers
-{
-public:
-    explicit HeldAnswers(const char* pidFileEnv)
-    {
-        QFile file(QString::fromLocal8Bit(qgetenv(pidFileEnv)));
-        if (file.open(QIODevice::ReadOnly))
-            m_pid = pid_t(file.readAll().trimmed().toLongLong());
-    }
-    ~HeldAnswers() { letGo(); }
-    bool valid() const { return m_pid > 0; }
-    void hold()
-    {
-        if (m_held || !valid())
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = true;
-        // The server takes the signal between two of its turns.
-        QTest::qWait(200);
-    }
-    void letGo()
-    {
-        if (!m_held)
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = false;
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_held = false;
-};
 
 class LiveApplication : public qvtest::FakeApplication
 {
@@ -87,17 +46,13 @@ protected:
     void SetUp() override
     {
         qvtest::failOnUnscriptedPrompts();
-        ASSERT_TRUE(held.valid());
         app.addServer(1, QStringLiteral("Logger"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        app.insertTimeouts(10000);
         plugin.initialize(&app);
         SessionConnectInfo info;
         info.SessionName = sessionName().toUtf8().constData();
         SessionSecurityInfo security;
-        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_LOGGERHOLD_URL_FILE").c_str(), info, security, nullptr)
-                        .isGood());
+        ASSERT_TRUE(app.live.connect(held.url().c_str(), info, security, nullptr).isGood());
         ASSERT_TRUE(out.isValid());
         document = static_cast<QvelDataLoggerDocument*>(plugin.createDocument(QStringLiteral("Data Logger View")));
         // Rows as a project brings them: no call.
@@ -115,7 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        held.letGo();
+        held.release();
         delete document.data();
         // What the document handed on ends before the session goes.
         waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
@@ -133,16 +88,9 @@ protected:
     // This session's requests of one service in the instance's service log.
     static int requests(const char* name)
     {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_LOGGERHOLD_SERVICE_LOG")));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        int n = 0;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject entry = QJsonDocument::fromJson(line).object();
-            n += entry.value(QStringLiteral("session")).toString() == sessionName()
-                 && entry.value(QStringLiteral("name")).toString() == QLatin1String(name);
-        }
-        return n;
+        return int(qvtest::serviceLines(QString::fromLocal8Bit(qgetenv("QV_LOGGERHOLD_SERVICE_LOG")), sessionName(),
+                                        QLatin1String(name))
+                       .size());
     }
     int logged(const QString& text)
     {
@@ -154,7 +102,7 @@ protected:
 
     // Timers of a test end with it.
     QObject timers;
-    HeldAnswers held{"QV_PEER_LOGGERHOLD_PID_FILE"};
+    qvtest::HeldPeer held{"QV_PEER_LOGGERHOLD_URL_FILE", 200};
     LiveApplication app;
     QvelDataLoggerPlugin plugin;
     QTemporaryDir out;
@@ -164,7 +112,7 @@ protected:
 TEST_F(DataLoggerHold, StartReturnsAtOnceAndTheRunStandsOnceTheAnswersCome)
 {
     held.hold();
-    QTimer::singleShot(800, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(800, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     document->startLogging();
@@ -193,7 +141,7 @@ TEST_F(DataLoggerHold, ADocumentDeletedDuringItsStartGoesAtOnce)
         delete document.data();
         deleting = took.elapsed();
     });
-    QTimer::singleShot(800, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(800, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     document->startLogging();
@@ -214,7 +162,7 @@ TEST_F(DataLoggerHold, ADocumentDeletedDuringItsRunHandsItsSubscriptionOn)
     document->startLogging();
     ASSERT_TRUE(waitFor([this] { return document->hasSubscription() && logged(QStringLiteral("Logging started")); }));
     held.hold();
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     QElapsedTimer took;
     took.start();
     delete document.data();

@@ -21,6 +21,7 @@
 
 #include <clientsdk/uasession.h>
 #include <qvtest/peer.h>
+#include <qvtest/readattribute.h>
 #include <qvtest/stackbench.h>
 #include <quenvale/qvelmethoddialog.h>
 #include <quenvale/qvelnodeideditor.h>
@@ -77,14 +78,8 @@ public:
                     if (m_dataTypes.contains(nodeId))
                         continue;
                 }
-                UaReadValueIds ids;
-                ids.create(1);
-                nodeId.copyTo(&ids[0].NodeId);
-                ids[0].AttributeId = OpcUa_Attributes_DataType;
-                ServiceSettings settings;
                 UaDataValues values;
-                UaDiagnosticInfos diagnostics;
-                if (s->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics).isGood()
+                if (qvtest::readAttribute(*s, nodeId, OpcUa_Attributes_DataType, values).isGood()
                     && values.length() == 1 && values[0].Value.Datatype == OpcUa_Types_NodeId) {
                     const std::lock_guard<std::mutex> lock(m_mutex);
                     m_dataTypes.insert(nodeId, UaNodeId(*values[0].Value.Value.NodeId));

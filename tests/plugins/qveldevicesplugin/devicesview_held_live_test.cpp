@@ -14,13 +14,13 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
+#include <qvtest/heldpeer.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <memory>
 #include <vector>
 
-#include "heldpeer.h"
 #include "liveapplication.h"
 #include "qveldevicesdocument.h"
 #include "qveldevicesmodel.h"

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QSettings>
@@ -27,6 +26,7 @@
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/heldpeer.h>
 #include <qvtest/peer.h>
 #include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelprompt.h>
@@ -43,11 +43,8 @@
 #include <ctime>
 #include <atomic>
 #include <functional>
-#include <fstream>
 #include <memory>
 #include <thread>
-
-#include <signal.h>
 
 #include <quenvale/qvelicon.h>
 
@@ -154,9 +151,10 @@ protected:
             n += entry.message.contains(part) ? 1 : 0;
         return n;
     }
-    QStringList services(const QString& sessionName)
+    // The requests of a session in an instance's service log (its file in logEnv), by name.
+    QStringList services(const QString& sessionName, const char* logEnv = "QV_EVENTS_SERVICE_LOG")
     {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_EVENTS_SERVICE_LOG")));
+        QFile file(QString::fromLocal8Bit(qgetenv(logEnv)));
         if (!file.open(QIODevice::ReadOnly))
             return QStringList();
         QStringList names;
@@ -941,22 +939,9 @@ protected:
     }
     void TearDown() override
     {
-        if (holding)
-            hold(false);
+        peer.release();
         delete view;
         EventModelLive::TearDown();
-    }
-    void hold(bool on)
-    {
-        ASSERT_NE(holding, on);
-        std::ifstream file(qgetenv("QV_EVENTHOLD_PID_FILE").constData());
-        int pid = 0;
-        ASSERT_TRUE(file >> pid) << "no pid file of the instance";
-        ASSERT_EQ(::kill(pid, SIGUSR2), 0);
-        holding = on;
-        // The instance takes the signal in its next turn: the hold comes before the next request.
-        if (on)
-            QThread::msleep(300);
     }
     // A drag of notifiers of server 1 onto the view's tree and their drop, as Qt delivers
     // them; the milliseconds the drop took.
@@ -977,25 +962,12 @@ protected:
         return took.elapsed();
     }
     // The requests of this test's session in the instance's service log, by name.
-    QStringList held()
-    {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_EVENTHOLD_SERVICE_LOG")));
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringList();
-        QStringList names;
-        const QByteArray mark = "\"session\":\"" + own("events-held").toUtf8() + "\"";
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (!line.contains(mark))
-                continue;
-            const int at = line.indexOf("\"name\":\"") + 8;
-            names << QString::fromUtf8(line.mid(at, line.indexOf('"', at) - at));
-        }
-        return names;
-    }
+    QStringList held() { return services(own("events-held"), "QV_EVENTHOLD_SERVICE_LOG"); }
     int subscriptionsDeleted() { return held().count(QStringLiteral("DeleteSubscriptionsRequest")); }
 
     QPointer<QvelEventWidget> view;
-    bool holding = false;
+    // The instance takes the signal in its next turn: the hold comes before the next request.
+    qvtest::HeldPeer peer{"QV_PEER_EVENTHOLD_URL_FILE", 300};
 };
 
 // The drop starts its calls and returns; the document goes while the server holds
@@ -1005,13 +977,13 @@ TEST_F(EventViewHeld, ViewDeletedWhileItsDropWaitsForTheServer)
 {
     const int created = held().count(QStringLiteral("CreateSubscriptionRequest"));
     const int deleted = subscriptionsDeleted();
-    hold(true);
+    ASSERT_TRUE(peer.hold());
     bool released = false;
     QObject scope; // the timers go with the test
     // The document goes at the next turn of the event loop; the server answers later.
     QTimer::singleShot(0, &scope, [&] { delete view; });
     QTimer::singleShot(800, &scope, [&] {
-        hold(false);
+        ASSERT_TRUE(peer.release());
         released = true;
     });
     EXPECT_LT(drop("i=2253"), 500);
@@ -1026,12 +998,12 @@ TEST_F(EventViewHeld, ViewDeletedWhileItsDropWaitsForTheServer)
 // view its notifier, whose events arrive.
 TEST_F(EventViewHeld, DropReturnsAtOnceAndTheAnswerGivesTheViewItsNotifier)
 {
-    hold(true);
+    ASSERT_TRUE(peer.hold());
     EXPECT_LT(drop("i=2253"), 500);
     QvelMonitoredItemModel* items = view->monitoredItemModel();
     EXPECT_EQ(items->rowCount(), 0);
     EXPECT_TRUE(items->busy());
-    hold(false);
+    ASSERT_TRUE(peer.release());
     ASSERT_TRUE(waitFor([&] { return items->rowCount() == 1 && !items->busy(); }));
     EXPECT_EQ(items->rowNode(0)->name, QStringLiteral("Test server / Server"));
     EXPECT_NE(items->rowNode(0)->monitoredItemId, 0u);
@@ -1056,7 +1028,7 @@ TEST_F(EventViewHeld, EndOfTheViewWhileACallIsHeldWaitsForNothing)
     QvelMonitoredItemModel* items = view->monitoredItemModel();
     ASSERT_TRUE(waitFor([&] { return items->rowCount() == 1 && !items->busy(); }));
     const int deleted = subscriptionsDeleted();
-    hold(true);
+    ASSERT_TRUE(peer.hold());
     qint64 ended = -1;
     bool released = false;
     QObject scope; // the timers go with the test
@@ -1069,7 +1041,7 @@ TEST_F(EventViewHeld, EndOfTheViewWhileACallIsHeldWaitsForNothing)
     int deletedWhileHeld = -1;
     QTimer::singleShot(1500, &scope, [&] {
         deletedWhileHeld = subscriptionsDeleted() - deleted;
-        hold(false);
+        ASSERT_TRUE(peer.release());
         released = true;
     });
     QElapsedTimer asked;
@@ -1105,7 +1077,7 @@ TEST_F(EventViewHeld, DetailsOfAnUnknownStructureComeOnceItsDefinitionWasAskedFo
 
     auto shown = std::make_unique<QvelDetailsModel>(&app, false);
     auto gone = std::make_unique<QvelDetailsModel>(&app, false);
-    hold(true);
+    ASSERT_TRUE(peer.hold());
     QElapsedTimer took;
     took.start();
     shown->sltSetEvent(fields, 1);
@@ -1113,7 +1085,7 @@ TEST_F(EventViewHeld, DetailsOfAnUnknownStructureComeOnceItsDefinitionWasAskedFo
     EXPECT_LT(took.elapsed(), 500);
     EXPECT_EQ(shown->rowCount(), 0);
     gone.reset();
-    hold(false);
+    ASSERT_TRUE(peer.release());
     ASSERT_TRUE(waitFor([&] { return shown->rowCount() == 2; }));
     QStringList rows;
     for (int row = 0; row < shown->rowCount(); ++row)
@@ -1137,7 +1109,7 @@ TEST_F(EventViewHeld, ResponseButtonReturnsAtOnceAndTheDialogMayGo)
     gone->setCondition(UaNodeId("Demo.NoSuchDialog", 1), UaString("Gone"));
     gone->setResponseOptions(options);
     gone->show();
-    hold(true);
+    ASSERT_TRUE(peer.hold());
     QElapsedTimer took;
     took.start();
     answered->buttons().at(0)->click();
@@ -1146,7 +1118,7 @@ TEST_F(EventViewHeld, ResponseButtonReturnsAtOnceAndTheDialogMayGo)
     EXPECT_TRUE(answered->isVisible());
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     delete gone;
-    hold(false);
+    ASSERT_TRUE(peer.release());
     ASSERT_TRUE(waitFor([&] { return !answered->isVisible(); }));
     EXPECT_EQ(answered->result(), int(QDialog::Accepted));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

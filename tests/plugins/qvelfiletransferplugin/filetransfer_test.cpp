@@ -627,10 +627,25 @@ protected:
         delete node;
     }
 
+    // The read's target: "kept" in dir, holding "before", which the file question names;
+    // the texts of the message boxes shown go to boxes.
+    QString keptTarget()
+    {
+        const QString target = dir.filePath(QStringLiteral("kept"));
+        writeFile(target, QByteArray("before"));
+        QvelPrompt::setFileScript([target](const QvelFileRequest&) { return target; });
+        QvelPrompt::setScript([this](const QvelPromptRequest& r) {
+            boxes << r.text;
+            return QMessageBox::Ok;
+        });
+        return target;
+    }
+
     QTemporaryDir dir;
     NodeApplication app;
     QvelProjectNodeServer* node = nullptr;
     QvelFileTransferPlugin plugin;
+    QStringList boxes;
 };
 
 TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilTheyEnd)
@@ -644,14 +659,7 @@ TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilThey
     plugin.currentNodeChanged(1, filesNode("Stream"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
     ASSERT_TRUE(plugin.readAction()->isVisible());
 
-    const QString target = dir.filePath(QStringLiteral("kept"));
-    writeFile(target, QByteArray("before"));
-    QvelPrompt::setFileScript([target](const QvelFileRequest&) { return target; });
-    QStringList boxes;
-    QvelPrompt::setScript([&boxes](const QvelPromptRequest& r) {
-        boxes << r.text;
-        return QMessageBox::Ok;
-    });
+    const QString target = keptTarget();
     // Once bytes have come, the removal happens among the events the reads serve.
     bool servedDuringRead = false;
     const qvtest::OnProgress removal(
@@ -687,14 +695,7 @@ TEST_F(FileTransferRemoval, ACancelledReadKeepsTheSessionUntilItsCallEnds)
     plugin.currentNodeChanged(1, filesNode("Stalled"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
     ASSERT_TRUE(qvtest::waitFor([&] { return plugin.readAction()->isVisible(); }));
 
-    const QString target = dir.filePath(QStringLiteral("kept"));
-    writeFile(target, QByteArray("before"));
-    QvelPrompt::setFileScript([target](const QvelFileRequest&) { return target; });
-    QStringList boxes;
-    QvelPrompt::setScript([&boxes](const QvelPromptRequest& r) {
-        boxes << r.text;
-        return QMessageBox::Ok;
-    });
+    const QString target = keptTarget();
     // The first Read has come, the second waits: Cancel.
     const qvtest::OnProgress cancel([](const QString& label) { return label.endsWith(QStringLiteral(": 1000 of 1000 bytes")); },
                                     [] {

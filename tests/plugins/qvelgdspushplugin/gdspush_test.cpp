@@ -879,20 +879,36 @@ class PushViewServed : public ::testing::Test
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        qvtest::failOnUnscriptedPrompts();
+        app.addServer(1, QStringLiteral("slow"));
+        plugin.initialize(&app);
+    }
+    void TearDown() override
+    {
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+    }
+    // The window's server 1 connected to the slow server under sessionName.
+    void connect(const char* sessionName)
+    {
+        SessionConnectInfo info;
+        info.SessionName = sessionName;
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood()) << server.url();
+    }
+
+    qvbench::TestServer server{{"--server-configuration", "--response-delay", "300"}};
+    LiveApplication app;
+    QvelGDSPushPlugin plugin;
 };
 
 TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
 {
-    qvtest::failOnUnscriptedPrompts();
-    qvbench::TestServer server({"--server-configuration", "--response-delay", "300"});
-    LiveApplication app;
-    app.addServer(1, QStringLiteral("slow"));
-    QvelGDSPushPlugin plugin;
-    plugin.initialize(&app);
-    SessionConnectInfo info;
-    info.SessionName = "push view served test";
-    SessionSecurityInfo security;
-    ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood()) << server.url();
+    ASSERT_NO_FATAL_FAILURE(connect("push view served test"));
     {
         QvelGDSPushWidget view(&app);
         QElapsedTimer clock;
@@ -915,8 +931,6 @@ TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
         EXPECT_GE(clock.elapsed(), 1200);
         EXPECT_LT(longest, 250) << longest << " ms without an event";
     }
-    ServiceSettings settings;
-    app.live.disconnect(settings, OpcUa_True);
 }
 
 // The view opens on the slow server and is closed while its first read is held there:
@@ -924,16 +938,7 @@ TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
 // opened afterwards reads the groups as before.
 TEST_F(PushViewServed, AViewClosedDuringItsReadsIsLeftAlone)
 {
-    qvtest::failOnUnscriptedPrompts();
-    qvbench::TestServer server({"--server-configuration", "--response-delay", "300"});
-    LiveApplication app;
-    app.addServer(1, QStringLiteral("slow"));
-    QvelGDSPushPlugin plugin;
-    plugin.initialize(&app);
-    SessionConnectInfo info;
-    info.SessionName = "push view closed test";
-    SessionSecurityInfo security;
-    ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood()) << server.url();
+    ASSERT_NO_FATAL_FAILURE(connect("push view closed test"));
     QElapsedTimer clock;
     clock.start();
     auto* closed = new QvelGDSPushWidget(&app);
@@ -948,8 +953,6 @@ TEST_F(PushViewServed, AViewClosedDuringItsReadsIsLeftAlone)
         EXPECT_EQ(view.comboBox_certificateGroup->currentText(), QStringLiteral("DefaultApplicationGroup"));
     }
     EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
-    ServiceSettings settings;
-    app.live.disconnect(settings, OpcUa_True);
 }
 
 } // namespace

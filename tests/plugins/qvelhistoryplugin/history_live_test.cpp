@@ -17,6 +17,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/peer.h>
+#include <qvtest/readattribute.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
@@ -57,14 +58,8 @@ public:
         const std::shared_ptr<Names> known = names;
         return [session, nodeIds, known] {
             for (const UaNodeId& nodeId : nodeIds) {
-                UaReadValueIds nodes;
-                nodes.create(1);
-                nodeId.copyTo(&nodes[0].NodeId);
-                nodes[0].AttributeId = OpcUa_Attributes_DisplayName;
                 UaDataValues values;
-                UaDiagnosticInfos diagnostics;
-                ServiceSettings settings;
-                if (!session->read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, diagnostics).isGood()
+                if (!qvtest::readAttribute(*session, nodeId, OpcUa_Attributes_DisplayName, values).isGood()
                     || values.length() != 1)
                     continue;
                 QMutexLocker hold(&known->lock);

@@ -3,68 +3,28 @@
 // and an Update return at once, a view closed meanwhile is left alone, and a view that
 // stays shows what the answers brought.
 #include <QDateTimeEdit>
-#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <qvtest/heldpeer.h>
 #include <qwt_plot_curve.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/types.h>
 
 #include "appserverfixture.h"
+#include "nodedrop.h"
 #include "qvelhistoryplugin.h"
 #include "qveltrenditemmodel.h"
 #include "qveltrendviewdocument.h"
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelnodemimedata.h>
 
 namespace {
 
 using qvtest::waitFor;
-
-// The instance's answers held from hold() to letGo(): each SIGUSR2 turns holding on or
-// off, and turning it off sends what was held.
-class HeldAnswers
-{
-public:
-    explicit HeldAnswers(const char* pidFileEnv)
-    {
-        QFile file(QString::fromLocal8Bit(qgetenv(pidFileEnv)));
-        if (file.open(QIODevice::ReadOnly))
-            m_pid = pid_t(file.readAll().trimmed().toLongLong());
-    }
-    ~HeldAnswers() { letGo(); }
-    bool valid() const { return m_pid > 0; }
-    void hold()
-    {
-        if (m_held || !valid())
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = true;
-        // The server takes the signal between two of its turns.
-        QTest::qWait(200);
-    }
-    void letGo()
-    {
-        if (!m_held)
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = false;
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_held = false;
-};
 
 class TrendHold : public qvtest::AppServerTest
 {
@@ -72,7 +32,6 @@ protected:
     void SetUp() override
     {
         AppServerTest::SetUp();
-        ASSERT_TRUE(held.valid());
         window->setSetting(QStringLiteral("General.CallTimeout"), 10000);
         plugin.initialize(window.get());
         document = new QvelTrendViewDocument;
@@ -82,43 +41,22 @@ protected:
     }
     void TearDown() override
     {
-        held.letGo();
+        held.release();
         // Steps still out end before the session goes.
         waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
         delete document.data();
         plugin.cleanup();
         AppServerTest::TearDown();
     }
-    // Reads of this session that name node.
-    int readsOf(const char* node) const
+    // A drop of node onto the trend list.
+    void drop(const char* name)
     {
-        int n = 0;
-        for (const QJsonObject& line : lines("ReadRequest"))
-            n += QJsonDocument(line).toJson().contains(node) ? 1 : 0;
-        return n;
-    }
-    // A drop of node as the address space drags it, onto the trend list: it enters,
-    // moves and drops.
-    void drop(const char* node)
-    {
-        QMimeData data;
-        data.setData(QLatin1String(QvelNodeMimeType),
-                     qvelWriteNodeMimeData(qint32(this->node->serverId()),
-                                           {{UaNodeId(UaString(node), 1), QLatin1String(node),
-                                             OpcUa_UInt32(OpcUa_NodeClass_Variable)}}));
-        QWidget* viewport = document->form().tvTrends->viewport();
-        const QPoint at(viewport->width() / 2, viewport->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
+        qvtest::dropNode(document->form().tvTrends->viewport(), qint32(node->serverId()), name);
     }
 
     // Timers of a test end with it.
     QObject timers;
-    HeldAnswers held{"QV_PEER_HISTHOLD_PID_FILE"};
+    qvtest::HeldPeer held{"QV_PEER_HISTHOLD_URL_FILE", 200};
     QvelHistoryPlugin plugin;
     QPointer<QvelTrendViewDocument> document;
 };
@@ -129,7 +67,7 @@ TEST_F(TrendHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 {
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete document.data(); });
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Demo.History");
@@ -144,7 +82,7 @@ TEST_F(TrendHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 TEST_F(TrendHold, ADropAddsItsItemOnceTheAnswersCome)
 {
     held.hold();
-    QTimer::singleShot(1000, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(1000, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Demo.History");
@@ -169,7 +107,7 @@ TEST_F(TrendHold, AnUpdateReturnsAtOnceAndShowsTheValuesOnceTheyCome)
     document->trendItemModel()->addRestoredItem(int(node->serverId()), QStringLiteral("History"),
                                                 UaNodeId(UaString("Demo.History"), 1), QStringLiteral("red"), false);
     held.hold();
-    QTimer::singleShot(800, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(800, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
@@ -184,7 +122,7 @@ TEST_F(TrendHold, AnUpdateReturnsAtOnceAndShowsTheValuesOnceTheyCome)
 
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete document.data(); });
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     clock.restart();
     QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
     EXPECT_LT(clock.elapsed(), 100);

@@ -189,9 +189,7 @@ protected:
     {
         qvtest::failOnUnscriptedPrompts();
         app.addServer(1, QStringLiteral("Test server"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        app.insertTimeouts(5000);
         plugin.initialize(&app);
     }
     void TearDown() override

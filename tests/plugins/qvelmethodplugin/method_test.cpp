@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/heldpeer.h>
 #include <qvtest/peer.h>
 #include <qvtest/waitfor.h>
 #include <quenvale/qvelguiqueue.h>
@@ -29,12 +30,9 @@
 
 #include <clientsdk/uasession.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <functional>
-#include <thread>
 
 #include "prompttesting.h"
 #include "qvelbytestringeditor.h"
@@ -468,40 +466,8 @@ TEST_F(MethodTest, WithoutSessionTheDialogReadsNothingAndCallFails)
     d.deleteSettings(nullptr);
 }
 
-// The methods of an instance that holds every answer while a HeldAnswers lives: the
-// server stays connected and silent, as a hung one is, and sends what it held at the end.
-class HeldAnswers
-{
-public:
-    HeldAnswers() : m_pid(pidOfHoldingServer())
-    {
-        EXPECT_GT(m_pid, 0);
-        if (m_pid > 0)
-            ::kill(m_pid, SIGUSR2);
-        // The server takes the signal among its own events.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ~HeldAnswers() { release(); }
-    void release()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_pid = 0;
-    }
-
-private:
-    static int pidOfHoldingServer()
-    {
-        const char* file = std::getenv("QV_PEER_METHODSHOLD_PID_FILE");
-        std::ifstream in(file ? file : "");
-        int pid = 0;
-        in >> pid;
-        return pid;
-    }
-    int m_pid;
-};
-
+// The methods of an instance that holds every answer from held.hold() to held.release():
+// the server stays connected and silent, as a hung one is, and sends what it held at the end.
 class MethodHoldTest : public MethodTest
 {
 protected:
@@ -512,11 +478,11 @@ protected:
         SessionConnectInfo info;
         info.SessionName = QStringLiteral("methods-held-%1").arg(QCoreApplication::applicationPid()).toUtf8().constData();
         SessionSecurityInfo security;
-        ASSERT_TRUE(app.live.connect(qvtest::peerUrl("QV_PEER_METHODSHOLD_URL_FILE").c_str(), info, security, nullptr)
-                        .isGood());
+        ASSERT_TRUE(app.live.connect(held.url().c_str(), info, security, nullptr).isGood());
     }
     void TearDown() override
     {
+        held.release();
         // What the server held has come and every call beside the window has ended.
         EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }, 10000));
         QCoreApplication::processEvents();
@@ -540,6 +506,9 @@ protected:
         }
         return d;
     }
+
+    // The server takes the signal among its own events.
+    qvtest::HeldPeer held{"QV_PEER_METHODSHOLD_URL_FILE", 200};
 };
 
 // A dialog opened while the server is silent opens at once; once its look-ups have
@@ -549,7 +518,7 @@ TEST_F(MethodHoldTest, ArgumentsThatCouldNotBeReadAreShownSoAndOfferNoCall)
 {
     app.settings.insert(QStringLiteral("General.CallTimeout"), 1500);
     const OpcUa_UInt32 before = callCounter();
-    HeldAnswers held;
+    EXPECT_TRUE(held.hold());
     QElapsedTimer clock;
     clock.start();
     QvelMethodDialog d(1, methodsNode("Methods"), methodsNode("Methods.Multiply"), &app,
@@ -587,16 +556,15 @@ TEST_F(MethodHoldTest, CallReturnsAtOnceAndShowsTheAnswerWhenItComes)
     std::unique_ptr<QvelMethodDialog> d(multiply());
     ASSERT_EQ(d->editors().size(), 3);
     auto* product = qobject_cast<QLineEdit*>(d->editors().at(2));
-    {
-        HeldAnswers held;
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mouseClick(callButton(*d), Qt::LeftButton);
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_NE(QApplication::overrideCursor(), nullptr);
-        QTest::qWait(300);
-        EXPECT_EQ(d->resultLabel()->text(), QString());
-    }
+    EXPECT_TRUE(held.hold());
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(callButton(*d), Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    QTest::qWait(300);
+    EXPECT_EQ(d->resultLabel()->text(), QString());
+    held.release();
     EXPECT_TRUE(qvtest::waitFor([&] { return d->resultLabel()->text() == QStringLiteral("Succeeded"); }, 10000))
         << d->resultLabel()->text().toStdString();
     EXPECT_EQ(product->text(), QStringLiteral("42"));
@@ -611,7 +579,7 @@ TEST_F(MethodHoldTest, DialogDeletedDuringAHeldCall)
     ASSERT_TRUE(d);
     QPushButton* call = callButton(*d);
     ASSERT_TRUE(call);
-    HeldAnswers held;
+    EXPECT_TRUE(held.hold());
     QTimer::singleShot(300, [d] { delete d.data(); });
     QElapsedTimer clock;
     clock.start();
@@ -628,7 +596,7 @@ TEST_F(MethodHoldTest, DialogDeletedDuringAHeldCall)
 // before any answer came leaves the reads to end beside the window.
 TEST_F(MethodHoldTest, CallEntryOpensAtOnceAndTheClosedDialogLeavesItsReads)
 {
-    HeldAnswers held;
+    EXPECT_TRUE(held.hold());
     QElapsedTimer clock;
     clock.start();
     qint64 shownAfter = -1;

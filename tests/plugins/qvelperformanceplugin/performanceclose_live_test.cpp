@@ -3,11 +3,7 @@
 // removed, while the job waits for one. The job must be done with the node list
 // and the session before either goes, and nothing on the GUI thread waits for it.
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -23,6 +19,7 @@
 
 #include <memory>
 
+#include "connectionsupport.h"
 #include "qvelnodemodel.h"
 #include "qvelperformancedocument.h"
 #include "qvelperformanceplugin.h"
@@ -86,16 +83,9 @@ protected:
     // This session's requests of one service in the instance's service log.
     static int requests(const char* name)
     {
-        QFile file(QString::fromLocal8Bit(qgetenv("QV_PERFSLOW_SERVICE_LOG")));
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        int n = 0;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject entry = QJsonDocument::fromJson(line).object();
-            n += entry.value(QStringLiteral("session")).toString() == sessionName()
-                 && entry.value(QStringLiteral("name")).toString() == QLatin1String(name);
-        }
-        return n;
+        return int(qvtest::serviceLines(QString::fromLocal8Bit(qgetenv("QV_PERFSLOW_SERVICE_LOG")), sessionName(),
+                                        QLatin1String(name))
+                       .size());
     }
     template <class T>
     T* child(const char* name) const

@@ -2,66 +2,25 @@
 // test server instance "perfhold", which holds them from one SIGUSR2 to the next): a
 // drop onto the node list returns at once, a view closed meanwhile is left alone, and
 // a view that stays lists the node with the name the answers brought.
-#include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/types.h>
+#include <qvtest/heldpeer.h>
 
 #include "appserverfixture.h"
+#include "nodedrop.h"
 #include "prompttesting.h"
 #include "qvelnodemodel.h"
 #include "qvelperformancedocument.h"
 #include "qvelperformanceplugin.h"
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelnodemimedata.h>
 
 namespace {
 
 using qvtest::waitFor;
-
-// The instance's answers held from hold() to letGo(): each SIGUSR2 turns holding on or
-// off, and turning it off sends what was held.
-class HeldAnswers
-{
-public:
-    explicit HeldAnswers(const char* pidFileEnv)
-    {
-        QFile file(QString::fromLocal8Bit(qgetenv(pidFileEnv)));
-        if (file.open(QIODevice::ReadOnly))
-            m_pid = pid_t(file.readAll().trimmed().toLongLong());
-    }
-    ~HeldAnswers() { letGo(); }
-    bool valid() const { return m_pid > 0; }
-    void hold()
-    {
-        if (m_held || !valid())
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = true;
-        // The server takes the signal between two of its turns.
-        QTest::qWait(200);
-    }
-    void letGo()
-    {
-        if (!m_held)
-            return;
-        ::kill(m_pid, SIGUSR2);
-        m_held = false;
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_held = false;
-};
 
 class PerformanceHold : public qvtest::AppServerTest
 {
@@ -69,7 +28,6 @@ protected:
     void SetUp() override
     {
         AppServerTest::SetUp();
-        ASSERT_TRUE(held.valid());
         plugin.initialize(window.get());
         view = new QvelPerformanceDocument(window.get());
         view->resize(900, 700);
@@ -78,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        held.letGo();
+        held.release();
         qvtest::failOnUnscriptedPrompts();
         // Steps still out end before the session goes.
         waitFor([] { return !QvelGuiQueue::servingWorkRunning(); });
@@ -86,37 +44,17 @@ protected:
         plugin.cleanup();
         AppServerTest::TearDown();
     }
-    // Reads of this session that name node.
-    int readsOf(const char* node) const
-    {
-        int n = 0;
-        for (const QJsonObject& line : lines("ReadRequest"))
-            n += QJsonDocument(line).toJson().contains(node) ? 1 : 0;
-        return n;
-    }
-    // A drop of one node as the address space drags it onto the node list: it enters,
-    // moves and drops.
+    // A drop of one node onto the node list.
     void drop(const char* name, OpcUa_NodeClass nodeClass = OpcUa_NodeClass_Variable)
     {
-        QMimeData data;
-        data.setData(QLatin1String(QvelNodeMimeType),
-                     qvelWriteNodeMimeData(qint32(node->serverId()), {{UaNodeId(UaString(name), 1),
-                                                                       QLatin1String(name), OpcUa_UInt32(nodeClass)}}));
         auto* list = view->findChild<QTreeView*>(QStringLiteral("m_pTreeView_Nodes"));
         ASSERT_NE(list, nullptr);
-        QWidget* viewport = list->viewport();
-        const QPoint at(viewport->width() / 2, viewport->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
+        qvtest::dropNode(list->viewport(), qint32(node->serverId()), name, nodeClass);
     }
 
     // Timers of a test end with it.
     QObject timers;
-    HeldAnswers held{"QV_PEER_PERFHOLD_PID_FILE"};
+    qvtest::HeldPeer held{"QV_PEER_PERFHOLD_URL_FILE", 200};
     QvelPerformancePlugin plugin;
     QPointer<QvelPerformanceDocument> view;
 };
@@ -125,7 +63,7 @@ TEST_F(PerformanceHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 {
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete view.data(); });
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Perf.0");
@@ -139,7 +77,7 @@ TEST_F(PerformanceHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
 TEST_F(PerformanceHold, ADropListsItsNodeOnceTheAnswersCome)
 {
     held.hold();
-    QTimer::singleShot(1000, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(1000, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Perf.1");
@@ -163,7 +101,7 @@ TEST_F(PerformanceHold, AFolderIsBrowsedAfterItsDropHasReturned)
         return QMessageBox::Yes;
     });
     held.hold();
-    QTimer::singleShot(500, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(500, &timers, [this] { held.release(); });
     QElapsedTimer clock;
     clock.start();
     drop("Perf", OpcUa_NodeClass_Object);
@@ -182,7 +120,7 @@ TEST_F(PerformanceHold, AViewClosedWhileItsFolderIsBrowsedIsLeftAlone)
     const int before = int(lines("BrowseRequest").size());
     held.hold();
     QTimer::singleShot(300, &timers, [this] { delete view.data(); });
-    QTimer::singleShot(700, &timers, [this] { held.letGo(); });
+    QTimer::singleShot(700, &timers, [this] { held.release(); });
     drop("Perf", OpcUa_NodeClass_Object);
     ASSERT_TRUE(waitFor([this] { return view.isNull(); }));
     ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));

@@ -13,10 +13,10 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
+#include <qvtest/heldpeer.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 
-#include "../qveldevicesplugin/heldpeer.h"
 #include "connectionsupport.h"
 #include "diagnosticview.h"
 #include "qvelserverdiagnosticplugin.h"
@@ -51,9 +51,7 @@ protected:
     void SetUp() override
     {
         app.addServer(1, QStringLiteral("Diagnostics"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 10000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        app.insertTimeouts(10000);
         plugin.initialize(&app);
         SessionConnectInfo info;
         info.SessionName = session.toUtf8().constData();

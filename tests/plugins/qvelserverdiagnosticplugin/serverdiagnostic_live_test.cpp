@@ -82,9 +82,7 @@ QString subscriptionRequest(const QJsonObject& line)
 void addDiagnosedServer(qvtest::FakeApplication& app, QvelServerDiagnosticPlugin& plugin)
 {
     app.addServer(1, QStringLiteral("Diagnostics"));
-    app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-    app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-    app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    app.insertTimeouts(5000);
     plugin.initialize(&app);
 }
 

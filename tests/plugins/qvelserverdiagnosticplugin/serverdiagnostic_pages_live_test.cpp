@@ -148,9 +148,7 @@ protected:
     void SetUp() override
     {
         app.addServer(1, QStringLiteral("Diagnostics"));
-        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
-        app.settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
-        app.settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+        app.insertTimeouts(5000);
         plugin.initialize(&app);
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // read what the node sent from the instance's service log.
 #pragma once
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -71,6 +72,14 @@ protected:
     QList<QJsonObject> lines(const char* service) const
     {
         return serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session, QLatin1String(service));
+    }
+    // Reads of this session that name node.
+    int readsOf(const char* node) const
+    {
+        int n = 0;
+        for (const QJsonObject& line : lines("ReadRequest"))
+            n += QJsonDocument(line).toJson().contains(node) ? 1 : 0;
+        return n;
     }
     // Log entries of a source at or above a level; an empty source: any.
     QStringList log(const QString& source = QString(), int level = 0) const

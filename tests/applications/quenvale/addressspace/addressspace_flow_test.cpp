@@ -17,28 +17,13 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <opcua_identifiers.h>
-#include <fstream>
-#include <signal.h>
-#include <sys/types.h>
+#include <qvtest/heldpeer.h>
 
 #include "addressspacesupport.h"
 #include "qveladdressspacemodel.h"
 #include "qvelquenvale_p.h"
 
 namespace {
-
-// The pid file peerctl writes next to an instance's URL file.
-pid_t peerPid(const char* urlEnv)
-{
-    std::string file = std::getenv(urlEnv) ? std::getenv(urlEnv) : "";
-    const std::string suffix = ".url";
-    if (file.size() > suffix.size())
-        file.replace(file.size() - suffix.size(), suffix.size(), ".pid");
-    std::ifstream in(file);
-    long pid = 0;
-    in >> pid;
-    return static_cast<pid_t>(pid);
-}
 
 // Serves events for ms of real time.
 void serveFor(int ms)
@@ -55,10 +40,6 @@ protected:
     HeldAddressSpace() { peerUrlEnv = "QV_PEER_ASHELD_URL_FILE"; }
     void SetUp() override
     {
-        heldPid = peerPid("QV_PEER_ASHELD_URL_FILE");
-        stoppedPid = peerPid("QV_PEER_ASSTOPPED_URL_FILE");
-        ASSERT_GT(heldPid, 0);
-        ASSERT_GT(stoppedPid, 0);
         AddressSpaceServerTest::SetUp();
         // Shown, so that the page in front lays out and fetches what it shows open.
         window->show();
@@ -66,32 +47,9 @@ protected:
     void TearDown() override
     {
         // The instances answer again whatever happened, for the next test.
-        release();
-        if (stopped)
-            ::kill(stoppedPid, SIGCONT);
+        held.release();
+        stopped.release();
         AddressSpaceServerTest::TearDown();
-    }
-
-    // The held instance keeps its answers from now on; the signal is taken a moment later.
-    void hold()
-    {
-        ASSERT_FALSE(holding);
-        ::kill(heldPid, SIGUSR2);
-        holding = true;
-        serveFor(300);
-    }
-    // It sends what it held; nothing when it holds nothing.
-    void release()
-    {
-        if (!holding)
-            return;
-        ::kill(heldPid, SIGUSR2);
-        holding = false;
-    }
-    void stop()
-    {
-        ::kill(stoppedPid, SIGSTOP);
-        stopped = true;
     }
 
     // A second server node of the window on the instance in urlEnv, connected.
@@ -139,10 +97,9 @@ protected:
         QvelQuenvalePrivate::get(window)->projectView->setCurrentIndex(window->projectModel()->nodeIndex(server));
     }
 
-    pid_t heldPid = 0;
-    pid_t stoppedPid = 0;
-    bool holding = false;
-    bool stopped = false;
+    // The held instance keeps its answers from hold() on; the signal is taken a moment later.
+    qvtest::HeldPeer held{"QV_PEER_ASHELD_URL_FILE", 300};
+    qvtest::HeldPeer stopped{"QV_PEER_ASSTOPPED_URL_FILE"};
 };
 
 TEST_F(HeldAddressSpace, AnExpandReturnsAtOnceAndTheChildrenComeWithTheAnswer)
@@ -155,9 +112,9 @@ TEST_F(HeldAddressSpace, AnExpandReturnsAtOnceAndTheChildrenComeWithTheAnswer)
     const QAbstractItemModel* model = view->model();
     const int browses = browsesOf(QStringLiteral("ns=0;i=2253"));
     const int succeeded = logCount(QStringLiteral("Browse on node 'i=2253' succeeded."));
-    hold();
+    ASSERT_TRUE(held.hold());
     // A window that waits inside the expand would wait for ever.
-    QTimer::singleShot(1500, &scope, [this] { release(); });
+    QTimer::singleShot(1500, &scope, [this] { held.release(); });
     QElapsedTimer timer;
     timer.start();
     view->expand(server);
@@ -174,7 +131,7 @@ TEST_F(HeldAddressSpace, AnExpandReturnsAtOnceAndTheChildrenComeWithTheAnswer)
     serveFor(300);
     EXPECT_EQ(model->rowCount(server), 0);
 
-    release();
+    held.release();
     ASSERT_TRUE(qvtest::waitFor([&] { return model->rowCount(server) > 0; }, 5000));
     EXPECT_TRUE(names(*model, server).contains(QStringLiteral("ServerStatus")));
     EXPECT_TRUE(view->isExpanded(server));
@@ -202,7 +159,7 @@ TEST_F(HeldAddressSpace, APageOrModelDeletedWhileItsBrowseWaitsLeavesNothingBehi
         const QModelIndex folder = pageChild(view, QStringLiteral("Server"));
         ASSERT_TRUE(folder.isValid());
         makeCurrent(server);
-        hold();
+        ASSERT_TRUE(held.hold());
         QPointer<QAbstractItemModel> model = view->model();
         QPointer<QvelAddressSpaceModel> plugin;
         bool acted = false;
@@ -215,7 +172,7 @@ TEST_F(HeldAddressSpace, APageOrModelDeletedWhileItsBrowseWaitsLeavesNothingBehi
                 delete plugin;
             acted = true;
         });
-        QTimer::singleShot(400, &scope, [this] { release(); });
+        QTimer::singleShot(400, &scope, [this] { held.release(); });
         QElapsedTimer timer;
         timer.start();
         if (c.how == DeleteModel)
@@ -224,7 +181,7 @@ TEST_F(HeldAddressSpace, APageOrModelDeletedWhileItsBrowseWaitsLeavesNothingBehi
         else
             view->expand(folder);
         EXPECT_LT(timer.elapsed(), 100);
-        ASSERT_TRUE(qvtest::waitFor([&] { return acted && !holding; }, 5000));
+        ASSERT_TRUE(qvtest::waitFor([&] { return acted && !held.held(); }, 5000));
         // The held answers come and find nobody.
         serveFor(500);
         EXPECT_EQ(bool(model), c.how == DeleteModel);
@@ -267,15 +224,15 @@ TEST_F(HeldAddressSpace, AStoppedServerHoldsNoBrowseOfAnother)
         if (insertedAt < 0 && parent == folder)
             insertedAt = clock.elapsed();
     });
-    hold();
+    ASSERT_TRUE(held.hold());
     // The other server stops and its folder is expanded while the first one's answer is held.
     QTimer::singleShot(100, &scope, [&] {
-        stop();
+        stopped.hold(qvtest::HeldPeer::Way::StopProcess);
         // Its page is behind the one in front: fetched as its view does once shown.
         stoppedView->model()->fetchMore(stoppedFolder);
     });
     QTimer::singleShot(400, &scope, [&] {
-        release();
+        held.release();
         releasedAt = clock.elapsed();
     });
     view->expand(folder);
@@ -283,8 +240,7 @@ TEST_F(HeldAddressSpace, AStoppedServerHoldsNoBrowseOfAnother)
     ASSERT_GE(releasedAt, 0);
     EXPECT_LT(insertedAt - releasedAt, 1000);
 
-    ::kill(stoppedPid, SIGCONT);
-    stopped = false;
+    stopped.release();
     EXPECT_TRUE(qvtest::waitFor([&] { return stoppedView->model()->rowCount(stoppedFolder) > 0; }, 10000));
 }
 
@@ -295,7 +251,7 @@ TEST_F(HeldAddressSpace, AModalDialogOpenedMeanwhileDoesNotHoldTheBrowse)
     QTreeView* view = pageView(node);
     const QModelIndex folder = pageChild(view, QStringLiteral("Server"));
     ASSERT_TRUE(folder.isValid());
-    hold();
+    ASSERT_TRUE(held.hold());
     bool whileOpen = false;
     bool closed = false;
     QTimer::singleShot(50, &scope, [&] {
@@ -309,7 +265,7 @@ TEST_F(HeldAddressSpace, AModalDialogOpenedMeanwhileDoesNotHoldTheBrowse)
             }
         });
         poll.start();
-        QTimer::singleShot(100, &scope, [this] { release(); });
+        QTimer::singleShot(100, &scope, [this] { held.release(); });
         QTimer::singleShot(3000, &dialog, &QDialog::reject);
         dialog.exec();
         closed = true;
@@ -328,7 +284,7 @@ TEST_F(HeldAddressSpace, ACutBrowseClosesItsFolderAndTheNextExpandBrowsesIt)
     const QAbstractItemModel* model = view->model();
     const int failed = logCount(QStringLiteral("Browse on node 'i=2253' failed"));
     window->setSetting(QStringLiteral("General.BrowseTimeout"), 500);
-    hold();
+    ASSERT_TRUE(held.hold());
     view->expand(folder);
     ASSERT_TRUE(qvtest::waitFor(
         [&] { return logCount(QStringLiteral("Browse on node 'i=2253' failed")) > failed; }, 5000));
@@ -338,7 +294,7 @@ TEST_F(HeldAddressSpace, ACutBrowseClosesItsFolderAndTheNextExpandBrowsesIt)
     EXPECT_TRUE(model->hasChildren(folder));
     EXPECT_FALSE(QApplication::overrideCursor());
 
-    release();
+    held.release();
     serveFor(300);
     window->setSetting(QStringLiteral("General.BrowseTimeout"), 10000);
     view->expand(folder);
@@ -354,14 +310,14 @@ TEST_F(HeldAddressSpace, ARebrowseWhileTheBrowseWaitsShowsTheNewAnswerOnce)
     const auto* model = qobject_cast<const QvelAddressSpaceModel*>(view->model());
     ASSERT_TRUE(model);
     const int browses = browsesOf(QStringLiteral("ns=0;i=2253"));
-    hold();
+    ASSERT_TRUE(held.hold());
     view->expand(folder);
     view->setCurrentIndex(folder);
     window->sltRebrowse();
     ASSERT_TRUE(qvtest::waitFor([&] { return browsesOf(QStringLiteral("ns=0;i=2253")) == browses + 2; }, 5000));
     EXPECT_TRUE(model->isBrowsing(folder));
 
-    release();
+    held.release();
     ASSERT_TRUE(qvtest::waitFor([&] { return !model->isBrowsing(folder); }, 5000));
     serveFor(300);
     QStringList children = names(*model, folder);
@@ -378,7 +334,7 @@ TEST_F(HeldAddressSpace, ACollectionGoesOnFromEachAnswerAndEndsWithItsModel)
         auto* model = new QvelAddressSpaceModel(node, nullptr, nullptr);
         const QPointer<QvelAddressSpaceModel> alive(model);
         ASSERT_TRUE(qvtest::browseEnds(*model, model->index(0, 0)));
-        hold();
+        ASSERT_TRUE(held.hold());
         auto names = std::make_shared<QStringList>();
         auto ended = std::make_shared<bool>(false);
         QElapsedTimer timer;
@@ -393,7 +349,7 @@ TEST_F(HeldAddressSpace, ACollectionGoesOnFromEachAnswerAndEndsWithItsModel)
         EXPECT_FALSE(*ended);
         if (deleteModel)
             delete model;
-        release();
+        held.release();
         if (deleteModel) {
             serveFor(500);
             EXPECT_FALSE(*ended);

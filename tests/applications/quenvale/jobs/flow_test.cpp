@@ -5,39 +5,18 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
-#include <condition_variable>
 #include <gtest/gtest.h>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+#include <qvtest/gate.h>
 
 #include "qvelflow.h"
 #include "qvelguiqueue.h"
 
 namespace {
 
-// Holds works until the test lets them go.
-class Gate
-{
-public:
-    void open()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        opened = true;
-        changed.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return opened; });
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool opened = false;
-};
+using qvtest::Gate;
 
 // Serves the test's own loop (not inside any event) until done holds.
 bool serveUntil(const std::function<bool()>& done, int milliseconds = 5000)

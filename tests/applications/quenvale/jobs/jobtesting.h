@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <qvtest/gate.h>
+
 #include "qveljob.h"
 
 // What the jobs of a test did, in order, from any thread.
@@ -42,26 +44,7 @@ private:
 };
 
 // Closed until opened; jobs wait on it to keep a worker busy.
-class JobGate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> hold(mutex);
-        isOpen = true;
-        opened.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> hold(mutex);
-        opened.wait(hold, [this] { return isOpen; });
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool isOpen = false;
-};
+using JobGate = qvtest::Gate;
 
 // Records its run and its deletion; a gate keeps it running until opened.
 class RecordedJob : public QvelJob
@@ -78,7 +61,7 @@ protected:
     {
         record.add("run " + name);
         if (gate)
-            gate->pass();
+            gate->wait();
         record.add("done " + name);
     }
 

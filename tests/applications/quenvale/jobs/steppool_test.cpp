@@ -2,38 +2,13 @@
 // idle threads are reused and end, and the pool waits for what runs when it goes.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <thread>
+#include <qvtest/gate.h>
 
 #include "qvelsteppool.h"
 
-namespace {
-
-// A gate a step waits at until the test opens it.
-class Gate
-{
-public:
-    void open()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        opened = true;
-        changed.notify_all();
-    }
-    void wait()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return opened; });
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool opened = false;
-};
-
-} // namespace
+using qvtest::Gate;
 
 TEST(StepPool, ABlockedStepNeverHoldsALaterOne)
 {

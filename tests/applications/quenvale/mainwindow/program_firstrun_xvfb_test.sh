@@ -6,7 +6,6 @@ set -euo pipefail
 program="$1"
 testpki="$2"
 main_title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject"
-question="Automatic Update Settings"
 
 . "$(dirname "$0")/../../../support/xvfb_program.sh"
 new_profile "$testpki"
@@ -15,18 +14,7 @@ new_profile "$testpki"
 
 "$program" &
 pid=$!
-wait_window "$question" "$pid"
-# Return on the dialog (its default button) until it is gone: a window can be found a
-# moment before it takes keys.
-wait_focus "$window"
-answer() {
-    window="$(visible_window "$question")"
-    [ -n "$window" ] || return 0
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" Return 2>/dev/null || true
-    wait_until 2 "the question to close" qv_no_window "$question" 2>/dev/null
-}
-wait_until 10 "the question to take its answer" answer
+answer_update_question
 wait_window "$main_title" "$pid"
 # No clean exit: the process is killed.
 kill -9 "$pid"
@@ -40,7 +28,7 @@ pid=$!
 wait_window "$main_title" "$pid"
 # Past the splash, the time the question took to show at the first start.
 wait_ready
-if xdotool search --onlyvisible --name "^${question}\$" >/dev/null 2>&1; then
+if xdotool search --onlyvisible --name "^${qv_update_question}\$" >/dev/null 2>&1; then
     echo "asked again after a killed first run" >&2
     exit 1
 fi

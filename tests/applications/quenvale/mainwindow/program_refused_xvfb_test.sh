@@ -12,7 +12,6 @@ screenshot="$2"
 testpki="$3"
 text="$4"
 title="Tarrowind Quenvale - The OPC Unified Architecture Client - NewProject"
-question="Automatic Update Settings"
 
 . "$(dirname "$0")/../../../support/xvfb_program.sh"
 new_profile "$testpki"
@@ -25,18 +24,7 @@ export QUENVALE_UPDATE_URL="http://127.0.0.1:9/quenvale_version.txt"
 
 "$program" "$project" > "$home/program.log" 2>&1 &
 pid=$!
-wait_window "$question" "$pid"
-# Return on the dialog (its default button) until it is gone: a window can be found a
-# moment before it takes keys.
-wait_focus "$window"
-answer() {
-    window="$(visible_window "$question")"
-    [ -n "$window" ] || return 0
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" Return 2>/dev/null || true
-    wait_until 2 "the question to close" qv_no_window "$question" 2>/dev/null
-}
-wait_until 10 "the question to take its answer" answer
+answer_update_question
 wait_window "$title" "$pid"
 main="$window"
 wait_ready

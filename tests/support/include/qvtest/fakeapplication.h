@@ -98,6 +98,14 @@ public:
         m_namespaces.insert(id, namespaces);
     }
 
+    // A call time-out of the test's with the program's default session and publish
+    // time-outs, which a session to a test server reads.
+    void insertTimeouts(int callTimeout)
+    {
+        settings.insert(QStringLiteral("General.CallTimeout"), callTimeout);
+        settings.insert(QStringLiteral("General.SessionTimeout"), 1200000);
+        settings.insert(QStringLiteral("General.PublishTimeout"), 60000);
+    }
     void setSetting(const QString& key, const QVariant& value) override { settings.insert(key, value); }
     QVariant setting(const QString& key, const QVariant& defaultValue = QVariant()) override
     {

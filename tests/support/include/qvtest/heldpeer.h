@@ -12,6 +12,7 @@
 #include <string>
 
 #include <qvtest/peer.h>
+#include <qvtest/waitfor.h>
 
 namespace qvtest {
 
@@ -20,8 +21,10 @@ class HeldPeer
 public:
     enum class Way { HoldAnswers, StopProcess };
 
-    // env names the fixture's URL file; the pid file lies beside it.
-    explicit HeldPeer(const char* env) : m_url(peerUrl(env))
+    // env names the fixture's URL file; the pid file peerctl writes lies beside it.
+    // The server takes SIGUSR2 between two of its turns: a test whose next request
+    // must already be held names the settleMs that hold() then serves events for.
+    explicit HeldPeer(const char* env, int settleMs = 0) : m_url(peerUrl(env)), m_settleMs(settleMs)
     {
         std::string file = std::getenv(env);
         file.replace(file.size() - 4, 4, ".pid");
@@ -35,25 +38,30 @@ public:
     HeldPeer& operator=(const HeldPeer&) = delete;
 
     const std::string& url() const { return m_url; }
-    void hold(Way way = Way::HoldAnswers)
+    // Whether this call began a hold: false when one was on already or the signal failed.
+    bool hold(Way way = Way::HoldAnswers)
     {
-        if (m_held)
-            return;
-        ::kill(pid_t(m_pid), way == Way::HoldAnswers ? SIGUSR2 : SIGSTOP);
+        if (m_held || ::kill(pid_t(m_pid), way == Way::HoldAnswers ? SIGUSR2 : SIGSTOP) != 0)
+            return false;
         m_way = way;
         m_held = true;
+        if (way == Way::HoldAnswers && m_settleMs > 0)
+            waitFor([] { return false; }, m_settleMs);
+        return true;
     }
-    void release()
+    // Whether this call ended a hold: false when none was on or the signal failed.
+    bool release()
     {
         if (!m_held)
-            return;
-        ::kill(pid_t(m_pid), m_way == Way::HoldAnswers ? SIGUSR2 : SIGCONT);
+            return false;
         m_held = false;
+        return ::kill(pid_t(m_pid), m_way == Way::HoldAnswers ? SIGUSR2 : SIGCONT) == 0;
     }
     bool held() const { return m_held; }
 
 private:
     std::string m_url;
+    int m_settleMs;
     long m_pid = 0;
     Way m_way = Way::HoldAnswers;
     bool m_held = false;
