@@ -36,6 +36,7 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcolumns.h>
+#include <quenvale/qvelsubscriptionrelay.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
@@ -103,40 +104,17 @@ QPalette redPalette(QPalette::ColorRole role)
 // The callback the document's subscriptions report to. It passes each report on to
 // the document while that is there; the document's flows and hand-offs hold it as
 // long as a subscription of theirs may still report, so it is never gone under the SDK.
-struct QvelDataLoggerDocument::Relay : public UaSubscriptionCallback
+struct QvelDataLoggerDocument::Relay : public QvelSubscriptionRelay
 {
-    explicit Relay(QvelDataLoggerDocument* document) : owner(document) {}
+    explicit Relay(QvelDataLoggerDocument* document) : QvelSubscriptionRelay(document) {}
 
     // The document goes: reports end here from now on.
     void detach()
     {
         gone.store(true);
-        std::lock_guard<std::mutex> hold(lock);
-        owner = nullptr;
+        QvelSubscriptionRelay::detach();
     }
-    void subscriptionStatusChanged(OpcUa_UInt32 handle, const UaStatus& status) override
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        if (owner)
-            owner->subscriptionStatusChanged(handle, status);
-    }
-    void keepAlive(OpcUa_UInt32 handle) override
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        if (owner)
-            owner->keepAlive(handle);
-    }
-    void dataChange(OpcUa_UInt32 handle, const UaMonitoredItemNotifications& notifications,
-                    const UaDiagnosticInfos& diagnostics) override
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        if (owner)
-            owner->dataChange(handle, notifications, diagnostics);
-    }
-    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
 
-    std::mutex lock;
-    QvelDataLoggerDocument* owner; // guarded by lock
     // Set once the document went; steps that would still call on one of its
     // subscriptions look at it under use, which the hand-off of its deletion holds.
     std::atomic<bool> gone{false};

@@ -13,67 +13,9 @@
 
 #include "qveldevicesplugin.h"
 
-// The callback the session knows instead of the page: it passes the callbacks on
-// while the page is there and keeps the subscriptions a step made until the page's
-// done takes them. It lives until the last of its subscriptions is deleted.
-class QvelDevicesWidgetSubscription::Relay : public UaClientSdk::UaSubscriptionCallback
-{
-public:
-    explicit Relay(UaClientSdk::UaSubscriptionCallback* page) : m_page(page) {}
-
-    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_page)
-            m_page->subscriptionStatusChanged(clientSubscriptionHandle, status);
-    }
-    void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
-                    const UaDiagnosticInfos& diagnosticInfos) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_page)
-            m_page->dataChange(clientSubscriptionHandle, dataNotifications, diagnosticInfos);
-    }
-    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_page)
-            m_page->newEvents(clientSubscriptionHandle, eventFieldList);
-    }
-
-    // Step thread: false when the page went, and the step deletes what it made.
-    bool keep(UaClientSdk::UaSubscription* made)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_page)
-            return false;
-        m_made << made;
-        return true;
-    }
-    // GUI thread, in the step's done.
-    void take(UaClientSdk::UaSubscription* made)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_made.removeOne(made);
-    }
-    // GUI thread: no callback reaches the page once this returns (one under way ends
-    // first); what steps made and no done took is returned.
-    QList<UaClientSdk::UaSubscription*> detach()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_page = nullptr;
-        return std::exchange(m_made, {});
-    }
-
-private:
-    std::mutex m_mutex;
-    UaClientSdk::UaSubscriptionCallback* m_page;
-    QList<UaClientSdk::UaSubscription*> m_made;
-};
-
 QvelDevicesWidgetSubscription::QvelDevicesWidgetSubscription(QvelApplicationInterface* applicationInterface,
                                                              QWidget* parent)
-    : QvelDevicesWidgetBase(applicationInterface, parent), m_relay(std::make_shared<Relay>(this)),
+    : QvelDevicesWidgetBase(applicationInterface, parent), m_relay(std::make_shared<QvelSubscriptionRelay>(this)),
       m_guard(QvelGuiQueue::guardOf(this))
 {
 }
@@ -99,7 +41,7 @@ void QvelDevicesWidgetSubscription::leaveServer()
 {
     QvelDevicesWidgetBase::leaveServer();
     releaseSubscription();
-    m_relay = std::make_shared<Relay>(this);
+    m_relay = std::make_shared<QvelSubscriptionRelay>(this);
 }
 
 void QvelDevicesWidgetSubscription::releaseSubscription()
@@ -148,7 +90,7 @@ void QvelDevicesWidgetSubscription::createSubscription(QvelFlow& flow)
     ++m_generation;
     auto made = std::make_shared<UaClientSdk::UaSubscription*>(nullptr);
     auto status = std::make_shared<UaStatus>();
-    const std::shared_ptr<Relay> relay = m_relay;
+    const std::shared_ptr<QvelSubscriptionRelay> relay = m_relay;
     flow.step([session, settings, parameters, relay, made, status]() mutable {
             *status = session->createSubscription(settings, relay.get(), 0, parameters, OpcUa_True, made.get());
             // The page went meanwhile: the new subscription is nobody's.

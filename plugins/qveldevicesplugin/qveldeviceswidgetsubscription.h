@@ -5,6 +5,7 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
+#include <quenvale/qvelsubscriptionrelay.h>
 #include <quenvale/qvelcallqueue.h>
 
 #include "qveldeviceswidgetbase.h"
@@ -48,12 +49,11 @@ protected:
     UaClientSdk::UaSubscription* subscription = nullptr;
 
 private:
-    class Relay;
 
     void createSubscription(QvelFlow& flow);
     void deleteSubscription(QvelFlow& flow);
 
-    std::shared_ptr<Relay> m_relay;
+    std::shared_ptr<QvelSubscriptionRelay> m_relay;
     QvelCallGuard m_guard;
     // Counts the subscriptions made and deleted (GUI thread writes, SDK threads
     // read): a Bad status forgets the subscription it came with, never a later one.

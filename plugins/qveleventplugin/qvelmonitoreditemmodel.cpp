@@ -147,37 +147,6 @@ struct QvelMonitoredItemModel::Calls
     }
 };
 
-// What the SDK reports of the model's subscriptions goes to the model while it lives; a
-// report running when the model goes ends first. The session keeps reporting here
-// until the subscriptions' deletion, which may come after the model.
-class QvelMonitoredItemModel::Reports : public UaSubscriptionCallback
-{
-public:
-    explicit Reports(QvelMonitoredItemModel* model) : m_model(model) {}
-    void close()
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_model = nullptr;
-    }
-    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_model)
-            m_model->subscriptionStatusChanged(clientSubscriptionHandle, status);
-    }
-    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
-    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_model)
-            m_model->newEvents(clientSubscriptionHandle, eventFieldList);
-    }
-
-private:
-    std::mutex m_lock;
-    QvelMonitoredItemModel* m_model;
-};
-
 // A subscription being made: the step's work writes the outcome, the done reads it, and
 // the model's end hands a subscription its flow never took over to the deletion.
 struct QvelMonitoredItemModel::Made
@@ -324,7 +293,7 @@ struct RefreshCall
 
 QvelMonitoredItemModel::QvelMonitoredItemModel(QvelApplicationInterface* app, QObject* parent)
     : QAbstractItemModel(parent), m_app(app), m_calls(std::make_shared<Calls>()),
-      m_reports(std::make_shared<Reports>(this))
+      m_reports(std::make_shared<QvelSubscriptionRelay>(this))
 {
     qRegisterMetaType<QList<QvelEvent>>("QList<QvelEvent>");
 }
@@ -332,7 +301,7 @@ QvelMonitoredItemModel::QvelMonitoredItemModel(QvelApplicationInterface* app, QO
 QvelMonitoredItemModel::~QvelMonitoredItemModel()
 {
     // A report running ends first; later ones find no model.
-    m_reports->close();
+    m_reports->detach();
     {
         std::lock_guard<std::mutex> hold(m_rowsLock);
         m_closed = true;

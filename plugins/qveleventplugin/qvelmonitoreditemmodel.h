@@ -11,6 +11,7 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcallqueue.h>
+#include <quenvale/qvelsubscriptionrelay.h>
 #include <quenvale/qvelflow.h>
 #include <uabase/uaeventfilter.h>
 #include <uabase/uastructurearrays.h>
@@ -125,7 +126,6 @@ private:
     struct RowsInFlight;
     struct HistoryRead;
     struct TypeTreeWalk;
-    class Reports;
     using Then = std::function<void()>;
 
     // The server's session from the application, each time: a server the model has
@@ -192,9 +192,9 @@ private:
     // Calls running beside the window: the deletion of the subscriptions handed off at
     // the model's end waits for them on its step thread, since one may use one.
     std::shared_ptr<Calls> m_calls;
-    // What the SDK reports of the model's subscriptions; it outlives the model until
-    // their deletion.
-    std::shared_ptr<Reports> m_reports;
+    // What the SDK reports of the model's subscriptions goes to the model while it lives;
+    // the session keeps reporting here until their deletion, which may come after it.
+    std::shared_ptr<QvelSubscriptionRelay> m_reports;
     // Subscriptions being made, with their server, for the destructor.
     QList<std::shared_ptr<Made>> m_made;
     QMap<quint32, int> m_lastStatus;

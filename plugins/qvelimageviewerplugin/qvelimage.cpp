@@ -28,6 +28,7 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelsubscriptionrelay.h>
 #include <quenvale/qveljob.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelsubscriptioncounts.h>
@@ -89,32 +90,11 @@ private:
 // What the view shares with its calls and what they may leave behind when it goes: the
 // subscriptions' callback, which forwards to the view while there is one, the count of
 // calls still running, and the subscriptions made whose answer the view did not take.
-class QvelImageLink : public UaSubscriptionCallback
+class QvelImageLink : public QvelSubscriptionRelay
 {
 public:
-    explicit QvelImageLink(QvelImage* view) : m_view(view) {}
+    explicit QvelImageLink(QvelImage* view) : QvelSubscriptionRelay(view) {}
 
-    void subscriptionStatusChanged(OpcUa_UInt32 handle, const UaStatus& status) override
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        if (m_view)
-            m_view->subscriptionStatusChanged(handle, status);
-    }
-    void dataChange(OpcUa_UInt32 handle, const UaMonitoredItemNotifications& notifications,
-                    const UaDiagnosticInfos& diagnostics) override
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        if (m_view)
-            m_view->dataChange(handle, notifications, diagnostics);
-    }
-    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
-
-    // GUI thread, at the view's end: no callback reaches it afterwards.
-    void detach()
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        m_view = nullptr;
-    }
     // GUI thread: a call given; any thread: its work has returned.
     void begin()
     {
@@ -167,7 +147,6 @@ private:
     };
     std::mutex m_mutex;
     std::condition_variable m_idle;
-    QvelImage* m_view;
     int m_running = 0;
     std::vector<Made> m_made;
 };

@@ -39,80 +39,12 @@ const int MaxBrowseNextCeiling = 10000;
 
 } // namespace
 
-// The callback the session knows instead of the view: it passes the callbacks on
-// while the view is there, and keeps the subscriptions a step made until a done
-// takes them or the flow that made them is overtaken. It lives until the last of its
-// subscriptions is deleted.
-class QvelServerDiagnosticWidget::Relay : public UaSubscriptionCallback
-{
-public:
-    explicit Relay(UaSubscriptionCallback* view) : m_view(view) {}
-
-    void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_view)
-            m_view->subscriptionStatusChanged(clientSubscriptionHandle, status);
-    }
-    void dataChange(OpcUa_UInt32 clientSubscriptionHandle, const UaMonitoredItemNotifications& dataNotifications,
-                    const UaDiagnosticInfos& diagnosticInfos) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_view)
-            m_view->dataChange(clientSubscriptionHandle, dataNotifications, diagnosticInfos);
-    }
-    void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_view)
-            m_view->newEvents(clientSubscriptionHandle, eventFieldList);
-    }
-
-    // Step thread: false when the view went or the flow was overtaken, and the step
-    // deletes what it made.
-    bool keep(UaSubscription* made, const std::atomic<bool>& stop)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_view || stop.load())
-            return false;
-        m_made << made;
-        return true;
-    }
-    // GUI thread, in the step's done.
-    void take(UaSubscription* made)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_made.removeOne(made);
-    }
-    // GUI thread: the flow of stop is overtaken; what its steps made and no done took
-    // is returned.
-    QList<UaSubscription*> stop(std::atomic<bool>& stop)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        stop.store(true);
-        return std::exchange(m_made, {});
-    }
-    // GUI thread: no callback reaches the view once this returns (one under way ends
-    // first); what steps made and no done took is returned.
-    QList<UaSubscription*> detach()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_view = nullptr;
-        return std::exchange(m_made, {});
-    }
-
-private:
-    std::mutex m_mutex;
-    UaSubscriptionCallback* m_view;
-    QList<UaSubscription*> m_made;
-};
-
 QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface* appInterface, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::ServerDiagnosticDocument)
     , appInterface(appInterface)
     , m_guard(QvelGuiQueue::guardOf(this))
-    , m_relay(std::make_shared<Relay>(this))
+    , m_relay(std::make_shared<QvelSubscriptionRelay>(this))
 {
     ui->setupUi(this);
 

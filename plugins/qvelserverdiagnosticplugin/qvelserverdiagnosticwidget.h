@@ -14,6 +14,7 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
+#include <quenvale/qvelsubscriptionrelay.h>
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/qvelflow.h>
 #include <quenvale/qvelnodeideditor.h>
@@ -217,7 +218,6 @@ protected:
     QString tempFolder;
 
 private:
-    class Relay;
 
     // The lists' slots, entered while a flow of the view runs, wait for its end:
     // they would rebuild trees the running flow still fills.
@@ -249,7 +249,7 @@ private:
     QvelCallGuard m_guard;
     unsigned m_later = 0;  // Later flags
     std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<Relay> m_relay;
+    std::shared_ptr<QvelSubscriptionRelay> m_relay;
     unsigned m_discoveryRun = 0; // GUI thread: the refresh whose answer is shown
     QvelFlows m_flows{QvelFlows::Order::OneAtATime};
 };

@@ -26,7 +26,8 @@ public:
 
     // Step thread: false when the owner went (or the flow of stop was overtaken);
     // the step then deletes what it made itself.
-    bool keep(UaClientSdk::UaSubscription* made, const std::atomic<bool>* stop = nullptr);
+    bool keep(UaClientSdk::UaSubscription* made);
+    bool keep(UaClientSdk::UaSubscription* made, const std::atomic<bool>& stop);
     // GUI thread, in the step's done.
     void take(UaClientSdk::UaSubscription* made);
     // GUI thread: the flow of stop is overtaken; what steps made and no done took is

@@ -32,10 +32,16 @@ void QvelSubscriptionRelay::newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaE
         m_owner->newEvents(clientSubscriptionHandle, eventFieldList);
 }
 
-bool QvelSubscriptionRelay::keep(UaClientSdk::UaSubscription* made, const std::atomic<bool>* stop)
+bool QvelSubscriptionRelay::keep(UaClientSdk::UaSubscription* made)
+{
+    const std::atomic<bool> going(false);
+    return keep(made, going);
+}
+
+bool QvelSubscriptionRelay::keep(UaClientSdk::UaSubscription* made, const std::atomic<bool>& stop)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_owner || (stop && stop->load()))
+    if (!m_owner || stop.load())
         return false;
     m_made << made;
     return true;
