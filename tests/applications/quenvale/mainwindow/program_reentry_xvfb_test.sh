@@ -245,7 +245,7 @@ drop_on_performance() {
     settle 10
     local y
     y="$(selected_y 150 415 600)" || return 1
-    drop_node 160 "$y" 520 500 ReadRequest
+    drop_node 176 "$y" 520 500 ReadRequest
 }
 # The data logger's Start, below its settings (the view scrolled to its end).
 start_logger() {
