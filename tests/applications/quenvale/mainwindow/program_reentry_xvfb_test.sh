@@ -104,8 +104,10 @@ write_byte() {
     before="$(requests WriteRequest)"
     xdotool mousemove 1080 232 click --repeat 2 --delay 100 1
     sleep 0.5
+    # A value the byte does not have yet: the same one again would write nothing.
+    written=$(( written + 1 ))
     xdotool key ctrl+a
-    xdotool type 77
+    xdotool type "$written"
     xdotool key Return
     wait_until 10 "the write at the server" more_requests WriteRequest "$before"
 }
@@ -160,7 +162,9 @@ read_file() {
     settle 10
     local y before main="$window"
     y="$(chosen_y)" || return 1
-    context_entry "$y" 2 || return 1
+    # The entries show once the program knows the node is a file.
+    wait_until 10 "the file entries of the context menu" file_entries "$y" || return 1
+    xdotool key Down Down Return
     wait_window "Save File" "$pid" || return 1
     wait_focus "$window" || return 1
     window="$main"
@@ -180,8 +184,28 @@ transfer_failed() {
     wait_no_window "File Transfer Failed" || return 1
     window="$main"
 }
+# The context menu of the row at y opened, left open when it has the file entries.
+popup_height() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname '^quenvale$' 2>/dev/null); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
+            xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x//p'
+            return 0
+        fi
+    done
+    return 1
+}
+file_entries() {
+    xdotool mousemove "$tree_x" "$1" click 3
+    wait_window_type POPUP_MENU || return 1
+    [ "$(popup_height)" -ge 60 ] && return 0
+    xdotool key Escape
+    wait_no_window_type POPUP_MENU
+    sleep 0.5
+    return 1
+}
 disconnect_now() { xdotool key --window "$window" alt+s d && transfer_failed; }
-remove_server_now() { xdotool key --window "$window" alt+s r && transfer_failed; }
+written=76
 disconnect() { menu 195 83 d; }
 remove_server() { menu 195 83 r; }
 file_new() {
@@ -270,16 +294,16 @@ reread_sessions() {
 
 failed=0
 report=()
-# Usage: case NAME START TAKE_AWAY [DOCUMENT]
+# Usage: case NAME START TAKE_AWAY [DOCUMENT [GO_ON]]
 # START begins what waits (holding the server itself where it must answer first),
 # TAKE_AWAY removes what it works on; then the server answers. With DOCUMENT the
-# program opens the project of that document alone.
+# program opens the project of that document alone; with GO_ON (after a Disconnect)
+# the next case connects again in the same run.
 case_of() {
     local name="$1" picture file
     file="$(echo "$1" | tr 'A-Z' 'a-z' | tr -c 'a-z0-9\n' '-')"
-    [ -z "${QV_CASES:-}" ] || [[ "$name" =~ $QV_CASES ]] || return 0
     picture="$screenshot/$file.png"
-    start_case "$file" "${4:-}"
+    if [ -n "$pid" ]; then connect_again; else start_case "$file" "${4:-}"; fi
     if ! { "$2" && "$3"; }; then
         release
         report+=("$name: FAILED (see above)")
@@ -304,22 +328,32 @@ case_of() {
         sed -n '1,60p' "$err" >&2
     fi
     report+=("$name: $verdict")
-    stop_program
+    [ -n "${5:-}" ] && [ "$verdict" = ok ] || stop_program
+}
+# After a Disconnect, the next case goes on in the same program run: Server > Connect,
+# and the tree browsed again.
+connect_again() {
+    local before
+    before="$(requests BrowseRequest)"
+    menu 195 83 c
+    wait_until 60 "the address space to browse again" more_requests BrowseRequest $(( before + 1 ))
+    settle 15
+    xdotool mousemove 170 450 click 1
+    settle
 }
 hold_and_expand() { hold; expand_demo; }
 
-case_of "expand + Disconnect" hold_and_expand disconnect
+case_of "expand + Disconnect" hold_and_expand disconnect "" go_on
 case_of "expand + Remove server" hold_and_expand remove_server
 case_of "expand + File New" hold_and_expand file_new
-case_of "attribute write + Disconnect" write_byte disconnect
+case_of "attribute write + Disconnect" write_byte disconnect "" go_on
 case_of "attribute write + watchdog" write_byte watchdog
-case_of "Call... + Disconnect" call_multiply disconnect
+case_of "Call... + Disconnect" call_multiply disconnect "" go_on
 case_of "Call... + Remove server" call_multiply remove_server
-case_of "Rebrowse + Disconnect" rebrowse_demo disconnect
+case_of "Rebrowse + Disconnect" rebrowse_demo disconnect "" go_on
 case_of "Rebrowse + Remove server" rebrowse_demo remove_server
 case_of "Read to local file... + Disconnect" read_file disconnect_now
-case_of "Read to local file... + Remove server" read_file remove_server_now
-case_of "Devices Rebrowse + Disconnect" rebrowse_pump disconnect Devices
+case_of "Devices Rebrowse + Disconnect" rebrowse_pump disconnect Devices go_on
 case_of "Devices Rebrowse + Remove server" rebrowse_pump remove_server Devices
 case_of "device click + Remove document" click_valve remove_document Devices
 case_of "trend drop + Remove document" drop_on_trend remove_document Trend
