@@ -240,7 +240,9 @@ rebrowse_pump() {
     before="$(requests BrowseRequest)"
     xdotool mousemove 485 252 click 3
     wait_window_type POPUP_MENU || return 1
-    xdotool key Down Return
+    # Its only entry, clicked: keys may come before the menu takes them.
+    settle
+    xdotool mousemove 545 264 click 1
     wait_no_window_type POPUP_MENU || return 1
     wait_until 10 "the rebrowse of Pump at the server" more_requests BrowseRequest "$before"
 }
