@@ -50,17 +50,37 @@ responsive() {
 }
 sanitizer_report() { grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SEGV" "$err"; }
 
-# A fresh program run with the project, its tree browsed.
+# A project of the server and one document of a type, with its settings.
+# Usage: document_project NAME TYPE [SETTING...]
+document_project() {
+    local file="$home/$1.uap" line
+    cp "$project" "$file"
+    printf '[Documents]\n%s\\DocumentType=%s\n' "$1" "$2" >> "$file"
+    for line in "${@:3}"; do printf '%s\\DocumentSettings\\%s\n' "$1" "$line" >> "$file"; done
+}
+document_project Devices "Devices View"
+document_project Trend "History Trend View"
+document_project Events "Event View"
+document_project Performance "Performance View"
+mkdir -p "$home/logged"
+document_project Logger "Data Logger View" ProjectServerId=1 "OutputDir=$home/logged" \
+    'Nodes\1\NodeId="ns=1;s=Logger.Double"' 'Nodes\size=1'
+document_project Diagnostics "Server Diagnostics View"
+
+# A fresh program run with the project (or the document's, for a case whose name
+# begins with the document's), its tree browsed.
 start_case() {
     err="$home/$1.err"
     : > "$err"
-    start_program "Tarrowind Quenvale - The OPC Unified Architecture Client - reentry" \
-        "$program" "$project" 2> "$err"
+    local name=reentry
+    [ -z "${2:-}" ] || name="$2"
+    start_program "Tarrowind Quenvale - The OPC Unified Architecture Client - $name" \
+        "$program" "$home/$name.uap" 2> "$err"
     wait_ready unconnected
     wait_until 60 "the address space to browse Objects" more_requests BrowseRequest 1
     settle 15
-    # Root chosen in the tree.
-    xdotool mousemove "$tree_x" 450 click 1
+    # A row chosen in the tree, which takes the keys (x within the narrowest layout's).
+    xdotool mousemove 170 450 click 1
     settle
 }
 # Demo (the fifth row) opened by the keyboard, which starts its browse.
@@ -84,11 +104,108 @@ write_byte() {
     before="$(requests WriteRequest)"
     xdotool mousemove 1080 232 click --repeat 2 --delay 100 1
     sleep 0.5
+    # A value the byte does not have yet: the same one again would write nothing.
+    written=$(( written + 1 ))
     xdotool key ctrl+a
-    xdotool type 77
+    xdotool type "$written"
     xdotool key Return
     wait_until 10 "the write at the server" more_requests WriteRequest "$before"
 }
+# Where the address space shows the row the keys chose.
+chosen_y() { selected_y 180 415 600; }
+# The context menu of the address space's row at y, its ENTRY-th entry taken by keys.
+# Usage: context_entry Y ENTRY
+context_entry() {
+    xdotool mousemove "$tree_x" "$1" click 3
+    wait_window_type POPUP_MENU || return 1
+    local i
+    for (( i = 0; i < $2; i++ )); do xdotool key Down; done
+    xdotool key Return
+    wait_no_window_type POPUP_MENU
+}
+# Demo opened, then browsed again by its context menu's Rebrowse.
+rebrowse_demo() {
+    expand_demo || return 1
+    settle 10
+    local y before
+    y="$(chosen_y)" || return 1
+    hold
+    before="$(requests BrowseRequest)"
+    context_entry "$y" 1 || return 1
+    wait_until 10 "the rebrowse at the server" more_requests BrowseRequest "$before"
+}
+# Call... on Methods/Multiply (Methods the thirteenth row, Multiply its sixth child):
+# the dialog shows at once and reads its names at the server; it is closed again
+# while they wait.
+call_multiply() {
+    xdotool key Home Down Down Down Down Down Down Down Down Down Down Down Down Right
+    settle 10
+    xdotool key Down Down Down Down Down Down
+    settle 10
+    local y before
+    y="$(chosen_y)" || return 1
+    hold
+    before="$(requests ReadRequest)"
+    context_entry "$y" 2 || return 1
+    wait_until 10 "the method dialog's reads at the server" more_requests ReadRequest "$before" || return 1
+    wait_window_type DIALOG || return 1
+    xdotool key Escape
+    wait_no_window_type DIALOG
+}
+# "Read to local file..." of Files/ReadOnly (Files the ninth row, ReadOnly its third
+# child) into a new file: the transfer's Open waits at the server. What takes it away
+# comes by the keyboard, before the transfer's progress dialog shows.
+read_file() {
+    xdotool key Home Down Down Down Down Down Down Down Down Right
+    settle 10
+    xdotool key Down Down Down
+    settle 10
+    local y before main="$window"
+    y="$(chosen_y)" || return 1
+    # The entries show once the program knows the node is a file.
+    wait_until 10 "the file entries of the context menu" file_entries "$y" || return 1
+    xdotool key Down Down Return
+    wait_window "Save File" "$pid" || return 1
+    wait_focus "$window" || return 1
+    window="$main"
+    hold
+    before="$(requests CallRequest)"
+    xdotool type "$home/copy.bin"
+    xdotool key Return
+    wait_until 10 "the file's Open at the server" more_requests CallRequest "$before"
+}
+# The transfer then fails, which a box says.
+transfer_failed() {
+    sleep 1
+    release
+    local main="$window"
+    wait_window "File Transfer Failed" "$pid" || return 1
+    xdotool key --window "$window" Return
+    wait_no_window "File Transfer Failed" || return 1
+    window="$main"
+}
+# The context menu of the row at y opened, left open when it has the file entries.
+popup_height() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname '^quenvale$' 2>/dev/null); do
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
+            xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: [0-9]*x//p'
+            return 0
+        fi
+    done
+    return 1
+}
+file_entries() {
+    xdotool mousemove "$tree_x" "$1" click 3
+    wait_window_type POPUP_MENU || return 1
+    [ "$(popup_height)" -ge 60 ] && return 0
+    xdotool key Escape
+    wait_no_window_type POPUP_MENU
+    sleep 0.5
+    return 1
+}
+disconnect_now() { xdotool key --window "$window" alt+s d && transfer_failed; }
+written=76
 disconnect() { menu 195 83 d; }
 remove_server() { menu 195 83 r; }
 file_new() {
@@ -98,15 +215,97 @@ file_new() {
     wait_no_window_type POPUP_MENU
 }
 
+# The watchdog's read waits too: the program calls the connection doubtful and greys
+# the address space (its folders lose their blue).
+tree_blue() {
+    screen_picture "$qv_shots/tree.png" 200x150+135+420
+    [ "$(colour_pixels "$qv_shots/tree.png" 'rgb(114,159,207)')" -gt 20 ]
+}
+watchdog() { wait_until 20 "the watchdog to grey the address space" not tree_blue; }
+not() { ! "$@"; }
+
+# The document (the project's only one, the first row below Documents) removed by
+# Document > Remove.
+remove_document() {
+    tap 150 240
+    menu 265 83 r
+}
+# A device of the devices view: Pump chosen, then browsed again by its context menu's
+# Rebrowse; or Valve clicked, whose device page looks up its sets.
+rebrowse_pump() {
+    xdotool mousemove 485 252 click 1
+    settle 10
+    hold
+    local before
+    before="$(requests BrowseRequest)"
+    xdotool mousemove 485 252 click 3
+    wait_window_type POPUP_MENU || return 1
+    # Its only entry, clicked: keys may come before the menu takes them.
+    settle
+    xdotool mousemove 545 264 click 1
+    wait_no_window_type POPUP_MENU || return 1
+    wait_until 10 "the rebrowse of Pump at the server" more_requests BrowseRequest "$before"
+}
+click_valve() {
+    hold
+    local before
+    before="$(requests TranslateBrowsePathsToNodeIdsRequest)"
+    xdotool mousemove 485 290 click 1
+    wait_until 10 "the device page's look-up at the server" more_requests TranslateBrowsePathsToNodeIdsRequest "$before"
+}
+# A node of the address space dragged from X Y onto a view at X Y; the view's reads
+# wait at the server.
+# Usage: drop_node X1 Y1 X2 Y2 REQUEST
+drop_node() {
+    hold
+    local before
+    before="$(requests "$5")"
+    drag "$1" "$2" "$3" "$4" || return 1
+    wait_until 10 "the view's $5 at the server" more_requests "$5" "$before"
+}
+drop_on_trend() { drop_node 200 482 375 290 ReadRequest; }                          # Counters
+drop_on_events() { drop_node 175 558 450 250 ReadRequest; }                         # Events
+drop_on_performance() {
+    # HistoryOdd (the tenth row), a variable: a folder would ask first.
+    xdotool key Home Down Down Down Down Down Down Down Down Down
+    settle 10
+    local y
+    y="$(selected_y 150 415 600)" || return 1
+    drop_node 176 "$y" 520 500 ReadRequest
+}
+# The data logger's Start, below its settings (the view scrolled to its end).
+start_logger() {
+    xdotool mousemove 790 560 click --repeat 5 --delay 100 1
+    settle
+    hold
+    local before
+    before="$(requests CreateSubscriptionRequest)"
+    xdotool mousemove 647 568 click 1
+    wait_until 10 "the logger's subscription at the server" more_requests CreateSubscriptionRequest "$before"
+}
+# The session diagnostics read again (their page's refresh).
+reread_sessions() {
+    xdotool mousemove 673 219 click 1
+    settle 10
+    hold
+    local before
+    before="$(wc -l < "$services")"
+    xdotool mousemove 702 252 click 1
+    wait_until 10 "the diagnostics' calls at the server" more_lines "$before" . "$services"
+}
+
 failed=0
 report=()
-# Usage: case NAME START TAKE_AWAY
+# Usage: case NAME START TAKE_AWAY [DOCUMENT [GO_ON]]
 # START begins what waits (holding the server itself where it must answer first),
-# TAKE_AWAY removes what it works on; then the server answers.
+# TAKE_AWAY removes what it works on; then the server answers. With DOCUMENT the
+# program opens the project of that document alone; with GO_ON (after a Disconnect)
+# the next case connects again in the same run.
 case_of() {
-    local name="$1" picture
-    picture="$screenshot/$(echo "$1" | tr -c 'a-z0-9\n' '-').png"
-    start_case "$(echo "$1" | tr -c 'a-z0-9\n' '-')"
+    local name="$1" picture file
+    file="$(echo "$1" | tr 'A-Z' 'a-z' | tr -c 'a-z0-9\n' '-')"
+    picture="$screenshot/$file.png"
+    if [ -n "$pid" ]; then connect_again; else start_case "$file" "${4:-}"; fi
     if ! { "$2" && "$3"; }; then
         release
         report+=("$name: FAILED (see above)")
@@ -131,14 +330,39 @@ case_of() {
         sed -n '1,60p' "$err" >&2
     fi
     report+=("$name: $verdict")
-    stop_program
+    [ -n "${5:-}" ] && [ "$verdict" = ok ] || stop_program
+}
+# After a Disconnect, the next case goes on in the same program run: Server > Connect,
+# and the tree browsed again.
+connect_again() {
+    local before
+    before="$(requests BrowseRequest)"
+    menu 195 83 c
+    wait_until 60 "the address space to browse again" more_requests BrowseRequest $(( before + 1 ))
+    settle 15
+    xdotool mousemove 170 450 click 1
+    settle
 }
 hold_and_expand() { hold; expand_demo; }
 
-case_of "expand + Disconnect" hold_and_expand disconnect
+case_of "expand + Disconnect" hold_and_expand disconnect "" go_on
 case_of "expand + Remove server" hold_and_expand remove_server
 case_of "expand + File New" hold_and_expand file_new
-case_of "attribute write + Disconnect" write_byte disconnect
+case_of "attribute write + Disconnect" write_byte disconnect "" go_on
+case_of "attribute write + watchdog" write_byte watchdog
+case_of "Call... + Disconnect" call_multiply disconnect "" go_on
+case_of "Call... + Remove server" call_multiply remove_server
+case_of "Rebrowse + Disconnect" rebrowse_demo disconnect "" go_on
+case_of "Rebrowse + Remove server" rebrowse_demo remove_server
+case_of "Read to local file... + Disconnect" read_file disconnect_now
+case_of "Devices Rebrowse + Disconnect" rebrowse_pump disconnect Devices go_on
+case_of "Devices Rebrowse + Remove server" rebrowse_pump remove_server Devices
+case_of "device click + Remove document" click_valve remove_document Devices
+case_of "trend drop + Remove document" drop_on_trend remove_document Trend
+case_of "event view drop + Remove document" drop_on_events remove_document Events
+case_of "performance drop + Remove document" drop_on_performance remove_document Performance
+case_of "data logger Start + Remove document" start_logger remove_document Logger
+case_of "diagnostics reread + Remove document" reread_sessions remove_document Diagnostics
 
 # File > Quit while a browse waits: the window goes at once, the process soon after.
 start_case quit
