@@ -38,8 +38,8 @@ GuiThreadCallReport watchGuiThreadCalls(GuiThreadCallReport report = {});
 // GUI thread, as a local, where a model builds or answers for its rows (its data(), the
 // insertion of browse results): a type look-up made while one lives, or while a widget
 // paints, answers what is known at once and fetches the rest beside the window, and the
-// windows are repainted once it has come. Elsewhere on the GUI thread a look-up that
-// must ask the server waits for it serving events, as runServingEvents does.
+// windows are repainted once it has come. Elsewhere on the GUI thread a look-up answers
+// what is known too; a flow that needs more fetches it in a step first.
 class RowLookUps
 {
 public:

@@ -77,8 +77,8 @@ public:
     static NamespaceMap namespaceMap(const QStringList& oldTable, const QStringList& newTable, bool* changed);
 
     // Type services; any thread. A thread other than the GUI thread waits while the
-    // cache asks the server; the GUI thread waits only serving events, and not at all
-    // where it builds or paints rows (see QvelGuiQueue::lookUpWait).
+    // cache asks the server; the GUI thread never does: it answers what is known (see
+    // QvelGuiQueue::lookUpWait).
     QvelNodeTypeCache* typeCache() const { return m_typeCache.get(); }
     QString typeName(const UaNodeId& nodeId, bool inverse);
     UaNodeId typeDefinition(const UaNodeId& nodeId);
