@@ -174,15 +174,36 @@ read_file() {
     xdotool key Return
     wait_until 10 "the file's Open at the server" more_requests CallRequest "$before"
 }
-# The transfer then fails, which a box says.
+# The transfer then fails, which a box says: the read's failure, and its Close's
+# after it when the read had opened the file.
 transfer_failed() {
     sleep 1
     release
-    local main="$window"
+    local main="$window" boxes=0
     wait_window "File Transfer Failed" "$pid" || return 1
-    xdotool key --window "$window" Return
-    wait_no_window "File Transfer Failed" || return 1
+    while [ -n "$window" ]; do
+        boxes=$(( boxes + 1 ))
+        [ "$boxes" -le 2 ] || { echo "more than two boxes for one failed transfer" >&2; return 1; }
+        # Return by the keyboard itself, once the box has the focus: a key given a
+        # window goes by the keyboard only while that window has the focus, so the
+        # press that closes the box would leave Return held down, and the next case's
+        # Return (the context menu's) would be lost.
+        wait_focus "$window" || return 1
+        xdotool key Return
+        wait_until 15 "the box to close" box_gone "$window" || return 1
+        next_box
+    done
     window="$main"
+}
+box_gone() { ! xdotool search --onlyvisible --name '^File Transfer Failed$' 2>/dev/null | grep -qx "$1"; }
+# The next box, which comes within 2 s when it comes; sets window, empty when none.
+next_box() {
+    local i
+    for (( i = 0; i < 20; i++ )); do
+        qv_has_window "File Transfer Failed" && return 0
+        sleep 0.1
+    done
+    window=""
 }
 # The context menu of the row at y opened, left open when it has the file entries.
 popup_height() {
@@ -205,6 +226,7 @@ file_entries() {
     return 1
 }
 disconnect_now() { xdotool key --window "$window" alt+s d && transfer_failed; }
+remove_server_now() { xdotool key --window "$window" alt+s r && transfer_failed; }
 written=76
 disconnect() { menu 195 83 d; }
 remove_server() { menu 195 83 r; }
@@ -355,6 +377,7 @@ case_of "Call... + Remove server" call_multiply remove_server
 case_of "Rebrowse + Disconnect" rebrowse_demo disconnect "" go_on
 case_of "Rebrowse + Remove server" rebrowse_demo remove_server
 case_of "Read to local file... + Disconnect" read_file disconnect_now
+case_of "Read to local file... + Remove server" read_file remove_server_now
 case_of "Devices Rebrowse + Disconnect" rebrowse_pump disconnect Devices go_on
 case_of "Devices Rebrowse + Remove server" rebrowse_pump remove_server Devices
 case_of "device click + Remove document" click_valve remove_document Devices
