@@ -681,10 +681,10 @@ TEST_F(HandlerConnect, AReconnectThreadLeftToEndClosesTheConnection)
     const int closedBefore = closed->load();
     // Open succeeds now: the cycle goes on in STATE_DISCONNECT and the thread ends.
     com->openLatch();
-    ASSERT_TRUE(eventually([&] { return deleted->load(); }));
+    // The object is deleted before the handler forgets it: both are waited for.
+    ASSERT_TRUE(eventually([&] { return deleted->load() && h->GetPlcComObject() == nullptr; }));
     EXPECT_GT(closed->load(), closedBefore);
     EXPECT_FALSE(log.contains("KeepAliveThread (Id")) << "a keep-alive thread started after the Disconnect";
-    EXPECT_EQ(h->GetPlcComObject(), nullptr);
 }
 
 TEST_F(HandlerConnect, DisconnectLetsGoOfTheCallersOnlineAccess)
