@@ -5,6 +5,7 @@
 #include "DIVAdizore.h"
 
 #include <CmpLog.h>
+#include <SysSem.h>
 
 #include <cstddef>
 #include <initializer_list>
@@ -458,8 +459,11 @@ long CDIVAdizore::RenameDevice(const RTS_WCHAR *pwszNodeName)
     return r;
 }
 
+/* From any thread, as the time-out: the owner semaphore keeps the object. */
 uint32_t CDIVAdizore::GetDeviceSessionId()
 {
-    CPLCComBase *p = GetPlcComObject();
-    return p != nullptr ? p->GetSessionId() : 0;
+    SysSemEnter(m_hsemComOwner);
+    const uint32_t ul = m_pplccom != nullptr ? m_pplccom->GetSessionId() : 0;
+    SysSemLeave(m_hsemComOwner);
+    return ul;
 }

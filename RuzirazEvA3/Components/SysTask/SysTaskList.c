@@ -4,7 +4,9 @@
  * Records come from a static block of 20 and then from the heap, one at a time; a deleted
  * record goes back to the free list, never to the heap, so a record's memory stays valid while
  * the component runs (lookups walk the list without the lock, also from a signal handler).
- * The list is changed only under the pool lock. */
+ * The list is changed only under the pool lock. A deleted record keeps its link into the list,
+ * the free list has a link of its own: a lookup that stands on a record as it goes walks on
+ * along the list, not into the free records. */
 #define _GNU_SOURCE
 #include "SysTaskInternal.h"
 
@@ -26,7 +28,8 @@ typedef RTS_RESULT (*PF_SETTG_GET_INT_VALUE)(const char *pszSection, const char 
 
 typedef struct tagTaskBlock
 {
-    struct tagTaskBlock *pNext;  /* used list (newest first) or free list */
+    struct tagTaskBlock *pNext;      /* used list (newest first); kept when the record goes */
+    struct tagTaskBlock *pNextFree;  /* free list */
     int bHeap;
     SYS_TASK_INFO info;
 } TaskBlock;
@@ -70,6 +73,9 @@ static struct
     PFSYS_TASK_OS_HANDLE_ACCESSOR pfAccessor;
 } s_tl;
 
+/* The system handle comes first in the record (recycling writes it apart from the rest). */
+_Static_assert(offsetof(SYS_TASK_INFO, uiOSHandle) == 0, "uiOSHandle first");
+
 #define BLOCK_OF(task) ((TaskBlock *)((char *)(task) - offsetof(TaskBlock, info)))
 #define SLOT_OF(e) ((SlotBlock *)((char *)(e) - offsetof(SlotBlock, entry)))
 
@@ -111,7 +117,8 @@ RTS_RESULT TaskListCreatePools(void)
         s_tl.pFree = NULL;
         for (i = STATIC_TASKS - 1; i >= 0; i--)
         {
-            s_tl.staticTasks[i].pNext = s_tl.pFree;
+            s_tl.staticTasks[i].pNext = NULL;
+            s_tl.staticTasks[i].pNextFree = s_tl.pFree;
             s_tl.pFree = &s_tl.staticTasks[i];
         }
         s_tl.pSlotFree = NULL;
@@ -179,10 +186,12 @@ static SYS_TASK_INFO *TaskCreate_internal(void)
         b->bHeap = 1;
     }
     else
-        s_tl.pFree = b->pNext;
+        s_tl.pFree = b->pNextFree;
     t = &b->info;
-    memset(t, 0, sizeof(*t));
-    t->uiOSHandle = RTS_INVALID_HANDLE;
+    /* A lookup may still stand on a record that went and comes back here: the system handle it
+       reads is written on its own, atomically. */
+    memset((char *)t + sizeof(t->uiOSHandle), 0, sizeof(*t) - sizeof(t->uiOSHandle));
+    __atomic_store_n(&t->uiOSHandle, RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
     t->hTaskGroup = RTS_INVALID_HANDLE;
     (void)CMUtlHashCreate3(&t->threadLocalStorage, SYS_TASK_TLS_BUCKETS, t->apHashTableBuf, CMUTL_HASH_NO_LOCK, "SysTask");
     __atomic_store_n(&b->pNext, s_tl.pUsed, __ATOMIC_RELEASE);
@@ -266,6 +275,8 @@ RTS_RESULT TaskDelete(SYS_TASK_INFO *pTask)
         return ERR_PARAMETER;
     }
     __atomic_store_n(pp, b->pNext, __ATOMIC_RELEASE);
+    /* Its thread has ended and the system may give its handle to a new one. */
+    __atomic_store_n(&pTask->uiOSHandle, RTS_INVALID_HANDLE, __ATOMIC_RELEASE);
     if (pTask->pszLongName != NULL)
     {
         (void)SysMemFreeData("SysTask", pTask->pszLongName);
@@ -274,7 +285,7 @@ RTS_RESULT TaskDelete(SYS_TASK_INFO *pTask)
     (void)CMUtlHashIterate(&pTask->threadLocalStorage, DropSlot, (RTS_UINTPTR)pTask);
     (void)CMUtlHashDelete(&pTask->threadLocalStorage);
     s_tl.iTasks--;
-    b->pNext = s_tl.pFree;
+    b->pNextFree = s_tl.pFree;
     s_tl.pFree = b;
     SysTaskPoolUnlock_();
     return ERR_OK;
@@ -318,7 +329,7 @@ void TaskListDeletePools(void)
     s_tl.pSlotFree = NULL;
     for (b = s_tl.pFree; b != NULL;)
     {
-        TaskBlock *next = b->pNext;
+        TaskBlock *next = b->pNextFree;
         if (b->bHeap)
             (void)SysMemFreeData("SysTask", b);
         b = next;

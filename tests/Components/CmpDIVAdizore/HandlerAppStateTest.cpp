@@ -258,7 +258,10 @@ TEST_F(AppState, TheReadHoldsTheOnlineAccessAndAStopWaitsForIt)
     std::atomic<bool> armed{false};
     const std::thread::id caller = std::this_thread::get_id();
     ASSERT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
-    ASSERT_TRUE(eventually([&] { return served(1, 1) == 2; }));  // the first cycle's check is done
+    ASSERT_TRUE(eventually([&] { return served(1, 1) == 2; }));  // the first cycle's check is sent
+    // The hook is set under the online access, once that check has left its exchange (it is
+    // counted before the exchange looks at the hook).
+    ASSERT_EQ(p.EnterOnlineAccess(0xFFFFFFFFu), RESULT_OK);
     s_pMade->beforeReply = [&] {
         if (!armed || std::this_thread::get_id() == caller)
             return;
@@ -267,6 +270,7 @@ TEST_F(AppState, TheReadHoldsTheOnlineAccessAndAStopWaitsForIt)
         cv.notify_all();
         cv.wait(lock, [&] { return release; });
     };
+    p.LeaveOnlineAccess();
     armed = true;
     EXPECT_EQ(p.StartReadAppState(1000, &cb), 0);
     clock.advanceMs(7000);

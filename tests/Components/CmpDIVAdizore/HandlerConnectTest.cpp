@@ -562,6 +562,47 @@ TEST_F(HandlerConnect, AKeepAliveThatEndedIsReplaced)
     EXPECT_EQ(h->Disconnect(), 0);
 }
 
+// The session id may be asked for from any thread, as the time-out: a Disconnect meanwhile
+// deletes the object only once that call has left it.
+std::atomic<bool> s_sessionAsked{false};
+std::atomic<bool> s_sessionRelease{false};
+
+class HeldSession : public ScriptedCom
+{
+public:
+    uint32_t GetSessionId() override
+    {
+        s_sessionAsked = true;
+        while (!s_sessionRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 7;
+    }
+};
+
+TEST_F(HandlerConnect, ADisconnectWaitsForTheSessionIdsRead)
+{
+    s_sessionAsked = false;
+    s_sessionRelease = false;
+    auto *com = new HeldSession();
+    auto deleted = com->deleted;
+    auto h = scripted(com);
+    ASSERT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), 0);
+    std::atomic<uint32_t> id{0};
+    std::thread asking([&] { id = h->GetDeviceSessionId(); });
+    ASSERT_TRUE(eventually([] { return s_sessionAsked.load(); }));
+    std::atomic<long> disconnected{-100};
+    std::thread disconnecting([&] { disconnected = h->Disconnect(); });
+    // The Disconnect ends the keep-alive thread and logs out first.
+    EXPECT_FALSE(eventually([&] { return deleted->load(); }, 1000)) << "the object went while a call was inside it";
+    s_sessionRelease = true;
+    asking.join();
+    disconnecting.join();
+    EXPECT_EQ(id.load(), 7u);
+    EXPECT_EQ(disconnected.load(), 0);
+    EXPECT_TRUE(deleted->load());
+    EXPECT_EQ(h->GetDeviceSessionId(), 0u);
+}
+
 // ---- gateway password ----
 
 class ScriptedGateway : public CPLCComGateway
@@ -681,10 +722,10 @@ TEST_F(HandlerConnect, AReconnectThreadLeftToEndClosesTheConnection)
     const int closedBefore = closed->load();
     // Open succeeds now: the cycle goes on in STATE_DISCONNECT and the thread ends.
     com->openLatch();
-    ASSERT_TRUE(eventually([&] { return deleted->load(); }));
+    // The object is deleted before the handler forgets it: both are waited for.
+    ASSERT_TRUE(eventually([&] { return deleted->load() && h->GetPlcComObject() == nullptr; }));
     EXPECT_GT(closed->load(), closedBefore);
     EXPECT_FALSE(log.contains("KeepAliveThread (Id")) << "a keep-alive thread started after the Disconnect";
-    EXPECT_EQ(h->GetPlcComObject(), nullptr);
 }
 
 TEST_F(HandlerConnect, DisconnectLetsGoOfTheCallersOnlineAccess)

@@ -366,13 +366,15 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     // asynchronous connect does not try again after that; a synchronous one does, as a client
     // told so would, once the configuration with the credentials is back.
     std::atomic<long> lastConnect{0};
-    std::atomic<int> besideThread{0};
+    std::atomic<int> besideThread{0}, connects{0};
     threads.push_back(worker(2, [&](std::mt19937 &random) {
         const long last = lastConnect.load();
         if (last == 55 || last == 57) {
             lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
+            connects++;
         } else {
-            switch (random() % 6) {
+            const unsigned pick = random() % 6;
+            switch (pick) {
             case 0: DIVAdizoreDisconnect(h); break;
             case 1: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1); break;
             case 2:
@@ -381,10 +383,12 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
                 pause(random, 0, 1500);
                 lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
                 besideThread++;
+                connects++;
                 break;
             case 3: lastConnect = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1); break;
             default: lastConnect = DIVAdizoreConnect(h, 0, 0, 1); break;
             }
+            connects += pick != 0 ? 1 : 0;
         }
         pause(random, 50, 400);
     }));
@@ -406,6 +410,7 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
             return;
         }
         DIVAdizoreConnect(h2, 0xFFFFFFFEu, 0, 1);
+        connects += 2;  // and the synchronous one below
         pause(random, 0, 1500);
         connectorOpens = false;
         std::atomic<bool> returned{false};
@@ -437,10 +442,12 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
         pause(random, 5, 50);
     }));
     threads.push_back(worker(4, [&](std::mt19937 &random) {
-        if (random() % 3 == 0)
+        if (random() % 3 == 0) {
             lastConnect = DIVAdizoreConnectTcpipViaArti3(h, "127.0.0.1", sim.port(), 1, 0xFFFFFFFEu);
-        else
+            connects++;
+        } else {
             DIVAdizoreSetConfig(h, &records.config, &records.device);
+        }
         pause(random, 100, 600);
     }));
     for (unsigned t = 0; t < 2; t++) {
@@ -537,12 +544,12 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     EXPECT_EQ(DIVAdizoreExit(h), 0);
     sim.kill();
     s_channels.set(nullptr);
-    std::printf("stress: %d s, %ld iterations, %d restarts, %d lists, %d reads, %d updates, %d changes, %d deletes "
-                "of a list read by another thread, %d reads and %d disconnects under its variable access, %d "
-                "synchronous connects beside a reconnect thread, %d disconnects and %d exits during a synchronous "
-                "connect\n",
-                seconds, iterations.load(), restarts.load(), listsDefined.load(), reads.load(), updates.load(),
-                changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load(), besideThread.load(),
+    std::printf("stress: %d s, %ld iterations, %d connects, %d restarts, %d lists, %d reads, %d updates, %d changes, "
+                "%d deletes of a list read by another thread, %d reads and %d disconnects under its variable "
+                "access, %d synchronous connects beside a reconnect thread, %d disconnects and %d exits during a "
+                "synchronous connect\n",
+                seconds, iterations.load(), connects.load(), restarts.load(), listsDefined.load(), reads.load(),
+                updates.load(), changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load(), besideThread.load(),
                 disconnectsDuring.load(), exitsDuring.load());
     EXPECT_GT(restarts.load(), 0);
     EXPECT_GT(listsDefined.load(), 0);

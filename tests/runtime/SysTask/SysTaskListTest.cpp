@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -48,6 +50,42 @@ TEST_F(TaskList, NamesOf19CharactersStayShortAnd20GetALongCopy)
     EXPECT_EQ(rt.events.count(EVT_TaskDelete, CMPID_SysTask), 2u);
     EXPECT_EQ(SysTaskGetFirst(&r), RTS_INVALID_HANDLE);
     EXPECT_EQ(r, static_cast<RTS_RESULT>(ERR_FAILED));
+}
+
+// Lookups walk the list without the lock: one that stands on a record as it is deleted goes
+// on along the list, not into the free records, and finds a record that stays.
+TEST_F(TaskList, ALookupBesideADeleteFindsTheRecordsThatStay)
+{
+    SYS_TASK_INFO *kept = TaskCreate2("kept");
+    ASSERT_NE(kept, nullptr);
+    const RTS_HANDLE os = reinterpret_cast<RTS_HANDLE>(static_cast<uintptr_t>(0x5A5A));
+    __atomic_store_n(&kept->uiOSHandle, os, __ATOMIC_RELEASE);
+    std::atomic<bool> done{false};
+    std::atomic<long> lookups{0}, missed{0};
+    std::thread looking([&] {
+        while (!done)
+        {
+            if (SysTaskGetByOSHandle(os) != kept)
+                missed++;
+            lookups++;
+        }
+    });
+    // Records come and go in front of the kept one, the newest first in the list.
+    const auto t0 = std::chrono::steady_clock::now();
+    while (rtstest::msSince(t0) < 1000)
+    {
+        SYS_TASK_INFO *a = TaskCreate2("a");
+        SYS_TASK_INFO *b = TaskCreate2("b");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(TaskDelete(b), kOk);
+        EXPECT_EQ(TaskDelete(a), kOk);
+    }
+    done = true;
+    looking.join();
+    EXPECT_GT(lookups.load(), 0);
+    EXPECT_EQ(missed.load(), 0) << "of " << lookups.load();
+    EXPECT_EQ(TaskDelete(kept), kOk);
 }
 
 TEST_F(TaskList, PoolGrowsPastItsStaticRecords)
