@@ -491,6 +491,8 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
                 DIVAdizoreSyncDeleteVarList(h, hSync);
             if (hList != nullptr)
                 DIVAdizoreCycDeleteVarList(h, hList);
+            else
+                pause(random, 5, 30);  // refused at once while not connected: no spinning
         }));
     }
     // One list shared by two threads: one defines and deletes it, the other reads it under its

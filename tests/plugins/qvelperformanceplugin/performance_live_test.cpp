@@ -410,9 +410,10 @@ TEST_F(SubscribeLive, AfterADisconnectOnlyTheSubscriptionIsDeleted)
     const auto held = std::make_unique<PoolRun>(test);
     PoolRun& run = *held;
     ASSERT_TRUE(run.waitFor([&] { return requests("CreateMonitoredItemsRequest").size() >= 3; }));
-    test->sessionStatusChanged(QvelConnectionStatus::Disconnected);
-    // Any call from here on may only be the one under way.
+    // Any call from here on may only be the one under way. Counted before the
+    // disconnect, whose deletion of the subscription may follow at once.
     const int before = requests(nullptr).size();
+    test->sessionStatusChanged(QvelConnectionStatus::Disconnected);
     ASSERT_TRUE(run.waitFinished());
     const QList<QJsonObject> all = requests(nullptr);
     int itemCalls = 0, subscriptionDeletes = 0;
