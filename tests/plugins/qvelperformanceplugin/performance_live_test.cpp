@@ -410,21 +410,22 @@ TEST_F(SubscribeLive, AfterADisconnectOnlyTheSubscriptionIsDeleted)
     const auto held = std::make_unique<PoolRun>(test);
     PoolRun& run = *held;
     ASSERT_TRUE(run.waitFor([&] { return requests("CreateMonitoredItemsRequest").size() >= 3; }));
-    // Any call from here on may only be the one under way. Counted before the
-    // disconnect, whose deletion of the subscription may follow at once.
-    const int before = requests(nullptr).size();
     test->sessionStatusChanged(QvelConnectionStatus::Disconnected);
+    // Any item call from here on may only be the one under way.
+    const int before = requests(nullptr).size();
     ASSERT_TRUE(run.waitFinished());
     const QList<QJsonObject> all = requests(nullptr);
+    // The deletion of the subscription may come before the count above: it is looked
+    // for in the whole run, and no item call follows it.
     int itemCalls = 0, subscriptionDeletes = 0;
-    for (int i = before; i < all.size(); ++i) {
+    for (int i = 0; i < all.size(); ++i) {
         const QString service = all.at(i).value(QStringLiteral("service")).toString();
         if (service == QLatin1String("DeleteSubscriptionsRequest"))
             ++subscriptionDeletes;
         else if (service.contains(QLatin1String("MonitoredItems"))) {
             EXPECT_EQ(subscriptionDeletes, 0) << "an item call after the subscription went";
+            itemCalls += i >= before ? 1 : 0;
         }
-        itemCalls += service.contains(QLatin1String("MonitoredItems")) ? 1 : 0;
     }
     EXPECT_LE(itemCalls, 1);
     EXPECT_EQ(subscriptionDeletes, 1);
