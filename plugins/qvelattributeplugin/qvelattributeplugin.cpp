@@ -203,15 +203,5 @@ void QvelAttributePlugin::sltSetCustomNodeIdTriggered()
     dialog.setServerId(ProjectServerId(m_serverId));
     if (QvelPrompt::exec(dialog) != QDialog::Accepted)
         return;
-    const ProjectServerId serverId = dialog.serverId();
-    const UaNodeId nodeId = dialog.nodeId();
-    // The node's class is read beside the window; the look-up then answers from it.
-    std::function<void()> fetch = m_app->typeInfoFetch(serverId, QList<UaNodeId>() << nodeId);
-    if (!fetch)
-        fetch = [] {};
-    m_flows.step(std::move(fetch), [this, serverId, nodeId] {
-        int nodeClass = 0;
-        m_app->typeInfo(serverId, nodeId, nullptr, nullptr, nullptr, nullptr, nullptr, &nodeClass);
-        m_app->setCurrentNode(serverId, nodeId, nodeClass);
-    });
+    QvelCustomNodeIdDialog::makeCurrent(m_app, m_flows, dialog.serverId(), dialog.nodeId());
 }

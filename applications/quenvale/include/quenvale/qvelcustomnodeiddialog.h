@@ -4,6 +4,7 @@
 #include <quenvale/qvelapplicationinterface.h>
 
 class QComboBox;
+class QvelFlows;
 class QvelWidgetNodeId;
 
 // A server of the project and a node id typed by hand. The server list is read
@@ -22,6 +23,11 @@ public:
     // Null when the editor's text does not parse.
     UaNodeId nodeId() const;
     void setNodeId(const UaNodeId& nodeId);
+
+    // After an accepted dialog: the chosen node becomes the current one once its class
+    // has been read beside the window, in a flow of flows.
+    static void makeCurrent(QvelApplicationInterface* app, QvelFlows& flows, ProjectServerId serverId,
+                            const UaNodeId& nodeId);
 
     QComboBox* serverCombo;
     QvelWidgetNodeId* nodeIdEditor;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "qvelnodeideditor.h"
+#include <quenvale/qvelflow.h>
 
 QvelCustomNodeIdDialog::QvelCustomNodeIdDialog(QvelApplicationInterface* app, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -55,4 +56,17 @@ UaNodeId QvelCustomNodeIdDialog::nodeId() const
 void QvelCustomNodeIdDialog::setNodeId(const UaNodeId& nodeId)
 {
     nodeIdEditor->setNodeId(nodeId);
+}
+
+void QvelCustomNodeIdDialog::makeCurrent(QvelApplicationInterface* app, QvelFlows& flows, ProjectServerId serverId,
+                                         const UaNodeId& nodeId)
+{
+    std::function<void()> fetch = app->typeInfoFetch(serverId, QList<UaNodeId>() << nodeId);
+    if (!fetch)
+        fetch = [] {};
+    flows.step(std::move(fetch), [app, serverId, nodeId] {
+        int nodeClass = 0;
+        app->typeInfo(serverId, nodeId, nullptr, nullptr, nullptr, nullptr, nullptr, &nodeClass);
+        app->setCurrentNode(serverId, nodeId, nodeClass);
+    });
 }
