@@ -310,7 +310,10 @@ qv_answer() {
     window="$(visible_window "$qv_update_question")"
     [ -n "$window" ] || return 0
     xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" Return 2>/dev/null || true
+    # By the keyboard itself: with a window given, the release goes to that window as a
+    # sent event, which a dialog that closed on the press never takes, and Return stays
+    # held down for whatever the test does next.
+    if qv_focused "$window"; then xdotool key Return 2>/dev/null || true; fi
     wait_until 2 "the question to close" qv_no_window "$qv_update_question" 2>/dev/null
 }
 answer_update_question() {

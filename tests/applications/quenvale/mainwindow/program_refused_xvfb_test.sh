@@ -43,7 +43,9 @@ xdotool type --delay 20 "$saved"
 save() {
     qv_no_window "Save Log As" && return 0
     settle
-    xdotool key --window "$window" Return 2>/dev/null || true
+    # By the keyboard itself, so the release is not left to a dialog that has gone.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    if qv_focused "$window"; then xdotool key Return 2>/dev/null || true; fi
     wait_until 2 "the dialog to close" qv_no_window "Save Log As" 2>/dev/null
 }
 wait_until 15 "the save dialog to take the name" save
