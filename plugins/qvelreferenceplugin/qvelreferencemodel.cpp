@@ -78,6 +78,8 @@ void QvelReferenceModel::setReferences(const QStringList& referenceNames, const 
 void QvelReferenceModel::clear()
 {
     QvelGuiQueue::assertGuiThread();
+    // The answer to a browse made before (of a server that went) is not shown.
+    ++m_requests;
     beginResetModel();
     m_referenceNames.clear();
     m_targetNames.clear();

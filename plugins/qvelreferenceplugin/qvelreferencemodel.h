@@ -38,7 +38,8 @@ public slots:
                        const QList<OpcUa_NodeClass>& targetClasses, const QStringList& toolTips);
     void clear();
     // Each browse takes a number when it is made; only the newest one's rows are
-    // shown, so a late answer to an older browse cannot replace them.
+    // shown, so a late answer to an older browse cannot replace them, nor fill a
+    // table emptied since.
     unsigned beginRequest() { return ++m_requests; }
     bool isLatest(unsigned request) const { return request == m_requests; }
 

@@ -675,6 +675,25 @@ TEST_F(ReferenceDockTest, ALateAnswerToAnOlderBrowseIsDropped)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
+// The table emptied when its server went (a disconnect, a removal): the answer to a
+// browse made before stays unshown.
+TEST_F(ReferenceDockTest, AnAnswerToABrowseMadeBeforeTheTableWasEmptiedIsDropped)
+{
+    auto* out = uafake::create<OpcUa_BrowseResponse>(&OpcUa_BrowseResponse_EncodeableType);
+    out->NoOfResults = 1;
+    out->Results = allocate<OpcUa_BrowseResult>(1);
+    fillPage(out->Results[0], 2, false);
+    uafake::push(&OpcUa_BrowseRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_BrowseResponse_EncodeableType, out));
+    QvelReferenceModel model(&app);
+    std::unique_ptr<QvelBrowseJob> job(new QvelBrowseJob(&app, 1, UaNodeId(1, 2), 0, 0, &model, false));
+    model.clear();
+    std::thread worker([&] { job->execute(); });
+    worker.join();
+    waitFor([] { return false; }, 50);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
 // Rows change on the GUI thread only: a debug build stops a change from another thread.
 TEST(ReferenceModelThread, AChangeFromAnotherThreadStops)
 {
