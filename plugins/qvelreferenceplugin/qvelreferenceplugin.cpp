@@ -211,6 +211,13 @@ void QvelReferencePlugin::serverStatusChanged(ProjectServerId serverId, QvelConn
         m_model->clear();
 }
 
+void QvelReferencePlugin::serverRemoved(ProjectServerId serverId)
+{
+    // The removed server's node is nobody's now; its status change may not come.
+    if (m_model && serverId == m_serverId)
+        m_model->clear();
+}
+
 void QvelReferencePlugin::saveProjectSettings(QSettings* settings)
 {
     settings->setValue(QStringLiteral("Act_OnOff_Checked"), m_actOnOff->isChecked());

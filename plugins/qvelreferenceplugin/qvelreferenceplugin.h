@@ -42,7 +42,7 @@ public:
                             const UaNodeId& parentNodeId) override;
     void serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                              const NamespaceMap& namespaceMap) override;
-    void serverRemoved(ProjectServerId) override {}
+    void serverRemoved(ProjectServerId serverId) override;
     void saveProjectSettings(QSettings* settings) override;
     void loadProjectSettings(QSettings* settings, const ServerIdMap& serverIdMap) override;
     void serverModelChanged(ProjectServerId, const UaNodeId&, OpcUa_Byte) override {}

@@ -413,6 +413,17 @@ TEST_F(ReferenceDockTest, OffIgnoresNodesAndOnRefreshesTheLastOne)
     EXPECT_EQ(plugin.model()->rowCount(), 0);
 }
 
+// A removed server's node leaves the table; another server's removal leaves it alone.
+TEST_F(ReferenceDockTest, RemovingTheCurrentServerEmptiesTheTable)
+{
+    ASSERT_TRUE(show(1));
+    ASSERT_EQ(plugin.model()->rowCount(), 1);
+    plugin.serverRemoved(2);
+    EXPECT_EQ(plugin.model()->rowCount(), 1);
+    plugin.serverRemoved(1);
+    EXPECT_EQ(plugin.model()->rowCount(), 0);
+}
+
 TEST_F(ReferenceDockTest, NavigationRowFollowsAndJumpsBack)
 {
     ASSERT_TRUE(show(1));
