@@ -1285,10 +1285,7 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
     state.limit = limit;
     ++state.lost;
     const int wait = retryDelayMs(state.lost);
-    if (!state.noCheck) {
-        // The server is asked what it made before the next try: the rows take up their
-        // items, the others are deleted and only what is missing is created again.
-        state.unsure = true;
+    const auto logAgain = [&] {
         QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
                           tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again in "
                              "%3 s, at most %4 per call")
@@ -1297,6 +1294,12 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
                               .arg(wait / 1000)
                               .arg(limit),
                           sid);
+    };
+    if (!state.noCheck) {
+        // The server is asked what it made before the next try: the rows take up their
+        // items, the others are deleted and only what is missing is created again.
+        state.unsure = true;
+        logAgain();
         scheduleRetry(serverId);
         return;
     }
@@ -1310,14 +1313,7 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
     if (!working)
         entry = takeSubscription(serverId);
     if (!entry.subscription) {
-        QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
-                          tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again in "
-                             "%3 s, at most %4 per call")
-                              .arg(call.failedCall)
-                              .arg(statusText(call.result.statusCode()))
-                              .arg(wait / 1000)
-                              .arg(limit),
-                          sid);
+        logAgain();
     } else {
         QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
                           tr("CreateMonitoredItems of %1 items got no answer [ret = %2]: deleting subscription %3, which "
