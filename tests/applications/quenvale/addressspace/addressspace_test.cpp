@@ -113,22 +113,26 @@ TEST_F(AddressSpace, BrowseNextCallsStopAtTheLimitAndReleaseThePoint)
 
 TEST_F(AddressSpace, PropertiesHaveNoExpanderAndFailedBrowsesTryAgain)
 {
-    QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0,
-                                63, nullptr);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QModelIndex root = model.index(0, 0);
-    ASSERT_TRUE(qvtest::browseEnds(model, root));
-    const QStringList children = names(model, root);
-    const QModelIndex namespaces = model.index(children.indexOf("NamespaceArray"), 0, root);
-    const QModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
-    ASSERT_TRUE(namespaces.isValid());
-    ASSERT_TRUE(status.isValid());
-    EXPECT_FALSE(model.hasChildren(namespaces));
-    EXPECT_FALSE(model.canFetchMore(namespaces));
-    EXPECT_TRUE(model.hasChildren(status));
-    ASSERT_TRUE(qvtest::fetched(model, status));
-    EXPECT_TRUE(names(model, status).contains("State"));
-
+    // The tester fetches the whole tree beside the checks: its model goes before the
+    // failed browses are counted, or a slow machine's flood of its browses' log lines
+    // pushes the first failure out of the log table.
+    {
+        QvelAddressSpaceModel model(node, UaNodeId(OpcUaId_Server, 0), UaNodeId(OpcUaId_HierarchicalReferences, 0),
+                                    0, 63, nullptr);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const QModelIndex root = model.index(0, 0);
+        ASSERT_TRUE(qvtest::browseEnds(model, root));
+        const QStringList children = names(model, root);
+        const QModelIndex namespaces = model.index(children.indexOf("NamespaceArray"), 0, root);
+        const QModelIndex status = model.index(children.indexOf("ServerStatus"), 0, root);
+        ASSERT_TRUE(namespaces.isValid());
+        ASSERT_TRUE(status.isValid());
+        EXPECT_FALSE(model.hasChildren(namespaces));
+        EXPECT_FALSE(model.canFetchMore(namespaces));
+        EXPECT_TRUE(model.hasChildren(status));
+        ASSERT_TRUE(qvtest::fetched(model, status));
+        EXPECT_TRUE(names(model, status).contains("State"));
+    }
     QvelAddressSpaceModel missing(node, UaNodeId(999999, 7), UaNodeId(OpcUaId_HierarchicalReferences, 0), 0, 63,
                                   nullptr);
     const QModelIndex none = missing.index(0, 0);
