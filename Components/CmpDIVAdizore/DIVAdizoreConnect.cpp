@@ -68,25 +68,14 @@ CPLCComBase *CreateKind(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE h
 }
 
 /* The V3 kinds ask the handler about certificates and credentials. */
-long VerifyThroughHandler(void *pUserData, const char *pszCert, unsigned long ulCertSize, long lVerifyResult)
-{
-    return CDIVAdizore::VerifyCallback(pUserData, pszCert, static_cast<uint32_t>(ulCertSize), lVerifyResult);
-}
-
-long CredentialsThroughHandler(void *pUserData, RequestCredentialsTypeTag type, char *pszUser, unsigned long ulUserSize,
-                               char *pszPassword, unsigned long ulPasswordSize)
-{
-    return CDIVAdizore::RequestCredentialsCallback(pUserData, type, pszUser, static_cast<uint32_t>(ulUserSize),
-                                                   pszPassword, static_cast<uint32_t>(ulPasswordSize));
-}
-
 template <typename Kind>
 CPLCComBase *CreateKind3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *pHandler)
 {
     if (pHandler == nullptr)
         return new (std::nothrow) Kind(pConfig, pDevice, nullptr, nullptr, nullptr, nullptr, hLogger);
     return new (std::nothrow)
-        Kind(pConfig, pDevice, VerifyThroughHandler, pHandler, CredentialsThroughHandler, pHandler, hLogger);
+        Kind(pConfig, pDevice, CDIVAdizore::VerifyCallback3, pHandler, CDIVAdizore::RequestCredentialsCallback3, pHandler,
+             hLogger);
 }
 
 constexpr size_t kKinds = IT_ARTI3 + 1;
@@ -823,6 +812,19 @@ long CDIVAdizore::RequestCredentialsCallback(void *pUserData, RequestCredentials
         return kResultNoCredentials;
     return pCallback->RequestCredentials(pHandler, requestCredentialsType, pUserName,
                                                                  userNameBufSize, pPassword, passwordBufSize);
+}
+
+long CDIVAdizore::VerifyCallback3(void *pUserData, const char *pszCert, unsigned long ulCertSize, long lVerifyResult)
+{
+    return VerifyCallback(pUserData, pszCert, static_cast<uint32_t>(ulCertSize), lVerifyResult);
+}
+
+long CDIVAdizore::RequestCredentialsCallback3(void *pUserData, RequestCredentialsType type, char *pszUser,
+                                              unsigned long ulUserSize, char *pszPassword,
+                                              unsigned long ulPasswordSize)
+{
+    return RequestCredentialsCallback(pUserData, type, pszUser, static_cast<uint32_t>(ulUserSize), pszPassword,
+                                      static_cast<uint32_t>(ulPasswordSize));
 }
 
 /* ---- the connect cycle ---- */

@@ -133,26 +133,13 @@ void AddressText(const PEERADDRESS &addr, char *psz, size_t size)
         psz[used - 1] = '\0';
 }
 
-/* The handler's callbacks under this object's types. */
-long VerifyForHandler(void *pUserData, const char *pszCert, unsigned long ulCertSize, long lVerifyResult)
-{
-    return CDIVAdizore::VerifyCallback(pUserData, pszCert, static_cast<uint32_t>(ulCertSize), lVerifyResult);
-}
-
-long CredentialsForHandler(void *pUserData, RequestCredentialsTypeTag type, char *pszUser, unsigned long ulUserSize,
-                           char *pszPassword, unsigned long ulPasswordSize)
-{
-    return CDIVAdizore::RequestCredentialsCallback(pUserData, type, pszUser, static_cast<uint32_t>(ulUserSize),
-                                                   pszPassword, static_cast<uint32_t>(ulPasswordSize));
-}
-
 } // namespace
 
 CPLCComBase *PLCHCreateGateway3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *pHandler)
 {
     return new (std::nothrow)
-        CPLCComGateway3(pConfig, pDevice, pHandler != nullptr ? VerifyForHandler : nullptr, pHandler,
-                        pHandler != nullptr ? CredentialsForHandler : nullptr, pHandler, hLogger);
+        CPLCComGateway3(pConfig, pDevice, pHandler != nullptr ? CDIVAdizore::VerifyCallback3 : nullptr, pHandler,
+                        pHandler != nullptr ? CDIVAdizore::RequestCredentialsCallback3 : nullptr, pHandler, hLogger);
 }
 
 const PLCHGw3ClientApi *PLCHGw3SetClientApi(const PLCHGw3ClientApi *pApi)

@@ -446,6 +446,10 @@ public:
     static long RequestCredentialsCallback(void *pUserData, RequestCredentialsType requestCredentialsType,
                                            char *pUserName, uint32_t userNameBufSize, char *pPassword,
                                            uint32_t passwordBufSize);
+    /* The two above as the V3 kinds take them, sizes as unsigned long. */
+    static long VerifyCallback3(void *pUserData, const char *pszCert, unsigned long ulCertSize, long lVerifyResult);
+    static long RequestCredentialsCallback3(void *pUserData, RequestCredentialsType type, char *pszUser,
+                                            unsigned long ulUserSize, char *pszPassword, unsigned long ulPasswordSize);
 
     int32_t GetInstanceNumber() const { return m_i32InstanceNumber; }
     /* The cyclic lists whose handles the client has not deleted. */

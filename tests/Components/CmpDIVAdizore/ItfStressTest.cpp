@@ -252,27 +252,14 @@ private:
     std::atomic<bool> m_bOpen{false};
 };
 
-long VerifyThroughHandler(void *pUserData, const char *pszCert, unsigned long ulCertSize, long lVerifyResult)
-{
-    return CDIVAdizore::VerifyCallback(pUserData, pszCert, static_cast<uint32_t>(ulCertSize), lVerifyResult);
-}
-
-long CredentialsThroughHandler(void *pUserData, RequestCredentialsTypeTag type, char *pszUser, unsigned long ulUserSize,
-                               char *pszPassword, unsigned long ulPasswordSize)
-{
-    return CDIVAdizore::RequestCredentialsCallback(pUserData, type, pszUser, static_cast<uint32_t>(ulUserSize),
-                                                   pszPassword, static_cast<uint32_t>(ulPasswordSize));
-}
-
 // As the handler makes the kind, with the seam around it.
 CPLCComBase *CreateSeamArti3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger, CDIVAdizore *pHandler)
 {
     if (pHandler == nullptr)
         return new (std::nothrow) SeamArti3(pConfig, pDevice, nullptr, nullptr, nullptr, nullptr, hLogger);
-    return new (std::nothrow) SeamArti3(pConfig, pDevice, VerifyThroughHandler, pHandler, CredentialsThroughHandler,
-                                        pHandler, hLogger);
+    return new (std::nothrow) SeamArti3(pConfig, pDevice, CDIVAdizore::VerifyCallback3, pHandler,
+                                        CDIVAdizore::RequestCredentialsCallback3, pHandler, hLogger);
 }
-
 
 class ItfStress : public HandlerRuntime
 {
