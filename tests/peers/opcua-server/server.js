@@ -325,11 +325,10 @@ function addDemo(server, opts) {
         dataType: "UInt32", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
         value: new Variant({ dataType: DataType.UInt32, value: 0 }),
     });
-    const timer = setInterval(() => {
+    whileInUse(server, () => {
         counter = (counter + 1) >>> 0;
         changing.setValueFromSource(new Variant({ dataType: DataType.UInt32, value: counter }));
     }, 100);
-    timer.unref();
 
     // Add(a, b) -> (sum, text of the sum)
     const method = ns.addMethod(demo, {
@@ -435,11 +434,10 @@ function addCounters(server, count, periodMs) {
     }
     addressSpace.isFrugal = frugal;
     let value = 0;
-    const timer = setInterval(() => {
+    whileInUse(server, () => {
         value = (value + 1) >>> 0;
         for (const node of nodes) node.setValueFromSource(new Variant({ dataType: DataType.UInt32, value }));
     }, periodMs > 0 ? periodMs : 100);
-    timer.unref();
 }
 
 // --perf-variables N: s=Perf.0 .. s=Perf.<N-1>, Double variables in the folder s=Perf
@@ -1574,11 +1572,10 @@ function addBrokenValues(server) {
         value: new Variant({ dataType: DataType.Int32, value: 0 }),
     });
     let counter = 0;
-    const timer = setInterval(() => {
+    whileInUse(server, () => {
         counter = (counter + 1) | 0;
         counting.setValueFromSource(new Variant({ dataType: DataType.Int32, value: counter }));
     }, 100);
-    timer.unref();
 }
 
 // --methods: under the object s=Methods, Multiply(Int32 a, Int32 b) -> Int32 product,
@@ -2055,11 +2052,10 @@ function addImages(server) {
         componentOf: images, browseName: "Live", nodeId: "s=Images.Live", dataType: "ImagePNG",
         value: new Variant({ dataType: DataType.ByteString, value: png(32, 24, 0, true) }),
     });
-    const timer = setInterval(() => {
+    whileInUse(server, () => {
         frame = (frame + 1) % 256;
         live.setValueFromSource(new Variant({ dataType: DataType.ByteString, value: png(32, 24, frame, true) }));
     }, 100);
-    timer.unref();
     ns.addVariable({
         componentOf: images, browseName: "Array", nodeId: "s=Images.Array", dataType: "Image", valueRank: 1,
         value: new Variant({ dataType: DataType.ByteString, arrayType: VariantArrayType.Array,
@@ -2108,10 +2104,9 @@ function addBigImage(server, side) {
         organizedBy: server.engine.addressSpace.rootFolder.objects, browseName: "BigImage", nodeId: "s=BigImage",
         dataType: "ImagePNG", value: new Variant({ dataType: DataType.ByteString, value: frame(0) }),
     });
-    const timer = setInterval(() => {
+    whileInUse(server, () => {
         variable.setValueFromSource(new Variant({ dataType: DataType.ByteString, value: frame(++count) }));
     }, 100);
-    timer.unref();
 }
 
 // --silent-discovery-urls N: FindServers also announces N discovery URLs on a loopback
@@ -2510,8 +2505,7 @@ function addLoggerValues(server) {
             StatusCodes.UncertainLastUsableValue);
     };
     tick();
-    const timer = setInterval(tick, 50);
-    timer.unref();
+    whileInUse(server, tick, 50);
 }
 
 // --service-log FILE: one JSON line per request of any service: its name, the
@@ -2607,6 +2601,27 @@ function addExportModel(server, matricesToo) {
                                  value: [sample, sample, sample, sample] }),
         });
     }
+}
+
+// Values that change on a timer change only while a client has a session: the servers of
+// a test run wait idle for most of it, and their timers were all an idle server spent.
+// The values go on from where they stood when a session comes again.
+function whileInUse(server, tick, periodMs) {
+    let timer = null;
+    const update = () => {
+        const inUse = server.currentSessionCount > 0;
+        if (inUse && !timer) {
+            timer = setInterval(tick, periodMs);
+            timer.unref();
+        } else if (!inUse && timer) {
+            clearInterval(timer);
+            timer = null;
+        }
+    };
+    server.on("create_session", update);
+    // The closed session still counts while its event is handled.
+    server.on("session_closed", () => setImmediate(update));
+    update();
 }
 
 function watchParent(pid, stop) {
@@ -2810,10 +2825,9 @@ function addCheckedImage(server, side) {
         organizedBy: server.engine.addressSpace.rootFolder.objects, browseName: "CheckedImage", nodeId: "s=CheckedImage",
         dataType: "ImagePNG", value: new Variant({ dataType: DataType.ByteString, value: frame(0) }),
     });
-    const timer = setInterval(() => {
+    whileInUse(server, () => {
         variable.setValueFromSource(new Variant({ dataType: DataType.ByteString, value: frame(++count) }));
     }, 100);
-    timer.unref();
 }
 
 // --undecodable-values: in a namespace of its own (urn:quenvale:test:undecodable), the
