@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <condition_variable>
-#include <thread>
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
@@ -613,7 +611,7 @@ QvelDaModel::SessionUse::SessionUse(SessionLink& link)
 {
     std::lock_guard<std::mutex> lock(link.mutex);
     m_session = link.session;
-    // Counted under the link's lock: once the server left, no job starts on its session.
+    // Counted under the link's lock: once the server left, no step starts on its session.
     if (m_session)
         QvelGuiQueue::beginSessionWork();
 }
@@ -693,6 +691,22 @@ QvelDaServerSubscription QvelDaModel::takeSubscription(OpcUa_UInt32 serverId)
     QvelDaServerSubscription entry = found->second;
     m_subscriptions.erase(found);
     return entry;
+}
+
+QvelDaServerSubscription QvelDaModel::takeIdleSubscription(OpcUa_UInt32 serverId)
+{
+    for (const QvelDaItem& item : m_items)
+        if (item.serverId == serverId && item.monitoredItemId != 0)
+            return QvelDaServerSubscription();
+    return takeSubscription(serverId);
+}
+
+void QvelDaModel::dropSubscription(OpcUa_UInt32 serverId, const QvelDaServerSubscription& entry)
+{
+    serverState(serverId).epoch = ++m_nextEpoch;
+    QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle),
+                      int(serverId));
+    deleteSubscriptionLater(serverId, entry.subscription, true);
 }
 
 QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) const
@@ -878,14 +892,26 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
     const SubscriptionSettings requested = m_settings;
     const OpcUa_Boolean enabled = m_publishingEnabled ? OpcUa_True : OpcUa_False;
     const ServiceSettings settings = serviceSettings();
-    UaSubscriptionCallback* callback = m_relay.get();
+    // The step holds the relay: it may end after the model, whose session may be gone
+    // from the application by then.
+    const std::shared_ptr<QvelSubscriptionRelay> relay = m_relay;
     call(serverId, [=](UaSession* session) -> std::function<void()> {
         ServiceSettings own = settings;
         SubscriptionSettings revised = requested;
         UaStatus result(badNotFound);
-        if (session)
-            result = session->createSubscription(own, callback, handle, revised, enabled, &owned->subscription);
-        return [=] { subscriptionMade(serverId, epoch, handle, result, revised, owned, fromAdd, modifiesProject); };
+        if (session) {
+            result = session->createSubscription(own, relay.get(), handle, revised, enabled, &owned->subscription);
+            // The model went meanwhile: the new subscription is nobody's.
+            if (owned->subscription && !relay->keep(owned->subscription)) {
+                own = settings;
+                session->deleteSubscription(own, &owned->subscription, 100);
+                owned->settled = true;
+            }
+        }
+        return [=] {
+            relay->take(owned->subscription);
+            subscriptionMade(serverId, epoch, handle, result, revised, owned, fromAdd, modifiesProject);
+        };
     });
 }
 
@@ -1089,8 +1115,8 @@ void QvelDaModel::startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool f
     for (OpcUa_UInt32 handle : call->handles)
         m_inFlight.insert(handle);
     QvelApplicationInterface* app = m_app;
-    // So that the value column can show enumerations: the type information is read on
-    // the worker, batched within the server's limits, and answers look-ups afterwards.
+    // So that the value column can show enumerations: the type information is read in
+    // the call's step, batched within the server's limits, and answers look-ups afterwards.
     const std::function<void()> types = app->typeInfoFetch(serverId, call->nodeIds);
     this->call(serverId, [this, call, app, serverId, types](UaSession* session) -> std::function<void()> {
         auto dataTypes = std::make_shared<std::vector<DataType>>();
@@ -1303,15 +1329,8 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
         scheduleRetry(serverId);
         return;
     }
-    // The rows that work keep their subscription; only a subscription with nothing
-    // working in it, that may hold what the server made unasked, is deleted.
-    bool working = false;
-    for (const QvelDaItem& item : m_items)
-        if (item.serverId == serverId && item.monitoredItemId != 0)
-            working = true;
-    QvelDaServerSubscription entry;
-    if (!working)
-        entry = takeSubscription(serverId);
+    // The rows that work keep their subscription.
+    const QvelDaServerSubscription entry = takeIdleSubscription(serverId);
     if (!entry.subscription) {
         logAgain();
     } else {
@@ -1324,9 +1343,7 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
                               .arg(wait / 1000)
                               .arg(limit),
                           sid);
-        state.epoch = ++m_nextEpoch;
-        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
-        deleteSubscriptionLater(serverId, entry.subscription, true);
+        dropSubscription(serverId, entry);
     }
     scheduleRetry(serverId);
 }
@@ -1371,7 +1388,7 @@ void QvelDaModel::startCheck(OpcUa_UInt32 serverId)
     UaSubscription* subscription = serverSubscription(serverId).subscription;
     state.checking = true;
     const quint64 epoch = state.epoch;
-    // Taken here: the worker may find the subscription deleted by a call before this one.
+    // Taken here: the step may find the subscription deleted by a call before this one.
     const OpcUa_UInt32 subscriptionId = subscription->subscriptionId();
     const ServiceSettings settings = serviceSettings();
     auto held = std::make_shared<HeldItems>();
@@ -1418,20 +1435,12 @@ void QvelDaModel::itemsChecked(OpcUa_UInt32 serverId, quint64 epoch, UaSubscript
     }
     if (!held->status.isGood() || !held->result.isGood()) {
         // A server that does not list its items: the rows are created again under new
-        // handles; a subscription with nothing working in it, that may hold what the
-        // server made unasked, is deleted.
+        // handles, and an idle subscription goes.
         state.noCheck = true;
         forgetLost(serverId);
-        bool working = false;
-        for (const QvelDaItem& item : m_items)
-            if (item.serverId == serverId && item.monitoredItemId != 0)
-                working = true;
-        if (!working) {
-            const QvelDaServerSubscription entry = takeSubscription(serverId);
-            state.epoch = ++m_nextEpoch;
-            QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
-            deleteSubscriptionLater(serverId, entry.subscription, true);
-        }
+        const QvelDaServerSubscription entry = takeIdleSubscription(serverId);
+        if (entry.subscription)
+            dropSubscription(serverId, entry);
         ensureMonitored(serverId);
         return;
     }
@@ -2046,7 +2055,7 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
                       serverId);
     if (!status.isBad() || serverId < 0)
         return;
-    // The service calls run on the worker, so a slow server does not stop the
+    // The service calls run in steps beside the window, so a slow server does not stop the
     // window; the rows change when their answers are back here.
     subscriptionLost(OpcUa_UInt32(serverId), old, clientSubscriptionHandle);
     markRows(OpcUa_UInt32(serverId));

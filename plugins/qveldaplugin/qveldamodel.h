@@ -118,7 +118,7 @@ signals:
     void opcDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
 private:
-    // One CreateMonitoredItems call: made on the GUI thread, sent on the worker, its
+    // One CreateMonitoredItems call: made on the GUI thread, sent in a step, its
     // results taken on the GUI thread again, where rows are found by client handle.
     struct ItemsCall
     {
@@ -140,15 +140,15 @@ private:
         std::size_t failedCall = 0;
         void run();
     };
-    // A server's session as the model's jobs see it: set on the GUI thread, cleared when
-    // the server leaves; a job that starts later finds none.
+    // A server's session as the model's steps see it: set on the GUI thread, cleared when
+    // the server leaves; a step that starts later finds none.
     struct SessionLink
     {
         std::mutex mutex;
         UaClientSdk::UaSession* session = nullptr; // guarded by mutex
     };
-    // A job's hold of its server's session: counted as session work while it lives, so the
-    // connection does not delete the session under the job.
+    // A step's hold of its server's session: counted as session work while it lives, so the
+    // connection does not delete the session under the step.
     class SessionUse
     {
     public:
@@ -161,8 +161,9 @@ private:
     private:
         UaClientSdk::UaSession* m_session = nullptr;
     };
-    // A subscription in a job's hands, made by it or to be deleted by it; settled once
-    // the job deleted it or the model took it over. The destructor deletes the others.
+    // A subscription in a step's hands, made by it or to be deleted by it; settled once
+    // the step deleted it or the model took it over. The destructor's hand-off deletes
+    // the others.
     struct Owned
     {
         OpcUa_UInt32 serverId = 0;
@@ -218,6 +219,11 @@ private:
     UaNodeId declaredTypeOf(const QvelDaItem& item) const;
     // Removes the server's entry; a default one when none.
     QvelDaServerSubscription takeSubscription(OpcUa_UInt32 serverId);
+    // After a lost or unlisted creation: the server's subscription taken when no row
+    // works in it (it may hold items the server made unasked), else a default one.
+    // dropSubscription then overtakes its flows and deletes it.
+    QvelDaServerSubscription takeIdleSubscription(OpcUa_UInt32 serverId);
+    void dropSubscription(OpcUa_UInt32 serverId, const QvelDaServerSubscription& entry);
     void remapHandles(int fromRow);
     // A row's next client handle; values for the old one are dropped unseen.
     void renewHandle(int row);
@@ -266,7 +272,7 @@ private:
     // Servers with a subscription, in id order.
     std::vector<std::pair<OpcUa_UInt32, UaClientSdk::UaSubscription*>> liveSubscriptions() const;
 
-    // All state is the GUI thread's: SDK threads and the worker only post to it.
+    // All state is the GUI thread's: SDK threads and steps only post to it.
     QvelApplicationInterface* m_app;
     std::map<OpcUa_UInt32, ServerState> m_servers;
     // Kept until the server leaves, also while the model has no rows of it.
@@ -285,8 +291,8 @@ private:
     std::map<OpcUa_UInt32, LostItem> m_lostHandles;
     // Handles rows had before they were created again: late values for them are dropped.
     std::set<OpcUa_UInt32> m_retiredHandles;
-    // The data type of each monitored node, read with the type information on the
-    // worker, so painting never asks the server.
+    // The data type of each monitored node, read with the type information in a
+    // step, so painting never asks the server.
     struct DataType
     {
         UaNodeId id;

@@ -2,9 +2,6 @@
 
 #include <QList>
 
-#include <mutex>
-#include <utility>
-
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelguiqueue.h>

@@ -14,7 +14,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <mutex>
 #include <utility>
 
 #include <clientsdk/uasession.h>

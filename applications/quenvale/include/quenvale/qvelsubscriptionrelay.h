@@ -36,7 +36,6 @@ public:
     // GUI thread: no report reaches the owner once this returns (one under way ends
     // first); what steps made and no done took is returned.
     QList<UaClientSdk::UaSubscription*> detach();
-    bool attached() const;
 
 private:
     mutable std::mutex m_mutex;

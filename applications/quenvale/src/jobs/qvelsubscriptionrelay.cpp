@@ -66,9 +66,3 @@ QList<UaClientSdk::UaSubscription*> QvelSubscriptionRelay::detach()
     m_owner = nullptr;
     return std::exchange(m_made, {});
 }
-
-bool QvelSubscriptionRelay::attached() const
-{
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_owner != nullptr;
-}
