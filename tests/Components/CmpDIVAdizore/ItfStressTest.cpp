@@ -799,7 +799,7 @@ protected:
         // The cycle failed at once: the next one begins a period after this.
         nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReconnectMs);
     }
-    // Log lines that hold both parts.
+    // Log lines that hold both texts.
     size_t lines(const char *part, const char *other) const
     {
         size_t n = 0;

@@ -205,7 +205,7 @@ next_box() {
     done
     window=""
 }
-# The context menu of the row at y opened, left open when it has the file entries.
+# The height of the open context menu.
 popup_height() {
     local w
     for w in $(xdotool search --onlyvisible --classname '^quenvale$' 2>/dev/null); do
@@ -216,6 +216,7 @@ popup_height() {
     done
     return 1
 }
+# The context menu of the row at y opened, left open when it has the file entries.
 file_entries() {
     xdotool mousemove "$tree_x" "$1" click 3
     wait_window_type POPUP_MENU || return 1
