@@ -753,6 +753,27 @@ protected:
             now.push_back(text(row, 4));
         return now;
     }
+    // The server process killed and started again on its port; the time it went.
+    UaDateTime restartServer()
+    {
+        const std::string port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
+        ::kill(server->pid(), SIGKILL);
+        server.reset();
+        const UaDateTime lost = UaDateTime::now();
+        std::vector<std::string> options = serverOptions();
+        options.insert(options.end(), {"--service-log", log.toStdString(), "--port", port});
+        server = std::make_unique<qvbench::TestServer>(options);
+        return lost;
+    }
+    // Every row has an item and shows Good with a value the server sent after the time.
+    bool freshSince(const UaDateTime& after)
+    {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row).monitoredItemId == 0 || text(row, 8) != QStringLiteral("Good") ||
+                UaDateTime(model->item(row).value.sourceTimestamp()).toInt64() <= after.toInt64())
+                return false;
+        return true;
+    }
 };
 
 // Every CreateMonitoredItems is carried out, its answer too late: the rows take the items
@@ -803,21 +824,9 @@ TEST_F(DaModelLateServer, RestartedServerGetsTheFullCallSize)
     const QString session = own("da-late-restart");
     model->addItems(1, counters(300));
     ASSERT_TRUE(settled(45000)) << rowsNotShowing(QStringLiteral("Good")).substr(0, 300) << itemsDiffer();
-    const std::string port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
-    ::kill(server->pid(), SIGKILL);
-    server.reset();
-    const UaDateTime lost = UaDateTime::now();
-    std::vector<std::string> options = serverOptions();
-    options.insert(options.end(), {"--service-log", log.toStdString(), "--port", port});
-    server = std::make_unique<qvbench::TestServer>(options);
-    const auto fresh = [&] {
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (text(row, 8) != QStringLiteral("Good") ||
-                UaDateTime(model->item(row).value.sourceTimestamp()).toInt64() <= lost.toInt64())
-                return false;
-        return true;
-    };
-    EXPECT_TRUE(waitFor(fresh, 45000)) << rowsNotShowing(QStringLiteral("Good")).substr(0, 300);
+    const UaDateTime lost = restartServer();
+    EXPECT_TRUE(waitFor([&] { return freshSince(lost); }, 45000))
+        << rowsNotShowing(QStringLiteral("Good")).substr(0, 300);
     EXPECT_TRUE(settled(20000)) << itemsDiffer();
     const QList<int> sizes = createCalls(session);
     ASSERT_FALSE(sizes.isEmpty());
@@ -930,26 +939,13 @@ TEST_F(DaModelMeasure, RestartWithEightSecondCreation)
     connectTo(server->url(), "da-measure-restart", &forward);
     model->addItems(1, counters(500));
     ASSERT_TRUE(allLive(120000));
-    const std::string port = std::to_string(qvtest::splitOpcTcpUrl(server->url()).port);
-    ::kill(server->pid(), SIGKILL);
-    server.reset();
-    std::vector<std::string> options = serverOptions();
-    options.insert(options.end(), {"--service-log", log.toStdString(), "--port", port});
     QElapsedTimer took;
     took.start();
-    server = std::make_unique<qvbench::TestServer>(options);
+    const UaDateTime lost = restartServer();
     const qint64 startedMs = took.elapsed();
-    const UaDateTime restarted = UaDateTime::now();
-    const auto fresh = [&] {
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->item(row).monitoredItemId == 0 || text(row, 8) != QStringLiteral("Good") ||
-                UaDateTime(model->item(row).value.sourceTimestamp()).toInt64() <= restarted.toInt64())
-                return false;
-        return true;
-    };
     stall = 0;
     last = clock.elapsed();
-    const bool live = waitFor(fresh, 600000);
+    const bool live = waitFor([&] { return freshSince(lost); }, 600000);
     const qint64 liveMs = took.elapsed();
     std::string sizes;
     for (int n : createCalls(own("da-measure-restart")))
