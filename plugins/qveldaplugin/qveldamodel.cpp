@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <condition_variable>
 #include <clientsdk/uasession.h>
+#include <quenvale/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
 #include <uabase/uaenumdefinition.h>
@@ -169,7 +169,7 @@ QvelDaItem::~QvelDaItem()
 }
 
 QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimestamps, QObject* parent)
-    : QAbstractItemModel(parent), m_app(app), m_running(std::make_shared<Running>()),
+    : QAbstractItemModel(parent), m_app(app), m_running(std::make_shared<QvelRunningCalls>()),
       m_relay(std::make_shared<QvelSubscriptionRelay>(this))
 {
     m_settings.publishingInterval = m_app->setting(QStringLiteral("DaPlugin.PublishingInterval.Default")).toDouble();
@@ -194,32 +194,6 @@ QvelDaModel::QvelDaModel(QvelApplicationInterface* app, bool showDateWithTimesta
         format = m_dateTimeFormat;
     m_timeFormat = format;
 }
-
-struct QvelDaModel::Running
-{
-    void begin()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        ++steps;
-    }
-    void end()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            --steps;
-        }
-        idle.notify_all();
-    }
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        idle.wait(lock, [this] { return steps == 0; });
-    }
-
-    std::mutex mutex;
-    std::condition_variable idle;
-    int steps = 0; // guarded by mutex
-};
 
 QvelDaModel::~QvelDaModel()
 {
@@ -662,7 +636,7 @@ void QvelDaModel::call(OpcUa_UInt32 serverId, Work work)
         link->session = session;
     }
     ++m_calls;
-    const std::shared_ptr<Running> running = m_running;
+    const std::shared_ptr<QvelRunningCalls> running = m_running;
     m_flows.start([this, link, work, running](QvelFlow& flow) {
         // Counted from its turn, on the GUI thread, so the model's end sees it.
         running->begin();

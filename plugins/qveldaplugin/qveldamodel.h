@@ -24,6 +24,8 @@
 #include <quenvale/qvelflow.h>
 #include <quenvale/qvelsubscriptionrelay.h>
 
+class QvelRunningCalls;
+
 namespace UaClientSdk { class UaSession; }
 
 // One row of the data access view.
@@ -311,8 +313,7 @@ private:
     int m_calls = 0;
     std::vector<std::shared_ptr<Owned>> m_owned;
     // Whether a call's step still runs, for the hand-off at the model's end.
-    struct Running;
-    std::shared_ptr<Running> m_running;
+    std::shared_ptr<QvelRunningCalls> m_running;
     // What the session reports to: the model while it lives.
     std::shared_ptr<QvelSubscriptionRelay> m_relay;
     // One call at a time, in the order they were made.

@@ -16,6 +16,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaqualifiedname.h>
@@ -120,31 +121,9 @@ const void* decodedBody(const OpcUa_ExtensionObject& object, OpcUa_UInt32 typeId
 // Calls of the model running beside the window. The deletion of the subscriptions
 // handed off at the model's end waits for them on its step thread, since one may still
 // use a subscription; closed: the model went, a walk of a type tree stops early.
-struct QvelMonitoredItemModel::Calls
+struct QvelMonitoredItemModel::Calls : QvelRunningCalls
 {
-    std::mutex lock;
-    std::condition_variable ended;
-    int running = 0;
     std::atomic<bool> closed{false};
-
-    void begin()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        ++running;
-    }
-    void end()
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            --running;
-        }
-        ended.notify_all();
-    }
-    void waitForNone()
-    {
-        std::unique_lock<std::mutex> hold(lock);
-        ended.wait(hold, [this] { return running == 0; });
-    }
 };
 
 // A subscription being made: the step's work writes the outcome, the done reads it, and
@@ -336,7 +315,7 @@ QvelMonitoredItemModel::~QvelMonitoredItemModel()
     if (!deletions.empty()) {
         const ServiceSettings settings = callSettings();
         QvelFlows::handOff([deletions, settings, calls = m_calls, reports = m_reports] {
-            calls->waitForNone();
+            calls->waitIdle();
             for (const Deletion& deletion : deletions) {
                 UaSubscription* subscription = deletion.made ? deletion.made->subscription : deletion.subscription;
                 ServiceSettings service = settings;

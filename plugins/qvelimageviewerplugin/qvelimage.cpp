@@ -28,6 +28,7 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptionrelay.h>
 #include <quenvale/qveljob.h>
 #include <quenvale/qvelloglevel.h>
@@ -90,29 +91,11 @@ private:
 // What the view shares with its calls and what they may leave behind when it goes: the
 // subscriptions' callback, which forwards to the view while there is one, the count of
 // calls still running, and the subscriptions made whose answer the view did not take.
-class QvelImageLink : public QvelSubscriptionRelay
+class QvelImageLink : public QvelSubscriptionRelay, public QvelRunningCalls
 {
 public:
     explicit QvelImageLink(QvelImage* view) : QvelSubscriptionRelay(view) {}
 
-    // GUI thread: a call given; any thread: its work has returned.
-    void begin()
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        ++m_running;
-    }
-    void end()
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        --m_running;
-        m_idle.notify_all();
-    }
-    // A step thread: until no call of the view runs.
-    void waitIdle()
-    {
-        std::unique_lock<std::mutex> hold(m_mutex);
-        m_idle.wait(hold, [this] { return m_running == 0; });
-    }
     // Made by a call; taken by the view in its done, or deleted at its end.
     void made(UaSession* session, UaSubscription* subscription)
     {
@@ -146,8 +129,6 @@ private:
         UaSubscription* subscription;
     };
     std::mutex m_mutex;
-    std::condition_variable m_idle;
-    int m_running = 0;
     std::vector<Made> m_made;
 };
 
