@@ -116,6 +116,9 @@ TEST_F(DataLoggerLive, LogsRotatesAndCountsTheServersValues)
                                  "'NS1|String|Logger.String'"));
         document->ui().lineEdit_outputDir->setText(out.path());
         document->ui().spinBox_samplingInterval->setValue(50);
+        // Room for 5 s of samples: a publish late on a busy machine would otherwise mark
+        // a value with the queue's overflow bit, which the files would show.
+        document->ui().spinBox_queueSize->setValue(100);
         document->ui().spinBox_maxLines->setValue(10);
         document->ui().spinBox_maxFiles->setValue(2);
         document->startLogging();

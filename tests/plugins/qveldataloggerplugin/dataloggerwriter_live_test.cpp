@@ -155,7 +155,7 @@ protected:
             requests[i].MonitoringMode = OpcUa_MonitoringMode_Reporting;
             requests[i].RequestedParameters.ClientHandle = i + 1;
             requests[i].RequestedParameters.SamplingInterval = 50;
-            requests[i].RequestedParameters.QueueSize = 10;
+            requests[i].RequestedParameters.QueueSize = 100; // 5 s of samples: no overflow bit on a busy machine
             requests[i].RequestedParameters.DiscardOldest = OpcUa_True;
         }
         UaMonitoredItemCreateResults results;
