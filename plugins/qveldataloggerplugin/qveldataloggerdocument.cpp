@@ -108,8 +108,9 @@ struct QvelDataLoggerDocument::Relay : public QvelSubscriptionRelay
 {
     explicit Relay(QvelDataLoggerDocument* document) : QvelSubscriptionRelay(document) {}
 
-    // The document goes: reports end here from now on.
-    void detach()
+    // The document goes: reports end here from now on. Named apart from the base's
+    // detach, which does not set gone.
+    void detachDocument()
     {
         gone.store(true);
         QvelSubscriptionRelay::detach();
@@ -310,7 +311,7 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
     m_dropFlows.cancel();
     m_writer.acceptHandle(0);
     // From here no report reaches this document, and no step calls on its subscriptions.
-    m_relay->detach();
+    m_relay->detachDocument();
     UaSession* session = currentSession();
     QList<UaSubscription*> doomed;
     if (m_making) {
