@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelrunningcalls.h>
+#include <quenvale/jobs/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
 #include <uabase/uaenumdefinition.h>

@@ -16,7 +16,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelrunningcalls.h>
+#include <quenvale/jobs/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uaqualifiedname.h>

@@ -28,7 +28,7 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelrunningcalls.h>
+#include <quenvale/jobs/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptionrelay.h>
 #include <quenvale/qveljob.h>
 #include <quenvale/qvelloglevel.h>
