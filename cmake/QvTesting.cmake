@@ -2,7 +2,8 @@
 #
 # Every test executable belongs to the aggregate target 'all_tests'; those labelled
 # 'tsan' also belong to 'tsan_tests', which is all the ThreadSanitizer tree builds.
-# Fuzz targets belong to 'fuzzers' and only exist in the clang fuzz tree (QV_FUZZ).
+# Fuzz targets belong to 'fuzzers' in the clang fuzz tree (QV_FUZZ); the
+# AddressSanitizer tree builds them as corpus replays among its tests.
 
 include_guard(GLOBAL)
 
@@ -22,10 +23,18 @@ endif()
 # half the time (ten of the largest test files: 314 s at -O1, 145 s at -O0) and the
 # tests run no slower. The helpers below call it; a test library or program made with
 # add_library or add_executable calls it itself.
+# UBSan checks the code under test, not the tests: its checks in test code cost 18-78 %
+# of a test file's compile (three files: 20.9/17.2 s, 17.6/9.9 s, 17.7/12.4 s) and test
+# code is two thirds of the tree's compiling. AddressSanitizer stays, as it also catches
+# a test's own use of memory that the code under test freed.
 function(qv_test_code)
     if(QV_SANITIZE AND NOT QV_FUZZ)
+        set(options -O0)
+        if(QV_SANITIZE MATCHES "undefined")
+            list(APPEND options -fno-sanitize=undefined)
+        endif()
         foreach(target IN LISTS ARGN)
-            target_compile_options(${target} PRIVATE -O0)
+            target_compile_options(${target} PRIVATE ${options})
         endforeach()
     endif()
 endfunction()
@@ -213,20 +222,37 @@ endfunction()
 
 # qv_add_fuzzer(NAME SOURCES src... [LIBS lib...] CORPUS dir)
 # In the fuzz tree: a libFuzzer executable plus a CTest test (label 'fuzz') that
-# replays the committed seed corpus once. Elsewhere: nothing.
+# replays the committed seed corpus once. In the AddressSanitizer tree: the same
+# target over a replay main of our own (tests/support/fuzzreplay.cpp) and the same
+# test, so the corpora are replayed with every test run without building the fuzz
+# tree, which cost CI more than a third of the AddressSanitizer tree's build.
+# Elsewhere: nothing. QV_FUZZ_TARGETS says whether the targets exist, for the
+# settings that tests give them.
+if(QV_FUZZ OR QV_SANITIZE MATCHES "address")
+    set(QV_FUZZ_TARGETS ON)
+else()
+    set(QV_FUZZ_TARGETS OFF)
+endif()
 function(qv_add_fuzzer name)
     cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-    if(NOT QV_FUZZ)
+    if(NOT QV_FUZZ_TARGETS)
         return()
     endif()
-    add_executable(${name} ${F_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(QV_FUZZ)
+        add_executable(${name} ${F_SOURCES})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        add_dependencies(fuzzers ${name})
+        add_test(NAME ${name} COMMAND ${name} -runs=0 -rss_limit_mb=2048 ${F_CORPUS})
+        set_property(GLOBAL APPEND PROPERTY QV_FUZZERS "$<TARGET_FILE:${name}>|${F_CORPUS}")
+    else()
+        add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/fuzzreplay.cpp)
+        qv_test_code(${name})
+        add_dependencies(all_tests ${name})
+        add_test(NAME ${name} COMMAND ${name} ${F_CORPUS})
+    endif()
     target_link_libraries(${name} PRIVATE ${F_LIBS})
-    add_dependencies(fuzzers ${name})
-    add_test(NAME ${name} COMMAND ${name} -runs=0 -rss_limit_mb=2048 ${F_CORPUS})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
-    set_property(GLOBAL APPEND PROPERTY QV_FUZZERS "$<TARGET_FILE:${name}>|${F_CORPUS}")
 endfunction()
 
 # qv_header_check(NAME LIBRARY target INCLUDE_DIRS dir... [LANGUAGES c cpp])

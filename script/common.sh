@@ -47,8 +47,7 @@ configure() {
 # Line tables only (-g1) in the sanitizer trees: their reports keep function, file and
 # line, and the trees compile about a quarter faster with objects a third the size.
 DEBUG_INFO=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
-# The fuzz tree as script/test and script/fuzz both configure it: the same arguments,
-# so neither makes the other reconfigure and rebuild.
+# The fuzz tree as script/fuzz configures it.
 FUZZ_TREE_ARGS=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
     -DQV_SANITIZE=address,undefined -DQV_FUZZ=ON -DQV_WERROR=OFF "${DEBUG_INFO[@]}")

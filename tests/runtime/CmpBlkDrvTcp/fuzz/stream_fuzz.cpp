@@ -62,7 +62,7 @@ struct Driver
         if (frame.start({&SysMem__Info, &SysSem__Info, &SysTime__Info, &SysCpuHandling__Info, &CmpMemPool__Info}) !=
             ERR_OK)
             std::abort();
-        static _Alignas(8) RTS_UI8 area[MEMPOOL_STATIC_BUFFER(1, TCPCONN)];
+        alignas(8) static RTS_UI8 area[MEMPOOL_STATIC_BUFFER(1, TCPCONN)];
         RTS_RESULT r = ERR_OK;
         std::memset(&s_bdtcp, 0, sizeof s_bdtcp);
         s_bdtcp.hTcpConnsPool = MemPoolCreateStatic(sizeof(TCPCONN), sizeof area, area, &r);

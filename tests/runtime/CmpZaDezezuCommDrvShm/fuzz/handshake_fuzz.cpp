@@ -84,7 +84,7 @@ public:
             sim->poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        RTS_RESULT r = done != 0 ? itf.pfEndConnect(&rec, &conn) : ERR_FAILED;
+        RTS_RESULT r = done != 0 ? itf.pfEndConnect(&rec, &conn) : RTS_RESULT(ERR_FAILED);
         service = map("/" + prefix + "Data", 296);
         toZaDezezu = map("/" + prefix + "Data_0_ToZaDezezu", kDataSize);
         if (r != ERR_OK || service == nullptr || toZaDezezu == nullptr)

@@ -36,7 +36,7 @@ int fakeGetIfAddrs(ifaddrs **pp)
     const char *addrs[2] = {"10.0.0.2", "127.0.0.1"};
     for (int i = 0; i < 2; ++i) {
         If &f = g_ifs[i];
-        std::memset(&f, 0, sizeof f);
+        f = If{};
         std::strcpy(f.name, names[i]);
         f.addr.sin_family = AF_INET;
         inet_pton(AF_INET, addrs[i], &f.addr.sin_addr);
