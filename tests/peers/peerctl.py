@@ -50,8 +50,10 @@ def launch(args, server_args, log_file):
         cmd = [args.exec, "--port", "0", "--parent-pid", str(os.getppid())] + server_args
         cwd = args.dir
     else:
+        # The instances share the keys they make but never use (--spare-key).
         cmd = ["node", args.script, "--port", "0", "--parent-pid", str(os.getppid()),
-               "--pki-dir", os.path.join(args.dir, args.name + "-pki")] + server_args
+               "--pki-dir", os.path.join(args.dir, args.name + "-pki"),
+               "--spare-key", os.path.join(args.dir, "spare-key.pem")] + server_args
         cwd = os.path.dirname(os.path.dirname(args.script))
     with open(log_file, "wb") as log:
         proc = subprocess.Popen(cmd, stdout=log, stderr=subprocess.STDOUT,

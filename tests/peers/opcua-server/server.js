@@ -93,6 +93,19 @@ const net = require("net");
 const path = require("path");
 const os = require("os");
 const fs = require("fs");
+// node-opcua's secure channel module makes a 4096-bit RSA key as it loads, only to warn
+// whether this node still decrypts PKCS#1 v1.5 (rerunWithPkcs1 asks that itself, for
+// the instances that need it): that key was a third of an instance's start, which the
+// test runs pay some eighty times. Its probe is replaced by one that does nothing.
+(function skipPkcs1Probe() {
+    const Module = require("module");
+    const file = path.join(path.dirname(require.resolve("node-opcua-secure-channel")), "verify_pcks1.js");
+    const probe = new Module(file);
+    probe.filename = file;
+    probe.loaded = true;
+    probe.exports = { testRSAPKCS1V15_EncryptDecrypt: async () => {} };
+    require.cache[file] = probe;
+})();
 const {
     OPCUAServer, Variant, DataType, StatusCodes, VariantArrayType,
     SecurityPolicy, MessageSecurityMode, OPCUACertificateManager, nodesets,
@@ -105,6 +118,7 @@ const OPTIONS = [
     ["--port", "port", "int", "PORT: listen on PORT (default: a free port below the ephemeral range)"],
     ["--parent-pid", "parentPid", "int", "PID: end when process PID is gone"],
     ["--pki-dir", "pkiDir", "text", "DIR: the server's PKI folder (default: a new temporary folder)"],
+    ["--spare-key", "spareKey", "text", "FILE: PKI folder keys the server does not use are copies of FILE (made when missing)"],
     ["--max-nodes-per-read", "maxNodesPerRead", "int", "N: publish MaxNodesPerRead N"],
     ["--max-nodes-per-browse", "maxNodesPerBrowse", "int", "N: publish MaxNodesPerBrowse N"],
     ["--big-value-bytes", "bigValueBytes", "int", "N: s=Demo.Big, a ByteString of N bytes"],
@@ -226,6 +240,29 @@ function parseArgs(argv) {
 // A free port below the kernel's ephemeral range, so the ports that client sockets
 // of parallel tests get from the kernel never take it between this check and the
 // server's own listen.
+// --spare-key: the certificate managers' own private keys that the server never uses
+// (the user folder's, and the server folder's when --private-key gives the server its
+// key) are copies of one key that instances share, made once when the file is missing,
+// instead of a new 2048-bit RSA key each. A server folder whose key makes the instance's
+// certificate keeps a key of its own, so that every instance's certificate stays its own.
+function seedSpareKeys(keyFile, roots) {
+    if (!fs.existsSync(keyFile)) {
+        const { privateKey } = require("crypto").generateKeyPairSync("rsa", {
+            modulusLength: 2048, privateKeyEncoding: { type: "pkcs8", format: "pem" },
+            publicKeyEncoding: { type: "spki", format: "pem" } });
+        // Instances start side by side: each writes its own file and renames it in place.
+        const mine = `${keyFile}.${process.pid}`;
+        fs.writeFileSync(mine, privateKey, { mode: 0o600 });
+        fs.renameSync(mine, keyFile);
+    }
+    for (const root of roots) {
+        const file = path.join(root, "own", "private", "private_key.pem");
+        if (fs.existsSync(file)) continue;
+        fs.mkdirSync(path.dirname(file), { recursive: true });
+        fs.copyFileSync(keyFile, file);
+    }
+}
+
 async function freePort() {
     const [low] = fs.readFileSync("/proc/sys/net/ipv4/ip_local_port_range", "utf8")
         .trim().split(/\s+/).map(Number);
@@ -2925,6 +2962,9 @@ async function main() {
         return;
     }
 
+    if (opts.spareKey) {
+        seedSpareKeys(opts.spareKey, [path.join(pkiDir, "user"), ...(opts.privateKey ? [path.join(pkiDir, "server")] : [])]);
+    }
     // With --trust only the given client certificates (whose issuers and their
     // revocation lists come with --issuer and --crl) are accepted.
     const serverCertificateManager = new OPCUACertificateManager({
