@@ -389,7 +389,10 @@ case_of "data logger Start + Remove document" start_logger remove_document Logge
 case_of "diagnostics reread + Remove document" reread_sessions remove_document Diagnostics
 
 # File > Quit while a browse waits: the window goes at once, the process soon after.
-start_case quit
+# The time is the program's: LeakSanitizer's scan at its exit, which a user's build does
+# not make, is left out (the cases above check for leaks). With it, two tests a core on
+# a two-core machine made it 3.2 s.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" start_case quit
 hold
 expand_demo
 xdotool key --window "$window" alt+f
