@@ -136,7 +136,7 @@ protected:
         removeDirectory(directory);
     }
     // One subscription of the three numeric logger values, as a document makes it.
-    void subscribe(Logger& logger, double publishingInterval, OpcUa_UInt32 handle)
+    void subscribe(double publishingInterval, OpcUa_UInt32 handle)
     {
         ServiceSettings service;
         service.callTimeout = 5000;
@@ -175,6 +175,8 @@ protected:
         return s;
     }
 
+    // Outlives the subscription, which TearDown deletes: its callbacks may come until then.
+    Logger logger;
     UaSession session;
     UaSubscription* subscription = nullptr;
     std::string directory;
@@ -183,14 +185,13 @@ protected:
 
 TEST_F(DataLoggerWriterLive, LogsRotatesAndCounts)
 {
-    Logger logger;
     QvelDataLoggerFileOps ops;
     ASSERT_TRUE(qvelWriteTagConfig(
         ops, directory,
         qvelTagConfigText({"ns=1;s=Logger.Double", "ns=1;s=Logger.DoubleArray", "ns=1;s=Logger.Uncertain"}, 50), 2,
         nullptr));
     ASSERT_NE(logger.writer.start(settings(), nullptr), 0u);
-    subscribe(logger, 500, 1);
+    subscribe(500, 1);
     // Once the subscription stands, the new file takes the log file's name.
     ASSERT_TRUE(logger.writer.commit(nullptr));
     logger.drainFor(3500);
@@ -216,11 +217,10 @@ TEST_F(DataLoggerWriterLive, LogsRotatesAndCounts)
 
 TEST_F(DataLoggerWriterLive, StopWhileCallbacksStillCome)
 {
-    Logger logger;
     QvelDataLoggerWriter::Settings s = settings();
     s.maxLines = 7;
     ASSERT_NE(logger.writer.start(s, nullptr), 0u);
-    subscribe(logger, 50, 7);
+    subscribe(50, 7);
     ASSERT_TRUE(logger.writer.commit(nullptr));
     logger.drainFor(600);
     ASSERT_GT(logger.rows[0].received, 0u);
