@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <string>
 #include <system_error>
 #include <vector>
 
@@ -27,19 +25,11 @@ bool collect(const std::filesystem::path& root, std::vector<std::filesystem::pat
         return true;
     }
     std::filesystem::recursive_directory_iterator it(root, error), end;
-    if (error) {
-        std::fprintf(stderr, "fuzz replay: cannot read %s: %s\n", root.c_str(), error.message().c_str());
-        return false;
-    }
-    for (; it != end; it.increment(error)) {
-        if (error) break;
+    for (; !error && it != end; it.increment(error)) {
         if (it->is_regular_file(error)) files.push_back(it->path());
     }
-    if (error) {
-        std::fprintf(stderr, "fuzz replay: cannot read %s: %s\n", root.c_str(), error.message().c_str());
-        return false;
-    }
-    return true;
+    if (error) std::fprintf(stderr, "fuzz replay: cannot read %s: %s\n", root.c_str(), error.message().c_str());
+    return !error;
 }
 
 } // namespace
@@ -57,15 +47,17 @@ int main(int argc, char** argv)
     const uint8_t none = 0;
     LLVMFuzzerTestOneInput(&none, 0);
     for (const auto& file : files) {
+        // A buffer of the input's exact size, so that reading past it is a heap overflow as
+        // under libFuzzer.
+        std::error_code error;
+        const auto size = std::filesystem::file_size(file, error);
+        std::vector<uint8_t> input(error ? 0 : size);
         std::ifstream in(file, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.eof() && in.fail()) {
+        if (error || !in.read(reinterpret_cast<char*>(input.data()), static_cast<std::streamsize>(input.size()))) {
             std::fprintf(stderr, "fuzz replay: cannot read %s\n", file.c_str());
             return 2;
         }
         std::fprintf(stderr, "fuzz replay: %s\n", file.c_str());
-        // A copy of its own, so that reading past the input is a heap overflow as under libFuzzer.
-        std::vector<uint8_t> input(bytes);
         LLVMFuzzerTestOneInput(input.empty() ? &none : input.data(), input.size());
     }
     std::fprintf(stderr, "fuzz replay: %zu inputs\n", files.size() + 1);

@@ -237,9 +237,6 @@ function parseArgs(argv) {
     return opts;
 }
 
-// A free port below the kernel's ephemeral range, so the ports that client sockets
-// of parallel tests get from the kernel never take it between this check and the
-// server's own listen.
 // --spare-key: the certificate managers' own private keys that the server never uses
 // (the user folder's, and the server folder's when --private-key gives the server its
 // key) are copies of one key that instances share, made once when the file is missing,
@@ -248,8 +245,7 @@ function parseArgs(argv) {
 function seedSpareKeys(keyFile, roots) {
     if (!fs.existsSync(keyFile)) {
         const { privateKey } = require("crypto").generateKeyPairSync("rsa", {
-            modulusLength: 2048, privateKeyEncoding: { type: "pkcs8", format: "pem" },
-            publicKeyEncoding: { type: "spki", format: "pem" } });
+            modulusLength: 2048, privateKeyEncoding: { type: "pkcs8", format: "pem" } });
         // Instances start side by side: each writes its own file and renames it in place.
         const mine = `${keyFile}.${process.pid}`;
         fs.writeFileSync(mine, privateKey, { mode: 0o600 });
@@ -263,6 +259,9 @@ function seedSpareKeys(keyFile, roots) {
     }
 }
 
+// A free port below the kernel's ephemeral range, so the ports that client sockets
+// of parallel tests get from the kernel never take it between this check and the
+// server's own listen.
 async function freePort() {
     const [low] = fs.readFileSync("/proc/sys/net/ipv4/ip_local_port_range", "utf8")
         .trim().split(/\s+/).map(Number);
