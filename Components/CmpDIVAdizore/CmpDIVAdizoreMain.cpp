@@ -142,6 +142,22 @@ RTS_RESULT StartIdleTask()
     return ERR_FAILED;
 }
 
+/* Under the lock, with no idle task running: the complete shut-down. */
+RTS_RESULT ExitFinal()
+{
+    /* Nothing runs before the first start or after a complete shut-down. */
+    if (s_bInit2OnlyOnce)
+        return ERR_OK;
+    s_bInit2OnlyOnce = 1;
+    s_bLeftRunning = 0;
+    /* Handlers still open give nothing back to this run: the next start begins anew. */
+    s_nInstances = 0;
+    s_szSettingsFile[0] = '\0';
+    const RTS_RESULT result = CMExit();
+    PLCHFreeDetachedScans();
+    return result;
+}
+
 } // namespace
 
 extern "C" RTS_RESULT InitComponents(void)
@@ -185,7 +201,7 @@ extern "C" RTS_RESULT ExitComponents(int bFinalShutDown)
             s_bLeftRunning = 1;
             result = ERR_TIMEOUT;
         } else if (bFinalShutDown) {
-            ExitComponentsFinal();
+            ExitFinal();
         } else {
             int n = 0;
             const RTS_ID_TO_NAME *rows = CMGetHookEntries(CH_EXIT_COMM, CH_EXIT3, &n);
@@ -201,13 +217,19 @@ extern "C" RTS_RESULT ExitComponents(int bFinalShutDown)
 
 extern "C" RTS_RESULT ExitComponentsFinal(void)
 {
-    /* Nothing runs before the first start or after a complete shut-down. */
-    if (s_bInit2OnlyOnce)
-        return ERR_OK;
-    s_bInit2OnlyOnce = 1;
-    s_bLeftRunning = 0;
-    const RTS_RESULT result = CMExit();
-    PLCHFreeDetachedScans();
+    RTS_RESULT result = ERR_OK;
+    Lock();
+    /* A handler still open at the library's unload leaves the idle task cycling on what the
+       exit hooks free. */
+    if (!RTS_HANDLE_IS_BAD(s_hIdleTask) && !StopIdleTask("ExitComponentsFinal")) {
+        LogAdd(nullptr, CMPID_CmpDIVAdizore, LOG_ERROR, ERR_TIMEOUT, 0,
+               "DIVAdizore: ExitComponentsFinal(): shutdown skipped, the components keep running");
+        s_bLeftRunning = 1;
+        result = ERR_TIMEOUT;
+    } else {
+        result = ExitFinal();
+    }
+    Unlock();
     return result;
 }
 

@@ -143,6 +143,22 @@ TEST_F(Startup, HandlerMadeInSafeModeTakesNoCount)
     EXPECT_TRUE(log.contains(") terminates"));
 }
 
+// The library's unload shuts the runtime down even when a handler is still open: the idle
+// task ends before the exit hooks free what it cycles on, and a later handler starts afresh.
+TEST_F(Startup, FinalShutDownWithAHandlerOpenEndsTheIdleTaskFirst)
+{
+    auto open = handler();
+    ASSERT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_EQ(ExitComponentsFinal(), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_TRUE(log.contains(") terminates"));
+    open.reset(); // gives back a count the shut-down has already dropped
+
+    auto next = handler();
+    EXPECT_EQ(DIVAdizoreGetInitResult(), static_cast<RTS_RESULT>(ERR_OK));
+    EXPECT_EQ(log.count(kReady), 2u);
+    EXPECT_EQ(startedLines(log), 2u);
+}
+
 // Cycles once, then hangs in its loop without looking at the exit request.
 std::atomic<bool> g_hang{false};
 void HangingIdle(SYS_TASK_PARAM *ptp)
