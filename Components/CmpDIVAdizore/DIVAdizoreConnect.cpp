@@ -1257,8 +1257,13 @@ bool CDIVAdizore::EnterCycleFromThread(SYS_TASK_PARAM *ptp)
 long CDIVAdizore::CreateKeepAliveThread()
 {
     /* One that ended by itself (the state left STATE_RUNNING since it started) is joined: its
-       handle, still set, stands for no thread that checks the connection. */
-    if (!RTS_HANDLE_IS_BAD(m_hKeepAliveThread) && !__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE))
+       handle, still set, stands for no thread that checks the connection. So is one on its way
+       out, which saw the state before this start's caller changed it. The flag is read by a
+       read-modify-write, ordered with the thread's own: either this sees it raised, or the
+       thread's last look sees the changed state. */
+    const bool bLeaving = __atomic_fetch_or(&m_bKeepAliveLeaving, 0, __ATOMIC_ACQ_REL) != 0;
+    if (!RTS_HANDLE_IS_BAD(m_hKeepAliveThread) &&
+        (!__atomic_load_n(&m_bKeepAliveRunning, __ATOMIC_ACQUIRE) || bLeaving))
         DeleteKeepAliveThread();
     if (!RTS_HANDLE_IS_BAD(m_hKeepAliveThread))
         return RESULT_OK;
@@ -1267,6 +1272,7 @@ long CDIVAdizore::CreateKeepAliveThread()
         return RESULT_FAILED;
     __atomic_store_n(&m_bKeepAliveActive, __atomic_load_n(&m_bKeepAliveConfig, __ATOMIC_ACQUIRE), __ATOMIC_RELEASE);
     __atomic_store_n(&m_bKeepAliveRunning, 1, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bKeepAliveLeaving, 0, __ATOMIC_RELEASE);
     char szName[300];
     std::snprintf(szName, sizeof(szName), "%.255s_KeepAliveThread", ConfiguredName().c_str());
     RTS_RESULT result = ERR_FAILED;
@@ -1306,14 +1312,25 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
     int32_t iCheckCycle = 0;
     int32_t iAppStateCycle = 0;
     auto goOn = [&] { return !__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) && p->GetState() == STATE_RUNNING; };
-    while (goOn()) {
+    /* Leaves once it has said so and still sees no reason to go on: a start after a state
+       change either sees it leaving or is seen by its last look. */
+    auto leaves = [&] {
+        if (goOn())
+            return false;
+        __atomic_exchange_n(&p->m_bKeepAliveLeaving, 1, __ATOMIC_ACQ_REL);
+        if (!goOn())
+            return true;
+        __atomic_store_n(&p->m_bKeepAliveLeaving, 0, __ATOMIC_RELEASE);
+        return false;
+    };
+    while (!leaves()) {
         const uint32_t ulStart = SysTimeGetMs();
         if (__atomic_load_n(&p->m_pAppStateCallback, __ATOMIC_ACQUIRE) != nullptr) {
             if (iAppStateCycle == 0)
                 p->ReadAppStateStep();
             iAppStateCycle++;
         }
-        if (!goOn())
+        if (leaves())
             break;
         if (__atomic_load_n(&p->m_bKeepAliveActive, __ATOMIC_ACQUIRE)) {
             if (iCheckCycle == 0) {
@@ -1334,7 +1351,7 @@ void CDIVAdizore::KeepAliveThread(SYS_TASK_PARAM *ptp)
             }
             iCheckCycle++;
         }
-        if (!goOn())
+        if (leaves())
             break;
         p->WaitSleep(ptp, &p->m_ulKeepAliveSleepTime, ulStart, 200);
         if (iCheckCycle > __atomic_load_n(&p->m_iKeepAliveSkip, __ATOMIC_ACQUIRE))

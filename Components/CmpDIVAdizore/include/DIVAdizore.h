@@ -624,6 +624,9 @@ private:
     /* Worker threads running their function, and those whose end nobody waits for any more. */
     int32_t m_bReconnectRunning;
     int32_t m_bKeepAliveRunning;
+    /* Raised by a keep-alive thread before its last look at the state: one that leaves is
+       joined and replaced by the next start, not taken for one that still checks. */
+    int32_t m_bKeepAliveLeaving;
     int32_t m_bReconnectOrphaned;
     int32_t m_bKeepAliveOrphaned;
     /* Threads inside their last leave of a semaphore of the handler (a worker's of the owner

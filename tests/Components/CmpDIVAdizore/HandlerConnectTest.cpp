@@ -562,6 +562,61 @@ TEST_F(HandlerConnect, AKeepAliveThatEndedIsReplaced)
     EXPECT_EQ(h->Disconnect(), 0);
 }
 
+// While held, a caller of GetTimeout waits inside it, and so keeps the handler's owner
+// semaphore, which a worker thread takes once more at its end.
+class TimeoutHoldingCom : public ScriptedCom
+{
+public:
+    uint32_t GetTimeout() override
+    {
+        if (holding) {
+            inside = true;
+            while (holding)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ScriptedCom::GetTimeout();
+    }
+    std::atomic<bool> holding{false};
+    std::atomic<bool> inside{false};
+};
+
+// One on its way out (it saw the state leave STATE_RUNNING, its running flag still up) when
+// the next is asked for, as on a busy machine: it is waited for and replaced, not taken for a
+// thread that still checks the connection.
+TEST_F(HandlerConnect, AKeepAliveOnItsWayOutIsReplaced)
+{
+    rtstest::ManualClock clock;
+    auto *com = new TimeoutHoldingCom();
+    auto h = scripted(com);
+    ASSERT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), 0);
+    ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == 1; }));
+    com->holding = true;
+    std::thread holder([&] { h->GetTimeout(); });
+    const bool held = eventually([&] { return com->inside.load(); });
+    h->SetState(STATE_NO_SYMBOLS);
+    clock.advanceMs(h->keepAliveSleepTime());
+    const bool ended = eventually([&] {
+        for (const rtstest::LogLine &line : log.lines())
+            if (line.text.find("KeepAliveThread (Id = ") != std::string::npos &&
+                line.text.find(") terminates") != std::string::npos)
+                return true;
+        return false;
+    });
+    h->SetState(STATE_RUNNING);
+    // Its end waits 300 ms longer than this ask.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        com->holding = false;
+    });
+    EXPECT_EQ(h->CreateKeepAliveThread(), 0);
+    releaser.join();
+    holder.join();
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(eventually([&] { return com->calls("CheckConnection") == 2; }));
+    EXPECT_EQ(h->Disconnect(), 0);
+}
+
 // The session id may be asked for from any thread, as the time-out: a Disconnect meanwhile
 // deletes the object only once that call has left it.
 std::atomic<bool> s_sessionAsked{false};
