@@ -963,13 +963,15 @@ void CPLCComGateway3::ReportScanEnd(long lResult)
     pfCallback(__atomic_load_n(&m_ulScanNetworkUserData, __ATOMIC_ACQUIRE), &info);
 }
 
-RTS_RESULT CPLCComGateway3::BeginScan()
+/* The handle as its caller stored it: the destructor clears the member under the lock
+   meanwhile. */
+RTS_RESULT CPLCComGateway3::BeginScan(RTS_HANDLE hGateway)
 {
     m_ResolveAllAsync = ASYNCRESULT{};
     m_ResolveAllAsync.pUser = this;
     m_ResolveAllAsync.pfCallback = ResolveAllAsyncResultCallback;
     m_nPendingCallbacks.fetch_add(1);
-    RTS_RESULT r = m_pApi->pfBeginIncrementalResolveAllNodes3(m_hGateway, 0, reinterpret_cast<RTS_UINTPTR>(this),
+    RTS_RESULT r = m_pApi->pfBeginIncrementalResolveAllNodes3(hGateway, 0, reinterpret_cast<RTS_UINTPTR>(this),
                                                               ResolveAllCallback, &m_ResolveAllAsync);
     if (r != kPending)
         m_nPendingCallbacks.fetch_sub(1);
@@ -1012,7 +1014,7 @@ long CPLCComGateway3::ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK 
             std::lock_guard<std::mutex> lock(m_gatewayLock);
             m_hGateway = hGateway;
         }
-        r = BeginScan();
+        r = BeginScan(hGateway);
         AddLogEntry(LOG_COM, 0, "CPLCComGateway3: <-ScanNetwork(): ZADezezuBeginIncrementalResolveAllNodes3 returned %d",
                     int(r));
         return r == kPending ? 0 : kFailed;
@@ -1039,7 +1041,7 @@ void CPLCComGateway3::ConnectGwAsyncResultCallback(ASYNCRESULT *pAsyncRes)
         } else if (r == 0 && !RTS_HANDLE_IS_BAD(hGateway)) {
             pThis->m_hGateway = hGateway;
             lock.unlock();
-            RTS_RESULT rScan = pThis->BeginScan();
+            RTS_RESULT rScan = pThis->BeginScan(hGateway);
             pThis->CPLCComBase::AddLogEntry(LOG_COM, 0,
                                "CPLCComGateway3: ConnectGwAsyncResultCallback: ZADezezuBeginIncrementalResolveAllNodes3 "
                                "returned %d",

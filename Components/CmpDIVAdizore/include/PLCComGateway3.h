@@ -124,7 +124,7 @@ protected:
     /* Ends a scan: the final record to the scan callback. */
     void ReportScanEnd(long lResult);
     /* Starts the scan on the connected gateway; the gateway client's result. */
-    RTS_RESULT BeginScan();
+    RTS_RESULT BeginScan(RTS_HANDLE hGateway);
     /* Copies a node address into m_PlcAddress under the address lock; false when refused. */
     bool TakeNodeAddress(const NODEADDRESS_OLD &addrNode);
     bool PlcAddressEmpty();
