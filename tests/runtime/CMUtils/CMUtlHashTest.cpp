@@ -94,6 +94,8 @@ TEST_F(Hash, CopiedKeysSurviveReferencedKeysFollowTheCaller)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->flags & CMUTL_HASH_KEY_POINTER, CMUTL_HASH_KEY_POINTER);
     EXPECT_EQ(e->key.type.pString, referenced) << "the caller's memory is read";
+    // Its memory goes with this frame, before the table's deletion would read it.
+    EXPECT_EQ(CMUtlHashRemove(&table, e), kOk);
 }
 
 TEST_F(Hash, IterationStopsAtNonZeroAndMayRemove)
