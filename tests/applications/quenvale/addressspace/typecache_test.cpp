@@ -112,6 +112,8 @@ TEST_F(TypeCache, TheGuiThreadNeverWaitsInPlace)
     const ProjectServerId id = node->serverId();
     const UaNodeId productName(OpcUaId_Server_ServerStatus_BuildInfo_ProductName, 0);
     const UaNodeId objects(OpcUaId_ObjectsFolder, 0);
+    const UaNodeId alarmType(OpcUaId_ExclusiveLimitAlarmType, 0);
+    const UaNodeId conditionType(OpcUaId_ConditionType, 0);
 
     QWidget window;
     auto* child = new PaintCounter;
@@ -125,7 +127,8 @@ TEST_F(TypeCache, TheGuiThreadNeverWaitsInPlace)
         const QvelGuiQueue::RowLookUps rows;
         EXPECT_EQ(this->window->typeName(id, productName, false), QString());
         EXPECT_FALSE(this->window->hasIcon(id, objects));
-        EXPECT_FALSE(this->window->isSubtypeOf(id, UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0)));
+        // Types no view of the window asks about: its tree, painted meanwhile, walks FolderType.
+        EXPECT_FALSE(this->window->isSubtypeOf(id, alarmType, conditionType));
     }
     // The fetch came (one Read for what the rows lacked) and the windows painted again.
     ASSERT_TRUE(qvtest::waitFor([&] { return child->paints > paintsBefore; }));
@@ -133,7 +136,7 @@ TEST_F(TypeCache, TheGuiThreadNeverWaitsInPlace)
         const QvelGuiQueue::RowLookUps rows;
         ASSERT_TRUE(qvtest::waitFor([&] { return this->window->typeName(id, productName, false) == "ProductName"; }));
         EXPECT_TRUE(qvtest::waitFor([&] {
-            return this->window->isSubtypeOf(id, UaNodeId(OpcUaId_FolderType, 0), UaNodeId(OpcUaId_BaseObjectType, 0));
+            return this->window->isSubtypeOf(id, alarmType, conditionType);
         }));
     }
     EXPECT_GE(requestsFor(session, "ReadRequest", "nodesToRead", "ns=0;i=2261").size(), 1);
