@@ -90,6 +90,15 @@ protected:
         s_pNext = com;
         return h;
     }
+    // The keep-alive thread has written its last line.
+    bool keepAliveEnded() const
+    {
+        for (const rtstest::LogLine &line : log.lines())
+            if (line.text.find("KeepAliveThread (Id = ") != std::string::npos &&
+                line.text.find(") terminates") != std::string::npos)
+                return true;
+        return false;
+    }
     // Waits in real time, bounded, for a condition a handler thread brings about.
     static bool eventually(const std::function<bool()> &condition, int ms = 10000)
     {
@@ -546,16 +555,9 @@ TEST_F(HandlerConnect, AKeepAliveThatEndedIsReplaced)
     auto h = scripted(com);
     ASSERT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), 0);
     ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == 1; }));
-    auto ended = [&] {
-        for (const rtstest::LogLine &line : log.lines())
-            if (line.text.find("KeepAliveThread (Id = ") != std::string::npos &&
-                line.text.find(") terminates") != std::string::npos)
-                return true;
-        return false;
-    };
     h->SetState(STATE_NO_SYMBOLS);
     clock.advanceMs(h->keepAliveSleepTime());
-    ASSERT_TRUE(eventually(ended));
+    ASSERT_TRUE(eventually([&] { return keepAliveEnded(); }));
     h->SetState(STATE_RUNNING);
     EXPECT_EQ(h->CreateKeepAliveThread(), 0);
     EXPECT_TRUE(eventually([&] { return com->calls("CheckConnection") == 2; }));
@@ -595,13 +597,7 @@ TEST_F(HandlerConnect, AKeepAliveOnItsWayOutIsReplaced)
     const bool held = eventually([&] { return com->inside.load(); });
     h->SetState(STATE_NO_SYMBOLS);
     clock.advanceMs(h->keepAliveSleepTime());
-    const bool ended = eventually([&] {
-        for (const rtstest::LogLine &line : log.lines())
-            if (line.text.find("KeepAliveThread (Id = ") != std::string::npos &&
-                line.text.find(") terminates") != std::string::npos)
-                return true;
-        return false;
-    });
+    const bool ended = eventually([&] { return keepAliveEnded(); });
     h->SetState(STATE_RUNNING);
     // Its end waits 300 ms longer than this ask.
     std::thread releaser([&] {
