@@ -15,9 +15,11 @@
 #include <uabase/uadatetime.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uavariant.h>
+#include <uastack/opcua_encodeable.h>
 #include <uastack/opcua_memory.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -289,7 +291,80 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         wakeMonitor();
 }
 
-void UaSessionPrivate::enqueuePublishResponse(const OpcUa_PublishResponse* response)
+namespace {
+
+std::atomic<PublishHandlerHook> g_publishHandlerHook{nullptr};
+
+void publishHandlerPoint(PublishHandlerPoint point, const OpcUa_PublishResponse* response)
+{
+    if (PublishHandlerHook hook = g_publishHandlerHook.load(std::memory_order_acquire))
+        hook(point, response);
+}
+
+void freeResponse(OpcUa_PublishResponse* response)
+{
+    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<OpcUa_Void**>(&response));
+}
+
+// With the turn taken: the ready responses at the head of the queue, each
+// delivered (or dropped) and freed, until none is ready; then the turn is free.
+template <typename Each> void drainQueue(UaSubscriptionPrivate* s, Each each)
+{
+    for (;;) {
+        OpcUa_PublishResponse* next = nullptr;
+        {
+            UaMutexGuard sg(&s->m_mutex);
+            if (s->m_publishQueue.empty() || !s->m_publishQueue.front().ready) {
+                s->m_publishTurnTaken = false;
+                return;
+            }
+            next = s->m_publishQueue.front().response;
+            s->m_publishQueue.pop_front();
+        }
+        each(next);
+        freeResponse(next);
+    }
+}
+
+// A queued response whose handler ends without delivering it: out of its queue.
+// When that frees the turn for responses ready behind it, they are delivered
+// here (deliver) or dropped, so none stays behind a response that is gone.
+template <typename Deliver>
+void abandonTurn(PublishState& publish, const OpcUa_PublishResponse* response, Deliver deliver)
+{
+    UaSubscriptionPrivate* s = publish.findReferenced(response->SubscriptionId);
+    if (s == nullptr)
+        return; // its queue ended with it
+    bool drain = false;
+    {
+        UaMutexGuard sg(&s->m_mutex);
+        std::deque<UaSubscriptionPrivate::QueuedResponse>& queue = s->m_publishQueue;
+        auto pos = std::find_if(queue.begin(), queue.end(),
+                                [response](const UaSubscriptionPrivate::QueuedResponse& q) {
+                                    return q.response == response;
+                                });
+        if (pos != queue.end()) {
+            const bool first = pos == queue.begin();
+            queue.erase(pos);
+            if (first && !s->m_publishTurnTaken && !queue.empty() && queue.front().ready) {
+                s->m_publishTurnTaken = true;
+                drain = true;
+            }
+        }
+    }
+    if (drain)
+        drainQueue(s, [&](OpcUa_PublishResponse* next) { deliver(s, next); });
+    s->release();
+}
+
+} // namespace
+
+void setPublishHandlerHook(PublishHandlerHook hook)
+{
+    g_publishHandlerHook.store(hook, std::memory_order_release);
+}
+
+void UaSessionPrivate::enqueuePublishResponse(OpcUa_PublishResponse* response)
 {
     if (!isGoodCode(response->ResponseHeader.ServiceResult) || response->NotificationMessage.NoOfNotificationData < 1)
         return;
@@ -300,8 +375,12 @@ void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response
 {
     m_publish.answered();
     m_publish.handlerDone();
+    // No pool thread runs what is ready behind it: the pool is going.
     if (response != nullptr)
-        m_publish.unqueueResponse(response);
+        abandonTurn(m_publish, response, [](UaSubscriptionPrivate*, OpcUa_PublishResponse* next) {
+            LibT::traceError("Error: SessionCallback - notification message dropped [SubId=%u SequenceNumber=%u]",
+                             next->SubscriptionId, next->NotificationMessage.SequenceNumber);
+        });
 }
 
 namespace {
@@ -428,25 +507,10 @@ void handleKeepAlive(UaSubscriptionPrivate* s, bool valid, const OpcUa_PublishRe
     leaveSubscription(s);
 }
 
-// Data of one subscription reaches the application in the order the stack
-// delivered it: waits until this response heads the queue.
-void waitForTurn(UaSubscriptionPrivate* s, const OpcUa_PublishResponse* response)
+// The data of one message to the application, after the sequence rules; called
+// with a reference taken and no lock, in the message's turn.
+void deliverDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
 {
-    for (;;) {
-        UaMutexGuard sg(&s->m_mutex);
-        auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
-        if (pos == s->m_publishQueue.end() || pos == s->m_publishQueue.begin())
-            break;
-        sg.unlock();
-        UaClock::current()->sleep(1);
-    }
-}
-
-// A data message of a known subscription, in its turn; called with a reference
-// taken and no lock. The response leaves the subscription's queue here.
-void handleDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
-{
-    waitForTurn(s, response);
     OpcUa_NotificationMessage& message = response->NotificationMessage;
     const OpcUa_UInt32 number = message.SequenceNumber;
     const OpcUa_UInt32 last = lastSequenceNumber(s);
@@ -459,27 +523,76 @@ void handleDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response
         LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
                          "SequenceNumber (expected=%u, received=%u)",
                          nextSequence(last), number);
-    } else {
-        if (kind == Sequence::Jump)
-            LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
-                             "SequenceNumber (expected=%u, received=%u)",
-                             nextSequence(last), number);
-        {
-            UaMutexGuard sg(&s->m_mutex);
-            s->m_lastSequenceNumber = number;
-        }
-        if (kind == Sequence::Gap)
-            reportGap(s, last, number, false);
-        deliverNotifications(s, response->SubscriptionId, message, response->ResponseHeader, "publishCallback", true);
+        return;
     }
-    UaMutexGuard sg(&s->m_mutex);
-    auto pos = std::find(s->m_publishQueue.begin(), s->m_publishQueue.end(), response);
-    if (pos != s->m_publishQueue.end())
-        s->m_publishQueue.erase(pos);
+    if (kind == Sequence::Jump)
+        LibT::traceError("Error: UaSessionPrivate::publishCallback - Notification returned unexpected "
+                         "SequenceNumber (expected=%u, received=%u)",
+                         nextSequence(last), number);
+    {
+        UaMutexGuard sg(&s->m_mutex);
+        s->m_lastSequenceNumber = number;
+    }
+    if (kind == Sequence::Gap)
+        reportGap(s, last, number, false);
+    deliverNotifications(s, response->SubscriptionId, message, response->ResponseHeader, "publishCallback", true);
 }
 
-// A good response: its acknowledgement becomes due, then it goes to its subscription.
-void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* response)
+enum class Turn { Mine, Left, Gone };
+
+// Data of one subscription reaches the application in the order the stack
+// delivered it: the response's turn when it heads the queue and no handler has
+// the turn; otherwise it is left ready in the queue for the one in its turn.
+Turn takeTurn(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
+{
+    UaMutexGuard sg(&s->m_mutex);
+    std::deque<UaSubscriptionPrivate::QueuedResponse>& queue = s->m_publishQueue;
+    auto pos = std::find_if(queue.begin(), queue.end(), [response](const UaSubscriptionPrivate::QueuedResponse& q) {
+        return q.response == response;
+    });
+    if (pos == queue.end()) {
+        // Its queue ended with the subscription's deletion, or it came before the
+        // subscription was known: then it takes its place at the end.
+        if (!s->m_isValid)
+            return Turn::Gone;
+        if (queue.empty() && !s->m_publishTurnTaken) {
+            s->m_publishTurnTaken = true;
+            return Turn::Mine;
+        }
+        queue.push_back({response, true});
+        return Turn::Left;
+    }
+    if (s->m_publishTurnTaken || pos != queue.begin()) {
+        pos->ready = true;
+        return Turn::Left;
+    }
+    queue.erase(pos);
+    s->m_publishTurnTaken = true;
+    return Turn::Mine;
+}
+
+// A data message of a known subscription; called with a reference taken and no
+// lock. True when the subscription's queue took the response over.
+bool handleDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
+{
+    publishHandlerPoint(PublishHandlerPoint::Ordering, response);
+    switch (takeTurn(s, response)) {
+    case Turn::Left:
+        return true;
+    case Turn::Gone:
+        notValidLine();
+        return false;
+    case Turn::Mine:
+        break;
+    }
+    deliverDataMessage(s, response);
+    drainQueue(s, [s](OpcUa_PublishResponse* next) { deliverDataMessage(s, next); });
+    return false;
+}
+
+// A good response: its acknowledgement becomes due, then it goes to its
+// subscription. True when the subscription's queue took the response over.
+bool handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* response)
 {
     const bool keepAlive = response->NotificationMessage.NoOfNotificationData <= 0;
     UaMutexGuard guard(&d->mutex());
@@ -489,28 +602,31 @@ void handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
     if (s == nullptr) {
         guard.unlock();
         // A subscription deleted or never made here (a failed create, say): the message is
-        // acknowledged and dropped, nothing for the user to do.
+        // acknowledged and dropped, nothing for the user to do. Its queue ended with it.
         LibT::traceWarning("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
                            response->SubscriptionId);
-        return;
+        return false;
     }
+    bool taken = false;
     if (keepAlive) {
         const bool valid = enterSubscription(s);
         guard.unlock();
         handleKeepAlive(s, valid, response);
     } else {
         guard.unlock();
-        handleDataMessage(s, response);
+        taken = handleDataMessage(s, response);
     }
     s->release();
+    return taken;
 }
 
 } // namespace
 
-OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
-                                                   const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
-                                                   OpcUa_UInt32 activationsEndedWhenSent)
+bool UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
+                                       const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
+                                       OpcUa_UInt32 activationsEndedWhenSent)
 {
+    publishHandlerPoint(PublishHandlerPoint::Begin, response);
     const OpcUa_StatusCode serviceResult = response->ResponseHeader.ServiceResult;
     LibT::traceProgramFlow("--> UaSessionPrivate::publishCallback NoResults=%i More=%s Result=0x%lx",
                            static_cast<int>(response->NoOfResults), response->MoreNotifications ? "true" : "false",
@@ -523,21 +639,27 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     };
     UaMutexGuard guard(&m_mutex);
     if (!m_status.connected) {
+        guard.unlock();
+        // What is ready behind this response was acknowledged: it is still the
+        // application's. Before the count drops, which lets the session go.
+        abandonTurn(m_publish, response, deliverDataMessage);
+        guard.relock(&m_mutex);
         countDown();
+        guard.unlock();
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback - already disconnected");
-        return OpcUa_Good;
+        return false;
     }
     guard.unlock();
 
     if (!isGoodCode(serviceResult)) {
         publishFailed(this, serviceResult, m_publish.sentBeforeActivation(activationsEndedWhenSent), countDown);
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
-        return OpcUa_Good;
+        return false;
     }
     traceNotificationMessage(response);
     if (checkAcknowledgementResults(response, acks))
         checkSubscriptions();
-    handleNotificationMessage(this, response);
+    const bool taken = handleNotificationMessage(this, response);
 
     guard.relock(&m_mutex);
     m_publish.answered();
@@ -556,7 +678,7 @@ OpcUa_StatusCode UaSessionPrivate::publishCallback(OpcUa_PublishResponse* respon
     m_publish.handlerDone();
     guard.unlock();
     LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
-    return OpcUa_Good;
+    return taken;
 }
 
 bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)

@@ -200,28 +200,15 @@ std::vector<UaSubscriptionPrivate*> PublishState::referencedSubscriptions() cons
     return list;
 }
 
-bool PublishState::queueResponse(const OpcUa_PublishResponse* response)
+bool PublishState::queueResponse(OpcUa_PublishResponse* response)
 {
     UaMutexGuard guard(&m_mutex);
     auto it = subscriptions.find(response->SubscriptionId);
     if (it == subscriptions.end())
         return false;
     UaMutexGuard subscriptionGuard(&it->second->m_mutex);
-    it->second->m_publishQueue.push_back(response);
+    it->second->m_publishQueue.push_back({response, false});
     return true;
-}
-
-void PublishState::unqueueResponse(const OpcUa_PublishResponse* response)
-{
-    UaMutexGuard guard(&m_mutex);
-    auto it = subscriptions.find(response->SubscriptionId);
-    if (it == subscriptions.end())
-        return;
-    UaMutexGuard subscriptionGuard(&it->second->m_mutex);
-    std::deque<const OpcUa_PublishResponse*>& queue = it->second->m_publishQueue;
-    auto pos = std::find(queue.begin(), queue.end(), response);
-    if (pos != queue.end())
-        queue.erase(pos);
 }
 
 void PublishState::add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object)
@@ -238,6 +225,10 @@ bool PublishState::remove(OpcUa_UInt32 subscriptionId, const UaSubscriptionPriva
     auto it = subscriptions.find(subscriptionId);
     if (it == subscriptions.end() || it->second != subscription)
         return false;
+    {
+        UaMutexGuard subscriptionGuard(&it->second->m_mutex);
+        it->second->endPublishQueue();
+    }
     subscriptions.erase(it);
     if (subscriptionCount > 0)
         --subscriptionCount;
@@ -249,8 +240,11 @@ std::vector<UaSubscriptionPrivate*> PublishState::forgetSubscriptions()
     UaMutexGuard guard(&m_mutex);
     std::vector<UaSubscriptionPrivate*> forgotten;
     forgotten.reserve(subscriptions.size());
-    for (const auto& entry : subscriptions)
+    for (const auto& entry : subscriptions) {
+        UaMutexGuard subscriptionGuard(&entry.second->m_mutex);
+        entry.second->endPublishQueue();
         forgotten.push_back(entry.second);
+    }
     subscriptions.clear();
     subscriptionCount = 0;
     pendingAcknowledgements.clear();

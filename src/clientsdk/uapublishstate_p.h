@@ -84,17 +84,15 @@ struct PublishState
     // Every served subscription, each with a reference for the caller.
     std::vector<UaSubscriptionPrivate*> referencedSubscriptions() const;
     // The response into its subscription's queue; false when none serves it.
-    bool queueResponse(const OpcUa_PublishResponse* response);
-    // Out of its subscription's queue, if still there.
-    void unqueueResponse(const OpcUa_PublishResponse* response);
+    bool queueResponse(OpcUa_PublishResponse* response);
     // Into the map, which takes over the caller's reference, and the list.
     void add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object);
-    // Out of the map when it is the entry of that id; true then, and the map's
-    // reference is the caller's to release.
+    // Out of the map when it is the entry of that id; true then, its publish
+    // queue ended, and the map's reference is the caller's to release.
     bool remove(OpcUa_UInt32 subscriptionId, const UaSubscriptionPrivate* subscription);
-    // The server session is gone or new: every subscription out of the map, with
-    // the map's references for the caller, no acknowledgement pending, and no
-    // request outstanding that could still be answered.
+    // The server session is gone or new: every subscription out of the map, its
+    // publish queue ended, with the map's references for the caller, no
+    // acknowledgement pending, and no request outstanding that could still be answered.
     std::vector<UaSubscriptionPrivate*> forgetSubscriptions();
     // The list of objects handed out: one of them, out of it, all taken.
     bool lists(const UaSubscription* object) const;

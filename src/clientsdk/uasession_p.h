@@ -120,11 +120,13 @@ public:
     void sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler = false);
     // On a pool thread, with the acknowledgements sent with that request and the
     // session's ended activations when it left (by default: after all of them).
-    OpcUa_StatusCode publishCallback(OpcUa_PublishResponse* response,
-                                     const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
-                                     OpcUa_UInt32 activationsEndedWhenSent = 0xFFFFFFFFu);
+    // True when its subscription's queue took the response over, to deliver and
+    // free it in its turn: the caller no longer frees it then.
+    bool publishCallback(OpcUa_PublishResponse* response,
+                         const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
+                         OpcUa_UInt32 activationsEndedWhenSent = 0xFFFFFFFFu);
     // On the stack's thread: queues a data response on its subscription.
-    void enqueuePublishResponse(const OpcUa_PublishResponse* response);
+    void enqueuePublishResponse(OpcUa_PublishResponse* response);
     // After a re-activation, without m_mutex: fetches each subscription's messages
     // after its last one and gives up those the server no longer knows.
     void doRepublishAfterReconnect();
@@ -142,7 +144,8 @@ public:
     void registerSubscription(UaSubscription* subscription);
     // Without m_mutex: deletes the objects still handed out, after their calls ended.
     void deleteListedSubscriptions();
-    // A publish response that no job will handle: out of its queue and the count.
+    // A publish response that no job will handle: out of its queue and the count;
+    // what was ready behind it is dropped.
     void dropPublishResponse(const OpcUa_PublishResponse* response);
 
     // The server's data types, kept in m_types.

@@ -271,11 +271,11 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
         return OpcUa_Good;
     }
     CallbackJob* job = new CallbackJob;
-    const OpcUa_PublishResponse* publish = nullptr;
+    OpcUa_PublishResponse* publish = nullptr;
     if (data->serviceType == PublishType) {
         if (pResponse != nullptr && pResponseType != nullptr && pResponseType->TypeId == PublishType &&
             data->session != nullptr) {
-            publish = static_cast<const OpcUa_PublishResponse*>(pResponse);
+            publish = static_cast<OpcUa_PublishResponse*>(pResponse);
             LibT::traceInterfaceCall("    Received PublishResponse with SubscriptionId=%u SequenceNumber=%u",
                                      publish->SubscriptionId, publish->NotificationMessage.SequenceNumber);
             data->session->enqueuePublishResponse(publish);
@@ -396,7 +396,11 @@ void CallbackJob::execute()
     case PublishType:
         dispatch<OpcUa_PublishResponse>(
             *this, OpcUa_PublishResponse_Initialize,
-            [&](OpcUa_PublishResponse* r) { d->publishCallback(r, acknowledgements, publishActivation); });
+            [&](OpcUa_PublishResponse* r) {
+                // Taken over by its subscription's queue, which frees it in its turn.
+                if (d->publishCallback(r, acknowledgements, publishActivation) && r == response)
+                    response = nullptr;
+            });
         break;
     default:
         LibT::traceError("Error: SessionCallback - Stack sent callback with unknown type [TypeId=%d]",

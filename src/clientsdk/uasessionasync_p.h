@@ -68,4 +68,10 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel hChannel, OpcUa_Void* p
 // Test seam: while set, handing a job to the pool fails as a shutting-down pool would.
 void setCallbackJobHandOverRefused(bool refused);
 
+// Test seam: called by each Publish handler as it begins, before any look-up, and
+// by a data message's handler as it reaches its subscription's order.
+enum class PublishHandlerPoint { Begin, Ordering };
+typedef void (*PublishHandlerHook)(PublishHandlerPoint point, const OpcUa_PublishResponse* response);
+void setPublishHandlerHook(PublishHandlerHook hook);
+
 } // namespace UaClientSdk

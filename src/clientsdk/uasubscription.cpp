@@ -17,6 +17,7 @@
 #include <uabase/uadatetime.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatuscode.h>
+#include <uastack/opcua_encodeable.h>
 #include <uastack/opcua_memory.h>
 
 #include <algorithm>
@@ -44,6 +45,18 @@ UaSubscriptionPrivate::UaSubscriptionPrivate(const SubscriptionSettings& setting
 UaSubscriptionPrivate::~UaSubscriptionPrivate()
 {
     waitForTransactionCompletion(0);
+    UaMutexGuard guard(&m_mutex);
+    endPublishQueue();
+}
+
+void UaSubscriptionPrivate::endPublishQueue()
+{
+    for (QueuedResponse& queued : m_publishQueue) {
+        if (queued.ready)
+            OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType,
+                                          reinterpret_cast<OpcUa_Void**>(&queued.response));
+    }
+    m_publishQueue.clear();
 }
 
 bool UaSubscriptionPrivate::waitForTransactionCompletion(OpcUa_Int32 timeoutMs)

@@ -62,9 +62,22 @@ public:
     // Service calls, asynchronous calls and application callbacks running for
     // this subscription.
     OpcUa_UInt32 m_transactionCount = 0;
-    // Data responses in the order the stack delivered them; not owned (their
-    // callback jobs own them), removed by identity once handled.
-    std::deque<const OpcUa_PublishResponse*> m_publishQueue;
+    // Data responses in the order the stack delivered them. One handler at a time
+    // hands them to the application (m_publishTurnTaken): a handler whose response
+    // is not first, or finds the turn taken, leaves it here ready, owned by the
+    // queue from then on, and returns; the handler in its turn delivers what is
+    // ready behind it. So nothing waits for a turn, and no response is ready at the
+    // head while the turn is free. A response not ready is still its job's.
+    struct QueuedResponse
+    {
+        OpcUa_PublishResponse* response;
+        bool ready;
+    };
+    std::deque<QueuedResponse> m_publishQueue;
+    bool m_publishTurnTaken = false;
+    // With m_mutex held: the queue ends, with the responses it owns (the
+    // subscription is out of the session's map, so none is queued any more).
+    void endPublishQueue();
 };
 
 // Deletes a subscription object once its running calls have ended, on a pool thread.

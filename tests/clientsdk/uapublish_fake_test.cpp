@@ -394,33 +394,106 @@ TEST_F(PublishTest, OnlyTheEndWaitsForAnOutstandingPublish)
 
 // ---- Ordering ------------------------------------------------------------------------
 
-TEST_F(PublishTest, DataReachesTheApplicationInDeliveryOrderWhenTheLaterJobRunsFirst)
+// A and B of one subscription queued in that order, both counted outstanding;
+// B's handler ran first and left B to A's turn.
+class OrderingTest : public PublishTest
 {
-    OpcUa_PublishResponse* a = publishResponse(1, 100);
-    OpcUa_PublishResponse* b = publishResponse(2, 200);
-    m_state->enqueuePublishResponse(a);
-    m_state->enqueuePublishResponse(b);
+protected:
+    void SetUp() override
+    {
+        PublishTest::SetUp();
+        m_a = publishResponse(1, 100);
+        m_b = publishResponse(2, 200);
+        m_state->enqueuePublishResponse(m_a);
+        m_state->enqueuePublishResponse(m_b);
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->publish().outstandingRequests = 2;
+            m_state->publish().inFlight = 2;
+        }
+        // Nothing waits for a turn: B's handler returns at once, B owned by the queue.
+        EXPECT_TRUE(m_state->publishCallback(m_b, m_none));
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        EXPECT_TRUE(m_recorder.values.empty());
+    }
+    void TearDown() override
+    {
+        OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&m_a));
+        PublishTest::TearDown();
+    }
+    std::vector<OpcUa_Int32> values()
+    {
+        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+        return m_recorder.values;
+    }
+    bool queueEmpty()
+    {
+        UaMutexGuard guard(&m_subscription->m_mutex);
+        return m_subscription->m_publishQueue.empty() && !m_subscription->m_publishTurnTaken;
+    }
+
+    OpcUa_PublishResponse* m_a = nullptr;
+    OpcUa_PublishResponse* m_b = nullptr; // freed by the queue
+    const std::vector<OpcUa_SubscriptionAcknowledgement> m_none;
+};
+
+TEST_F(OrderingTest, AsTurnDeliversAThenB)
+{
+    EXPECT_FALSE(m_state->publishCallback(m_a, m_none));
+    EXPECT_EQ(values(), (std::vector<OpcUa_Int32>{100, 200}));
+    EXPECT_TRUE(queueEmpty());
+    EXPECT_TRUE(m_recorder.gaps.empty());
+}
+
+// Each way A's handling can end without delivering A ends its turn too: what is
+// ready behind it is delivered or dropped, never left waiting, and nothing leaks.
+TEST_F(OrderingTest, TheSubscriptionsDeletionEndsItsQueue)
+{
+    {
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->giveUpSubscription(m_subscription);
+    }
+    EXPECT_TRUE(queueEmpty()); // B went with it
+    EXPECT_FALSE(m_state->publishCallback(m_a, m_none));
+    EXPECT_TRUE(m_hook.contains("Server sent invalid SubscriptionId 1"));
+    EXPECT_TRUE(values().empty());
+}
+
+TEST_F(OrderingTest, ADisconnectedHandlerDeliversWhatWasAcknowledgedBehindIt)
+{
+    {
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->status().connected = false;
+    }
+    EXPECT_FALSE(m_state->publishCallback(m_a, m_none));
+    EXPECT_EQ(values(), (std::vector<OpcUa_Int32>{200}));
+    EXPECT_TRUE(queueEmpty());
+    EXPECT_FALSE(m_state->publish().handlersRunning());
+}
+
+TEST_F(OrderingTest, AJobThePoolRefusedDropsWhatWasReadyBehindIt)
+{
+    m_state->dropPublishResponse(m_a);
+    EXPECT_TRUE(values().empty());
+    EXPECT_TRUE(queueEmpty());
+    EXPECT_TRUE(m_hook.contains("notification message dropped [SubId=1 SequenceNumber=2]"));
+}
+
+TEST_F(OrderingTest, AHandlerThatCameFirstButWasDeliveredLateKeepsTheOrder)
+{
+    // A third message, queued and handled while A's turn is open, goes after B.
+    OpcUa_PublishResponse* c = publishResponse(3, 300);
+    m_state->enqueuePublishResponse(c);
     {
         UaMutexGuard guard(&m_state->mutex());
         m_state->publish().outstandingRequests = 2;
         m_state->publish().inFlight = 2;
     }
-    std::vector<OpcUa_SubscriptionAcknowledgement> none;
-    std::thread laterJob([&] { m_state->publishCallback(b, none); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    {
-        std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
-        EXPECT_TRUE(m_recorder.values.empty()); // B waits for A
-    }
-    m_state->publishCallback(a, none);
-    laterJob.join();
-    ASSERT_EQ(m_recorder.values.size(), 2u);
-    EXPECT_EQ(m_recorder.values[0], 100);
-    EXPECT_EQ(m_recorder.values[1], 200);
-    EXPECT_TRUE(m_subscription->m_publishQueue.empty());
-    EXPECT_TRUE(m_recorder.gaps.empty());
-    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&a));
-    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&b));
+    EXPECT_FALSE(m_state->publishCallback(m_a, m_none));
+    EXPECT_FALSE(m_state->publishCallback(c, m_none));
+    EXPECT_EQ(values(), (std::vector<OpcUa_Int32>{100, 200, 300}));
+    EXPECT_TRUE(queueEmpty());
+    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&c));
 }
 
 // ---- Republish after re-activation --------------------------------------------------
