@@ -603,8 +603,13 @@ bool handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
         guard.unlock();
         // A subscription deleted or never made here (a failed create, say): the message is
         // acknowledged and dropped, nothing for the user to do. Its queue ended with it.
-        LibT::traceWarning("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
-                           response->SubscriptionId);
+        // One whose deletion the server did not get is deleted again now.
+        if (d->publish().deletionLostOf(response->SubscriptionId))
+            LibT::traceProgramFlow("    publishCallback - SubscriptionId %u is deleted again",
+                                   response->SubscriptionId);
+        else
+            LibT::traceWarning("Error: UaSessionPrivate::publishCallback - Server sent invalid SubscriptionId %u",
+                               response->SubscriptionId);
         return false;
     }
     bool taken = false;
@@ -660,6 +665,8 @@ bool UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
     if (checkAcknowledgementResults(response, acks))
         checkSubscriptions();
     const bool taken = handleNotificationMessage(this, response);
+    // The server answers again: what it did not hear of being deleted is deleted now.
+    deleteLostSubscriptions();
 
     guard.relock(&m_mutex);
     m_publish.answered();

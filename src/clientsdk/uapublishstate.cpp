@@ -248,8 +248,42 @@ std::vector<UaSubscriptionPrivate*> PublishState::forgetSubscriptions()
     subscriptions.clear();
     subscriptionCount = 0;
     pendingAcknowledgements.clear();
+    undeleted.clear(); // they went with the server session
     outstandingRequests = 0;
     return forgotten;
+}
+
+void PublishState::deletionLost(OpcUa_UInt32 subscriptionId)
+{
+    UaMutexGuard guard(&m_mutex);
+    if (std::find(undeleted.begin(), undeleted.end(), subscriptionId) == undeleted.end())
+        undeleted.push_back(subscriptionId);
+}
+
+std::vector<OpcUa_UInt32> PublishState::beginLostDeletions()
+{
+    UaMutexGuard guard(&m_mutex);
+    if (deletingLost || undeleted.empty())
+        return {};
+    deletingLost = true;
+    return undeleted;
+}
+
+void PublishState::endLostDeletions(const std::vector<OpcUa_UInt32>& answered)
+{
+    UaMutexGuard guard(&m_mutex);
+    deletingLost = false;
+    undeleted.erase(std::remove_if(undeleted.begin(), undeleted.end(),
+                                   [&answered](OpcUa_UInt32 id) {
+                                       return std::find(answered.begin(), answered.end(), id) != answered.end();
+                                   }),
+                    undeleted.end());
+}
+
+bool PublishState::deletionLostOf(OpcUa_UInt32 subscriptionId) const
+{
+    UaMutexGuard guard(&m_mutex);
+    return std::find(undeleted.begin(), undeleted.end(), subscriptionId) != undeleted.end();
 }
 
 bool PublishState::lists(const UaSubscription* object) const

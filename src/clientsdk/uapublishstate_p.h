@@ -38,6 +38,11 @@ struct PublishState
     std::map<OpcUa_UInt32, UaSubscriptionPrivate*> subscriptions;
     // The objects handed out and not deleted yet, given up or not.
     std::vector<UaSubscription*> subscriptionList;
+    // Ids of subscriptions given up here whose deletion never reached the server
+    // (no answer, or no channel then): it would keep them, and publish them for
+    // ever, so they are deleted again once it answers.
+    std::vector<OpcUa_UInt32> undeleted;
+    bool deletingLost = false; // a handler deletes them now
 
     // The number of Publish requests to keep outstanding, from the subscription
     // count (tooManyPublish: the server refused one; an http connection keeps one).
@@ -94,6 +99,13 @@ struct PublishState
     // publish queue ended, with the map's references for the caller, no
     // acknowledgement pending, and no request outstanding that could still be answered.
     std::vector<UaSubscriptionPrivate*> forgetSubscriptions();
+    // A deletion the server did not get; whether that id's is one.
+    void deletionLost(OpcUa_UInt32 subscriptionId);
+    bool deletionLostOf(OpcUa_UInt32 subscriptionId) const;
+    // The lost deletions to make again, for one caller at a time (none while
+    // another makes them); it ends with those the server answered, which go.
+    std::vector<OpcUa_UInt32> beginLostDeletions();
+    void endLostDeletions(const std::vector<OpcUa_UInt32>& answered);
     // The list of objects handed out: one of them, out of it, all taken.
     bool lists(const UaSubscription* object) const;
     void unlist(UaSubscription* object);

@@ -19,6 +19,14 @@ inline bool isGoodCode(OpcUa_StatusCode code)
 
 // Servers send a null array (-1) or an empty one for "no diagnostic infos"; both
 // mean none. Any other count must be one per operation.
+// The call ended without the server's answer.
+inline bool isAnswerLost(OpcUa_StatusCode status)
+{
+    return status == OpcUa_BadTimeout || status == OpcUa_BadRequestTimeout || status == OpcUa_BadRequestInterrupted ||
+           status == OpcUa_BadCommunicationError || status == OpcUa_BadDisconnect ||
+           status == OpcUa_BadConnectionClosed || status == OpcUa_BadSecureChannelClosed;
+}
+
 inline bool diagnosticInfosFit(OpcUa_Int32 count, OpcUa_Int32 operations)
 {
     return count <= 0 || count == operations;

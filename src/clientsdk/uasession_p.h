@@ -132,6 +132,9 @@ public:
     void doRepublishAfterReconnect();
     // Without m_mutex: asks the server about every subscription and gives up the unknown ones.
     void checkSubscriptions();
+    // Without m_mutex, from a Publish handler once the server answers: deletes the
+    // subscriptions whose deletion it did not get before.
+    void deleteLostSubscriptions();
     // With m_mutex held: out of the map, the count and the set point; true when it was valid.
     bool giveUpSubscription(UaSubscriptionPrivate* subscription);
     // With m_mutex held (released around the status callback): gives up an entry

@@ -27,14 +27,6 @@ const char* const kNoSecurity = "http://opcfoundation.org/UA/SecurityPolicy#None
 const OpcUa_UInt32 kAnswerGraceMs = 1000;
 const OpcUa_UInt32 kCloseWaitMs = 1000;
 
-// The call ended without the server's answer.
-bool isAnswerLost(OpcUa_StatusCode status)
-{
-    return status == OpcUa_BadTimeout || status == OpcUa_BadRequestTimeout || status == OpcUa_BadRequestInterrupted ||
-           status == OpcUa_BadCommunicationError || status == OpcUa_BadDisconnect ||
-           status == OpcUa_BadConnectionClosed || status == OpcUa_BadSecureChannelClosed;
-}
-
 bool isGoodCode(OpcUa_StatusCode code)
 {
     return (code & 0xC0000000u) == 0;
@@ -438,7 +430,7 @@ UaStatus UaSession::disconnect(ServiceSettings& serviceSettings, OpcUa_Boolean d
         result = d->closeSession(serviceSettings, deleteSubscriptions != OpcUa_False);
         serviceSettings.callTimeout = callTimeout;
         closed = true;
-        if (isAnswerLost(result.statusCode())) {
+        if (ServiceFrameDetail::isAnswerLost(result.statusCode())) {
             // The disconnect the user asked for is done all the same: a warning, not an error.
             LibT::traceWarning("Error: UaSession::disconnect - no answer to OpcUa_ClientApi_CloseSession [ret=0x%lx]",
                                static_cast<unsigned long>(result.statusCode()));

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace UaClientSdk {
 
@@ -259,6 +260,9 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     d->giveUpSubscription(s);
 
     UaStatus status;
+    // Not sent: the server keeps it until it is asked again.
+    if (wasValid && !d->calls().channelConnected)
+        d->publish().deletionLost(subscriptionId);
     if (wasValid && d->calls().channelConnected) {
         OpcUa_RequestHeader requestHeader;
         OpcUa_ResponseHeader responseHeader;
@@ -281,6 +285,8 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
                                                 &noOfResults, &results, &noOfDiagnosticInfos, &diagnosticInfos);
         traceStackDone(record, ret, responseHeader);
         status = serviceStatus(ret, responseHeader);
+        if (isAnswerLost(status.statusCode()))
+            d->publish().deletionLost(subscriptionId);
         evaluateOne<OpcUa_StatusCode>(record.method, noOfResults, results, noOfDiagnosticInfos,
                                       diagnosticInfos, responseHeader, status, nullptr,
                                       [](OpcUa_StatusCode result, UaStatus& st) {
@@ -307,6 +313,55 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
     LibT::traceProgramFlow("<-- UaSession::deleteSubscription [ret=0x%lx]",
                            static_cast<unsigned long>(status.statusCode()));
     return status;
+}
+
+void UaSessionPrivate::deleteLostSubscriptions()
+{
+    std::vector<OpcUa_UInt32> ids = m_publish.beginLostDeletions();
+    if (ids.empty())
+        return;
+    UaMutexGuard guard(&m_mutex);
+    if (!m_status.connected || !m_calls.channelConnected) {
+        guard.unlock();
+        m_publish.endLostDeletions({});
+        return;
+    }
+    OpcUa_RequestHeader requestHeader;
+    OpcUa_ResponseHeader responseHeader;
+    OpcUa_RequestHeader_Initialize(&requestHeader);
+    OpcUa_ResponseHeader_Initialize(&responseHeader);
+    ServiceSettings settings;
+    m_calls.fillRequestHeader(settings, requestHeader);
+    requestHeader.TimeoutHint = m_settings.internalServiceCallTimeout;
+    const OpcUa_Channel channel = m_calls.hChannel;
+    guard.unlock();
+
+    OpcUa_Int32 noOfResults = 0;
+    OpcUa_StatusCode* results = nullptr;
+    OpcUa_Int32 noOfDiagnosticInfos = 0;
+    OpcUa_DiagnosticInfo* diagnosticInfos = nullptr;
+    const ServiceRecord& record = serviceRecord(SessionService::DeleteSubscription);
+    std::string suffix = " [SubId=";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        suffix += (i == 0 ? "" : ",") + std::to_string(ids[i]);
+    suffix += "]";
+    traceStackCall(record, m_status.sessionNumber, suffix.c_str());
+    const OpcUa_StatusCode ret = OpcUa_ClientApi_DeleteSubscriptions(
+        channel, &requestHeader, static_cast<OpcUa_Int32>(ids.size()), ids.data(), &responseHeader, &noOfResults,
+        &results, &noOfDiagnosticInfos, &diagnosticInfos);
+    traceStackDone(record, ret, responseHeader);
+    const OpcUa_StatusCode status = serviceStatus(ret, responseHeader).statusCode();
+    // Whatever else the server said, it has heard of them: only a lost answer asks again.
+    if (isAnswerLost(status))
+        ids.clear();
+    else if (!isGoodCode(status))
+        LibT::traceError("Error: UaSessionPrivate::deleteLostSubscriptions - DeleteSubscriptions failed [ret=0x%lx]",
+                         static_cast<unsigned long>(status));
+    m_publish.endLostDeletions(ids);
+    freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
+    OpcUa_Memory_Free(results);
+    OpcUa_RequestHeader_Clear(&requestHeader);
+    OpcUa_ResponseHeader_Clear(&responseHeader);
 }
 
 UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSubscriptionCallback* pCallback,

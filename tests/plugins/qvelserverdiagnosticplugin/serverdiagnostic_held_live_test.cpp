@@ -10,10 +10,14 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
+#include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelguiqueue.h>
 #include <qvtest/heldpeer.h>
+#include <qvtest/tracerecorder.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -111,5 +115,116 @@ TEST_P(ServerDiagnosticHeld, ARereadReturnsAtOnceAndTheViewClosedMeanwhileEndsCl
 
 INSTANTIATE_TEST_SUITE_P(Reread, ServerDiagnosticHeld, ::testing::ValuesIn(kRereads),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The session's connection states, for the test's loop.
+class ConnectionStates : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_states.push_back(status);
+    }
+    // Seen since the index `from` of the list; the index after it, 0 when not.
+    size_t seen(UaClient::ServerStatus status, size_t from = 0)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = from; i < m_states.size(); ++i)
+            if (m_states[i] == status)
+                return i + 1;
+        return 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<UaClient::ServerStatus> m_states;
+};
+
+// The server stopped past the session's watchdog and let go while the view replaces
+// its subscription: the deletion made while the server could not hear it is made
+// again once it answers, so the server keeps no subscription that nobody reads.
+class ServerDiagnosticStopped : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        LibT::setTraceActive(true);
+        app.addServer(1, QStringLiteral("Diagnostics"));
+        app.insertTimeouts(2000);
+        plugin.initialize(&app);
+        SessionConnectInfo info;
+        info.SessionName = "diag-stopped";
+        info.WatchdogTime = 1000;
+        info.WatchdogTimeout = 1000;
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(peer.url().c_str(), info, security, &states).isGood());
+    }
+    void TearDown() override
+    {
+        peer.release();
+        view.reset();
+        EXPECT_TRUE(qvtest::stepsEnded());
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+        LibT::setTraceActive(false);
+    }
+    // What the server's own diagnostics count, -1 when it does not answer.
+    int serverSubscriptions()
+    {
+        UaReadValueIds nodes;
+        nodes.create(1);
+        UaNodeId(OpcUaId_Server_ServerDiagnostics_ServerDiagnosticsSummary_CurrentSubscriptionCount, 0)
+            .copyTo(&nodes[0].NodeId);
+        nodes[0].AttributeId = OpcUa_Attributes_Value;
+        ServiceSettings settings;
+        UaDataValues values;
+        UaDiagnosticInfos infos;
+        if (!app.live.read(settings, 0, OpcUa_TimestampsToReturn_Neither, nodes, values, infos).isGood() ||
+            values.length() != 1 || values[0].Value.Datatype != OpcUa_Types_UInt32)
+            return -1;
+        return int(values[0].Value.Value.UInt32);
+    }
+
+    qvtest::TraceRecorder lines{qvtest::TraceHook::All, UaTrace::InterfaceCall};
+    HeldPeer peer{"QV_PEER_DIAGHOLD_URL_FILE"};
+    ConnectionStates states;
+    qvtest::LiveApplication app;
+    QvelServerDiagnosticPlugin plugin;
+    std::unique_ptr<DiagnosticView> view;
+};
+
+TEST_F(ServerDiagnosticStopped, TheSubscriptionDeletedWhileTheServerStoodIsDeletedOnceItAnswers)
+{
+    view.reset(new DiagnosticView(&app));
+    ASSERT_TRUE(waitFor([&] { return view->subscriptionCountHandle != 0; }, 20000));
+    ASSERT_EQ(serverSubscriptions(), 1);
+
+    ASSERT_TRUE(peer.hold(HeldPeer::Way::StopProcess));
+    const size_t lost = [&] {
+        size_t at = 0;
+        waitFor([&] { return (at = states.seen(UaClient::ConnectionErrorApiReconnect)) != 0; }, 20000);
+        return at;
+    }();
+    ASSERT_NE(lost, 0u) << "the watchdog did not notice the stopped server";
+    // As the program tells the view: it resets, and its subscription's deletion reaches no server.
+    view->serverStatusChanged(1, QvelConnectionStatus::ConnectionInterrupted, NamespaceMap());
+    ASSERT_TRUE(waitFor([&] { return !view->diagnosticSubscription && qvtest::stepsEnded(0); }, 20000));
+
+    ASSERT_TRUE(peer.release());
+    ASSERT_TRUE(waitFor([&] { return states.seen(UaClient::Connected, lost) != 0; }, 30000));
+    lines.clear();
+    view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_TRUE(waitFor([&] { return view->subscriptionCountHandle != 0; }, 20000));
+    // The server holds the session's one subscription, the view's new one.
+    EXPECT_TRUE(waitFor([&] { return serverSubscriptions() == 1; }, 10000)) << serverSubscriptions();
+    // Three Publish answers later nothing that the session no longer knows publishes.
+    const int answers = lines.count("Received PublishResponse");
+    EXPECT_TRUE(waitFor([&] { return lines.count("Received PublishResponse") >= answers + 3; }, 20000));
+    EXPECT_FALSE(lines.contains("Server sent invalid SubscriptionId")) << lines.dump(UaTrace::Warning);
+}
 
 } // namespace
