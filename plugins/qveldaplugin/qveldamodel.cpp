@@ -587,13 +587,13 @@ QvelDaModel::SessionUse::SessionUse(SessionLink& link)
     m_session = link.session;
     // Counted under the link's lock: once the server left, no step starts on its session.
     if (m_session)
-        QvelGuiQueue::beginSessionWork();
+        m_work = QvelGuiQueue::beginSessionWork();
 }
 
 QvelDaModel::SessionUse::~SessionUse()
 {
     if (m_session)
-        QvelGuiQueue::endSessionWork();
+        QvelGuiQueue::endSessionWork(m_work);
 }
 
 QvelDaModel::ServerState& QvelDaModel::serverState(OpcUa_UInt32 serverId)

@@ -22,6 +22,7 @@
 
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/qvelflow.h>
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qvelsubscriptionrelay.h>
 
 class QvelRunningCalls;
@@ -162,6 +163,7 @@ private:
 
     private:
         UaClientSdk::UaSession* m_session = nullptr;
+        QvelGuiQueue::SessionWork m_work = 0;
     };
     // A subscription in a step's hands, made by it or to be deleted by it; settled once
     // the step deleted it or the model took it over. The destructor's hand-off deletes

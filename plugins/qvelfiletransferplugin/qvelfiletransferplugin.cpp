@@ -247,9 +247,9 @@ struct ReadJob
 struct ReadRun : QvelJob
 {
     ReadRun(std::shared_ptr<ReadJob> read, QvelCallGuard guard, std::function<void()> ended)
-        : QvelJob(true), read(std::move(read)), guard(std::move(guard)), ended(std::move(ended))
+        : QvelJob(true), read(std::move(read)), guard(std::move(guard)), ended(std::move(ended)),
+          counted(QvelGuiQueue::beginSessionWork())
     {
-        QvelGuiQueue::beginSessionWork();
     }
     ~ReadRun() override
     {
@@ -257,7 +257,7 @@ struct ReadRun : QvelJob
         if (!ran)
             read->cancel();
         QvelGuiQueue::post(guard, std::move(ended));
-        QvelGuiQueue::endSessionWork();
+        QvelGuiQueue::endSessionWork(counted);
     }
     void run() override
     {
@@ -267,6 +267,7 @@ struct ReadRun : QvelJob
     const std::shared_ptr<ReadJob> read;
     const QvelCallGuard guard;
     std::function<void()> ended;
+    const QvelGuiQueue::SessionWork counted;
     bool ran = false;
 };
 

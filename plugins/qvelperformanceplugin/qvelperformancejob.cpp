@@ -78,7 +78,7 @@ QvelPerformanceJob::~QvelPerformanceJob()
         std::lock_guard<std::mutex> hold(m_sessionLock);
         m_sessionDone = true;
         if (m_sessionHeld)
-            QvelGuiQueue::endSessionWork();
+            QvelGuiQueue::endSessionWork(m_sessionWork);
         m_sessionHeld = false;
     }
     emit sigFinished(m_results);
@@ -225,7 +225,7 @@ void QvelPerformanceJob::sessionRemoved()
     // session waits for it before it goes; nobody else does.
     std::lock_guard<std::mutex> hold(m_sessionLock);
     if (m_session && !m_sessionDone && !m_sessionHeld) {
-        QvelGuiQueue::beginSessionWork();
+        m_sessionWork = QvelGuiQueue::beginSessionWork();
         m_sessionHeld = true;
     }
 }

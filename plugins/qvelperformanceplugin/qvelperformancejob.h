@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 
+#include <quenvale/qvelguiqueue.h>
 #include <quenvale/qveljob.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uastack/opcua.h>
@@ -114,6 +115,7 @@ private:
     // After sessionRemoved the job counts as session work until its actions are gone.
     std::mutex m_sessionLock;
     bool m_sessionHeld = false; // guarded by m_sessionLock
+    QvelGuiQueue::SessionWork m_sessionWork = 0; // guarded by m_sessionLock
     bool m_sessionDone = false; // guarded by m_sessionLock
     int m_actions = 0;
     int m_mode = 2;

@@ -718,7 +718,8 @@ TEST_F(FileTransferRemoval, ACancelledReadKeepsTheSessionUntilItsCallEnds)
     EXPECT_TRUE(QvelGuiQueue::servingWorkRunning());
     app.node = nullptr;
     qvtest::removeNode(node, [&] { plugin.serverRemoved(1); });
-    EXPECT_FALSE(QvelGuiQueue::servingWorkRunning());
+    // Only the session's own end, handed to a step thread, is left.
+    EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

@@ -24,8 +24,14 @@ void assertGuiThread();
 bool servingWorkRunning();
 // Any thread: a job that uses a session off the GUI thread counts from begin to end as
 // such work, so the session's connection waits for it before the session goes.
-void beginSessionWork();
-void endSessionWork();
+using SessionWork = unsigned long long;
+SessionWork beginSessionWork();
+void endSessionWork(SessionWork work);
+// Any thread: the works begun from now on are not before the mark; the wait returns
+// once every session work begun before it has ended (the GUI thread's own waits come
+// where the disconnect has ended them, as a retired connection's end).
+SessionWork sessionWorkMark();
+void waitForSessionWorkBefore(SessionWork mark);
 
 // The check that no service call holds the window: the SDK tells of each synchronous
 // call as it starts, and one made on the thread that installed the check (the GUI

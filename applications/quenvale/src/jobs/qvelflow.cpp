@@ -175,11 +175,11 @@ unsigned QvelFlows::started() const
 
 void QvelFlows::handOff(std::function<void()> work)
 {
-    QvelGuiQueue::beginSessionWork();
-    QvelStepPool::instance().run([work = std::move(work)]() mutable {
+    const QvelGuiQueue::SessionWork counted = QvelGuiQueue::beginSessionWork();
+    QvelStepPool::instance().run([work = std::move(work), counted]() mutable {
         work();
         work = nullptr;
-        QvelGuiQueue::endSessionWork();
+        QvelGuiQueue::endSessionWork(counted);
     });
 }
 
@@ -190,12 +190,12 @@ void QvelFlow::step(std::function<void()> work, std::function<void()> done)
         return;
     const unsigned long long id = addPending(m_flow, std::move(done));
     // Counted from now: a session removed before the work begins waits for it too.
-    QvelGuiQueue::beginSessionWork();
-    QvelStepPool::instance().run([work = std::move(work), id]() mutable {
+    const QvelGuiQueue::SessionWork counted = QvelGuiQueue::beginSessionWork();
+    QvelStepPool::instance().run([work = std::move(work), id, counted]() mutable {
         work();
         work = nullptr;
         QvelGuiQueue::post(QvelCallGuard(), [id] { finishStep(id); });
-        QvelGuiQueue::endSessionWork();
+        QvelGuiQueue::endSessionWork(counted);
     });
 }
 

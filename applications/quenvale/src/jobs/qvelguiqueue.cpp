@@ -11,7 +11,9 @@
 #include <clientsdk/uasynchronouscall.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -60,6 +62,20 @@ void QvelGuiQueue::assertGuiThread()
 
 namespace {
 std::atomic<int> servingWorks{0};
+// The works running, by the order they began in.
+struct SessionWorks
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::set<QvelGuiQueue::SessionWork> running;
+    QvelGuiQueue::SessionWork next = 1;
+};
+
+SessionWorks& sessionWorks()
+{
+    static SessionWorks* works = new SessionWorks; // never destroyed: steps may outlive exit handlers
+    return *works;
+}
 } // namespace
 
 bool QvelGuiQueue::servingWorkRunning()
@@ -67,14 +83,38 @@ bool QvelGuiQueue::servingWorkRunning()
     return servingWorks.load() > 0;
 }
 
-void QvelGuiQueue::beginSessionWork()
+QvelGuiQueue::SessionWork QvelGuiQueue::beginSessionWork()
 {
+    SessionWorks& works = sessionWorks();
+    std::lock_guard<std::mutex> lock(works.mutex);
+    const SessionWork work = works.next++;
+    works.running.insert(work);
     servingWorks.fetch_add(1);
+    return work;
 }
 
-void QvelGuiQueue::endSessionWork()
+void QvelGuiQueue::endSessionWork(SessionWork work)
 {
+    SessionWorks& works = sessionWorks();
+    std::lock_guard<std::mutex> lock(works.mutex);
+    if (works.running.erase(work) == 0)
+        return;
     servingWorks.fetch_sub(1);
+    works.ended.notify_all();
+}
+
+QvelGuiQueue::SessionWork QvelGuiQueue::sessionWorkMark()
+{
+    SessionWorks& works = sessionWorks();
+    std::lock_guard<std::mutex> lock(works.mutex);
+    return works.next;
+}
+
+void QvelGuiQueue::waitForSessionWorkBefore(SessionWork mark)
+{
+    SessionWorks& works = sessionWorks();
+    std::unique_lock<std::mutex> lock(works.mutex);
+    works.ended.wait(lock, [&works, mark] { return works.running.empty() || *works.running.begin() >= mark; });
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include <quenvale/qvelloglevel.h>
 
 #include "qvelapplicationcertificate.h"
+#include <quenvale/qvelflow.h>
 #include <quenvale/qvelguiqueue.h>
 #include "qvelendpointmatch.h"
 #include "qvelfilewriter.h"
@@ -158,12 +159,14 @@ void QvelServerConnection::shutdown()
     if (m_session->isConnected() && !m_disconnecting)
         closeHeldSession();
     // A call still running on the session (the owner went during one) ends before
-    // the session goes. A stopped server's call ends with the disconnect above.
-    while (!workersDone() || QvelGuiQueue::servingWorkRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // the session goes: a stopped server's call ends with the disconnect above. A
+    // retired connection has none left.
     reapWorkers(true);
+    QvelGuiQueue::waitForSessionWorkBefore(QvelGuiQueue::sessionWorkMark());
     m_host->sessionEnding();
-    delete m_session;
+    // The session's own end (its monitor thread, the SDK's last handlers) is not the
+    // window's to wait for; nothing uses the session any more.
+    QvelFlows::handOff([session = m_session] { delete session; });
     m_session = nullptr;
 }
 

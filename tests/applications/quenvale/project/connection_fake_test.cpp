@@ -498,7 +498,8 @@ protected:
     {
         connection.reset();
         record.reset();
-        EXPECT_EQ(uafake::liveChannels(), 0u);
+        // The session itself ends on a step thread.
+        EXPECT_TRUE(qvtest::waitFor([] { return uafake::liveChannels() == 0; })) << uafake::liveChannels();
     }
     bool waitForState(QvelConnectionStatus state, int ms = 20000)
     {
@@ -640,7 +641,7 @@ TEST_F(ConnectionStateMachine, RemovedWhileConnectingItClosesWhatItStarted)
     QTimer::singleShot(20, [] { uafake::release(); });
     const int logged = owner.logged.size();
     retire();
-    EXPECT_EQ(uafake::liveChannels(), 0u);
+    EXPECT_TRUE(qvtest::waitFor([] { return uafake::liveChannels() == 0; })) << uafake::liveChannels();
     EXPECT_EQ(owner.logged.mid(logged).filter("Disconnect succeeded.").size(), 1)
         << owner.logged.mid(logged).join('|').toStdString();
     EXPECT_EQ(record->states.back(), QvelConnectionStatus::Disconnected);

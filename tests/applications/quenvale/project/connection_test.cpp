@@ -21,6 +21,11 @@
 #include <sys/socket.h>
 #include <gtest/gtest.h>
 #include <quenvale/qvelguiqueue.h>
+#include <qvtest/eventloopprobe.h>
+#include <clientsdk/uasubscription.h>
+#include <condition_variable>
+#include <mutex>
+#include "uasessionasync_p.h"
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -255,6 +260,98 @@ TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAStepHasEnded)
     ASSERT_TRUE(qvtest::waitFor([&] { return QvelProjectNodeServer::retiring() == 0; }));
     endedBeforeRemoval = workEnded;
     EXPECT_TRUE(endedBeforeRemoval);
+}
+
+// The SDK's handler of one Publish answer held at its begin until released, so a
+// session's end waits for it.
+struct HeldPublish
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false;
+    bool held = false;
+    bool released = false;
+
+    static HeldPublish& instance()
+    {
+        static HeldPublish h;
+        return h;
+    }
+    static void hook(UaClientSdk::PublishHandlerPoint point, const OpcUa_PublishResponse*)
+    {
+        HeldPublish& h = instance();
+        std::unique_lock<std::mutex> lock(h.mutex);
+        if (point != UaClientSdk::PublishHandlerPoint::Begin || !h.armed || h.held)
+            return;
+        h.held = true;
+        h.changed.notify_all();
+        h.changed.wait(lock, [&] { return h.released; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+class KeepAlives : public UaClientSdk::UaSubscriptionCallback
+{
+public:
+    void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus&) override {}
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+};
+
+// A removed server whose session's end waits for the SDK (a Publish handler still
+// running): the node goes, and the window goes on meanwhile.
+TEST_F(ServerConnection, ARemovedServerWhoseSessionsEndIsHeldLeavesTheWindowServed)
+{
+    auto* node = new QvelProjectNodeServer(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
+                                                   uniqueSession("held-end")),
+                                           window->services());
+    node->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    HeldPublish& held = HeldPublish::instance();
+    UaClientSdk::setPublishHandlerHook(&HeldPublish::hook);
+    // A subscription that answers each Publish at once, so one is held soon.
+    KeepAlives keepAlives;
+    UaClientSdk::SubscriptionSettings requested;
+    requested.publishingInterval = 50;
+    requested.maxKeepAliveCount = 1;
+    UaClientSdk::ServiceSettings settings;
+    UaClientSdk::UaSubscription* subscription = nullptr;
+    ASSERT_TRUE(node->session()
+                    ->createSubscription(settings, &keepAlives, 1, requested, OpcUa_True, &subscription)
+                    .isGood());
+    {
+        std::unique_lock<std::mutex> lock(held.mutex);
+        held.armed = true;
+        ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::seconds(20), [&] { return held.held; }));
+    }
+    // Before, the window waited in the session's deletion until the handler went on.
+    std::thread fallback([&] {
+        std::unique_lock<std::mutex> lock(held.mutex);
+        if (!held.changed.wait_for(lock, std::chrono::seconds(5), [&] { return held.released; })) {
+            held.released = true;
+            held.changed.notify_all();
+        }
+    });
+    qvtest::EventLoopProbe probe;
+    node->retire();
+    const bool gone = qvtest::waitFor([&] { return QvelProjectNodeServer::retiring() == 0; });
+    const bool stillHeld = [&] {
+        std::lock_guard<std::mutex> lock(held.mutex);
+        return !held.released;
+    }();
+    probe.finish();
+    held.release();
+    fallback.join();
+    UaClientSdk::setPublishHandlerHook(nullptr);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(stillHeld) << "the node went only once the handler went on";
+    EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms";
+    EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
 }
 
 // Type look-ups of a server that stopped answering: rows get what is known at once, a
