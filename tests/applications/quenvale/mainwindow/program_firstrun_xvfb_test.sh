@@ -16,12 +16,14 @@ new_profile "$testpki"
 pid=$!
 answer_update_question
 wait_window "$main_title" "$pid"
-# No clean exit: the process is killed.
+# The program writes the answer once the question has closed; on a busy machine the test
+# can get here first, so it waits (bounded) for the file, then kills without a clean exit.
+stored() { grep -q '^AutomaticUpdate.CheckForUpdates=' "$config/quenvale.ini"; }
+wait_until 10 "the answer in the settings file" stored \
+    || { echo "the answer was not stored when it was given" >&2; cat "$config/quenvale.ini" >&2; exit 1; }
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 pid=""
-grep -q '^AutomaticUpdate.CheckForUpdates=' "$config/quenvale.ini" \
-    || { echo "the answer was not stored when it was given" >&2; cat "$config/quenvale.ini" >&2; exit 1; }
 
 "$program" &
 pid=$!
