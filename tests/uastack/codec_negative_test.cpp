@@ -139,6 +139,15 @@ void recordLevel(OpcUa_UInt32 level, const OpcUa_CharA*, va_list)
     g_traceLevels.push_back(level);
 }
 
+std::vector<std::string> g_traceLines;
+
+void recordLine(OpcUa_UInt32, const OpcUa_CharA* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    g_traceLines.push_back(line);
+}
+
 TEST(ExtensionObjects, AKnownBodyThatDoesNotDecodeStaysBinary)
 {
     g_traceLevels.clear();
@@ -210,6 +219,96 @@ TEST(ExtensionObjects, TrailingBytesOfAKnownBodyAreSkipped)
     ASSERT_EQ(d.status, OpcUa_Good);
     EXPECT_EQ(d.consumed, 27u);
     EXPECT_EQ(value.as<OpcUa_ExtensionObject>()->Encoding, OpcUa_ExtensionObjectEncoding_EncodeableObject);
+}
+
+// Three monitored items of a DataChangeNotification, the middle one's value over a
+// limit: that value reads as an empty BadEncodingLimitsExceeded (its timestamp kept),
+// its neighbours and the fields after it as sent.
+TEST(OverLimitValues, CostOnlyTheirOwnDataValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::string variant;   // the middle item's value
+        OpcUa_UInt32 OpcUa_MessageContext::*limit;
+        OpcUa_UInt32 max;
+        const char* setting;
+    };
+    const std::string fiveInt32 = "8605000000" + repeat("07000000", 5);
+    const Case cases[] = {
+        {"array", fiveInt32, &OpcUa_MessageContext::MaxArrayLength, 4, "Stack.Serializer_MaxArrayLength"},
+        {"matrix", "c606000000" + repeat("07000000", 6) + "02000000" "02000000" "03000000",
+         &OpcUa_MessageContext::MaxArrayLength, 4, "Stack.Serializer_MaxArrayLength"},
+        {"string", "0c050000006162636465", &OpcUa_MessageContext::MaxStringLength, 4,
+         "Stack.Serializer_MaxStringLength"},
+        {"second_string_of_an_array", "8c02000000" "02000000" "6162" "06000000616263646566",
+         &OpcUa_MessageContext::MaxStringLength, 4, "Stack.Serializer_MaxStringLength"},
+        {"bytestring", "0f050000000102030405", &OpcUa_MessageContext::MaxByteStringLength, 4,
+         "Stack.Serializer_MaxByteStringLength"},
+        // An unknown structure whose body is over the byte string limit.
+        {"extension_object_body", "16" "01002a00" "01" "05000000" "0102030405",
+         &OpcUa_MessageContext::MaxByteStringLength, 4, "Stack.Serializer_MaxByteStringLength"},
+        // Variants in a Variant array: the second is over the limit, the walk goes on past it.
+        {"nested_variant", "9802000000" "0600000000" + fiveInt32, &OpcUa_MessageContext::MaxArrayLength, 4,
+         "Stack.Serializer_MaxArrayLength"},
+        {"allocation", "86" "2c010000" + repeat("00", 1200), &OpcUa_MessageContext::MaxAlloc, 1000,
+         "Stack.Serializer_MaxAlloc"},
+    };
+    const Kind k = kindByName("DataChangeNotification");
+    const auto item = [](const char* handle, const std::string& dataValue) { return std::string(handle) + dataValue; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpcUa_MessageContext ctx;
+        OpcUa_MessageContext_Initialize(&ctx);
+        ctx.*c.limit = c.max;
+        // Value and status; value, status and source timestamp; value.
+        const std::string hex = "03000000" + item("01000000", "03" "062a000000" "00000000") +
+                                item("02000000", "07" + c.variant + "00004080" "0102030405060708") +
+                                item("03000000", "01" "062b000000") + "ffffffff";
+        g_traceLines.clear();
+        g_OpcUa_P_TraceHook = recordLine;
+        OpcUa_Trace_Toggle(OpcUa_True);
+        OpcUa_Trace_ChangeTraceLevel(0x30);
+        Value value(k);
+        const Decoded d = decode(k, fromHex(hex), value.get(), &ctx);
+        g_OpcUa_P_TraceHook = nullptr;
+        OpcUa_Trace_Toggle(OpcUa_False);
+        ASSERT_EQ(d.status, OpcUa_Good);
+        EXPECT_EQ(d.consumed, hex.size() / 2);
+        const auto* n = value.as<OpcUa_DataChangeNotification>();
+        ASSERT_EQ(n->NoOfMonitoredItems, 3);
+        EXPECT_EQ(n->MonitoredItems[0].Value.Value.Value.Int32, 42);
+        EXPECT_EQ(n->MonitoredItems[2].Value.Value.Value.Int32, 43);
+        const OpcUa_DataValue& over = n->MonitoredItems[1].Value;
+        EXPECT_EQ(n->MonitoredItems[1].ClientHandle, 2u);
+        EXPECT_EQ(over.StatusCode, OpcUa_BadEncodingLimitsExceeded);
+        EXPECT_EQ(over.Value.Datatype, OpcUa_Types_Null);
+        EXPECT_EQ(over.SourceTimestamp.dwLowDateTime, 0x04030201u);
+        ASSERT_EQ(g_traceLines.size(), 1u);
+        EXPECT_NE(g_traceLines[0].find(c.setting), std::string::npos) << g_traceLines[0];
+    }
+}
+
+// What is not a value's own fault still fails the message: bytes that do not make
+// the value, and a nesting too deep to walk.
+TEST(OverLimitValues, AValueThatDoesNotEndStillFailsTheMessage)
+{
+    const Kind k = kindByName("DataValue");
+    OpcUa_MessageContext ctx;
+    OpcUa_MessageContext_Initialize(&ctx);
+    ctx.MaxArrayLength = 4;
+    // Five Int32 promised, two there.
+    Value value(k);
+    EXPECT_EQ(decode(k, fromHex("01" "8605000000" "0700000007000000"), value.get(), &ctx).status,
+              OpcUa_BadEncodingLimitsExceeded);
+    Value deep(k);
+    EXPECT_EQ(decode(k, fromHex("01" + nestedVariants(101)), deep.get()).status, OpcUa_BadEncodingLimitsExceeded);
+    // A matrix whose dimensions do not make its elements.
+    Value matrix(k);
+    EXPECT_EQ(decode(k, fromHex("01" "c605000000" + repeat("07000000", 5) + "02000000" "02000000" "03000000"),
+                     matrix.get(), &ctx)
+                  .status,
+              OpcUa_BadEncodingLimitsExceeded);
 }
 
 TEST(Decoder, TheFirstFailureSticks)

@@ -559,6 +559,30 @@ BinaryReader::BinaryReader(const CodecContext& ctx, const unsigned char* data, s
 {
 }
 
+namespace {
+
+// The setting of the configuration each limit comes from, as the trace names it.
+const char* limitSetting(int limit)
+{
+    static const char* const kNames[] = {
+        "Stack.Serializer_MaxArrayLength", "Stack.Serializer_MaxStringLength",
+        "Stack.Serializer_MaxByteStringLength", "Stack.Serializer_MaxAlloc",
+        "the allocation budget of the message", "the nesting depth"};
+    return kNames[limit];
+}
+
+} // namespace
+
+BinaryReader::~BinaryReader()
+{
+    if (m_steppedOver > 0)
+        OpcUa_Trace_Imp(OPCUA_TRACE_LEVEL_WARNING,
+                        "%u value(s) read as BadEncodingLimitsExceeded, the rest of the message decoded: the first "
+                        "exceeds %s (%llu) with %llu\n",
+                        m_steppedOver, limitSetting(int(m_first.limit)), static_cast<unsigned long long>(m_first.max),
+                        static_cast<unsigned long long>(m_first.asked));
+}
+
 void BinaryReader::fail(OpcUa_StatusCode status)
 {
     if (OpcUa_IsGood(m_status))
@@ -566,12 +590,29 @@ void BinaryReader::fail(OpcUa_StatusCode status)
     m_cur = m_end;   // nothing more is read from a desynchronised stream
 }
 
+void BinaryReader::failLimit(Limit limit, OpcUa_UInt64 asked)
+{
+    if (OpcUa_IsGood(m_status)) {
+        OpcUa_UInt64 max = 0;
+        switch (limit) {
+        case Limit::ArrayLength: max = m_ctx.MaxArrayLength; break;
+        case Limit::StringLength: max = m_ctx.MaxStringLength; break;
+        case Limit::ByteStringLength: max = m_ctx.MaxByteStringLength; break;
+        case Limit::Alloc: max = m_ctx.MaxAlloc; break;
+        case Limit::MessageBudget: max = OpcUa_UInt64(*m_budget); break;
+        case Limit::Depth: max = m_ctx.MaxRecursionDepth; break;
+        }
+        m_exceeded = {limit, max, asked};
+    }
+    fail(OpcUa_BadEncodingLimitsExceeded);
+}
+
 void* BinaryReader::allocate(size_t bytes)
 {
     if (OpcUa_IsBad(m_status))
         return nullptr;
     if (bytes > m_ctx.MaxAlloc || OpcUa_Int64(bytes) > *m_budget) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
+        failLimit(bytes > m_ctx.MaxAlloc ? Limit::Alloc : Limit::MessageBudget, bytes);
         return nullptr;
     }
     *m_budget -= OpcUa_Int64(bytes);
@@ -588,7 +629,7 @@ bool BinaryReader::checkCount(OpcUa_Int32 count, size_t minElementSize)
         return false;
     }
     if (count > 0 && OpcUa_UInt32(count) > m_ctx.MaxArrayLength) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
+        failLimit(Limit::ArrayLength, OpcUa_UInt64(count));
         return false;
     }
     if (count > 0 && size_t(count) > remaining() / minElementSize) {
@@ -608,7 +649,7 @@ void BinaryReader::readString(OpcUa_String* s)
         return;
     }
     if (OpcUa_UInt32(length) > m_ctx.MaxStringLength) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
+        failLimit(Limit::StringLength, OpcUa_UInt64(length));
         return;
     }
     if (size_t(length) > remaining()) {
@@ -628,7 +669,7 @@ void BinaryReader::readString(OpcUa_String* s)
     s->flags = OPCUA_STRING_FLAG_OWNED;
 }
 
-void BinaryReader::readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit)
+void BinaryReader::readByteString(OpcUa_ByteString* b, bool xml)
 {
     const OpcUa_Int32 length = readScalar<OpcUa_Int32>();
     if (OpcUa_IsBad(m_status))
@@ -637,8 +678,8 @@ void BinaryReader::readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit)
         fail(OpcUa_BadDecodingError);
         return;
     }
-    if (length > 0 && OpcUa_UInt32(length) > limit) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
+    if (length > 0 && OpcUa_UInt32(length) > (xml ? m_ctx.MaxStringLength : m_ctx.MaxByteStringLength)) {
+        failLimit(xml ? Limit::StringLength : Limit::ByteStringLength, OpcUa_UInt64(length));
         return;
     }
     if (length > 0 && size_t(length) > remaining()) {
@@ -704,7 +745,7 @@ void BinaryReader::readNodeId(OpcUa_NodeId* id, bool expanded, OpcUa_Byte* flags
     case 0x05:
         id->NamespaceIndex = readScalar<OpcUa_UInt16>();
         id->IdentifierType = 3;
-        readByteString(&id->Identifier.ByteString, m_ctx.MaxByteStringLength);
+        readByteString(&id->Identifier.ByteString, false);
         break;
     default: fail(OpcUa_BadDecodingError); break;
     }
@@ -743,7 +784,7 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
     }
     if (encoding == 2) {
         e->Encoding = OpcUa_ExtensionObjectEncoding_Xml;
-        readByteString(&e->Body.Xml, m_ctx.MaxStringLength);
+        readByteString(&e->Body.Xml, true);
         e->BodySize = e->Body.Xml.Length > 0 ? e->Body.Xml.Length : 0;
         return;
     }
@@ -763,7 +804,7 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
         return;
     }
     if (length > 0 && OpcUa_UInt32(length) > m_ctx.MaxByteStringLength) {
-        fail(OpcUa_BadEncodingLimitsExceeded);
+        failLimit(Limit::ByteStringLength, OpcUa_UInt64(length));
         return;
     }
     if (type && length >= 0) {
@@ -800,7 +841,7 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
         m_cur = lengthAt;
     }
     e->Encoding = OpcUa_ExtensionObjectEncoding_Binary;
-    readByteString(&e->Body.Binary, m_ctx.MaxByteStringLength);
+    readByteString(&e->Body.Binary, false);
     e->BodySize = length > 0 ? length : 0;
 }
 
@@ -814,10 +855,18 @@ void BinaryReader::readDataValue(OpcUa_DataValue* dv)
         d.dwLowDateTime = OpcUa_UInt32(t);
         d.dwHighDateTime = OpcUa_UInt32(t >> 32);
     };
-    if (mask & 0x01)
+    bool steppedOver = false;
+    if (mask & 0x01) {
+        const unsigned char* at = m_cur;
+        const OpcUa_Int64 budget = *m_budget;
         readVariant(&dv->Value);
+        if (m_status == OpcUa_BadEncodingLimitsExceeded)
+            steppedOver = stepOverValue(at, budget, &dv->Value);
+    }
     if (mask & 0x02)
         dv->StatusCode = readScalar<OpcUa_UInt32>();
+    if (steppedOver)
+        dv->StatusCode = OpcUa_BadEncodingLimitsExceeded;   // the value is not what the server sent
     if (mask & 0x04)
         readTime(dv->SourceTimestamp);
     if (mask & 0x10)
@@ -934,9 +983,9 @@ void BinaryReader::readOtherValue(OpcUa_Byte kind, void* v)
         break;
     }
     case OpcUa_Types_ByteString:
-        readByteString(static_cast<OpcUa_ByteString*>(v), m_ctx.MaxByteStringLength);
+        readByteString(static_cast<OpcUa_ByteString*>(v), false);
         break;
-    case OpcUa_Types_XmlElement: readByteString(static_cast<OpcUa_ByteString*>(v), m_ctx.MaxStringLength); break;
+    case OpcUa_Types_XmlElement: readByteString(static_cast<OpcUa_ByteString*>(v), true); break;
     case OpcUa_Types_ExpandedNodeId: readExpandedNodeId(static_cast<OpcUa_ExpandedNodeId*>(v)); break;
     case OpcUa_Types_QualifiedName: {
         auto* q = static_cast<OpcUa_QualifiedName*>(v);
@@ -1020,6 +1069,199 @@ void BinaryReader::readStruct(const OpcUa_EncodeableType* type, void* object)
     if (!enter())
         return;
     readFields(type, object);
+    --m_depth;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stepping over a value
+
+bool BinaryReader::stepOverValue(const unsigned char* at, OpcUa_Int64 budget, OpcUa_Variant* v)
+{
+    // The nesting depth bounds the stack: a value too deep is not walked again.
+    if (m_exceeded.limit == Limit::Depth)
+        return false;
+    const Exceeded exceeded = m_exceeded;
+    OpcUa_Variant_Clear(v);
+    *m_budget = budget;   // what it allocated is freed again
+    m_status = OpcUa_Good;
+    m_cur = at;
+    skipVariant();
+    if (OpcUa_IsBad(m_status)) {
+        m_status = OpcUa_BadEncodingLimitsExceeded;
+        m_exceeded = exceeded;
+        m_cur = m_end;
+        return false;
+    }
+    if (m_steppedOver++ == 0)
+        m_first = exceeded;
+    return true;
+}
+
+void BinaryReader::skipBytes(size_t n)
+{
+    if (remaining() < n)
+        fail(OpcUa_BadDecodingError);
+    else
+        m_cur += n;
+}
+
+void BinaryReader::skipLength()
+{
+    const OpcUa_Int32 length = readScalar<OpcUa_Int32>();
+    if (OpcUa_IsBad(m_status))
+        return;
+    if (length < -1)
+        fail(OpcUa_BadDecodingError);
+    else if (length > 0)
+        skipBytes(size_t(length));
+}
+
+void BinaryReader::skipNodeId(bool expanded)
+{
+    const OpcUa_Byte flags = readScalar<OpcUa_Byte>();
+    if (OpcUa_IsBad(m_status))
+        return;
+    if (!expanded && (flags & 0xC0)) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    switch (flags & 0x3F) {
+    case 0x00: skipBytes(1); break;
+    case 0x01: skipBytes(3); break;
+    case 0x02: skipBytes(6); break;
+    case 0x03:
+    case 0x05:
+        skipBytes(2);
+        skipLength();
+        break;
+    case 0x04: skipBytes(18); break;
+    default: fail(OpcUa_BadDecodingError); return;
+    }
+    if (flags & 0x80)
+        skipLength();
+    if (flags & 0x40)
+        skipBytes(4);
+}
+
+void BinaryReader::skipValue(OpcUa_Byte kind)
+{
+    const size_t fixed = fixedWireSize(kind);
+    if (fixed) {
+        skipBytes(fixed);
+        return;
+    }
+    switch (kind) {
+    case OpcUa_Types_Guid: skipBytes(16); break;
+    case OpcUa_Types_String:
+    case OpcUa_Types_ByteString:
+    case OpcUa_Types_XmlElement: skipLength(); break;
+    case OpcUa_Types_NodeId: skipNodeId(false); break;
+    case OpcUa_Types_ExpandedNodeId: skipNodeId(true); break;
+    case OpcUa_Types_QualifiedName:
+        skipBytes(2);
+        skipLength();
+        break;
+    case OpcUa_Types_LocalizedText: {
+        const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+        if (mask & 0x01)
+            skipLength();
+        if (mask & 0x02)
+            skipLength();
+        break;
+    }
+    case OpcUa_Types_ExtensionObject: {
+        skipNodeId(false);
+        const OpcUa_Byte encoding = readScalar<OpcUa_Byte>();
+        if (OpcUa_IsBad(m_status) || encoding == 0)
+            break;
+        if (encoding > 2)
+            fail(OpcUa_BadDecodingError);
+        else
+            skipLength();   // the body is bytes to a reader that steps over it
+        break;
+    }
+    case OpcUa_Types_DataValue: skipDataValue(); break;
+    case OpcUa_Types_Variant: skipVariant(); break;
+    case OpcUa_Types_DiagnosticInfo: skipDiagnosticInfo(); break;
+    default: fail(OpcUa_BadDecodingError); break;
+    }
+}
+
+void BinaryReader::skipVariant()
+{
+    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    if (OpcUa_IsBad(m_status) || mask == 0)
+        return;
+    const OpcUa_Byte kind = mask & 0x3F;
+    if (kind == 0 || kind > OpcUa_Types_DiagnosticInfo || (mask & 0xC0) == 0x40) {
+        fail(OpcUa_BadDecodingError);
+        return;
+    }
+    if (!enter())
+        return;
+    if (!(mask & 0x80)) {
+        if (kind == OpcUa_Types_Variant)
+            fail(OpcUa_BadDecodingError);
+        else
+            skipValue(kind);
+        --m_depth;
+        return;
+    }
+    const OpcUa_Int32 count = readScalar<OpcUa_Int32>();
+    if (OpcUa_IsGood(m_status) && (count < -1 || (count > 0 && size_t(count) > remaining() / minWireSize(kind))))
+        fail(OpcUa_BadDecodingError);
+    const size_t fixed = isBlittable(kind) || kind == OpcUa_Types_Boolean ? fixedWireSize(kind) : 0;
+    if (fixed)
+        skipBytes(count > 0 ? fixed * size_t(count) : 0);
+    for (OpcUa_Int32 i = 0; !fixed && i < count && OpcUa_IsGood(m_status); ++i)
+        skipValue(kind);
+    if ((mask & 0x40) && OpcUa_IsGood(m_status)) {
+        // The dimensions must make the element count, as when reading.
+        const OpcUa_Int32 n = readScalar<OpcUa_Int32>();
+        if (OpcUa_IsGood(m_status) && (n < -1 || (n > 0 && size_t(n) > remaining() / 4)))
+            fail(OpcUa_BadDecodingError);
+        const OpcUa_UInt64 elements = count > 0 ? OpcUa_UInt64(count) : 0;
+        OpcUa_UInt64 product = 1;   // stops growing past elements: at most 2^62
+        bool zero = false;
+        for (OpcUa_Int32 i = 0; i < n && OpcUa_IsGood(m_status); ++i) {
+            const OpcUa_Int32 d = readScalar<OpcUa_Int32>();
+            if (d < 0)
+                fail(OpcUa_BadDecodingError);
+            else if (d == 0)
+                zero = true;
+            else if (product <= elements)
+                product *= OpcUa_UInt64(d);
+        }
+        if (OpcUa_IsGood(m_status) && n > 0 && (zero ? 0 : product) != elements)
+            fail(OpcUa_BadDecodingError);
+    }
+    --m_depth;
+}
+
+void BinaryReader::skipDataValue()
+{
+    if (!enter())
+        return;
+    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    if (mask & 0x01)
+        skipVariant();
+    skipBytes(((mask & 0x02) ? 4 : 0) + ((mask & 0x04) ? 8 : 0) + ((mask & 0x10) ? 2 : 0) + ((mask & 0x08) ? 8 : 0)
+              + ((mask & 0x20) ? 2 : 0));
+    --m_depth;
+}
+
+void BinaryReader::skipDiagnosticInfo()
+{
+    if (!enter())
+        return;
+    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    skipBytes(((mask & 0x01) ? 4 : 0) + ((mask & 0x02) ? 4 : 0) + ((mask & 0x08) ? 4 : 0) + ((mask & 0x04) ? 4 : 0));
+    if (mask & 0x10)
+        skipLength();
+    if (mask & 0x20)
+        skipBytes(4);
+    if ((mask & 0x40) && OpcUa_IsGood(m_status))
+        skipDiagnosticInfo();
     --m_depth;
 }
 

@@ -268,6 +268,10 @@ class BinaryReader
 public:
     // budget: bytes the decoding may still allocate (shared by nested readers).
     BinaryReader(const CodecContext& ctx, const unsigned char* data, size_t length, OpcUa_Int64* budget);
+    // Traces the values it read as BadEncodingLimitsExceeded, if any.
+    ~BinaryReader();
+    BinaryReader(const BinaryReader&) = delete;
+    BinaryReader& operator=(const BinaryReader&) = delete;
 
     OpcUa_StatusCode status() const { return m_status; }
     const unsigned char* position() const { return m_cur; }
@@ -329,12 +333,17 @@ private:
     // One level deeper unless at the limit; inline, as every nested value passes here.
     bool enter()
     {
-        return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (fail(OpcUa_BadEncodingLimitsExceeded), false);
+        return m_depth < m_ctx.MaxRecursionDepth ? (++m_depth, true) : (failLimit(Limit::Depth, m_depth), false);
     }
+    // The limits a value can exceed; the setting behind each names it in the trace.
+    enum class Limit { ArrayLength, StringLength, ByteStringLength, Alloc, MessageBudget, Depth };
+    // BadEncodingLimitsExceeded, remembering which limit the input asked beyond.
+    void failLimit(Limit limit, OpcUa_UInt64 asked);
     void readString(OpcUa_String* s);
     // The kinds the inline readValue leaves out.
     void readOtherValue(OpcUa_Byte kind, void* target);
-    void readByteString(OpcUa_ByteString* b, OpcUa_UInt32 limit);
+    // xml: an XmlElement or XML body, bounded by the string length limit.
+    void readByteString(OpcUa_ByteString* b, bool xml);
     void readExpandedNodeId(OpcUa_ExpandedNodeId* id);
     void readExtensionObject(OpcUa_ExtensionObject* e);
     void readDataValue(OpcUa_DataValue* dv);
@@ -342,6 +351,20 @@ private:
     void readDiagnosticInfo(OpcUa_DiagnosticInfo* d);
     void readLocalizedText(OpcUa_LocalizedText* t);
     bool checkCount(OpcUa_Int32 count, size_t minElementSize);
+    // A DataValue's Variant that failed over a limit other than the depth, read
+    // again from `at` only to step over it: it costs its own DataValue (empty,
+    // BadEncodingLimitsExceeded), not the message. False when its bytes do not
+    // even make a Variant; the limit's failure stands then.
+    bool stepOverValue(const unsigned char* at, OpcUa_Int64 budget, OpcUa_Variant* v);
+    // The wire forms walked without allocating: bounds, counts against the bytes
+    // left and the depth are checked as when reading; the size limits are not.
+    void skipBytes(size_t n);
+    void skipLength();   // String, ByteString, XmlElement
+    void skipNodeId(bool expanded);
+    void skipValue(OpcUa_Byte kind);
+    void skipVariant();
+    void skipDataValue();
+    void skipDiagnosticInfo();
 
     const CodecContext& m_ctx;
     const unsigned char* m_cur;
@@ -349,6 +372,17 @@ private:
     OpcUa_Int64* m_budget;
     OpcUa_UInt32 m_depth = 0;
     OpcUa_StatusCode m_status = OpcUa_Good;
+    // A limit, its value and what the input asked for: the latest exceeded, and
+    // the first of the values stepped over, for the trace.
+    struct Exceeded
+    {
+        Limit limit;
+        OpcUa_UInt64 max;
+        OpcUa_UInt64 asked;
+    };
+    Exceeded m_exceeded{Limit::Depth, 0, 0};
+    Exceeded m_first{Limit::Depth, 0, 0};
+    OpcUa_UInt32 m_steppedOver = 0;
 };
 
 // A whole message, its encoding id then its body, written over the memory

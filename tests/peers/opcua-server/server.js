@@ -122,6 +122,7 @@ const OPTIONS = [
     ["--max-nodes-per-read", "maxNodesPerRead", "int", "N: publish MaxNodesPerRead N"],
     ["--max-nodes-per-browse", "maxNodesPerBrowse", "int", "N: publish MaxNodesPerBrowse N"],
     ["--big-value-bytes", "bigValueBytes", "int", "N: s=Demo.Big, a ByteString of N bytes"],
+    ["--big-array", "bigArray", "int", "N: s=Demo.BigArray, N Doubles that change with s=Demo.Counter"],
     ["--operation-limits", "operationLimits", "int", "N: at most N nodes per read, write, translate and (un)register"],
     ["--history-values", "historyValues", "int", "N: s=Demo.History, a historizing Double with N values"],
     ["--history-nodes", "historyNodes", "flag", "historizing variables with their \"HA Configuration\" objects"],
@@ -361,9 +362,25 @@ function addDemo(server, opts) {
         dataType: "UInt32", accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
         value: new Variant({ dataType: DataType.UInt32, value: 0 }),
     });
+    // --big-array N: an array beyond a client's decoding limits that changes on the
+    // counter's tick, so every message that carries the counter carries it too. It
+    // takes turns between two arrays made once: a new one each tick cost the server a
+    // core at 8e6 elements.
+    const bigArrays = opts.bigArray > 0
+        ? [new Float64Array(opts.bigArray), new Float64Array(opts.bigArray).fill(1)] : null;
+    const bigArray = bigArrays && ns.addVariable({
+        componentOf: demo, browseName: "BigArray", nodeId: "s=Demo.BigArray",
+        dataType: "Double", valueRank: 1, arrayDimensions: [opts.bigArray],
+        accessLevel: "CurrentRead", userAccessLevel: "CurrentRead",
+        value: new Variant({ dataType: DataType.Double, arrayType: VariantArrayType.Array, value: bigArrays[0] }),
+    });
     whileInUse(server, () => {
         counter = (counter + 1) >>> 0;
         changing.setValueFromSource(new Variant({ dataType: DataType.UInt32, value: counter }));
+        if (bigArray) {
+            bigArray.setValueFromSource(new Variant({
+                dataType: DataType.Double, arrayType: VariantArrayType.Array, value: bigArrays[counter & 1] }));
+        }
     }, 100);
 
     // Add(a, b) -> (sum, text of the sum)
