@@ -90,6 +90,14 @@ bool isBad(OpcUa_StatusCode status)
     return (status & 0x80000000u) != 0;
 }
 
+// A subscription status saying its notifications do not reach the client (too large to
+// send, or not decodable here): the subscription stays, a new one would fare no better.
+bool undelivered(OpcUa_StatusCode status)
+{
+    return status == OpcUa_BadTcpMessageTooLarge || status == OpcUa_BadResponseTooLarge ||
+           status == OpcUa_BadEncodingLimitsExceeded || status == OpcUa_BadDecodingError;
+}
+
 QString nodeIdText(const UaNodeId& nodeId)
 {
     static const char* const kinds[] = {"Numeric", "String", "Guid", "Opaque"};
@@ -482,7 +490,9 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
             // Offline, a row's own Good is no current value: it shows the connection's state.
             if (item.connectionStatus == 0 && isGood(dataValue.statusCode()))
                 return utf8(UaStatusCode(badServerNotConnected).toString());
-            return utf8(UaStatusCode(unreachable ? badCommunicationError : dataValue.statusCode()).toString());
+            // A subscription whose notifications do not arrive says why.
+            const OpcUa_StatusCode reason = undelivered(status) ? status : badCommunicationError;
+            return utf8(UaStatusCode(unreachable ? reason : dataValue.statusCode()).toString());
         }
         default: return QVariant();
         }
@@ -2018,7 +2028,12 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
             serverId = int(entry.first);
             break;
         }
-    if (status.isBad() && serverId >= 0) {
+    // Its messages do not reach us, or do again: the subscription stays, its rows say so.
+    const bool kept = serverId >= 0 && (undelivered(code) || (status.isGood() &&
+                                                              undelivered(m_subscriptions[OpcUa_UInt32(serverId)].status)));
+    if (kept) {
+        m_subscriptions[OpcUa_UInt32(serverId)].status = code;
+    } else if (status.isBad() && serverId >= 0) {
         QvelDaServerSubscription& entry = m_subscriptions[OpcUa_UInt32(serverId)];
         old = entry.subscription;
         entry.status = code;
@@ -2027,7 +2042,9 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
     }
     QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Status of subscription %1 changed to %2").arg(clientSubscriptionHandle).arg(statusText(code)),
                       serverId);
-    if (!status.isBad() || serverId < 0)
+    if (kept)
+        markRows(OpcUa_UInt32(serverId));
+    if (kept || !status.isBad() || serverId < 0)
         return;
     // The service calls run in steps beside the window, so a slow server does not stop the
     // window; the rows change when their answers are back here.

@@ -127,6 +127,10 @@ public:
                          OpcUa_UInt32 activationsEndedWhenSent = 0xFFFFFFFFu);
     // On the stack's thread: queues a data response on its subscription.
     void enqueuePublishResponse(OpcUa_PublishResponse* response);
+    // On a pool thread, without m_mutex, before publishCallback: a good response is
+    // heard from its subscription; a failure saying a notification message could not
+    // reach the client is told to the subscriptions unheard past their keep-alive.
+    void notePublishAnswer(const OpcUa_PublishResponse* response);
     // After a re-activation, without m_mutex: fetches each subscription's messages
     // after its last one and gives up those the server no longer knows.
     void doRepublishAfterReconnect();

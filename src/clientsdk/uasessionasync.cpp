@@ -397,6 +397,7 @@ void CallbackJob::execute()
         dispatch<OpcUa_PublishResponse>(
             *this, OpcUa_PublishResponse_Initialize,
             [&](OpcUa_PublishResponse* r) {
+                d->notePublishAnswer(r);
                 // Taken over by its subscription's queue, which frees it in its turn.
                 if (d->publishCallback(r, acknowledgements, publishActivation) && r == response)
                     response = nullptr;

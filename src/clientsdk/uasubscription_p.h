@@ -6,6 +6,7 @@
 #include <clientsdk/uasubscription.h>
 
 #include <uabase/referencecounter.h>
+#include <uabase/uadatetime.h>
 #include <uabase/uamutex.h>
 #include <uabase/uathreadpool.h>
 
@@ -57,6 +58,10 @@ public:
     OpcUa_Byte m_priority = 0;
     // 0 until the first data message arrived.
     OpcUa_UInt32 m_lastSequenceNumber = 0;
+    // When a response of its own came last (or it was registered), and the status
+    // told while its messages did not arrive (Good: none).
+    UaDateTime m_lastHeard;
+    OpcUa_StatusCode m_undeliveredStatus = OpcUa_Good;
     bool m_isValid = true;
     bool m_publishingEnabled = true;
     // Service calls, asynchronous calls and application callbacks running for

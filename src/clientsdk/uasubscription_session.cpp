@@ -4,6 +4,7 @@
 #include <clientsdk/uasession.h>
 
 #include <clientsdk/libt.h>
+#include <clientsdk/uaclock.h>
 #include <clientsdk/uasubscription.h>
 
 #include "uasession_frame_p.h"
@@ -112,6 +113,7 @@ void UaSessionPrivate::registerSubscription(UaSubscription* subscription)
     {
         UaMutexGuard subscriptionGuard(&s->m_mutex);
         id = s->m_subscriptionId;
+        s->m_lastHeard = UaClock::current()->now();
     }
     s->addRef();
     m_publish.add(id, s, subscription);

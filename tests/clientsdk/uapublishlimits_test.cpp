@@ -141,5 +141,21 @@ TEST_F(PublishLimitsTest, AnArrayOverTheLengthLimitCostsOnlyItsOwnItem)
     EXPECT_TRUE(m_recorder.m_subscriptionStatuses.empty());
 }
 
-} // namespace
+// 64 MB is over the message size the client announced: the server refuses every such
+// Publish answer (BadTcpMessageTooLarge), which names no subscription. The one that
+// goes unheard past its keep-alive is told so, once, instead of waiting silently.
+TEST_F(PublishLimitsTest, ASubscriptionWhoseMessagesCannotComeIsToldWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(subscribe("QV_PEER_HUGEARRAY_URL_FILE"));
+    ASSERT_TRUE(m_recorder.waitUntil([&] { return !m_recorder.m_subscriptionStatuses.empty(); }))
+        << m_lines.dump();
+    // More failures come; the subscription heard it once.
+    const char* failed = "Error: Publish failed [status=0x80800000]";
+    ASSERT_TRUE(m_lines.waitForCount(failed, m_lines.count(failed) + 2, 30000));
+    std::lock_guard<std::mutex> lock(m_recorder.m_mutex);
+    EXPECT_EQ(m_recorder.m_subscriptionStatuses, std::vector<OpcUa_StatusCode>{OpcUa_BadTcpMessageTooLarge});
+    EXPECT_TRUE(m_recorder.m_counter.empty());
+    EXPECT_EQ(m_lines.count("its notifications do not reach the client"), 1);
+}
 
+} // namespace

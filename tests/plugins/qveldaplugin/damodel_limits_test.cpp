@@ -101,4 +101,18 @@ TEST_F(DaModelLimits, AnArrayOverTheLengthLimitShowsItsStatusBesideALiveCounter)
     EXPECT_EQ(text(0, 8), QStringLiteral("Good"));
 }
 
+// A 64 MB array is over the message size: no message of the subscription arrives, the
+// counter's neither. The rows say why instead of waiting, and the subscription stays.
+TEST_F(DaModelLimits, RowsWhoseMessagesCannotComeSayWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(monitor("QV_PEER_HUGEARRAY_URL_FILE"));
+    const UaClientSdk::UaSubscription* subscription = model->serverSubscription(1).subscription;
+    ASSERT_NE(subscription, nullptr);
+    const QString why = QStringLiteral("BadTcpMessageTooLarge");
+    EXPECT_TRUE(waitFor([&] { return text(0, 8) == why && text(1, 8) == why; }, 20000))
+        << text(0, 8).toStdString() << ", " << text(1, 8).toStdString();
+    EXPECT_EQ(model->serverSubscription(1).subscription, subscription);
+    EXPECT_EQ(model->serverSubscription(1).status, OpcUa_BadTcpMessageTooLarge);
+}
+
 } // namespace

@@ -66,6 +66,17 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return find(part); });
     }
+    // The same for at least n such lines.
+    bool waitForCount(const std::string& part, int n, int ms = 5000)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+            int found = 0;
+            for (const Line& line : m_lines)
+                found += line.text.find(part) != std::string::npos ? 1 : 0;
+            return found >= n;
+        });
+    }
     // The level of the first line containing `part`; 0 when there is none.
     OpcUa_Int32 levelOf(const std::string& part)
     {
