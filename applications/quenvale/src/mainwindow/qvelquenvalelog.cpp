@@ -31,6 +31,9 @@ QWidget* QvelQuenvale::createLogPanel()
     d->logView->setAlternatingRowColors(true);
     d->logView->setAutoScroll(false);
     d->logView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every entry is one line: a new one into a full log then measures one row, not all
+    // 1000 again (240 ms an entry, a failing Publish's say every second).
+    d->logView->setUniformRowHeights(true);
     connect(d->actionClearLog, &QAction::triggered, d->logModel, &QvelLogModel::sltClear);
     // The time column fits a wide date and time; a saved header state replaces this.
     const QString widest = d->logModel->timeText(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59, 999)));

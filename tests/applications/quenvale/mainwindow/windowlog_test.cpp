@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <uabase/uatrace.h>
@@ -267,5 +269,48 @@ TEST_F(WindowLog, TimestampColumnShowsTheWholeTime)
         const QTreeView* view = QvelQuenvalePrivate::get(w)->logView;
         EXPECT_GT(view->header()->sectionSize(0), view->fontMetrics().horizontalAdvance(text))
             << text.toStdString();
+    });
+}
+
+namespace {
+
+// The view's own delegate, counting the rows it is asked to measure.
+class CountingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
+} // namespace
+
+// A full log (its 1000 rows, as after a while of errors) takes each new entry, a
+// Publish failure's say, without measuring every row again: that cost the window
+// 100 ms and more per entry.
+TEST_F(WindowLog, AnEntryIntoAFullLogMeasuresNoRowsButWhatItShows)
+{
+    withWindow([&](QvelQuenvale* w) {
+        QTreeView* view = QvelQuenvalePrivate::get(w)->logView;
+        auto* counting = new CountingDelegate(view);
+        view->setItemDelegate(counting);
+        for (int i = 0; i < 1100; ++i)
+            QvelQuenvale::log(100, QString("Error: Publish failed [status=0x80800000] %1").arg(i), -1, "General");
+        tick(w);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->logModel()->rowCount(), 1000);
+        QElapsedTimer clock;
+        clock.start();
+        counting->measured = 0;
+        for (int i = 0; i < 10; ++i) {
+            QvelQuenvale::log(100, QString("Error: Publish failed [status=0x80800000] more %1").arg(i), -1, "General");
+            tick(w);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_LT(counting->measured, 10 * 100) << clock.elapsed() << " ms for 10 entries";
     });
 }
