@@ -1218,6 +1218,9 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
                 QvelAttributePlugin::log(app, QvelLogLevel::Error,
                                          tr("Write failed [ret = %1].").arg(utf8(write->status.toString())),
                                          serverId, source);
+                const OpcUa_StatusCode code = write->status.statusCode();
+                if (code == OpcUa_BadTimeout || code == OpcUa_BadRequestTimeout)
+                    emit writeUnanswered(OpcUa_UInt32(serverId), nodeId);
             }
         });
     return true;

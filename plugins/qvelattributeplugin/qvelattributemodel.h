@@ -77,6 +77,8 @@ public:
 signals:
     // A value of the node was written; the node's rows are stale.
     void nodeWritten(OpcUa_UInt32 serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass);
+    // A write's answer did not come in time: the server may have carried it out.
+    void writeUnanswered(OpcUa_UInt32 serverId, const UaNodeId& nodeId);
 
 public slots:
     // Replaces the tree by one read result; takes over values (count entries).

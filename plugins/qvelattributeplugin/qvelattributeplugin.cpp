@@ -9,6 +9,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <clientsdk/uasession.h>
+#include <memory>
+
 #include "qvelattributemodel.h"
 #include <quenvale/qvelcustomnodeiddialog.h>
 #include <quenvale/qvelicon.h>
@@ -86,16 +89,20 @@ void QvelAttributePlugin::initialize(QvelApplicationInterface* app)
             &QvelAttributePlugin::sltShowInAddressSpaceTriggered);
     connect(m_actCustomNodeId, &QAction::triggered, this, &QvelAttributePlugin::sltSetCustomNodeIdTriggered);
     connect(this, &QvelAttributePlugin::sigClear, m_model, &QvelAttributeModel::clear);
-    // A written value is read back with the rest of its node.
+    // A written value is read back with the rest of its node, while that node is the
+    // current one: another may have been chosen while the write waited.
     connect(m_model, &QvelAttributeModel::nodeWritten, this,
-            [this](OpcUa_UInt32 serverId, const UaNodeId& nodeId, OpcUa_NodeClass nodeClass) {
-                currentNodeChanged(serverId, nodeId, nodeClass, UaNodeId());
+            [this](OpcUa_UInt32 serverId, const UaNodeId& nodeId, OpcUa_NodeClass) {
+                serverAnswered(qint32(serverId), nodeId);
             });
+    connect(m_model, &QvelAttributeModel::writeUnanswered, this,
+            [this](OpcUa_UInt32 serverId, const UaNodeId& nodeId) { writeUnanswered(qint32(serverId), nodeId); });
 }
 
 void QvelAttributePlugin::cleanup()
 {
     m_flows.cancel();
+    m_probes.cancel();
     // Jobs hand over without waiting for this thread, so the worker finishes on its own.
     delete m_pool;
     m_pool = nullptr;
@@ -114,10 +121,72 @@ void QvelAttributePlugin::read()
                                        m_model->resultSlot(), true));
 }
 
+bool QvelAttributePlugin::isCurrent(qint32 serverId, const UaNodeId& nodeId) const
+{
+    return serverId != -1 && serverId == m_chosenServerId && nodeId == m_nodeId;
+}
+
+void QvelAttributePlugin::serverAnswered(qint32 serverId, const UaNodeId& written)
+{
+    QList<UaNodeId> stale = m_unanswered.take(serverId);
+    if (!written.isNull())
+        stale.append(written);
+    for (const UaNodeId& nodeId : stale) {
+        if (isCurrent(serverId, nodeId)) {
+            currentNodeChanged(ProjectServerId(serverId), m_nodeId, m_nodeClass, UaNodeId());
+            return;
+        }
+    }
+}
+
+void QvelAttributePlugin::writeUnanswered(qint32 serverId, const UaNodeId& nodeId)
+{
+    QList<UaNodeId>& nodes = m_unanswered[serverId];
+    if (!nodes.contains(nodeId))
+        nodes.append(nodeId);
+    if (!m_probing.contains(serverId))
+        probe(serverId);
+}
+
+void QvelAttributePlugin::probe(qint32 serverId)
+{
+    UaClientSdk::UaSession* session = m_app ? m_app->session(ProjectServerId(serverId)) : nullptr;
+    // Without a session the server's next connect settles the nodes.
+    if (!session)
+        return;
+    m_probing.insert(serverId);
+    UaClientSdk::ServiceSettings settings;
+    settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout"), 10000).toInt());
+    const auto status = std::make_shared<UaStatus>();
+    m_probes.step(
+        [session, settings, status] {
+            UaClientSdk::ServiceSettings call = settings;
+            UaReadValueIds state;
+            state.create(1);
+            state[0].NodeId.Identifier.Numeric = OpcUaId_Server_ServerStatus_State;
+            state[0].AttributeId = OpcUa_Attributes_Value;
+            UaDataValues values;
+            UaDiagnosticInfos diagnostics;
+            *status = session->read(call, 0, OpcUa_TimestampsToReturn_Neither, state, values, diagnostics);
+        },
+        [this, serverId, status] {
+            m_probing.remove(serverId);
+            if (!m_unanswered.contains(serverId))
+                return;
+            const OpcUa_StatusCode code = status->statusCode();
+            if (code == OpcUa_BadTimeout || code == OpcUa_BadRequestTimeout)
+                probe(serverId); // still silent: each call waits its time-out
+            else if (status->isGood())
+                serverAnswered(serverId, UaNodeId());
+            // Otherwise the connection failed: its return (Connected) settles the nodes.
+        });
+}
+
 void QvelAttributePlugin::currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId,
                                              OpcUa_NodeClass nodeClass, const UaNodeId&)
 {
     m_serverId = qint32(serverId);
+    m_chosenServerId = m_serverId;
     m_nodeId = nodeId;
     m_nodeClass = nodeClass;
     if (m_actOnOff && m_actOnOff->isChecked())
@@ -127,15 +196,21 @@ void QvelAttributePlugin::currentNodeChanged(ProjectServerId serverId, const UaN
 void QvelAttributePlugin::serverStatusChanged(ProjectServerId serverId, QvelConnectionStatus status,
                                               const NamespaceMap&)
 {
-    if (qint32(serverId) == m_serverId && status != QvelConnectionStatus::Connected
-        && status != QvelConnectionStatus::NewSessionCreated) {
+    const bool connected =
+        status == QvelConnectionStatus::Connected || status == QvelConnectionStatus::NewSessionCreated;
+    if (qint32(serverId) == m_serverId && !connected) {
         m_serverId = -1;
         emit sigClear();
     }
+    if (connected && m_unanswered.contains(qint32(serverId)))
+        serverAnswered(qint32(serverId), UaNodeId());
 }
 
 void QvelAttributePlugin::serverRemoved(ProjectServerId serverId)
 {
+    m_unanswered.remove(qint32(serverId));
+    if (qint32(serverId) == m_chosenServerId)
+        m_chosenServerId = -1;
     if (qint32(serverId) == m_serverId) {
         m_serverId = -1;
         emit sigClear();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QSet>
 
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelflow.h>
@@ -61,6 +64,14 @@ public slots:
 
 private:
     void read();
+    // The node last made current, also while the view is emptied.
+    bool isCurrent(qint32 serverId, const UaNodeId& nodeId) const;
+    // The server answered (written: the node of that answer, or null): what may have
+    // changed there is read again if it is the current node.
+    void serverAnswered(qint32 serverId, const UaNodeId& written);
+    void writeUnanswered(qint32 serverId, const UaNodeId& nodeId);
+    // Asks the server something small until it answers again.
+    void probe(qint32 serverId);
 
     QvelApplicationInterface* m_app = nullptr;
     QvelJobPool* m_pool = nullptr;
@@ -73,10 +84,16 @@ private:
     QAction* m_actCustomNodeId = nullptr;
     QAction* m_actShowInAddressSpace = nullptr;
     qint32 m_serverId = -1;
+    // The server of the node last made current; kept while the view is emptied.
+    qint32 m_chosenServerId = -1;
     UaNodeId m_nodeId;
     OpcUa_NodeClass m_nodeClass = OpcUa_NodeClass_Unspecified;
     // Set while a project is loaded: restoring the switch changes nothing in the project.
     bool m_loading = false;
     // The look-up of a custom node's class before it becomes current.
     QvelFlows m_flows;
+    // Nodes whose write got no answer in time, by server, until that server answers.
+    QMap<qint32, QList<UaNodeId>> m_unanswered;
+    QSet<qint32> m_probing;
+    QvelFlows m_probes;
 };

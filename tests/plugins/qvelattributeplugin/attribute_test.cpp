@@ -341,3 +341,66 @@ TEST_F(HeldAttributeDock, ACommitWhoseAnswerIsHeldLeavesTheViewToGoOrBeEmptied)
     ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == value; }))
         << valueChild().data().toString().toStdString();
 }
+
+// The user writes Demo.Int32 and, while the answer is held, chooses Demo.Double. Once the
+// answers come the dock stays with Demo.Double: the write's answer reads only the current
+// node, and Refresh (or an edit) then goes to the node chosen, not to the written one.
+TEST_F(HeldAttributeDock, AWriteAnsweredAfterAnotherNodeWasChosenLeavesTheChosenNodeShown)
+{
+    const UaNodeId chosen(UaString("Demo.Double"), 1);
+    const QString chosenRead = QStringLiteral("Read attributes of node 'NS1|String|Demo.Double' succeeded");
+    ASSERT_TRUE(show(int32, OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
+    ASSERT_TRUE(qvtest::waitFor([&] {
+        return valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type() == OpcUa_Types_Int32;
+    }));
+    QWidget* editor = openEditor(plugin()->view(), freshValue());
+    ASSERT_NE(editor, nullptr);
+    const int succeeded = logCount(writeDone);
+    const int chosenReads = logCount(chosenRead);
+
+    ASSERT_TRUE(held.hold());
+    QTest::keyClick(editor, Qt::Key_Enter);
+    ASSERT_TRUE(qvtest::waitFor([&] { return plugin()->view()->indexWidget(valueChild()) == nullptr; }));
+    window->setCurrentNode(serverId(), chosen, OpcUa_NodeClass_Variable);
+    ASSERT_TRUE(held.release());
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(writeDone) == succeeded + 1; }))
+        << log().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(chosenRead) == chosenReads + 1; }));
+
+    // Refresh reads the node the dock holds as current.
+    plugin()->sltRefreshTriggered();
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(chosenRead) == chosenReads + 2; }))
+        << log().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(qvtest::waitFor([&] {
+        return model()->index(0, 1).data().toString().startsWith(QLatin1String("ns=1;s=Demo.Double"));
+    })) << model()->index(0, 1).data().toString().toStdString();
+    EXPECT_EQ(valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type(), OpcUa_Types_Double);
+}
+
+// The server holds a write's answer past the call time-out: the write fails as such,
+// and once the server answers again the node is read, so the view shows what the
+// server holds, the value written.
+TEST_F(HeldAttributeDock, AWriteThatTimedOutIsReadAgainOnceTheServerAnswers)
+{
+    const QString timedOut = QStringLiteral("Write failed [ret = BadTimeout].");
+    window->setSetting(QStringLiteral("General.CallTimeout"), 1500);
+    ASSERT_TRUE(show(int32, OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
+    ASSERT_TRUE(qvtest::waitFor([&] {
+        return valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type() == OpcUa_Types_Int32;
+    }));
+    const QString value = freshValue();
+    QWidget* editor = openEditor(plugin()->view(), value);
+    ASSERT_NE(editor, nullptr);
+    const int failed = logCount(timedOut);
+
+    ASSERT_TRUE(held.hold());
+    QTest::keyClick(editor, Qt::Key_Enter);
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(timedOut) == failed + 1; }))
+        << log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(valueChild().data().toString(), value);
+    const int reads = logCount(QStringLiteral("Read attributes of node"));
+    ASSERT_TRUE(held.release());
+    ASSERT_TRUE(qvtest::waitFor([&] {
+        return logCount(QStringLiteral("Read attributes of node")) > reads && valueChild().data().toString() == value;
+    })) << valueChild().data().toString().toStdString() << "\n" << log().join(QLatin1Char('\n')).toStdString();
+}
