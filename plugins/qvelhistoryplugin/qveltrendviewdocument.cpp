@@ -383,17 +383,32 @@ void QvelTrendViewDocument::sltTrendItemsContextMenu(QPoint pos)
 
 void QvelTrendViewDocument::sltRemoveTrendItem()
 {
-    // A running read holds the items: none is removed meanwhile.
-    if (m_bReading)
-        return;
-    QMutexLocker hold(&m_itemMutex);
     const QModelIndex index = ui.tvTrends->currentIndex();
     if (!index.isValid() || !ui.tvTrends->selectionModel()->isSelected(index))
         return;
-    // The model announces the row first; releaseItemViews frees its curve and table.
-    m_pTrendItemModel->removeRows(index.row(), 1);
-    if (QvelApplicationInterface* app = appInterface())
-        app->setProjectModified();
+    const TrendItem* item = m_pTrendItemModel->item(index.row());
+    if (m_bReading) {
+        // A running read holds the items: the removal waits for its end, for the
+        // item chosen now. Only compared there: a server removed first may have
+        // deleted it.
+        m_pendingEvents.append([this, item] { removeTrendItem(item); });
+        return;
+    }
+    removeTrendItem(item);
+}
+
+void QvelTrendViewDocument::removeTrendItem(const TrendItem* item)
+{
+    QMutexLocker hold(&m_itemMutex);
+    for (int row = 0; row < m_pTrendItemModel->rowCount(); ++row) {
+        if (m_pTrendItemModel->item(row) != item)
+            continue;
+        // The model announces the row first; releaseItemViews frees its curve and table.
+        m_pTrendItemModel->removeRows(row, 1);
+        if (QvelApplicationInterface* app = appInterface())
+            app->setProjectModified();
+        return;
+    }
 }
 
 void QvelTrendViewDocument::sltResetView()

@@ -35,6 +35,7 @@ class UaDateTime;
 class QvelPlotPicker;
 class QvelToolBox;
 class QvelTrendItemModel;
+struct TrendItem;
 
 // The form "HistoryWidget": one member per widget, named by its object name.
 struct QvelHistoryWidgetForm
@@ -156,8 +157,10 @@ private:
     void searchNextServer(QvelFlow flow, const std::shared_ptr<StartSearch>& search);
     void endSearch(const StartSearch& search);
     void showEntry(ReadEntry& entry, bool rebuild);
-    // Server events that came while a read ran, in order; applied after it.
+    // Server events and removals that came while a read ran, in order; applied after it.
     void applyPendingEvents();
+    // Removes the row of item, when it still has one.
+    void removeTrendItem(const TrendItem* item);
     // Frees the curves and value tables of rows about to leave the model.
     void releaseItemViews(int first, int last);
 

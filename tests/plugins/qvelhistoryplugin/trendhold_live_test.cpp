@@ -132,4 +132,36 @@ TEST_F(TrendHold, AnUpdateReturnsAtOnceAndShowsTheValuesOnceTheyCome)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// "Remove Trend Item" (here its Delete key) while a read holds the items: the row
+// stays while the read runs and goes when it ends, with its curve and table.
+TEST_F(TrendHold, ARemovalDuringAReadIsDoneWhenTheReadEnds)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    document->form().dateTimeStart->setDateTime(now.addDays(-1));
+    document->form().dateTimeEnd->setDateTime(now.addSecs(3600));
+    QvelTrendItemModel* model = document->trendItemModel();
+    model->addRestoredItem(int(node->serverId()), QStringLiteral("History"), UaNodeId(UaString("Demo.History"), 1),
+                           QStringLiteral("red"), false);
+    model->addRestoredItem(int(node->serverId()), QStringLiteral("HistoryStepped"),
+                           UaNodeId(UaString("Demo.HistoryStepped"), 1), QStringLiteral("blue"), true);
+    ASSERT_EQ(model->rowCount(), 2);
+    held.hold();
+    QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
+    ASSERT_TRUE(document->isReading());
+    QTreeView* list = document->form().tvTrends;
+    list->setFocus();
+    list->setCurrentIndex(model->index(0, 0));
+    ASSERT_TRUE(list->selectionModel()->isSelected(model->index(0, 0)));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(model->rowCount(), 2);
+    // Another row selected meanwhile does not change which one goes.
+    list->setCurrentIndex(model->index(1, 0));
+    held.release();
+    ASSERT_TRUE(waitFor([this] { return !document->isReading(); }));
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->item(0)->displayName, QStringLiteral("HistoryStepped"));
+    ASSERT_NE(model->item(0)->curve, nullptr);
+    EXPECT_EQ(model->item(0)->curve->dataSize(), 10u);
+}
+
 } // namespace
