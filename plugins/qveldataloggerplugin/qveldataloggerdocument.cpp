@@ -992,6 +992,9 @@ void QvelDataLoggerDocument::startNow(QvelFlow flow)
     }
     m_run = run;
     m_running = true;
+    // The start is under way while its calls wait: shown as running, so that no second
+    // Start is asked and the list stays as the run took it; a failure shows Stopped again.
+    showRunning(true);
     createSubscription(flow, [this, flow](bool created) {
         if (!(created && writeTagConfig() && commitLogFile())) {
             stopNow(flow, {});

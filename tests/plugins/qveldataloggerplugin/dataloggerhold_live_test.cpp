@@ -129,6 +129,67 @@ TEST_F(DataLoggerHold, StartReturnsAtOnceAndTheRunStandsOnceTheAnswersCome)
     EXPECT_EQ(requests("DeleteSubscriptionsRequest"), 1);
 }
 
+// While its subscription is being made the start shows as under way and a second
+// Start cannot be asked; a Stop asked meanwhile ends the run once it stands. A start
+// whose calls time out shows the stopped document again.
+TEST_F(DataLoggerHold, AStartUnderWayRefusesASecondOne)
+{
+    const auto& ui = document->ui();
+    const struct
+    {
+        const char* name;
+        bool stopMeanwhile;
+        bool timeOut; // the server holds its answers past the call time-out
+    } cases[] = {
+        {"started", false, false},
+        {"stopped while starting", true, false},
+        {"timed out", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.insertTimeouts(c.timeOut ? 1000 : 10000);
+        const int created = requests("CreateSubscriptionRequest");
+        const int started = logged(QStringLiteral("Logging started"));
+        const int stopped = logged(QStringLiteral("Logging stopped"));
+        ASSERT_TRUE(ui.pushButton_start->isEnabled());
+        held.hold();
+        QTest::mouseClick(ui.pushButton_start, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return requests("CreateSubscriptionRequest") == created + 1; }));
+        EXPECT_FALSE(ui.pushButton_start->isEnabled());
+        EXPECT_EQ(ui.label_status->text(), QStringLiteral("Running"));
+        EXPECT_FALSE(ui.treeWidget_variables->isEnabled());
+        EXPECT_FALSE(ui.page_outputSettings->isEnabled());
+        // The second click finds Start disabled.
+        QTest::mouseClick(ui.pushButton_start, Qt::LeftButton);
+        if (c.stopMeanwhile) {
+            ASSERT_TRUE(ui.pushButton_stop->isEnabled());
+            QTest::mouseClick(ui.pushButton_stop, Qt::LeftButton);
+        }
+        if (c.timeOut) {
+            ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Logging stopped")) == stopped + 1; }));
+        }
+        held.release();
+        if (c.timeOut || c.stopMeanwhile) {
+            ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Logging stopped")) == stopped + 1; }));
+            ASSERT_TRUE(waitFor([&] { return !document->isBusy(); }));
+            EXPECT_FALSE(document->isRunning());
+            EXPECT_EQ(ui.label_status->text(), QStringLiteral("Stopped"));
+            EXPECT_TRUE(ui.pushButton_start->isEnabled());
+            EXPECT_FALSE(ui.pushButton_stop->isEnabled());
+            EXPECT_TRUE(ui.treeWidget_variables->isEnabled());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return logged(QStringLiteral("Logging started")) == started + 1; }));
+            ASSERT_TRUE(waitFor([&] { return !document->isBusy(); }));
+            EXPECT_TRUE(document->isRunning());
+            EXPECT_EQ(ui.label_status->text(), QStringLiteral("Running"));
+            document->stopLogging();
+            ASSERT_TRUE(waitFor([&] { return !document->isRunning() && !document->isBusy(); }));
+        }
+        EXPECT_EQ(requests("CreateSubscriptionRequest"), created + 1);
+        EXPECT_EQ(logged(QStringLiteral("Logging started")), started + (c.timeOut ? 0 : 1));
+    }
+}
+
 // Deleted while its Start's subscription is being made: the document goes at once,
 // and the subscription the server makes is deleted as soon as its answer comes.
 TEST_F(DataLoggerHold, ADocumentDeletedDuringItsStartGoesAtOnce)
