@@ -439,13 +439,14 @@ void QvelFileTransferPlugin::log(int level, const QString& message)
     m_pAppInterface->addLog(level, message, int(m_serverId), tr("File Transfer Plugin"));
 }
 
-void QvelFileTransferPlugin::fail(const QString& message)
+void QvelFileTransferPlugin::fail(const QStringList& messages)
 {
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::restoreOverrideCursor();
-    log(QvelLogLevel::Error, message);
-    QvelPrompt::warning(nullptr, tr("File Transfer Failed"), message, QMessageBox::Ok);
+    for (const QString& message : messages)
+        log(QvelLogLevel::Error, message);
+    QvelPrompt::warning(nullptr, tr("File Transfer Failed"), messages.join(QLatin1Char('\n')), QMessageBox::Ok);
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -586,6 +587,7 @@ void QvelFileTransferPlugin::endRead(Read* ended)
     const UaStatus closeStatus = job->closeStatus;
     hold.unlock();
     read->progress->reset();
+    QStringList failures;
     switch (kind) {
     case ReadJob::Done: break;
     case ReadJob::Cancelled:
@@ -595,18 +597,20 @@ void QvelFileTransferPlugin::endRead(Read* ended)
         fail(tr("Opening UA file '%1' for reading returned status %2").arg(node, statusText(status)));
         return;
     case ReadJob::LocalFailed:
-    case ReadJob::WriteFailed: fail(tr("Could not write all data to local file '%1'").arg(fileName)); break;
+    case ReadJob::WriteFailed: failures << tr("Could not write all data to local file '%1'").arg(fileName); break;
     case ReadJob::ReadFailed:
-        fail(tr("Reading UA file '%1' returned status %2").arg(node, statusText(status)));
+        failures << tr("Reading UA file '%1' returned status %2").arg(node, statusText(status));
         break;
     case ReadJob::NoSpace:
-        fail(tr("Reading UA file '%1' stopped: the file system of '%2' would keep less than %3 bytes free")
-                 .arg(node, job->folder)
-                 .arg(kFreeSpaceMargin));
+        failures << tr("Reading UA file '%1' stopped: the file system of '%2' would keep less than %3 bytes free")
+                        .arg(node, job->folder)
+                        .arg(kFreeSpaceMargin);
         break;
     }
     if (closeStatus.isNotGood() && kind != ReadJob::Cancelled)
-        fail(tr("Closing UA file '%1' returned status %2").arg(node, statusText(closeStatus)));
+        failures << tr("Closing UA file '%1' returned status %2").arg(node, statusText(closeStatus));
+    if (!failures.isEmpty())
+        fail(failures);
     if (kind != ReadJob::Done || closeStatus.isNotGood())
         return;
     const OpcUa_UInt64 received = job->received;
@@ -688,8 +692,8 @@ void QvelFileTransferPlugin::sltWrite()
             --m_writeCursors;
             QApplication::restoreOverrideCursor();
             local->close();
-            for (const QString& failure : outcome->failures)
-                fail(failure);
+            if (!outcome->failures.isEmpty())
+                fail(outcome->failures);
             if (outcome->opened && outcome->failures.isEmpty())
                 log(QvelLogLevel::Info,
                     tr("Writing content of local file '%1' to UA file '%2' succeeded").arg(fileName, node));

@@ -62,7 +62,9 @@ private:
     struct Read;
 
     void log(int level, const QString& message);
-    void fail(const QString& message);
+    // The failures of one transfer: each logged, all in one box.
+    void fail(const QStringList& messages);
+    void fail(const QString& message) { fail(QStringList{message}); }
     // The chosen file, its folder remembered; empty when the dialog was cancelled.
     QString chooseFile(bool forSaving);
     int callTimeout() const;

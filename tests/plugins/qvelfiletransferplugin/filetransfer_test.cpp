@@ -673,9 +673,16 @@ TEST_F(FileTransferRemoval, AServerRemovedDuringTheReadsKeepsItsSessionUntilThey
     EXPECT_TRUE(qvtest::waitFor([&] { return !plugin.busy(); }, 30000));
     EXPECT_TRUE(removal.done());
     EXPECT_TRUE(servedDuringRead);
-    ASSERT_FALSE(boxes.isEmpty());
+    // One box for the transfer, whatever failed in it; the log has each failure.
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1String("\n--\n")).toStdString();
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Reading UA file 'ns=1;s=Files.Stream' returned status Bad")))
         << boxes[0].toStdString();
+    for (const QString& line : boxes[0].split(QLatin1Char('\n'))) {
+        bool logged = false;
+        for (const auto& entry : app.log())
+            logged = logged || (entry.level == QvelLogLevel::Error && entry.message == line);
+        EXPECT_TRUE(logged) << line.toStdString();
+    }
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("before"));
