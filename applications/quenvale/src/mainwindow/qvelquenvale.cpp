@@ -301,7 +301,8 @@ void QvelQuenvale::createMenus()
     QMenu* document = menuBar()->addMenu(tr("&Document"));
     document->addActions(
         {d->actionDocumentAdd, d->actionDocumentRemove, d->actionDocumentClose, d->actionToggleDockWidgets});
-    QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
+    // Alt+S is the Server menu's.
+    QMenu* settingsMenu = menuBar()->addMenu(tr("Se&ttings"));
     settingsMenu->addAction(d->actionSettingsPlugins);
     settingsMenu->addAction(d->actionSettingsConfigure);
     settingsMenu->addSeparator();

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -170,6 +171,22 @@ TEST_F(WindowCommands, HelpAndSettingsCommandsRunTheirDialogs)
     state()->actionHelpWhatsThis->trigger();
     EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::leaveWhatsThisMode();
+}
+
+// Alt and a letter opens one menu of the bar: no two menus share their letter, and
+// Alt+S still opens the Server menu.
+TEST_F(WindowCommands, TheMenusOfTheBarHaveLettersOfTheirOwn)
+{
+    QMap<QKeySequence, QStringList> menus;
+    for (QAction* action : window->menuBar()->actions()) {
+        const QKeySequence letter = QKeySequence::mnemonic(action->text());
+        if (!letter.isEmpty())
+            menus[letter] << action->text();
+    }
+    for (auto it = menus.cbegin(); it != menus.cend(); ++it)
+        EXPECT_EQ(it.value().size(), 1) << it.value().join(QLatin1String(", ")).toStdString();
+    EXPECT_EQ(menus.value(QKeySequence(Qt::ALT | Qt::Key_S)), QStringList{QStringLiteral("&Server")});
+    EXPECT_GE(menus.size(), 5);
 }
 
 // The log's column layout comes back from the settings as the window left it; a
