@@ -63,6 +63,10 @@ struct PoolRun
         }, Qt::DirectConnection);
         QObject::connect(job, &QvelPerformanceJob::sigProgress, &receiver, [this] { ++progress; },
                          Qt::DirectConnection);
+        QObject::connect(job, &QvelPerformanceJob::sigSetCurrentTestName, &receiver, [this](const QString& name) {
+            std::lock_guard<std::mutex> hold(lock);
+            names.append(name);
+        }, Qt::DirectConnection);
         // The job goes on, and deletes itself, once this thread has taken the results. Qt's
         // hand-back is hidden from a thread checker: this lock, taken here and again on the
         // job's thread as it is destroyed, shows it that everything this thread did to the job
@@ -100,11 +104,18 @@ struct PoolRun
         std::lock_guard<std::mutex> hold(lock);
         return traces;
     }
+    // The counts begun so far, by the names the job gave them.
+    QStringList testNames()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return names;
+    }
 
     QObject receiver;
     QvelJobPool pool{1, 1};
     std::mutex lock;
     QStringList traces;
+    QStringList names;
     Results results;
     std::atomic<int> progress{0};
     bool finished = false;
@@ -252,7 +263,11 @@ TEST_F(PerformanceLive, RegisteredNodesAreReleasedAfterStop)
     test->setDuration(QTime(0, 0).addMSecs(700));
     const auto held = std::make_unique<PoolRun>(test);
     PoolRun& run = *held;
-    ASSERT_TRUE(run.waitFor([&] { return run.progress >= 1; }));
+    // Stopped once the second count has begun: a stop before it would end the test
+    // with one count.
+    ASSERT_TRUE(run.waitFor([&] { return run.testNames().size() >= 2; }));
+    EXPECT_TRUE(run.testNames().last().contains(QStringLiteral("(5 Nodes)")))
+        << run.testNames().join(QLatin1Char(';')).toStdString();
     test->stop();
     ASSERT_TRUE(run.waitFinished());
     // The first count was done, the second stopped early; Write Registered never ran.
