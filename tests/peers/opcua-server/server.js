@@ -2562,9 +2562,11 @@ function addLoggerValues(server) {
 }
 
 // --service-log FILE: one JSON line per request of any service: its name, the
-// RequestHandle, the name of the session it belongs to (null outside sessions) and
-// its fields. Parallel tests share an instance, so each finds its own lines by a
-// mark of its own, such as its session name.
+// RequestHandle, the client's Timestamp of the request (ISO 8601, to the millisecond;
+// how far apart a client sent two requests, free of the network's and the log's
+// delays), the name of the session it belongs to (null outside sessions) and its
+// fields. Parallel tests share an instance, so each finds its own lines by a mark of
+// its own, such as its session name.
 function logServices(server, file) {
     fs.writeFileSync(file, "");
     server.on("request", (request) => {
@@ -2581,7 +2583,10 @@ function logServices(server, file) {
             if (key === "requestHeader" || key === "schema" || key.startsWith("_")) continue;
             fields[key] = /password/i.test(key) ? "(left out)" : plainValue(request[key], 0);
         }
-        const line = { name: request.schema.name, requestHandle: header.requestHandle, session, fields };
+        const stamp = header.timestamp;
+        const sent = stamp instanceof Date && !isNaN(stamp) ? stamp.toISOString() : null;
+        const line = { name: request.schema.name, requestHandle: header.requestHandle, timestamp: sent, session,
+                       fields };
         fs.appendFileSync(file, JSON.stringify(line) + "\n");
     });
 }

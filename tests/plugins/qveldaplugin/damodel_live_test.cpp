@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -549,6 +550,11 @@ protected:
         }
         return found;
     }
+    // When the client sent a request of the log, by the time in its header.
+    static QDateTime sentAt(const QJsonObject& request)
+    {
+        return QDateTime::fromString(request.value("timestamp").toString(), Qt::ISODateWithMs);
+    }
     // The number of items each CreateMonitoredItems of that session carried, in order.
     QList<int> createCalls(const QString& sessionName)
     {
@@ -625,33 +631,28 @@ TEST_F(DaModelSlowServer, TimedOutCreationIsTakenUpFromWhatTheServerHolds)
     const QString session = own("da-slow");
     model->addItems(1, counters(40));
     ASSERT_EQ(model->rowCount(), 40);
-    // Each request is noted when it shows in the server's log.
-    QElapsedTimer run;
-    run.start();
-    qint64 created = -1;
-    qint64 asked = -1;
     const auto taken = [&] {
-        if (created < 0 && !requests(session, "CreateMonitoredItemsRequest").isEmpty())
-            created = run.elapsed();
-        if (asked < 0 && !requests(session, "CallRequest").isEmpty())
-            asked = run.elapsed();
         for (int row = 0; row < model->rowCount(); ++row)
             if (model->item(row).monitoredItemId == 0 || text(row, 8) != QStringLiteral("Good"))
                 return false;
         return true;
     };
-    while (!taken() && run.elapsed() < 15000)
-        waitFor([] { return false; }, 50);
-    EXPECT_TRUE(taken()) << rowsNotShowing(QStringLiteral("Good"));
+    EXPECT_TRUE(waitFor(taken, 15000)) << rowsNotShowing(QStringLiteral("Good"));
     EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems of 40 items got no answer [ret = BadTimeout]")), 1);
     EXPECT_EQ(logged(QStringLiteral("holds 40 monitored items: 40 taken up by rows whose creation got no answer, "
                                     "0 deleted, 0 rows to create again")),
               1);
-    // The question waits for the call's time-out (1 s beyond its hint) and then 1 s.
-    EXPECT_EQ(requests(session, "CreateMonitoredItemsRequest").size(), 1);
-    EXPECT_EQ(requests(session, "CallRequest").size(), 1);
-    ASSERT_GE(created, 0);
-    EXPECT_GE(asked - created, 2900);
+    // The question waits for the call's time-out (1 s beyond its hint) and then 1 s: by
+    // the times the client stamped the two requests with. The retry's coarse timer may
+    // fire up to 5 % early.
+    const QList<QJsonObject> created = requests(session, "CreateMonitoredItemsRequest");
+    const QList<QJsonObject> asked = requests(session, "CallRequest");
+    ASSERT_EQ(created.size(), 1);
+    ASSERT_EQ(asked.size(), 1);
+    const QDateTime createdAt = sentAt(created.first());
+    const QDateTime askedAt = sentAt(asked.first());
+    ASSERT_TRUE(createdAt.isValid() && askedAt.isValid());
+    EXPECT_GE(createdAt.msecsTo(askedAt), 2900);
     EXPECT_EQ(requests(session, "DeleteSubscriptionsRequest").size(), 0);
     EXPECT_EQ(requests(session, "DeleteMonitoredItemsRequest").size(), 0);
     EXPECT_EQ(serverSubscriptions(), 1u);
