@@ -408,7 +408,8 @@ void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& ser
         da->setPublishingMode(publishingEnabled.toBool());
 
     settings->beginGroup(QStringLiteral("Items"));
-    for (const QString& serverGroup : settings->childGroups()) {
+    // Items come back in the order of their client handles, which is the order they were added.
+    for (const QString& serverGroup : qvelNumberOrder(settings->childGroups())) {
         bool ok = false;
         const ProjectServerId storedId = serverGroup.toUInt(&ok, 10);
         if (!ok || !serverIdMap.contains(storedId)) {
@@ -420,7 +421,7 @@ void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& ser
         const ProjectServerId serverId = serverIdMap.value(storedId);
         settings->beginGroup(serverGroup);
         QList<QvelDaItem> items;
-        for (const QString& itemGroup : settings->childGroups()) {
+        for (const QString& itemGroup : qvelNumberOrder(settings->childGroups())) {
             settings->beginGroup(itemGroup);
             QvelDaItem item;
             item.serverId = serverId;

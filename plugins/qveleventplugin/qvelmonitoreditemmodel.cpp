@@ -2056,7 +2056,7 @@ void QvelMonitoredItemModel::restoreSettings(QSettings* settings, const ServerId
     for (const QvelEventNodeMonitored* row : m_rows)
         taken.insert(row->clientHandle);
     quint32 highest = m_nextClientHandle;
-    const QStringList serverGroups = settings->childGroups();
+    const QStringList serverGroups = qvelNumberOrder(settings->childGroups());
     for (const QString& serverGroup : serverGroups) {
         bool isNumber = false;
         const quint32 savedId = serverGroup.toUInt(&isNumber);
@@ -2081,7 +2081,8 @@ void QvelMonitoredItemModel::restoreSettings(QSettings* settings, const ServerId
         const quint32 serverId = serverIdMap.value(savedId);
         QVector<QvelEventNodeMonitored*> restored;
         settings->beginGroup(serverGroup);
-        for (const QString& rowGroup : settings->childGroups()) {
+        // Rows in the order they were saved.
+        for (const QString& rowGroup : qvelNumberOrder(settings->childGroups())) {
             settings->beginGroup(rowGroup);
             auto* row = new QvelEventNodeMonitored;
             row->name = settings->value(QStringLiteral("Name")).toString();

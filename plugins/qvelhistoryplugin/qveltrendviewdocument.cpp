@@ -532,10 +532,9 @@ void QvelTrendViewDocument::restoreSettings(QSettings* settings, const ServerIdM
     if (has("UpdateInterval"))
         ui.timeUpdateInterval->setTime(settings->value(QStringLiteral("UpdateInterval")).toTime());
 
-    // Rows in the order they were saved: the store lists "10" before "2".
-    const auto numeric = [](const QString& a, const QString& b) { return a.toUInt() < b.toUInt(); };
+    // Rows in the order they were saved.
     settings->beginGroup(QStringLiteral("Items"));
-    QStringList servers = settings->childGroups();
+    const QStringList servers = qvelNumberOrder(settings->childGroups());
     struct Row
     {
         uint row;
@@ -554,9 +553,7 @@ void QvelTrendViewDocument::restoreSettings(QSettings* settings, const ServerIdM
             continue;
         }
         settings->beginGroup(server);
-        QStringList groups = settings->childGroups();
-        std::sort(groups.begin(), groups.end(), numeric);
-        for (const QString& group : groups)
+        for (const QString& group : qvelNumberOrder(settings->childGroups()))
             rows.append({group.toUInt(), serverIdMap.value(stored), server + QLatin1Char('/') + group});
         settings->endGroup();
     }

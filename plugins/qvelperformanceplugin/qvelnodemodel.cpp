@@ -5,7 +5,6 @@
 #include <QSettings>
 
 #include <algorithm>
-#include <limits>
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
@@ -473,19 +472,10 @@ void QvelNodeModel::restoreSettings(QSettings* settings, const ServerIdMap& serv
         m_serverId = serverIdMap.value(saved, noServer);
     }
     settings->beginGroup(QStringLiteral("Nodes"));
-    // Keys are row numbers; the settings list them as text ("0, 1, 10, 2").
-    QList<QPair<qint64, QString>> keys;
-    for (const QString& key : settings->childKeys()) {
-        bool number = false;
-        const qint64 row = key.toLongLong(&number);
-        keys.append(qMakePair(number ? row : std::numeric_limits<qint64>::max(), key));
-    }
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const QPair<qint64, QString>& a, const QPair<qint64, QString>& b) { return a.first < b.first; });
+    // Keys are row numbers.
     QList<UaNodeId> restored;
-    for (const auto& key : qAsConst(keys)) {
-        const UaNodeId node =
-            UaNodeId::fromXmlString(UaString(settings->value(key.second).toString().toUtf8().constData()));
+    for (const QString& key : qvelNumberOrder(settings->childKeys())) {
+        const UaNodeId node = UaNodeId::fromXmlString(UaString(settings->value(key).toString().toUtf8().constData()));
         if (!node.isNull())
             restored.append(node);
     }

@@ -927,6 +927,35 @@ TEST_F(EventModelFake, RestoreWhileDisconnectedCreatesItemsAtTheFirstConnect)
     EXPECT_EQ(modified.count(), 0);
 }
 
+// Rows come back in the order they were saved, past ten of them: their groups are
+// named by client handle, which the settings list as text ("10" before "2").
+TEST_F(EventModelFake, RestoreKeepsTheOrderOfTheRows)
+{
+    QList<UaNodeId> nodes;
+    for (OpcUa_UInt32 id = 40; id > 28; --id)
+        nodes.append(UaNodeId(id, 2));
+    model->addEventNotifiers(1, nodes);
+    settle();
+    ASSERT_EQ(model->rowCount(), 12);
+    const auto rows = [this] {
+        QStringList list;
+        for (int row = 0; row < model->rowCount(); ++row)
+            list << QString::fromUtf8(model->rowNode(row)->nodeId.toString().toUtf8());
+        return list.join(' ').toStdString();
+    };
+    const std::string saved = rows();
+    QTemporaryDir dir;
+    QSettings file(dir.filePath(QStringLiteral("view.uap")), QSettings::IniFormat);
+    model->saveSettings(&file);
+    renew();
+    app.current = nullptr; // restored offline, without calls
+    ServerIdMap ids;
+    ids.insert(1, 1);
+    model->restoreSettings(&file, ids);
+    settle();
+    EXPECT_EQ(rows(), saved);
+}
+
 // Restoring while connected: the rows a server refuses items for stay in the view
 // and the project, and the next Connected tries again; every restore keeps Qt's
 // model contract.

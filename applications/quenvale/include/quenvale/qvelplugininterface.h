@@ -76,6 +76,11 @@ public:
     virtual void restoreSettings(QSettings* settings, const ServerIdMap& serverIdMap) = 0;
 };
 
+// Numbered group or key names in number order, the order they were saved in: the
+// settings list them as text ("1000" before "101"). Names that are no number come
+// last, in the order given.
+QStringList qvelNumberOrder(QStringList names);
+
 #define QvelPluginInterface_iid "com.tarrowind.UaClient.PluginInterface/2.0"
 #define QvelAppEventInterface_iid "com.tarrowind.UaClient.AppEventInterface/2.0"
 #define QvelDocumentInterface_iid "com.tarrowind.UaClient.DocumentInterface/1.0"

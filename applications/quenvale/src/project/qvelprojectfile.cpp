@@ -38,14 +38,9 @@ QStringList readNamespaces(QSettings& settings)
 }
 } // namespace
 
-void QvelProjectFile::readServers(QSettings& settings,
-                                  const std::function<void(const QvelProjectServerRecord&)>& add)
+QStringList qvelNumberOrder(QStringList names)
 {
-    settings.beginGroup(QStringLiteral("Servers"));
-    // The groups are named by number in the order the servers were saved; the settings
-    // API lists them as text ("10" before "2").
-    QStringList groups = settings.childGroups();
-    std::stable_sort(groups.begin(), groups.end(), [](const QString& a, const QString& b) {
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         bool aNumber = false;
         bool bNumber = false;
         const qulonglong x = a.toULongLong(&aNumber);
@@ -54,7 +49,15 @@ void QvelProjectFile::readServers(QSettings& settings,
             return aNumber;
         return aNumber && x < y;
     });
-    for (const QString& group : groups) {
+    return names;
+}
+
+void QvelProjectFile::readServers(QSettings& settings,
+                                  const std::function<void(const QvelProjectServerRecord&)>& add)
+{
+    settings.beginGroup(QStringLiteral("Servers"));
+    // The groups are named by number in the order the servers were saved.
+    for (const QString& group : qvelNumberOrder(settings.childGroups())) {
         settings.beginGroup(group);
         if (!settings.contains(QStringLiteral("Name"))) {
             settings.endGroup();
