@@ -67,6 +67,13 @@ bool isGood(OpcUa_StatusCode status)
     return (status & 0xC0000000u) == 0;
 }
 
+// A call the server refused as too large: it made none of its items, and a smaller
+// one may pass. A call of one item cannot be made smaller.
+bool refusedAsTooLarge(OpcUa_StatusCode status, std::size_t requests)
+{
+    return status == OpcUa_BadTooManyOperations && requests > 1;
+}
+
 // A call that ended without the server's answer: it may have been carried out.
 bool answerLost(OpcUa_StatusCode status)
 {
@@ -1166,7 +1173,8 @@ void QvelDaModel::itemsMade(const std::shared_ptr<ItemsCall>& call)
     applyMonitoredItems(*call);
     ServerState& server = state->second;
     const bool lost = !call->result.isGood() && answerLost(call->result.statusCode());
-    if (call->answered > 0 && !lost) {
+    const bool refused = !call->result.isGood() && refusedAsTooLarge(call->result.statusCode(), call->failedCall);
+    if (call->answered > 0 && !lost && !refused) {
         // Calls that are answered let the call size grow back.
         server.lost = 0;
         if (server.limit != 0)
@@ -1174,10 +1182,15 @@ void QvelDaModel::itemsMade(const std::shared_ptr<ItemsCall>& call)
     }
     if (call->result.isGood() && call->modifiesProject)
         m_app->setProjectModified();
-    for (OpcUa_UInt32 handle : call->handles)
-        m_newHandles.erase(handle);
+    // Rows a refused call did not create stay new: one that the server then refuses
+    // on its own still leaves the view.
+    const std::size_t settled = refused ? call->answered : call->handles.size();
+    for (std::size_t k = 0; k < settled; ++k)
+        m_newHandles.erase(call->handles[k]);
     if (lost)
         lostItemsCall(*call);
+    else if (refused)
+        refusedItemsCall(*call);
     else if (call->answered > 0)
         ensureMonitored(serverId, false); // rows that came while the call ran
     deleteEmptySubscriptions();
@@ -1201,6 +1214,8 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
     // Without answer the server may have made the items: the rows keep their handles
     // until it says what it holds.
     const bool unanswered = !result.isGood() && answerLost(result.statusCode()) && !serverState(serverId).noCheck;
+    // Rows of a call refused as too large wait for the smaller calls that follow.
+    const bool refused = !result.isGood() && refusedAsTooLarge(result.statusCode(), call.failedCall);
     beginResetModel();
     if (result.isGood())
         QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
@@ -1210,7 +1225,9 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         const int row = rowOf(call.handles[k]);
         if (row < 0)
             continue;
-        if (k < failedEnd && unanswered) {
+        if (k < failedEnd && refused) {
+            continue;
+        } else if (k < failedEnd && unanswered) {
             // A value for the handle came from the item the server made: it stays shown.
             LostItem& lost = m_lostHandles[call.handles[k]];
             lost.serverId = serverId;
@@ -1330,6 +1347,23 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
         dropSubscription(serverId, entry);
     }
     scheduleRetry(serverId);
+}
+
+void QvelDaModel::refusedItemsCall(const ItemsCall& call)
+{
+    ServerState& state = serverState(call.serverId);
+    OpcUa_UInt32 limit = std::max<OpcUa_UInt32>(1, OpcUa_UInt32(call.failedCall / 2));
+    if (state.limit != 0)
+        limit = std::min(limit, state.limit);
+    state.limit = limit;
+    QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
+                      tr("CreateMonitoredItems of %1 items was refused [ret = %2]; they are created again now, at "
+                         "most %3 per call")
+                          .arg(call.failedCall)
+                          .arg(statusText(call.result.statusCode()))
+                          .arg(limit),
+                      int(call.serverId));
+    ensureMonitored(call.serverId, false);
 }
 
 void QvelDaModel::scheduleRetry(OpcUa_UInt32 serverId)

@@ -182,7 +182,7 @@ private:
         quint64 epoch = 0;
         bool subscribing = false;
         // Most requests per CreateMonitoredItems (0: no limit): halved after a call
-        // without answer, doubled after one that succeeded.
+        // without answer or refused as too large, doubled after one that succeeded.
         OpcUa_UInt32 limit = 0;
         // Creations in a row without answer; the wait before the next try grows with it.
         int lost = 0;
@@ -256,6 +256,8 @@ private:
     void creationFailed(OpcUa_UInt32 serverId, const UaStatus& status);
     // A CreateMonitoredItems without answer: the server may have made the items.
     void lostItemsCall(const ItemsCall& call);
+    // A CreateMonitoredItems refused as too large: its rows go again in calls of half its size.
+    void refusedItemsCall(const ItemsCall& call);
     void scheduleRetry(OpcUa_UInt32 serverId);
     // Asks the server which items the subscription holds; the rows take up theirs.
     void startCheck(OpcUa_UInt32 serverId);

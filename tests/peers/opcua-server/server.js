@@ -87,6 +87,8 @@
 // what they state and values that do not decode (see their functions).
 // --perf-variables N adds s=Perf.0 .. s=Perf.<N-1>, writable Doubles holding their index, in
 // the folder s=Perf (see addPerfVariables).
+// --preload FILE (repeatable) requires FILE before the server is made: a fault of a test's
+// own that patches the server's classes, kept beside this file (too-many-operations.js).
 "use strict";
 
 const net = require("net");
@@ -198,6 +200,7 @@ const OPTIONS = [
     ["--unfinished-files", "unfinishedFiles", "flag", "(with --files) s=Files.Huge, s=Files.Short and s=Files.Stalled"],
     ["--checked-image", "checkedImage", "int", "N: s=CheckedImage, a PNG of N x N pixels in 16 x 16 checks, new ten times a second"],
     ["--undecodable-values", "undecodableValues", "flag", "s=Undecodable: nodes whose values or texts do not decode or do not fit XML"],
+    ["--preload", "preloads", "list", "FILE: require FILE before the server is made (repeatable)"],
 ];
 
 function usage() {
@@ -2972,6 +2975,7 @@ function holdAnswers(after, onSignal) {
 
 async function main() {
     const opts = parseArgs(process.argv.slice(2));
+    for (const file of opts.preloads || []) require(path.resolve(file));
     delayResponses(opts.responseDelay);
     holdAnswers(opts.holdAnswersAfter, opts.holdAnswersOnSignal);
     if (opts.allPolicies && rerunWithPkcs1()) return;

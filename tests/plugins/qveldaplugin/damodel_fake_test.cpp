@@ -207,21 +207,37 @@ TEST_F(DaModelFake, DropCreatesSubscriptionAndItems)
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription succeeded [ret = 0x00000000]"), 30), 1);
 }
 
+// A call that fails as a whole, and a call of one item refused as too large (which
+// cannot be made smaller): the rows stay, offline, with the status, until the next connect.
 TEST_F(DaModelFake, FailedCreateMonitoredItemsKeepsEveryRow)
 {
-    uafake::push(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadTooManyOperations));
-    add({1, 2});
-    ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(model->item(0).connectionStatus, 0);
-    EXPECT_EQ(model->item(1).monitoredItemId, 0u);
-    EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems failed"), 100), 1);
-    // The next connect creates them again, in their places.
-    model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
-    answered();
-    ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_NE(model->item(0).monitoredItemId, 0u);
-    EXPECT_NE(model->item(1).monitoredItemId, 0u);
-    EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), 2u);
+    const struct
+    {
+        OpcUa_StatusCode fault;
+        std::initializer_list<OpcUa_UInt32> ids;
+    } cases[] = {{OpcUa_BadInternalError, {1, 2}}, {OpcUa_BadTooManyOperations, {1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        model.reset(new QvelDaModel(&app, false, nullptr));
+        const int rows = int(c.ids.size());
+        const int failures = logged(QStringLiteral("CreateMonitoredItems failed"), 100);
+        const std::size_t calls = sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType);
+        uafake::push(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, uafake::Answer::fault(c.fault));
+        add(c.ids);
+        ASSERT_EQ(model->rowCount(), rows);
+        EXPECT_EQ(model->item(0).connectionStatus, 0);
+        EXPECT_EQ(model->item(rows - 1).monitoredItemId, 0u);
+        EXPECT_EQ(model->item(0).value.statusCode(), c.fault);
+        EXPECT_EQ(logged(QStringLiteral("CreateMonitoredItems failed"), 100), failures + 1);
+        EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), calls + 1);
+        // The next connect creates them again, in their places.
+        model->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        answered();
+        ASSERT_EQ(model->rowCount(), rows);
+        EXPECT_NE(model->item(0).monitoredItemId, 0u);
+        EXPECT_NE(model->item(rows - 1).monitoredItemId, 0u);
+        EXPECT_EQ(sent(&OpcUa_CreateMonitoredItemsRequest_EncodeableType), calls + 2);
+    }
 }
 
 TEST_F(DaModelFake, BadAndRepeatedItemResultsDropOnlyNewRows)

@@ -1,0 +1,18 @@
+// A preload for server.js (--preload): a server that refuses every CreateMonitoredItems
+// of more than 100 items as a whole with BadTooManyOperations, while its
+// MaxMonitoredItemsPerCall says there is no limit (it stays 0). The refused requests
+// still reach the service log, which notes each request before its service runs.
+"use strict";
+
+const { OPCUAServer, ServiceFault, StatusCodes } = require("node-opcua");
+
+const limit = 100;
+const create = OPCUAServer.prototype._on_CreateMonitoredItemsRequest;
+OPCUAServer.prototype._on_CreateMonitoredItemsRequest = function (message, channel) {
+    const items = message.request.itemsToCreate;
+    if (items && items.length > limit) {
+        const fault = new ServiceFault({ responseHeader: { serviceResult: StatusCodes.BadTooManyOperations } });
+        return channel.send_response("MSG", fault, message);
+    }
+    return create.call(this, message, channel);
+};

@@ -1,0 +1,150 @@
+// The data access model against a server of its own that refuses every CreateMonitoredItems
+// of more than 100 items as a whole with BadTooManyOperations while its
+// MaxMonitoredItemsPerCall says there is no limit (the preload too-many-operations.js):
+// the model halves its calls until the server takes them, and every row goes live.
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qvtest/fakeapplication.h>
+#include <qvtest/stackbench.h>
+#include <qvtest/waitfor.h>
+#include <uabase/uaplatformsetup.h>
+
+#include <clientsdk/uasession.h>
+#include <quenvale/qvelguiqueue.h>
+#include <quenvale/qvelstatustext.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qveldamodel.h"
+#include "qveldaplugin.h"
+
+using namespace UaClientSdk;
+
+namespace {
+
+// The one server's session; status texts as the program writes them.
+class RefusedCallsApplication : public qvtest::FakeApplication
+{
+public:
+    UaSession* session(ProjectServerId serverId) override { return serverId == 1 ? &live : nullptr; }
+    QString statusCodeToString(OpcUa_StatusCode statusCode) override { return qvelStatusText(statusCode); }
+    UaSession live;
+};
+
+class DaModelRefusingServer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
+    static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        log = dir.filePath(QStringLiteral("refusing.services"));
+        server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
+            "--counters", "500", "--counter-period", "100", "--preload", QV_TOO_MANY_OPERATIONS_PRELOAD,
+            "--service-log", log.toStdString()});
+        app.addServer(1, QStringLiteral("Refusing server"));
+        app.settings.insert(QStringLiteral("General.SessionTimeout"), 60000);
+        app.settings.insert(QStringLiteral("General.PublishTimeout"), 10000);
+        app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
+        plugin.initialize(&app);
+        SessionConnectInfo info;
+        info.SessionName = sessionName.toUtf8().constData();
+        SessionSecurityInfo security;
+        ASSERT_TRUE(app.live.connect(server->url().c_str(), info, security, nullptr).isGood());
+        model.reset(new QvelDaModel(&app, false, nullptr));
+    }
+    void TearDown() override
+    {
+        model.reset();
+        // The model's end hands the deletion of its subscription to a step.
+        EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        if (app.live.isConnected()) {
+            ServiceSettings settings;
+            app.live.disconnect(settings, OpcUa_True);
+        }
+        plugin.cleanup();
+    }
+    // The number of items each CreateMonitoredItems of the session carried, in order.
+    QList<int> createCalls()
+    {
+        QList<int> sizes;
+        QFile file(log);
+        if (!file.open(QIODevice::ReadOnly))
+            return sizes;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value("session").toString() == sessionName &&
+                o.value("name").toString() == QLatin1String("CreateMonitoredItemsRequest"))
+                sizes << o.value("fields").toObject().value("itemsToCreate").toArray().size();
+        }
+        return sizes;
+    }
+    // Every row has its item and a Good value from the server.
+    bool allLive() const
+    {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QvelDaItem& item = model->item(row);
+            if (item.monitoredItemId == 0 || !OpcUa_IsGood(item.value.statusCode()) || item.value.value() == nullptr ||
+                item.value.value()->Datatype == OpcUa_Types_Null)
+                return false;
+        }
+        return true;
+    }
+    int logged(const QString& part)
+    {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.contains(part) ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    QString log;
+    const QString sessionName = QStringLiteral("da-refused-%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<qvbench::TestServer> server;
+    RefusedCallsApplication app;
+    QvelDaPlugin plugin;
+    std::unique_ptr<QvelDaModel> model;
+};
+
+// 500 rows: the call of 500 is refused, so are those of 250 and 125; calls of 62 pass,
+// and all 500 rows go live with one item each.
+TEST_F(DaModelRefusingServer, RefusedCallsAreHalvedUntilEveryRowIsLive)
+{
+    QList<QvelDaItem> items;
+    for (int i = 0; i < 500; ++i) {
+        QvelDaItem item;
+        item.nodeId = UaNodeId(UaString(QStringLiteral("Counters.%1").arg(i).toUtf8().constData()), 1);
+        item.monitoringParameters.SamplingInterval = 100.0;
+        item.monitoringParameters.QueueSize = 1;
+        items.append(item);
+    }
+    model->addItems(1, items);
+    ASSERT_EQ(model->rowCount(), 500);
+    EXPECT_TRUE(qvtest::waitFor([&] { return allLive(); }, 30000));
+    const QList<int> sizes = createCalls();
+    QStringList text;
+    for (int size : sizes)
+        text << QString::number(size);
+    std::printf("CreateMonitoredItems calls: %s\n", qPrintable(text.join(QStringLiteral(", "))));
+    EXPECT_EQ(sizes, QList<int>({500, 250, 125, 62, 62, 62, 62, 62, 62, 62, 62, 4}));
+    EXPECT_EQ(model->rowCount(), 500);
+    for (const auto& refused : {std::make_pair(500, 250), std::make_pair(250, 125), std::make_pair(125, 62)}) {
+        const QString entry = QStringLiteral("CreateMonitoredItems of %1 items was refused [ret = BadTooManyOperations]; "
+                                             "they are created again now, at most %2 per call")
+                                  .arg(refused.first)
+                                  .arg(refused.second);
+        EXPECT_EQ(logged(entry), 1) << entry.toStdString();
+    }
+}
+
+} // namespace
