@@ -148,6 +148,7 @@ void CDIVAdizore::Construct()
     m_bReconnectRunning = 0;
     m_bKeepAliveRunning = 0;
     m_bKeepAliveLeaving = 0;
+    m_bReconnectLeaving = 0;
     m_nThreadsEnding = 0;
     m_bReconnectOrphaned = 0;
     m_bKeepAliveOrphaned = 0;

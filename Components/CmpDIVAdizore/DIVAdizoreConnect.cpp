@@ -53,6 +53,10 @@ constexpr uint32_t kPollStepMs = 10;
 constexpr uint32_t kShortSleepMs = 10;
 /* Joining a task whose function has returned. */
 constexpr RTS_UI32 kJoinEndedMs = 5000;
+/* The reconnect thread's leaving flag: raised by the thread before its last look at the
+   state, marked by a start that saw it raised. */
+constexpr int32_t kReconnectLeaves = 1;
+constexpr int32_t kReconnectTakenForLeaving = 2;
 /* A worker whose exchange was cut short ends within this. */
 constexpr uint32_t kAbortedEndMs = 5000;
 /* What a worker of a handler that disconnects or ends gets to end by itself before its
@@ -246,13 +250,19 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
     }
     const bool bSync = ulTimeout == kForever || ulReconnectTime == kForever;
     /* A thread that has finished is reclaimed; one still running refuses a second connect, also
-       one a Disconnect left behind that still holds the communication object. */
+       one a Disconnect left behind that still holds the communication object. That is looked
+       at under the connect semaphore, which such a Disconnect holds while it leaves the object
+       to the thread: an orphaned object is never taken up. */
     ReclaimEndedReconnectThread();
-    if ((!bSync && HasReconnectThread()) || __atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE))
+    if (!bSync && HasReconnectThread())
         return kResultRunning;
 
     if (EnterConnect() != RESULT_OK)
         return RESULT_FAILED;
+    if (__atomic_load_n(&m_bComOrphaned, __ATOMIC_ACQUIRE)) {
+        LeaveConnectLast();
+        return kResultRunning;
+    }
     m_bFirstConnectDone = 1;
     if (!bConnectOnly)
         m_bLoadSymbols = bLoadSymbols;
@@ -1140,12 +1150,23 @@ long CDIVAdizore::StartReconnectThread()
 {
     SysSemEnter(m_hsemReconnect);
     ReclaimEndedReconnectThread();
+    /* One on its way out (past its last look at the state, its running flag still up) is
+       joined and replaced: it stands for no thread that reconnects. The flag is read by a
+       read-modify-write, ordered with the thread's own: either this sees it raised, or the
+       thread's last look sees the state this start's caller changed. The mark it leaves makes
+       a thread seen leaving leave, whatever its last look found. Joined under the semaphore:
+       DIVAdizore.h says why that waits for nothing this caller holds. */
+    const bool bLeaving =
+        (__atomic_fetch_or(&m_bReconnectLeaving, kReconnectTakenForLeaving, __ATOMIC_ACQ_REL) & kReconnectLeaves) != 0;
+    if (!RTS_HANDLE_IS_BAD(m_hReconnectThread) && bLeaving)
+        TerminateReconnectThread();
     long lResult = RESULT_OK;
     const DIVADIZORE_STATE state = GetState();
     if (RTS_HANDLE_IS_BAD(m_hReconnectThread) && !__atomic_load_n(&m_bReconnectRunning, __ATOMIC_ACQUIRE) &&
         state != STATE_TERMINATE && state != STATE_DISCONNECT) {
         __atomic_store_n(&m_iReconnect, 1, __ATOMIC_RELEASE);
         __atomic_store_n(&m_bReconnectRunning, 1, __ATOMIC_RELEASE);
+        __atomic_store_n(&m_bReconnectLeaving, 0, __ATOMIC_RELEASE);
         char szName[300];
         std::snprintf(szName, sizeof(szName), "%.255s_ReconnectThread", ConfiguredName().c_str());
         RTS_RESULT result = ERR_FAILED;
@@ -1191,6 +1212,23 @@ void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
     const unsigned uiId = static_cast<unsigned>(reinterpret_cast<RTS_UINTPTR>(SysTaskGetOSHandle(ptp->hTask)));
     __atomic_store_n(&p->m_iReconnect, 1, __ATOMIC_RELEASE);
     p->AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: ReconnectThread (Id = 0x%X) started", uiId);
+    /* Leaves once it has said so and still sees a reason to: a start after a state change
+       either sees it leaving or is seen by its last look. One that a start saw leaving is
+       being replaced: it leaves even when its last look found a reason to go on. */
+    auto leaves = [&](bool bCycleDone) {
+        auto done = [&] {
+            return __atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) ||
+                   (bCycleDone && __atomic_load_n(&p->m_bConnectOnly, __ATOMIC_ACQUIRE));
+        };
+        if (!done())
+            return false;
+        __atomic_exchange_n(&p->m_bReconnectLeaving, kReconnectLeaves, __ATOMIC_ACQ_REL);
+        if (done())
+            return true;
+        int32_t iLeaving = kReconnectLeaves;
+        return !__atomic_compare_exchange_n(&p->m_bReconnectLeaving, &iLeaving, 0, false, __ATOMIC_ACQ_REL,
+                                            __ATOMIC_ACQUIRE);
+    };
     for (;;) {
         /* A client's synchronous connect may hold the cycle: this one then finds the state
            that connect left. A Disconnect asks the thread to end while it waits. */
@@ -1213,12 +1251,12 @@ void CDIVAdizore::ReconnectThread(SYS_TASK_PARAM *ptp)
                        static_cast<int>(p->m_iReconnect));
         __atomic_add_fetch(&p->m_iReconnect, 1, __ATOMIC_ACQ_REL);
         SysSemLeave(p->m_hsemConnectCycle);
-        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()) || __atomic_load_n(&p->m_bConnectOnly, __ATOMIC_ACQUIRE))
+        if (leaves(true))
             break;
         /* The period as configured at the end of the cycle. */
         uint32_t ulPeriod = p->ConfiguredTime(&PlcConfig::ulReconnectTime);
         p->WaitSleep(ptp, &ulPeriod, ulStart, 100);
-        if (__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE) || EndsReconnecting(p->GetState()))
+        if (leaves(false))
             break;
     }
     switch (p->GetState()) {

@@ -48,6 +48,22 @@
  * lock it can be asked to end. A client that holds the online access lets go of it while
  * Connect waits for the lock (a cycle needs it) and has it again for the cycle. A keep-alive
  * thread that ended by itself is joined, and its handle cleared, before the next one starts.
+ *
+ * A reconnect thread on its way out. It raises m_bReconnectLeaving before its last look at the
+ * state; the next start (StartReconnectThread) reads the flag and joins such a thread, under
+ * m_hsemReconnect (3), before it starts the next. That join waits only for what the thread does
+ * after its last look: log lines and the drop of its running flag under the owner semaphore,
+ * all leaves (7), which no caller of a start holds as it takes 3. Its end takes more only as
+ * the last worker of an orphaned communication object: the close (DisconnectPlc) takes the
+ * online access, the list table, waits for the update threads, and takes m_hsemReconnect again
+ * when a list's deletion fails and asks for a reconnect. The thread a start joins is never that
+ * one: an object is orphaned only by a Disconnect after it has taken the reconnect thread's
+ * handle under m_hsemReconnect, no start stores a handle in STATE_DISCONNECT or
+ * STATE_TERMINATE, and no Connect takes an orphaned object up (it looks under m_hsemConnect,
+ * which the Disconnect holds). So a start that holds m_hsemReconnect and finds the handle set
+ * joins a thread whose end takes leaves only. Rule: a reconnect thread takes nothing but leaves
+ * between its last look at the state and the drop of its running flag, except as an orphan's
+ * last worker.
  * Connect uses nothing of the handler once it has released m_hsemConnect, so an Exit of
  * another thread during a connect waits for the connect and then deletes the handler.
  */
@@ -627,6 +643,10 @@ private:
     /* Raised by a keep-alive thread before its last look at the state: one that leaves is
        joined and replaced by the next start, not taken for one that still checks. */
     int32_t m_bKeepAliveLeaving;
+    /* Raised by the reconnect thread before its last look at the state, and marked by a start
+       that saw it raised: that start joins and replaces the thread (one connect at a time,
+       above, for the join's locks). */
+    int32_t m_bReconnectLeaving;
     int32_t m_bReconnectOrphaned;
     int32_t m_bKeepAliveOrphaned;
     /* Threads inside their last leave of a semaphore of the handler (a worker's of the owner

@@ -12,6 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,8 +78,8 @@ protected:
         HandlerRuntime::TearDown();
     }
     // A handler of the test kind whose next object is com (the handler owns it then).
-    std::unique_ptr<HandlerProbe> scripted(ScriptedCom *com, const char *name = "PLC1",
-                                           uint32_t reconnectTime = 20000)
+    template <typename Handler = HandlerProbe>
+    std::unique_ptr<Handler> scripted(ScriptedCom *com, const char *name = "PLC1", uint32_t reconnectTime = 20000)
     {
         PlcConfig config;
         config.pszName = UtlStrDup(name);
@@ -85,7 +88,7 @@ protected:
         config.ulLogFilter = 0xFFFFFFFFu;
         config.ulReconnectTime = reconnectTime;
         SetSettingsFileName(settings.c_str());
-        auto h = std::make_unique<HandlerProbe>(&config, nullptr, nullptr);
+        auto h = std::make_unique<Handler>(&config, nullptr, nullptr);
         EXPECT_EQ(h->SetLogFile(dir.file(std::string(name) + ".log").c_str()), RESULT_OK);
         s_pNext = com;
         return h;
@@ -610,6 +613,77 @@ TEST_F(HandlerConnect, AKeepAliveOnItsWayOutIsReplaced)
     ASSERT_TRUE(held);
     ASSERT_TRUE(ended);
     EXPECT_TRUE(eventually([&] { return com->calls("CheckConnection") == 2; }));
+    EXPECT_EQ(h->Disconnect(), 0);
+}
+
+// Holds the reconnect thread, once armed, at the line that tells how it ends, which comes
+// after its last look at the state: until the thread is asked to end, or until a keep-alive
+// thread has ended since.
+class ReconnectEndHolding : public HandlerProbe
+{
+public:
+    using HandlerProbe::HandlerProbe;
+    long AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...) override
+        __attribute__((format(printf, 4, 5)))
+    {
+        char szText[256];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+        va_end(args);
+        if (std::strcmp(pszFormat, "CDIVAdizore: KeepAliveThread (Id = 0x%X) terminates") == 0)
+            keepAlivesEnded++;
+        if (std::strcmp(pszFormat, "CDIVAdizore: ReconnectThread ends with STATE_RUNNING") == 0 && armed.exchange(false))
+            hold();
+        return HandlerProbe::AddLogEntry(iClassId, iErrorId, "%s", szText);
+    }
+    std::atomic<bool> armed{false};
+    std::atomic<bool> held{false};
+    std::atomic<int> keepAlivesEnded{0};
+
+private:
+    void hold()
+    {
+        RTS_HANDLE hTask = RTS_INVALID_HANDLE;
+        SYS_TASK_INFO *pInfo = nullptr;
+        if (SysTaskGetCurrent(&hTask) != ERR_OK || SysTaskGetInfo(hTask, &pInfo) != ERR_OK)
+            return;
+        const int endedBefore = keepAlivesEnded;
+        held = true;
+        // Bounded, so that a fault shows as a failure, not as a hang.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!__atomic_load_n(&pInfo->TP.bExit, __ATOMIC_ACQUIRE) && keepAlivesEnded == endedBefore &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+};
+
+// A keep-alive that sees the connection lost while the reconnect thread that made it is on its
+// way out (past its last look at the state, its running flag still up): the start it asks for
+// waits for that thread and replaces it, and the handle is running again at once, on a clock
+// that stands still. Before, the start took the thread for one that still reconnects, and the
+// handle stayed STATE_PLC_NOT_CONNECTED until the client acted.
+TEST_F(HandlerConnect, AReconnectThreadOnItsWayOutIsReplaced)
+{
+    rtstest::ManualClock clock;
+    auto *com = new ScriptedCom();
+    auto h = scripted<ReconnectEndHolding>(com);
+    ASSERT_EQ(h->Connect(0xFFFFFFFFu, nullptr, 0), 0);
+    ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == 1; }));
+    // A loss the client saw starts the reconnect thread; its cycle connects again and starts
+    // the next keep-alive thread, whose first check passes.
+    h->armed = true;
+    h->HandleOnlineResult(-1);
+    EXPECT_EQ(h->HandleOnlineErrorResult(-1), -1);
+    ASSERT_TRUE(eventually([&] { return h->held.load(); }));
+    ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == 2; }));
+    EXPECT_EQ(h->GetState(), STATE_RUNNING);
+    // Its next check, the third, fails while the reconnect thread is held.
+    com->results("CheckConnection", {0, 0, -1, 0});
+    clock.advanceMs(h->keepAliveSleepTime());
+    ASSERT_TRUE(eventually([&] { return com->calls("CheckConnection") == 3; }));
+    EXPECT_TRUE(eventually([&] { return h->GetState() == STATE_RUNNING && com->calls("Open") == 3; }))
+        << "state " << h->GetState() << ", " << com->calls("Open") << " opens";
     EXPECT_EQ(h->Disconnect(), 0);
 }
 
