@@ -145,7 +145,7 @@ CPLCComARTI3::CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
       m_pfScanNetworkCallback(nullptr), m_ulScanNetworkUserData(0), m_usChannel(0), m_IAllChannelClientApp(),
       m_tSendService3Async(), m_ulDriverMask(0xFFFFFFFFu), m_bPlainTextAvailable(0),
       m_hSecureChannel(RTS_INVALID_HANDLE), m_pduPlainTextData(), m_nodeResolved(), m_bResolvedHasAddress(0),
-      m_bChannelBroken(0), m_pulSendBuffer(nullptr), m_bWireHeld(0), m_ulAddressToken(0), m_pNextRequester(nullptr)
+      m_bChannelBroken(0), m_pulSendBuffer(nullptr), m_bWireHeld(0), m_aulTokens(), m_pNextRequester(nullptr), m_nScanReports(0)
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->::CPLCComARTI3(PlcConfig=0x%p, PlcDeviceDesc=0x%p, hLogger=0x%x)",
                 static_cast<void *>(pConfig), static_cast<void *>(pDevice),
@@ -202,7 +202,20 @@ CPLCComARTI3::CPLCComARTI3(PlcConfig *pConfig, PlcDeviceDesc *pDevice, PFVERIFYC
 CPLCComARTI3::~CPLCComARTI3()
 {
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: ->::~CPLCComARTI3");
-    EndAddressRequest();
+    /* A name resolution's last call, which ends the wait, still reaches this object; what the
+       name service sends after these tokens went reaches nothing. */
+    AwaitResolveEnd();
+    for (int kind = 0; kind < kRequestKinds; kind++)
+        EndRequest(static_cast<RequestKind>(kind));
+    /* A report begun before the scan's token went is still inside this object. */
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> requests(s_requestLock);
+            if (m_nScanReports == 0)
+                break;
+        }
+        Sleep(1);
+    }
     EndSendServiceTask();
     /* Whatever a failed Open or a missing Close left behind. */
     if (m_usChannel != 0)
@@ -247,10 +260,13 @@ void CPLCComARTI3::AddressText(char *pszText, size_t size) const
 
 /* ---- address resolution ---- */
 
-RTS_HANDLE CPLCComARTI3::BeginAddressRequest()
+RTS_HANDLE CPLCComARTI3::BeginRequest(RequestKind kind)
 {
     std::lock_guard<std::mutex> requests(s_requestLock);
-    if (m_ulAddressToken == 0) {
+    bool bListed = false;
+    for (uintptr_t ulToken : m_aulTokens)
+        bListed = bListed || ulToken != 0;
+    if (!bListed) {
         m_pNextRequester = s_pRequesters;
         s_pRequesters = this;
     }
@@ -258,15 +274,19 @@ RTS_HANDLE CPLCComARTI3::BeginAddressRequest()
     do
         s_ulLastToken++;
     while (s_ulLastToken == 0 || RTS_HANDLE_IS_BAD(reinterpret_cast<RTS_HANDLE>(s_ulLastToken)));
-    m_ulAddressToken = s_ulLastToken;
-    return reinterpret_cast<RTS_HANDLE>(m_ulAddressToken);
+    m_aulTokens[kind] = s_ulLastToken;
+    return reinterpret_cast<RTS_HANDLE>(m_aulTokens[kind]);
 }
 
-void CPLCComARTI3::EndAddressRequest()
+void CPLCComARTI3::EndRequest(RequestKind kind)
 {
     std::lock_guard<std::mutex> requests(s_requestLock);
-    if (m_ulAddressToken == 0)
+    if (m_aulTokens[kind] == 0)
         return;
+    m_aulTokens[kind] = 0;
+    for (uintptr_t ulToken : m_aulTokens)
+        if (ulToken != 0)
+            return;
     for (CPLCComARTI3 **pp = &s_pRequesters; *pp != nullptr; pp = &(*pp)->m_pNextRequester) {
         if (*pp == this) {
             *pp = m_pNextRequester;
@@ -274,14 +294,13 @@ void CPLCComARTI3::EndAddressRequest()
         }
     }
     m_pNextRequester = nullptr;
-    m_ulAddressToken = 0;
 }
 
-CPLCComARTI3 *CPLCComARTI3::AddressRequester(RTS_HANDLE hToken)
+CPLCComARTI3 *CPLCComARTI3::Requester(RequestKind kind, RTS_HANDLE hToken)
 {
     const uintptr_t ulToken = reinterpret_cast<uintptr_t>(hToken);
     for (CPLCComARTI3 *p = s_pRequesters; p != nullptr; p = p->m_pNextRequester)
-        if (p->m_ulAddressToken == ulToken)
+        if (p->m_aulTokens[kind] == ulToken)
             return p;
     return nullptr;
 }
@@ -290,7 +309,7 @@ void CPLCComARTI3::ResolveIpAddressCallback(RTS_RESULT nResult, NODEADDRESS addr
                                             RTS_UI16, RTS_UI8, RTS_HANDLE dwRequestId, RTS_BOOL)
 {
     std::lock_guard<std::mutex> requests(s_requestLock);
-    CPLCComARTI3 *pThis = AddressRequester(dwRequestId);
+    CPLCComARTI3 *pThis = Requester(kAddressRequest, dwRequestId);
     if (pThis == nullptr)
         return;
     std::lock_guard<std::mutex> lock(pThis->m_lock);
@@ -310,7 +329,7 @@ bool CPLCComARTI3::AwaitAddressCallback(uint32_t ulStart, uint32_t ulLimitMs)
         return true;
     /* The name service calls back for every request it ends, also when it gives one up: end
        ours there now and wait for that call, which comes within its next cycles. */
-    NSAdjustResolveTimeout(0, reinterpret_cast<RTS_HANDLE>(m_ulAddressToken));
+    NSAdjustResolveTimeout(0, reinterpret_cast<RTS_HANDLE>(m_aulTokens[kAddressRequest]));
     const uint32_t ulEnding = SysTimeGetMs();
     while (!__atomic_load_n(&m_bIpAddressIsResolved, __ATOMIC_ACQUIRE) && SysTimeGetMs() - ulEnding < kResolveWaitMs)
         Sleep(10);
@@ -357,11 +376,11 @@ long CPLCComARTI3::ResolveIpAddress()
         m_nodeResolved = NODEADDRESS();
         __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
     }
-    const RTS_HANDLE hRequest = BeginAddressRequest();
+    const RTS_HANDLE hRequest = BeginRequest(kAddressRequest);
     const bool bAnswered = NSResolveBlkDrvAddress3(RTR_BLKDRV_TYPE_TCP, 0, 48, &na, 0, hRequest,
                                                    ResolveIpAddressCallback) == ERR_OK &&
                            AwaitAddressCallback(SysTimeGetMs(), kResolveWaitMs);
-    EndAddressRequest();
+    EndRequest(kAddressRequest);
     if (!bAnswered) {
         AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", szDotted);
         return kFailed;
@@ -379,7 +398,8 @@ long CPLCComARTI3::ResolveIpAddress()
 void CPLCComARTI3::ResolveNodeNameCallback(RTS_RESULT nResult, NODEADDRESS addrNode, NODEINFOPACKED3 *, RTS_UI16,
                                            RTS_UI8, RTS_HANDLE dwRequestId, RTS_BOOL bComplete)
 {
-    CPLCComARTI3 *pThis = static_cast<CPLCComARTI3 *>(dwRequestId);
+    std::lock_guard<std::mutex> requests(s_requestLock);
+    CPLCComARTI3 *pThis = Requester(kResolveRequest, dwRequestId);
     if (pThis == nullptr)
         return;
     std::lock_guard<std::mutex> lock(pThis->m_lock);
@@ -418,7 +438,9 @@ long CPLCComARTI3::ResolveNodename(RTS_WCHAR *pwszNodeName)
         m_bResolvedHasAddress = 0;
     }
     m_ulResolveNodenameStarttime = SysTimeGetMs();
-    if (NSResolveName3(pwszNodeName, m_ulResolveNodenameTimeout, 0, this, ResolveNodeNameCallback) != ERR_OK)
+    /* The request lives on at the name service past the first answer, until its time-out. */
+    const RTS_HANDLE hRequest = BeginRequest(kResolveRequest);
+    if (NSResolveName3(pwszNodeName, m_ulResolveNodenameTimeout, 0, hRequest, ResolveNodeNameCallback) != ERR_OK)
         return kFailed;
     m_ulResolveNodenameStarttime = SysTimeGetMs();
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
@@ -427,7 +449,7 @@ long CPLCComARTI3::ResolveNodename(RTS_WCHAR *pwszNodeName)
         Sleep(100);
     if (ExchangesAborted() && __atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1) {
         /* Ended at the name service, whose final call comes within its next cycles. */
-        NSAdjustResolveTimeout(0, this);
+        NSAdjustResolveTimeout(0, hRequest);
         const uint32_t ulEnding = SysTimeGetMs();
         while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
                SysTimeGetMs() - ulEnding < kResolveWaitMs)
@@ -513,12 +535,12 @@ long CPLCComARTI3::Open()
             __atomic_store_n(&m_bIpAddressIsResolved, 0, __ATOMIC_RELEASE);
         }
         const uint32_t ulStart = SysTimeGetMs();
-        const RTS_HANDLE hRequest = BeginAddressRequest();
+        const RTS_HANDLE hRequest = BeginRequest(kAddressRequest);
         const RTS_RESULT result = NSResolveBlkDrvAddress3(0, 2, 0, nullptr, 0, hRequest, ResolveIpAddressCallback);
         const uint32_t ulLimit = std::max<uint32_t>(m_ulTimeout, 10000);
         const char *pszShown = m_pszTcpIpAddress != nullptr ? m_pszTcpIpAddress : "(own node)";
         const bool bAnswered = result == ERR_OK && AwaitAddressCallback(ulStart, ulLimit);
-        EndAddressRequest();
+        EndRequest(kAddressRequest);
         if (!bAnswered) {
             AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: No route found to ip address %s", pszShown);
             return kFailed;
@@ -873,8 +895,10 @@ long CPLCComARTI3::ScanNetwork(RTS_UINTPTR ulUserData, PFSCANNETWORKCALLBACK pfC
     __atomic_store_n(&m_pfScanNetworkCallback, pfCallback, __ATOMIC_RELEASE);
     if (pfCallback == nullptr)
         return 0;  // a detached scan: its remaining answers are dropped
-    const RTS_RESULT result = NSResolveAll3(0, this, ResolveAllCallback);
+    const RTS_RESULT result = NSResolveAll3(0, BeginRequest(kScanRequest), ResolveAllCallback);
     AddLogEntry(LOG_COM, 0, "CPLCComARTI3: <-ScanNetwork(): NSResolveAll3 returned %d", static_cast<int>(result));
+    if (result != ERR_OK)
+        EndRequest(kScanRequest);
     if (result == kNsTableFull)
         return kScanRefused;
     return 0;
@@ -946,10 +970,23 @@ void CPLCComARTI3::ResolveAllCallback(RTS_RESULT nResult, NODEADDRESS addrNode, 
                                       RTS_UI16 wVersion, RTS_UI8 byClientBlkDrvType, RTS_HANDLE dwRequestId,
                                       RTS_BOOL bComplete)
 {
-    CPLCComARTI3 *pThis = static_cast<CPLCComARTI3 *>(dwRequestId);
-    if (pThis == nullptr)
-        return;
-    PFSCANNETWORKCALLBACK pfCallback = __atomic_load_n(&pThis->m_pfScanNetworkCallback, __ATOMIC_ACQUIRE);
+    CPLCComARTI3 *pThis = nullptr;
+    {
+        std::lock_guard<std::mutex> requests(s_requestLock);
+        pThis = Requester(kScanRequest, dwRequestId);
+        if (pThis == nullptr)
+            return;
+        pThis->m_nScanReports++;
+    }
+    pThis->ReportScanAnswer(nResult, addrNode, pNodeInfo3, wVersion, byClientBlkDrvType, bComplete);
+    std::lock_guard<std::mutex> requests(s_requestLock);
+    pThis->m_nScanReports--;
+}
+
+void CPLCComARTI3::ReportScanAnswer(RTS_RESULT nResult, NODEADDRESS addrNode, NODEINFOPACKED3 *pNodeInfo3,
+                                    RTS_UI16 wVersion, RTS_UI8 byClientBlkDrvType, RTS_BOOL bComplete)
+{
+    PFSCANNETWORKCALLBACK pfCallback = __atomic_load_n(&m_pfScanNetworkCallback, __ATOMIC_ACQUIRE);
     if (pfCallback == nullptr)
         return;
     NodeInfoTag2 info{};
@@ -961,7 +998,7 @@ void CPLCComARTI3::ResolveAllCallback(RTS_RESULT nResult, NODEADDRESS addrNode, 
         info.lResult = nResult == kTimeoutResult ? -522 : -1;
     } else {
         if (!ReadNodeInfo(pNodeInfo3, kNodeRecordBuffer, addrNode, szNode, szParent, &info)) {
-            pThis->AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: ResolveAllCallback() skipped a malformed node record");
+            AddLogEntry(LOG_ERROR, 1, "CPLCComARTI3: ResolveAllCallback() skipped a malformed node record");
             if (!bComplete)
                 return;
             info = NodeInfoTag2();
@@ -975,5 +1012,5 @@ void CPLCComARTI3::ResolveAllCallback(RTS_RESULT nResult, NODEADDRESS addrNode, 
             info.ulZaDezezuGwVersion = 0xFFFFFFFFu;
         }
     }
-    pfCallback(__atomic_load_n(&pThis->m_ulScanNetworkUserData, __ATOMIC_ACQUIRE), &info);
+    pfCallback(__atomic_load_n(&m_ulScanNetworkUserData, __ATOMIC_ACQUIRE), &info);
 }

@@ -468,14 +468,21 @@ CPLCComBase3::~CPLCComBase3()
     if (!RTS_HANDLE_IS_BAD(m_hEventDataReceived))
         SysEventDelete(m_hEventDataReceived);
     FreeTextArray(m_ppszResetOriginDescriptions, m_ulNumOfResetOriginDescriptions);
+    AwaitResolveEnd();
+    Wipe(m_handOverRequest.data(), m_handOverRequest.size());
+}
+
+void CPLCComBase3::AwaitResolveEnd()
+{
     while (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1 &&
            SysTimeGetMs() - m_ulResolveNodenameStarttime <= 20000)
         SysTaskWaitSleep(RTS_INVALID_HANDLE, 100);
-    if (__atomic_load_n(&m_DetectAddressState, __ATOMIC_ACQUIRE) == 1)
+    /* Said once: a kind's destructor that waited already leaves nothing for this one. */
+    int iPending = 1;
+    if (__atomic_compare_exchange_n(&m_DetectAddressState, &iPending, 0, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
         AddLogEntry(LOG_ERROR, 1,
                     "CPLCComBase3::~CPLCComBase3(): The last call of ResolveNodename was abnormally aborted because it "
                     "did not terminate correctly!");
-    Wipe(m_handOverRequest.data(), m_handOverRequest.size());
 }
 
 /* ---- simple operations ---- */

@@ -93,13 +93,22 @@ protected:
     void SetAddress(const NODEADDRESS &addr);
     /* Sets the exchange's event, from the thread that aborts exchanges. */
     static void WakeExchange(CPLCComBase *pCom);
-    /* An address request is known to the name service by a token of its own, not by the
-       object: the name service calls back at its answer or its time-out, also for a request
-       the object stopped waiting for or whose send failed (it stays in the table until its
-       time-out), and a callback with a token no object holds any more reaches nothing. The
-       token, for the request's handle and NSAdjustResolveTimeout, replaces one held before. */
-    RTS_HANDLE BeginAddressRequest();
-    void EndAddressRequest();
+    /* A request to the name service is known to it by a token of its own, not by the object:
+       the name service calls back at its answers or its time-out, also for a request the
+       object stopped waiting for or whose send failed (it stays in the table until its
+       time-out), and a controller or gateway may answer after the object went; a callback
+       with a token no object holds any more reaches nothing. An object holds one token of
+       each kind; the next request of a kind replaces the token held before, and the
+       destructor ends them all. */
+    enum RequestKind
+    {
+        kAddressRequest,
+        kResolveRequest,
+        kScanRequest,
+        kRequestKinds
+    };
+    RTS_HANDLE BeginRequest(RequestKind kind);
+    void EndRequest(RequestKind kind);
 
     PFSCANNETWORKCALLBACK m_pfScanNetworkCallback;
     RTS_UINTPTR m_ulScanNetworkUserData;
@@ -133,10 +142,16 @@ protected:
     static unsigned char s_bInDriverLoadSection;
 
 private:
-    /* The object holding the token, under the registry's lock; null for none. */
-    static CPLCComARTI3 *AddressRequester(RTS_HANDLE hToken);
-    /* The open address request's token (0: none) and the next object holding one; both
-       under the registry's lock, which a callback holds while it works on the object. */
-    uintptr_t m_ulAddressToken;
+    /* The object holding the token of that kind, under the registry's lock; null for none. */
+    static CPLCComARTI3 *Requester(RequestKind kind, RTS_HANDLE hToken);
+    /* The answer of a scan to the scan's callback. */
+    void ReportScanAnswer(RTS_RESULT nResult, NODEADDRESS addrNode, NODEINFOPACKED3 *pNodeInfo3, RTS_UI16 wVersion,
+                          RTS_UI8 byClientBlkDrvType, RTS_BOOL bComplete);
+    /* The open requests' tokens (0: none) and the next object holding one; all under the
+       registry's lock, which the address and resolve callbacks hold while they work on the
+       object. A scan's callback calls the client, so it counts itself in m_nScanReports under
+       the lock instead, and the destructor waits for that count once the token has gone. */
+    uintptr_t m_aulTokens[kRequestKinds];
     CPLCComARTI3 *m_pNextRequester;
+    int32_t m_nScanReports;
 };

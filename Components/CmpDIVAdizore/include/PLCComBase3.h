@@ -602,6 +602,9 @@ protected:
     COM3TypeNode *m_pTypeNodes;
     RTS_WCHAR *m_pwszNodeName;
     int m_DetectAddressState;
+    /* Waits, as the destructor does, until the last ResolveNodename's request has ended at the
+       name service (20 s from its start at most), and says so when it has not. */
+    void AwaitResolveEnd();
     int m_iNumNodesAnswered;
     uint32_t m_ulResolveNodenameTimeout;
     uint32_t m_ulResolveNodenameStarttime;

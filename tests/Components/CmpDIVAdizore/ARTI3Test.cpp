@@ -26,6 +26,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using ctlsim::Bytes;
 using ctlsim::ControllerNode;
@@ -55,6 +57,7 @@ public:
     using CPLCComARTI3::m_usTcpPort;
     using CPLCComARTI3::m_ulTimeout;
     using CPLCComARTI3::m_ulTries;
+    using CPLCComARTI3::ResolveNodename;
     // Runs first in every exchange, on the thread that runs it.
     long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override
     {
@@ -809,6 +812,103 @@ TEST_F(Arti3, AnEmptyAddressConnectsToTheOwnNode)
     EXPECT_TRUE(channels.violations().empty());
 }
 
+// A network of the router's own on which the test is the controllers: it keeps the naming
+// requests the router sends there and hands in the answers the test makes, when it makes them.
+// The name service takes an answer on the thread that hands it in.
+class NamingNet
+{
+public:
+    NamingNet()
+    {
+        m_info.pfBDSend = &NamingNet::send;
+        m_info.hInterface = this;
+        m_info.nMaxBlockSize = 512;
+        m_info.nNetworkAddressBitSize = 48;
+        m_info.addrDevice.nLength = 6;
+        const RTS_UI8 own[6] = {127, 0, 0, 9, 0x2D, 0xDC};
+        std::memcpy(m_info.addrDevice.address, own, sizeof(own));
+        std::strncpy(m_info.szName, "naming0", sizeof(m_info.szName) - 1);
+        m_info.usType = RTR_BLKDRV_TYPE_TCP;
+        registered = RouterRegisterNetworkInterface2(&m_info, &m_hNet) == ERR_OK;
+    }
+    ~NamingNet()
+    {
+        if (registered)
+            RouterUnregisterNetworkInterface(m_hNet);
+    }
+    NamingNet(const NamingNet &) = delete;
+    NamingNet &operator=(const NamingNet &) = delete;
+    // The newest naming request sent since the last look; false when none came within 10 s.
+    bool nextRequest(ctlsim::RouterPackage &package, ctlsim::NameRequest &request)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return !m_requests.empty(); }))
+            return false;
+        package = m_requests.back().first;
+        request = m_requests.back().second;
+        m_requests.clear();
+        return true;
+    }
+    // An identification from the node at the six bytes of from, to the sender of the request.
+    RTS_RESULT answer(const Bytes &from, const ctlsim::RouterPackage &to, const ctlsim::NameRequest &request,
+                      const ctlsim::NodeIdentity &who)
+    {
+        ctlsim::RouterPackage p;
+        p.protocol = ctlsim::kProtocolNamingResponse;
+        p.receiver = to.sender;
+        p.sender = from;
+        p.content = ctlsim::encodeIdentification(request.requestId, who);
+        Bytes wire = ctlsim::encodePackage(p);
+        NETWORKADDRESS na{};
+        na.nLength = static_cast<RTS_UI32>(from.size());
+        std::memcpy(na.address, from.data(), from.size());
+        return RouterHandleData(m_hNet, na, PROTOCOL_DATA_UNIT{wire.data(), static_cast<RTS_UI32>(wire.size())}, 0);
+    }
+    bool registered = false;
+
+private:
+    static RTS_RESULT send(RTS_HANDLE hInterface, NETWORKADDRESS, PROTOCOL_DATA_UNIT pdu)
+    {
+        auto *self = static_cast<NamingNet *>(hInterface);
+        ctlsim::RouterPackage p;
+        ctlsim::NameRequest r;
+        if (ctlsim::parsePackage(Bytes(pdu.pData, pdu.pData + pdu.ulCount), p) == "" &&
+            p.protocol == ctlsim::kProtocolNamingRequest && ctlsim::parseNameRequest(p.content, r) == "") {
+            {
+                std::lock_guard<std::mutex> lock(self->m_mutex);
+                self->m_requests.push_back({p, r});
+            }
+            self->m_changed.notify_all();
+        }
+        return ERR_OK;
+    }
+    NETWORKINTERFACEINFO2 m_info{};
+    RTS_HANDLE m_hNet = RTS_INVALID_HANDLE;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::pair<ctlsim::RouterPackage, ctlsim::NameRequest>> m_requests;
+};
+
+// A scan answered after its object went (the name service keeps a scan's request until its
+// time-out): the answer reaches nothing. Before, the request carried the object itself, and
+// the answer called into freed memory.
+TEST_F(Arti3, AScanAnsweredAfterItsObjectWentReachesNothing)
+{
+    NamingNet net;
+    ASSERT_TRUE(net.registered);
+    ctlsim::RouterPackage sent;
+    ctlsim::NameRequest request;
+    s_scanReports = 0;
+    {
+        auto o = object({});
+        ASSERT_EQ(o->ScanNetwork(0, CountScan), 0);
+        ASSERT_TRUE(net.nextRequest(sent, request));
+    }
+    ctlsim::NodeIdentity plc;
+    EXPECT_EQ(net.answer({127, 0, 0, 10, 0x2D, 0xDC}, sent, request, plc), ERR_OK);
+    EXPECT_EQ(s_scanReports, 0);
+}
+
 // A name service that waits longer for an address than the kind does: the kind ends its
 // request there before it gives up, so no answer comes for an object that may be gone.
 class Arti3SlowNameService : public Arti3
@@ -878,6 +978,37 @@ TEST_F(Arti3LateNameService, AnAddressRequestEndedAfterTheObjectWentReachesNothi
     clock.advanceMs(1000);
     // A few cycles of the name service, which end the request now.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+// A name resolution answered after its object went: its first answer came, so the request
+// lives on at the name service, whose cycle is late, and the object's end gave up waiting for
+// the request's end. A second controller of that name answers then, and reaches nothing.
+// Before, the request carried the object itself, and the answer called into freed memory.
+TEST_F(Arti3LateNameService, AResolutionAnsweredAfterItsObjectWentReachesNothing)
+{
+    rtstest::ManualClock clock;
+    NamingNet net;
+    ASSERT_TRUE(net.registered);
+    ctlsim::NodeIdentity plc;
+    plc.nodeName = "PLC9";
+    ctlsim::RouterPackage sent;
+    ctlsim::NameRequest request;
+    auto o = object({});
+    RTS_WCHAR name[] = {'P', 'L', 'C', '9', 0};
+    std::atomic<long> resolved{-100};
+    std::thread resolve([&] { resolved = o->ResolveNodename(name); });
+    const bool asked = net.nextRequest(sent, request);
+    if (asked) {
+        EXPECT_EQ(request.name, "PLC9");
+        EXPECT_EQ(net.answer({127, 0, 0, 10, 0x2D, 0xDC}, sent, request, plc), ERR_OK);
+    }
+    resolve.join();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(resolved, 0);
+    s_cycleHeld = true;
+    whileClockMoves(clock, 500, 0, [&] { o.reset(); });
+    EXPECT_TRUE(logged("The last call of ResolveNodename was abnormally aborted"));
+    EXPECT_EQ(net.answer({127, 0, 0, 11, 0x2D, 0xDC}, sent, request, plc), ERR_OK);
 }
 
 // The channel hands each message in its own receive buffer, which it reuses for the next
