@@ -419,11 +419,15 @@ TEST_P(HandlerSymbols, DefinedListsAndTheirResults)
     EXPECT_EQ(p.SyncDeleteVarList(hRead), RESULT_OK);
     EXPECT_EQ(p.SyncDeleteVarList(hRead), 9); // gone
     EXPECT_EQ(responder.lists(), 1u);
-    // 2307 counts as a communication error: afterwards only the local list goes.
+    // 2307 counts as a communication error: while the connection is lost only the local list
+    // goes. The controller stays away, or the reconnect, which starts at once, could be back
+    // before the delete, which then deletes on the controller as well.
+    s_pMade->refuseOpen = true;
     responder.readResult = 2307;
     const size_t before = losses();
     EXPECT_EQ(p.SyncReadVarListFromPlc(hWrite, &ppValues, &n), 35);
     EXPECT_TRUE(lossesSoon(before + 1));
+    EXPECT_NE(p.GetState(), STATE_RUNNING);
     EXPECT_EQ(p.SyncDeleteVarList(hWrite), RESULT_OK);
     EXPECT_EQ(responder.lists(), 1u);
     EXPECT_FALSE(logged("m_hVarList was not NULL in destructor"));
