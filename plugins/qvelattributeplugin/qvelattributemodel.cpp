@@ -21,7 +21,7 @@
 #include <uastack/opcua_encodeabletype.h>
 
 #include "qvelattributeplugin.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelns0names.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelvalueeditorbase.h>

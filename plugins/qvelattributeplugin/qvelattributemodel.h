@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelmodelinterface.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uanodeid.h>

@@ -6,7 +6,7 @@
 
 #include "qvelattributemodel.h"
 #include "qvelattributeplugin.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 void QvelReadResultSlot::put(std::unique_ptr<Result> result)
 {

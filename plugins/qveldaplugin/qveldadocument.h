@@ -4,7 +4,7 @@
 #include <QTableView>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 
 class QAction;
 class QMenu;

@@ -24,7 +24,7 @@
 #include <opcua_identifiers.h>
 
 #include "qveldaplugin.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelvalueeditorbase.h>

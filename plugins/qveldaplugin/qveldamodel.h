@@ -21,9 +21,9 @@
 #include <vector>
 
 #include <quenvale/qvelcallqueue.h>
-#include <quenvale/qvelflow.h>
-#include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelsubscriptionrelay.h>
+#include <quenvale/jobs/qvelflow.h>
+#include <quenvale/jobs/qvelguiqueue.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
 
 class QvelRunningCalls;
 

@@ -36,9 +36,9 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcolumns.h>
-#include <quenvale/qvelsubscriptionrelay.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qvelsubscriptioncounts.h>

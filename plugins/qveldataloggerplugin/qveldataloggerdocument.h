@@ -8,7 +8,7 @@
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>

@@ -3,7 +3,7 @@
 #include <QMap>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelloglevel.h>
 #include <uabase/uaqualifiedname.h>

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 
 #include "qveldevicesplugin.h"

@@ -4,7 +4,7 @@
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 

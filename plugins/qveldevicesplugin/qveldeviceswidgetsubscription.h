@@ -5,7 +5,7 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
-#include <quenvale/qvelsubscriptionrelay.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
 #include <quenvale/qvelcallqueue.h>
 
 #include "qveldeviceswidgetbase.h"

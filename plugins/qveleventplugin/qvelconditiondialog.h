@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastring.h>
 #include <uabase/uaarrays.h>

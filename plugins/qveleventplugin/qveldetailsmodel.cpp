@@ -7,7 +7,7 @@
 #include <QUuid>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelns0names.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uaextensionobject.h>

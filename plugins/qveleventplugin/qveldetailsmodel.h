@@ -6,7 +6,7 @@
 #include <QString>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uaoptionsetdefinition.h>
 #include <uabase/uastructuredefinition.h>

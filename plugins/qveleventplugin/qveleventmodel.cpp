@@ -1,5 +1,5 @@
 #include "qveleventmodel.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <QApplication>
 #include <QPalette>

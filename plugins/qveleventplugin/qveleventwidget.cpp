@@ -14,7 +14,7 @@
 #include <iterator>
 #include <memory>
 
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QScrollBar>

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
 #include <uabase/uastructurearrays.h>

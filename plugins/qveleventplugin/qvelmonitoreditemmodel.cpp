@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/jobs/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <uabase/ualocalizedtext.h>

@@ -11,8 +11,8 @@
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcallqueue.h>
-#include <quenvale/qvelsubscriptionrelay.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <uabase/uaeventfilter.h>
 #include <uabase/uastructurearrays.h>
 

@@ -15,7 +15,7 @@
 
 #include <clientsdk/uafileobject.h>
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelloglevel.h>

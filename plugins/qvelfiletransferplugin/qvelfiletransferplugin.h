@@ -5,7 +5,7 @@
 #include <functional>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>

@@ -41,7 +41,7 @@
 #include <quenvale/qvelcertificatemodel.h>
 #include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcrlmodel.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelnewcertificatedialog.h>
 #include <quenvale/qvelprompt.h>

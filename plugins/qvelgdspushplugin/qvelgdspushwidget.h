@@ -7,7 +7,7 @@
 #include <memory>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uabytestring.h>

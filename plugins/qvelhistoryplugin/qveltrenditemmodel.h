@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <uabase/uanodeid.h>
 
 #include <memory>

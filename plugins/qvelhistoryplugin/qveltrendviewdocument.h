@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uaarrays.h>
 

@@ -27,9 +27,9 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/jobs/qvelrunningcalls.h>
-#include <quenvale/qvelsubscriptionrelay.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
 #include <quenvale/qveljob.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelsubscriptioncounts.h>

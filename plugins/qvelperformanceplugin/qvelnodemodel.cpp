@@ -8,7 +8,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelprompt.h>
 #include <uabase/uastructurearrays.h>
 

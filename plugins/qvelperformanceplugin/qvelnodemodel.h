@@ -3,7 +3,7 @@
 #include <QAbstractItemModel>
 #include <QVector>
 
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uavariant.h>

@@ -40,7 +40,7 @@
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelcolumns.h>
 #include <quenvale/qvelcustomnodeiddialog.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qveltoolbox.h>
 

@@ -7,7 +7,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qveljobpool.h>
 
 #include "qvelactionread.h"

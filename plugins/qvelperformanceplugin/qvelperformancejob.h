@@ -10,7 +10,7 @@
 #include <functional>
 #include <mutex>
 
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qveljob.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uastack/opcua.h>

@@ -6,7 +6,7 @@
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastructurearrays.h>
 
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelreferencemodel.h"
 #include "qvelreferenceplugin.h"
 

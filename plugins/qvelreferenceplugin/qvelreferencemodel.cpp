@@ -1,6 +1,6 @@
 #include "qvelreferencemodel.h"
 
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelreferenceplugin.h"
 
 QvelReferenceModel::QvelReferenceModel(QvelApplicationInterface* app, QObject* parent)

@@ -21,7 +21,7 @@
 
 #include "qvelbrowsejob.h"
 #include <quenvale/qvelcustomnodeiddialog.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelprompt.h>
 #include "qvelreferencemodel.h"

@@ -19,7 +19,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 
 #include "qvelserverdiagnosticplugin.h"

@@ -14,9 +14,9 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
-#include <quenvale/qvelsubscriptionrelay.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
 #include <quenvale/qvelcallqueue.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uabytestring.h>

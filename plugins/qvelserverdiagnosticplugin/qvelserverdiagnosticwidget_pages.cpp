@@ -27,12 +27,12 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelguiqueue.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelicon.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
-#include <quenvale/qvelsteppool.h>
+#include <quenvale/jobs/qvelsteppool.h>
 #include <quenvale/qveltoolbox.h>
 #include <quenvale/qvelvariantmodel.h>
 #include <uabase/uaatomicfile.h>

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 
 #include <nodeset/uanodesetimport.h>

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qveltypecacheinterface.h>
 #include <quenvale/qvelvalueeditorbase.h>

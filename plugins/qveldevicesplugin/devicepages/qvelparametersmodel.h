@@ -9,7 +9,7 @@
 #include <functional>
 
 #include <clientsdk/uaservicerecords.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/qvelmodelinterface.h>

@@ -10,7 +10,7 @@
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uastring.h>
 

@@ -13,7 +13,7 @@
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasubscription.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelloglevel.h>
 #include <quenvale/qvelprompt.h>
 #include <quenvale/qveltoolbox.h>

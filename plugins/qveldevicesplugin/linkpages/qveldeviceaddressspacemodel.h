@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uastructurearrays.h>
 

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "fakesession.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "prompttesting.h"
 #include "qveldamodel.h"
 #include "qveldaplugin.h"

@@ -10,7 +10,7 @@
 #include <uabase/uastatuscode.h>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelvalueeditorbase.h>
 
 #include <memory>

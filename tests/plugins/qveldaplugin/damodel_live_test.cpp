@@ -28,7 +28,7 @@
 
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <algorithm>
 #include <atomic>

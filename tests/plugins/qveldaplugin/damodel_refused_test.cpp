@@ -15,7 +15,7 @@
 #include <uabase/uaplatformsetup.h>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelstatustext.h>
 
 #include <cstdio>

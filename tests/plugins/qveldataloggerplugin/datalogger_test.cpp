@@ -39,7 +39,7 @@
 #include <set>
 
 #include <quenvale/qvelcustomnodeiddialog.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include "fakesession.h"
 #include "prompttesting.h"

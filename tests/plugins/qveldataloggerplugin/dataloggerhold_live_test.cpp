@@ -23,7 +23,7 @@
 #include "prompttesting.h"
 #include "qveldataloggerdocument.h"
 #include "qveldataloggerplugin.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 using namespace UaClientSdk;
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <qvtest/heldpeer.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>

@@ -1,7 +1,7 @@
 // Waiting for the flows of the plug-in's pages and models from a test's own loop.
 #pragma once
 
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <qvtest/waitfor.h>
 
 namespace qvtest {

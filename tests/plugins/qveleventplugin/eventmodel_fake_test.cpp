@@ -22,7 +22,7 @@
 
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <atomic>
 #include <chrono>

@@ -28,7 +28,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/heldpeer.h>
 #include <qvtest/peer.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelprompt.h>
 #include <prompttesting.h>
 #include <uabase/uaplatformsetup.h>

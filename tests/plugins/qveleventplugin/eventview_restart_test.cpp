@@ -6,7 +6,7 @@
 #include <qvtest/fakeapplication.h>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <memory>
 

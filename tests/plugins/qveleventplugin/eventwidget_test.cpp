@@ -23,7 +23,7 @@
 #include <uastack/opcua_memory.h>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <memory>
 

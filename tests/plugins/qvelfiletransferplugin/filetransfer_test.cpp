@@ -17,7 +17,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uaatomicfile.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastructurearrays.h>

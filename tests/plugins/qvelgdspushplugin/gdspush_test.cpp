@@ -32,7 +32,7 @@
 #include <quenvale/qveltoolbox.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/waitfor.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
 

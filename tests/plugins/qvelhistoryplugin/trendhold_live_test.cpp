@@ -20,7 +20,7 @@
 #include "qvelhistoryplugin.h"
 #include "qveltrenditemmodel.h"
 #include "qveltrendviewdocument.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 namespace {
 

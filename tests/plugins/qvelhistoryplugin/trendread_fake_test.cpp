@@ -24,7 +24,7 @@
 #include <opcua_clientapi.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/waitfor.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uadatetime.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>

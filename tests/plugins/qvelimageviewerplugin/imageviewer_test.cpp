@@ -26,7 +26,7 @@
 #include <uabase/uastructurearrays.h>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <functional>
 #include <fstream>

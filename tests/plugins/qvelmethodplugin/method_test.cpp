@@ -23,7 +23,7 @@
 #include <qvtest/heldpeer.h>
 #include <qvtest/peer.h>
 #include <qvtest/waitfor.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uastructurearrays.h>

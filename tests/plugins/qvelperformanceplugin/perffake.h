@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/waitfor.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelnodemimedata.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>

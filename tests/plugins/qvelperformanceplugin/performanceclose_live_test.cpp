@@ -12,7 +12,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/waitfor.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uaplatformsetup.h>
 
 #include <clientsdk/uasession.h>

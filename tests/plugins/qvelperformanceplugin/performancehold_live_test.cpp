@@ -16,7 +16,7 @@
 #include "qvelnodemodel.h"
 #include "qvelperformancedocument.h"
 #include "qvelperformanceplugin.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <clientsdk/uasession.h>
 #include <qvtest/fakeapplication.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uaplatformsetup.h>
 
 #include "connectionsupport.h"

@@ -7,8 +7,8 @@
 #include <QTreeWidget>
 
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
-#include <quenvale/qvelsteppool.h>
+#include <quenvale/jobs/qvelguiqueue.h>
+#include <quenvale/jobs/qvelsteppool.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/waitfor.h>
 

@@ -15,7 +15,7 @@
 
 #include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <qvtest/heldpeer.h>
 #include <qvtest/tracerecorder.h>
 #include <qvtest/waitfor.h>

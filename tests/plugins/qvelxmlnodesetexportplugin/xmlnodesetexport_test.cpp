@@ -15,7 +15,7 @@
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <clientsdk/uanodesetbrowseimport.h>
 #include <clientsdk/uasession.h>

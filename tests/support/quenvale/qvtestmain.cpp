@@ -10,7 +10,7 @@
 #include <qvtest/waitfor.h>
 
 #include "prompttesting.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 
 extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include <quenvale/qvelbasewidget.h>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelplugininterface.h>
 #include <quenvale/qvelvalueeditorbase.h>
 #include <uabase/uaarrays.h>

@@ -15,7 +15,7 @@
 #include <uabase/ualocalizedtext.h>
 #include <uabase/uastring.h>
 
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelicon.h"
 #include "qvelnodemimedata.h"
 #include "qvelnodetypecache.h"

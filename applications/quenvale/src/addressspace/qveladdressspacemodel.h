@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 #include <uabase/uanodeid.h>
 #include <uabase/uastatus.h>
 #include <uabase/uastructurearrays.h>

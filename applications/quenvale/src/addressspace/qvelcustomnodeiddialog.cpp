@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "qvelnodeideditor.h"
-#include <quenvale/qvelflow.h>
+#include <quenvale/jobs/qvelflow.h>
 
 QvelCustomNodeIdDialog::QvelCustomNodeIdDialog(QvelApplicationInterface* app, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)

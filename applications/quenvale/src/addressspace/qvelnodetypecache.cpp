@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 #include <QThread>
 #include <clientsdk/uasession.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uaqualifiedname.h>
 #include <uabase/uastatuscode.h>
 #include <uabase/uastring.h>

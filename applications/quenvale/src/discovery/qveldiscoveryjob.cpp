@@ -7,7 +7,7 @@
 
 #include "qveldiscoverycbinterface.h"
 #include "qveldiscoverymodel.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelhostbrowser.h"
 #include "qvelopcserverlist.h"
 #include "qvelstatustext.h"

@@ -18,7 +18,7 @@
 #include "qveldiscoverycbinterface.h"
 #include "qveldiscoveryjob.h"
 #include "qveldiscoverynode.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelhostbrowser.h"
 #include "qvelicon.h"
 #include "qvelprompt.h"

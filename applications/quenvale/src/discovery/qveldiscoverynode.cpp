@@ -5,7 +5,7 @@
 #include <QThread>
 
 #include "qveldiscoverymodel.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelicon.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "qvelapplicationinterface.h"
 #include "qvelbytestringeditor.h"
 #include "qvelexpandednodeideditor.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelloglevel.h"
 #include "qvelnameeditors.h"
 #include "qvelnodeideditor.h"

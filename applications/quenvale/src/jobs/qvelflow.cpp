@@ -1,12 +1,12 @@
-#include "qvelflow.h"
+#include <quenvale/jobs/qvelflow.h>
 
 #include <deque>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "qvelguiqueue.h"
-#include "qvelsteppool.h"
+#include <quenvale/jobs/qvelguiqueue.h>
+#include <quenvale/jobs/qvelsteppool.h>
 
 namespace QvelFlowDetail {
 

@@ -1,4 +1,4 @@
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 
 #include <QByteArray>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "qvelsteppool.h"
+#include <quenvale/jobs/qvelsteppool.h>
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include <quenvale/qvelsubscriptionrelay.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
 
 #include <utility>
 

@@ -20,7 +20,7 @@
 #include <uabase/uaxmldocument.h>
 
 #include "qvelapplicationcertificate.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"

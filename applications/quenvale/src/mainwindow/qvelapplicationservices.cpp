@@ -15,7 +15,7 @@
 
 #include "qveladdressspacemodel.h"
 #include "qveldirector.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvellogmodel.h"
 #include "qvelnodemimedata.h"
 #include "qvelprojectmodel.h"

@@ -21,7 +21,7 @@
 #include <uabase/uavariant.h>
 
 #include <quenvale/qvelapplicationinterface.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelstatustext.h>
 

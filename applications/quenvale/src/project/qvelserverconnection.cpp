@@ -17,8 +17,8 @@
 #include <quenvale/qvelloglevel.h>
 
 #include "qvelapplicationcertificate.h"
-#include <quenvale/qvelflow.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelflow.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qvelendpointmatch.h"
 #include "qvelfilewriter.h"
 #include "quenvalemain.h"

@@ -10,7 +10,7 @@
 #include <opcua_identifiers.h>
 
 #include "addressspacesupport.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qveladdressspacemodel.h"
 #include "qvelnodetypecache.h"
 #include "qvtest/stackbench.h"

@@ -12,8 +12,8 @@
 #include <uabase/uaenumdefinition.h>
 
 #include "appserverfixture.h"
-#include "qvelflow.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelflow.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 
 namespace {

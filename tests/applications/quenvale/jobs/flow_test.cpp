@@ -11,8 +11,8 @@
 #include <vector>
 #include <qvtest/gate.h>
 
-#include "qvelflow.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelflow.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "addressspacesupport.h"
 #include "qveladdressspacemodel.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qveljobpool.h"
 #include "qvelprojectnodeserver.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "jobtesting.h"
-#include "qvelguiqueue.h"
+#include <quenvale/jobs/qvelguiqueue.h>
 #include "qveljobpool.h"
 
 namespace {

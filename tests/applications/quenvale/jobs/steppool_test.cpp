@@ -6,7 +6,7 @@
 #include <thread>
 #include <qvtest/gate.h>
 
-#include "qvelsteppool.h"
+#include <quenvale/jobs/qvelsteppool.h>
 
 using qvtest::Gate;
 

@@ -4,7 +4,7 @@
 // connect to a dead port on the SDK's clock.
 #include <QDialogButtonBox>
 #include <qvtest/disconnectwait.h>
-#include "qvelflow.h"
+#include <quenvale/jobs/qvelflow.h>
 #include <qvtest/beside.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +20,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <gtest/gtest.h>
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <qvtest/eventloopprobe.h>
 #include <clientsdk/uasubscription.h>
 #include <condition_variable>

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "qvelcallqueue.h"
+#include <quenvale/qvelcallqueue.h>
 
 class QObject;
 
