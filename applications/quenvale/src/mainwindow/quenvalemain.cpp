@@ -241,6 +241,9 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
 
     QvelQuenvale::resetInstanceCache();
     delete window;
+    // The sessions' ends were handed to step threads and still use the stack: they end
+    // before it is cleaned up (a held end is bounded by its disconnect).
+    QvelGuiQueue::waitForSessionWorkBefore(QvelGuiQueue::sessionWorkMark());
     QvelApplicationCertificate::destroyInstance();
     UaPlatformSetup::cleanup();
     UaXmlDocument::cleanupParser();

@@ -5,6 +5,7 @@
 #include <qvtest/beside.h>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <memory>
 #include <thread>
 #include <opcua_clientapi.h>
@@ -128,6 +129,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // As the program does before it cleans up: the sessions end on step threads.
+        QvelGuiQueue::waitForSessionWorkBefore(QvelGuiQueue::sessionWorkMark());
         EXPECT_EQ(uafake::liveChannels(), 0u);
     }
 

@@ -46,6 +46,7 @@
 #include "qvelcertificatedialog.h"
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
+#include "certificatetesting.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
 #include "qvtest/eventloopprobe.h"
@@ -944,3 +945,71 @@ TEST_F(ServerConnection, DisconnectFromAServerThatStoppedAnsweringEndsWithinThre
     EXPECT_EQ(node.state(), QvelConnectionStatus::Disconnected);
 }
 
+
+// Quit with a connected server whose session's end is held by a Publish handler: the
+// program cleans up the stack only once that end, handed to a step thread, is over.
+// Before, the stack was cleaned up under the session still ending.
+TEST(QuenvaleQuit, TheStackOutlivesASessionsHeldEnd)
+{
+    qvtest::answerUpdateQuestion();
+    ASSERT_TRUE(qvtest::seedTestPki(QStringLiteral(QV_TESTPKI_DIR)));
+    HeldPublish& held = HeldPublish::instance();
+    {
+        std::lock_guard<std::mutex> lock(held.mutex);
+        held.armed = held.held = held.released = false;
+    }
+    KeepAlives keepAlives;
+    bool ready = false;
+    QStringList why;
+    std::thread fallback;
+    QuenvaleHooks hooks;
+    hooks.shown = [&](QvelQuenvale* w) {
+        QvelDiscoverySetting s;
+        s.setServerUrl(appUrl());
+        s.setSecurityPolicy(QLatin1String(policyNone));
+        s.setSecurityMode(OpcUa_MessageSecurityMode_None);
+        s.displayName = QStringLiteral("app");
+        s.sessionName = uniqueSession("quit-held");
+        QvelProjectNodeServer* node = w->projectModel()->addServer(s);
+        node->connectServer(false);
+        // The window closes once this returns, whatever it got to.
+        std::shared_ptr<void> closeLater(nullptr, [w](void*) { QTimer::singleShot(0, w, &QWidget::close); });
+        if (!qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; })) {
+            QMetaObject::invokeMethod(w->logModel(), "internalAddLog");
+            for (const QvelLogEntry& e : w->logModel()->entries())
+                why << e.message;
+            return;
+        }
+        UaClientSdk::setPublishHandlerHook(&HeldPublish::hook);
+        UaClientSdk::SubscriptionSettings requested;
+        requested.publishingInterval = 50;
+        requested.maxKeepAliveCount = 1;
+        UaClientSdk::ServiceSettings settings;
+        UaClientSdk::UaSubscription* subscription = nullptr;
+        if (!node->session()->createSubscription(settings, &keepAlives, 1, requested, OpcUa_True, &subscription).isGood())
+            return;
+        std::unique_lock<std::mutex> lock(held.mutex);
+        held.armed = true;
+        ready = held.changed.wait_for(lock, std::chrono::seconds(20), [&] { return held.held; });
+        fallback = std::thread([&] {
+            std::unique_lock<std::mutex> lock(held.mutex);
+            held.changed.wait_for(lock, std::chrono::seconds(5), [&] { return held.released; });
+            held.released = true;
+            held.changed.notify_all();
+        });
+    };
+    char arg0[] = "quenvale";
+    char* argv0[] = {arg0, nullptr};
+    const int rc = quenvaleMain(1, argv0, hooks);
+    const bool endedFirst = [&] {
+        std::lock_guard<std::mutex> lock(held.mutex);
+        return held.released;
+    }();
+    held.release();
+    if (fallback.joinable())
+        fallback.join();
+    UaClientSdk::setPublishHandlerHook(nullptr);
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(ready) << why.join('|').toStdString();
+    EXPECT_TRUE(endedFirst) << "the program cleaned up the stack before the session had ended";
+}
