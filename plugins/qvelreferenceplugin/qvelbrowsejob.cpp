@@ -63,8 +63,10 @@ QvelBrowseJob::QvelBrowseJob(QvelApplicationInterface* app, ProjectServerId serv
         m_callTimeout = OpcUa_UInt32(app->setting(QStringLiteral("General.BrowseTimeout")).toInt());
         m_maxReferences = OpcUa_UInt32(app->setting(QStringLiteral("General.MaxReferencesToReturn")).toInt());
         m_maxBrowseNextCalls = app->setting(QStringLiteral("General.MaxBrowseNextCalls")).toInt();
-        if (UaClientSdk::UaSession* session = app->session(serverId))
+        if (UaClientSdk::UaSession* session = app->session(serverId)) {
             m_session.reset(new UaClientSdk::UaSession(*session));
+            m_madeConnected = session->isConnected();
+        }
     }
     // Made here on the GUI thread; the rows reach the model through the GUI queue
     // and are dropped once the model is gone.
@@ -116,6 +118,10 @@ void QvelBrowseJob::run()
     QvelApplicationInterface* app = m_app;
     UaClientSdk::UaSession* session = m_session.get();
     if (!app || !session)
+        return;
+    // A Disconnect since the job was made overtook it: it is not sent, and the
+    // session's "not connected" answer would read as an error of the browse.
+    if (m_madeConnected && !session->isConnected())
         return;
     const QString source = QObject::tr("Reference Plugin");
     const int serverId = int(m_serverId);

@@ -58,6 +58,7 @@ private:
     // A handle that shares the server's session state, taken where the job is made:
     // the job may still wait or run when the server is removed and its session goes.
     std::unique_ptr<UaClientSdk::UaSession> m_session;
+    bool m_madeConnected = false;
     QvelReferenceModel* m_model;
     QvelCallGuard m_guard;
     unsigned m_request = 0;
