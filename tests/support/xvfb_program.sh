@@ -463,3 +463,26 @@ selected_y() {
     wait_until 10 "a selected row at x $1 between y $2 and $3" qv_selected_y "$@" >&2 || return 1
     echo "$qv_y"
 }
+
+# The log saved through its Save button at x y (the file name typed into the save
+# dialog, Return once the name's completion list has gone); window stays the main one.
+# Usage: save_log X Y FILE
+qv_save_log_closed() {
+    qv_no_window "Save Log As" && return 0
+    settle
+    # By the keyboard itself, so the release is not left to a dialog that has gone.
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    if qv_focused "$window"; then xdotool key Return 2>/dev/null || true; fi
+    wait_until 2 "the dialog to close" qv_no_window "Save Log As" 2>/dev/null
+}
+save_log() {
+    local main="$window"
+    rm -f "$3"
+    click "$1" "$2"
+    wait_window "Save Log As" "$pid"
+    wait_focus "$window"
+    xdotool type --delay 20 "$3"
+    wait_until 15 "the save dialog to take the name" qv_save_log_closed
+    wait_until 10 "the log saved to $3" test -s "$3"
+    window="$main"
+}
