@@ -745,7 +745,10 @@ TEST_F(ImageViewerTest, BigFramesKeepTheWindowResponsive)
         tick.start(20);
         const QString refused = QStringLiteral("Received image of 16384 x 16384 pixels is too large to be shown");
         const int refusedBefore = logged(refused);
-        while (clock.elapsed() < 2000)
+        // Two seconds, and at least until the first frame came: on busy cores the
+        // server takes longer than that to make a big picture.
+        const auto framed = [&] { return viewer->ui().label_info->text().endsWith(QStringLiteral(" bytes")); };
+        while ((clock.elapsed() < 2000 || !framed()) && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         tick.stop();
         EXPECT_LT(gap, 500) << "longest event-loop gap in ms";
