@@ -221,9 +221,15 @@ TEST_F(ServerDiagnosticStopped, TheSubscriptionDeletedWhileTheServerStoodIsDelet
     ASSERT_TRUE(waitFor([&] { return view->subscriptionCountHandle != 0; }, 20000));
     // The server holds the session's one subscription, the view's new one.
     EXPECT_TRUE(waitFor([&] { return serverSubscriptions() == 1; }, 10000)) << serverSubscriptions();
-    // Three Publish answers later nothing that the session no longer knows publishes.
-    const int answers = lines.count("Received PublishResponse");
-    EXPECT_TRUE(waitFor([&] { return lines.count("Received PublishResponse") >= answers + 3; }, 20000));
+    // A message the server sent before it heard the deletion may still be told as one of
+    // an invalid subscription; after that, nothing the session no longer knows publishes.
+    const auto answersAfter = [&](int count) {
+        const int answers = lines.count("Received PublishResponse");
+        return waitFor([&] { return lines.count("Received PublishResponse") >= answers + count; }, 20000);
+    };
+    EXPECT_TRUE(answersAfter(3));
+    lines.clear();
+    EXPECT_TRUE(answersAfter(3));
     EXPECT_FALSE(lines.contains("Server sent invalid SubscriptionId")) << lines.dump(UaTrace::Warning);
 }
 
