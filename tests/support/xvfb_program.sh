@@ -427,6 +427,28 @@ open_view_test() {
     new_profile "$testpki"
 }
 
+# A view test against a test server that holds its answers while it is sent SIGUSR2
+# and answers again at the next: its pid in PIDFILE, the window manager started.
+# hold and release toggle it; however the script ends, the server answers again, for
+# the next test of its instance. held_server prints a project's [Servers] section for
+# it (connected at the start, no security).
+# Usage: open_held_view_test PROGRAM SCREENSHOT TESTPKI URLFILE PIDFILE
+open_held_view_test() {
+    open_view_test "$1" "$2" "$3" "$4"
+    server="$(cat "$5")"
+    openbox --sm-disable >/dev/null 2>&1 &
+    at_exit "kill $! 2>/dev/null"
+    holding=0
+    at_exit '[ "$holding" -eq 0 ] || kill -USR2 "$server" 2>/dev/null'
+}
+hold() { kill -USR2 "$server"; holding=1; }
+release() { if [ "$holding" -eq 1 ]; then kill -USR2 "$server"; holding=0; fi; }
+held_server() {
+    printf '[Servers]\n1\\Name=Held\n1\\DisplayName=Held\n1\\Connected=true\n1\\ProjectServerId=1\n'
+    printf '1\\ServerUrl=%s\n1\\MessageSecurityMode=1\n' "$url"
+    printf '1\\SecurityPolicy=http://opcfoundation.org/UA/SecurityPolicy#None\n1\\UserTokenType=0\n'
+}
+
 # A picture of the program's window, which must still run, taken whole.
 # Usage: window_picture FILE
 window_picture() {

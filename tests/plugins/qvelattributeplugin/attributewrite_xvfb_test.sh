@@ -9,24 +9,12 @@
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
 . "$(dirname "$0")/../../support/xvfb_program.sh"
-open_view_test "$1" "$2" "$3" "$4"
-server="$(cat "$5")"
+open_held_view_test "$1" "$2" "$3" "$4" "$5"
 servicelog="$6"
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-at_exit "kill $wm 2>/dev/null"
-# The server must answer again whatever happened, for the next test of its instance.
-holding=0
-at_exit '[ "$holding" -eq 0 ] || kill -USR2 "$server" 2>/dev/null'
-hold() { kill -USR2 "$server"; holding=1; }
-release() { kill -USR2 "$server"; holding=0; }
 
 project="$home/held.uap"
 {
-    printf '[Servers]\n1\\Name=Held\n1\\DisplayName=Held\n1\\Connected=true\n1\\ProjectServerId=1\n'
-    printf '1\\ServerUrl=%s\n1\\MessageSecurityMode=1\n' "$url"
-    printf '1\\SecurityPolicy=http://opcfoundation.org/UA/SecurityPolicy#None\n1\\UserTokenType=0\n'
+    held_server
 } > "$project"
 # Calls give up after 4 s. The watchdog waits longer than any hold here, so the session
 # stays connected and the view's own asking brings the timed-out write back.

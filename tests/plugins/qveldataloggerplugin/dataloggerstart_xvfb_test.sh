@@ -9,26 +9,14 @@
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
 . "$(dirname "$0")/../../support/xvfb_program.sh"
-open_view_test "$1" "$2" "$3" "$4"
-server="$(cat "$5")"
+open_held_view_test "$1" "$2" "$3" "$4" "$5"
 servicelog="$6"
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-at_exit "kill $wm 2>/dev/null"
-# The server must answer again whatever happened, for the next test of its instance.
-holding=0
-at_exit '[ "$holding" -eq 0 ] || kill -USR2 "$server" 2>/dev/null'
-hold() { kill -USR2 "$server"; holding=1; }
-release() { kill -USR2 "$server"; holding=0; }
 
 out="$home/logged"
 mkdir -p "$out"
 project="$home/logger.uap"
 {
-    printf '[Servers]\n1\\Name=Held\n1\\DisplayName=Held\n1\\Connected=true\n1\\ProjectServerId=1\n'
-    printf '1\\ServerUrl=%s\n1\\MessageSecurityMode=1\n' "$url"
-    printf '1\\SecurityPolicy=http://opcfoundation.org/UA/SecurityPolicy#None\n1\\UserTokenType=0\n'
+    held_server
     printf '[Documents]\nLogger\\DocumentType=Data Logger View\nLogger\\DocumentSettings\\ProjectServerId=1\n'
     printf 'Logger\\DocumentSettings\\OutputDir=%s\n' "$out"
     printf 'Logger\\DocumentSettings\\Nodes\\1\\NodeId="ns=1;s=Logger.Double"\nLogger\\DocumentSettings\\Nodes\\size=1\n'

@@ -6,7 +6,7 @@
 
 #include "appserverfixture.h"
 #include "qvelreferenceplugin.h"
-#include <quenvale/qvelguiqueue.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 
 namespace {
 

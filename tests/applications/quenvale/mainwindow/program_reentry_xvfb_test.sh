@@ -12,25 +12,13 @@
 set -euo pipefail
 [ -z "${QV_XTRACE:-}" ] || set -x
 . "$(dirname "$0")/../../../support/xvfb_program.sh"
-open_view_test "$1" "$2" "$3" "$4"
-server="$(cat "$5")"
+open_held_view_test "$1" "$2" "$3" "$4" "$5"
 services="$6"
 mkdir -p "$screenshot"
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-at_exit "kill $wm 2>/dev/null"
-# The server must answer again whatever happened, for the other tests of its fixture.
-holding=0
-at_exit '[ "$holding" -eq 0 ] || kill -USR2 "$server" 2>/dev/null'
-hold() { kill -USR2 "$server"; holding=1; }
-release() { if [ "$holding" -eq 1 ]; then kill -USR2 "$server"; holding=0; fi; }
-
 project="$home/reentry.uap"
 {
-    printf '[Servers]\n1\\Name=Held\n1\\DisplayName=Held\n1\\Connected=true\n1\\ProjectServerId=1\n'
-    printf '1\\ServerUrl=%s\n1\\MessageSecurityMode=1\n' "$url"
-    printf '1\\SecurityPolicy=http://opcfoundation.org/UA/SecurityPolicy#None\n1\\UserTokenType=0\n'
+    held_server
 } > "$project"
 # Calls give up after 3 s; nothing asks to save at the end.
 printf 'General.SuppressSaveOnExit=true\nGeneral.BrowseTimeout=3000\nGeneral.CallTimeout=3000\n' >> "$config/quenvale.ini"
