@@ -120,7 +120,7 @@ const OPTIONS = [
     ["--port", "port", "int", "PORT: listen on PORT (default: a free port below the ephemeral range)"],
     ["--parent-pid", "parentPid", "int", "PID: end when process PID is gone"],
     ["--pki-dir", "pkiDir", "text", "DIR: the server's PKI folder (default: a new temporary folder)"],
-    ["--spare-key", "spareKey", "text", "FILE: PKI folder keys the server does not use are copies of FILE (made when missing)"],
+    ["--spare-key", "spareKey", "text", "FILE: PKI folder keys the server does not use are copies of FILE (made when missing); without --certificate the server's own key and certificate are shared beside it"],
     ["--max-nodes-per-read", "maxNodesPerRead", "int", "N: publish MaxNodesPerRead N"],
     ["--max-nodes-per-browse", "maxNodesPerBrowse", "int", "N: publish MaxNodesPerBrowse N"],
     ["--big-value-bytes", "bigValueBytes", "int", "N: s=Demo.Big, a ByteString of N bytes"],
@@ -244,8 +244,8 @@ function parseArgs(argv) {
 // --spare-key: the certificate managers' own private keys that the server never uses
 // (the user folder's, and the server folder's when --private-key gives the server its
 // key) are copies of one key that instances share, made once when the file is missing,
-// instead of a new 2048-bit RSA key each. A server folder whose key makes the instance's
-// certificate keeps a key of its own, so that every instance's certificate stays its own.
+// instead of a new 2048-bit RSA key each (the server folder's own key and certificate:
+// sharedOwnPairFile).
 function seedSpareKeys(keyFile, roots) {
     if (!fs.existsSync(keyFile)) {
         const { privateKey } = require("crypto").generateKeyPairSync("rsa", {
@@ -261,6 +261,45 @@ function seedSpareKeys(keyFile, roots) {
         fs.mkdirSync(path.dirname(file), { recursive: true });
         fs.copyFileSync(keyFile, file);
     }
+}
+
+// The server folder's own key and certificate, when no --certificate names them: the
+// instances that share a spare key share one such pair for each application URI, in a
+// file beside the spare key (the key, then the certificate), instead of a new 2048-bit
+// key and a self-signed certificate each. The first instance to need it writes the pair
+// it made; the others copy it into their folder before the certificate manager starts.
+// The certificate names the machine's host names too (and the default URI the host), so
+// a tree that moves to another host makes a new pair.
+function sharedOwnPairFile(keyFile, applicationUri) {
+    const tag = require("crypto").createHash("sha1").update(`${applicationUri || ""}\n${os.hostname()}`)
+        .digest("hex").slice(0, 12);
+    return path.join(path.dirname(keyFile), `shared-server-${tag}.pem`);
+}
+
+function ownPairFiles(root) {
+    return { key: path.join(root, "own", "private", "private_key.pem"),
+        certificate: path.join(root, "own", "certs", "certificate.pem") };
+}
+
+function seedOwnPair(pairFile, root) {
+    const own = ownPairFiles(root);
+    if (!fs.existsSync(pairFile) || fs.existsSync(own.key) || fs.existsSync(own.certificate)) return;
+    const text = fs.readFileSync(pairFile, "utf8");
+    const at = text.indexOf("-----BEGIN CERTIFICATE-----");
+    if (at <= 0) return;
+    fs.mkdirSync(path.dirname(own.key), { recursive: true });
+    fs.mkdirSync(path.dirname(own.certificate), { recursive: true });
+    fs.writeFileSync(own.key, text.slice(0, at), { mode: 0o600 });
+    fs.writeFileSync(own.certificate, text.slice(at));
+}
+
+function keepOwnPair(pairFile, root) {
+    const own = ownPairFiles(root);
+    if (fs.existsSync(pairFile) || !fs.existsSync(own.key) || !fs.existsSync(own.certificate)) return;
+    // One file renamed in place: an instance never reads one instance's key with another's certificate.
+    const mine = `${pairFile}.${process.pid}`;
+    fs.writeFileSync(mine, fs.readFileSync(own.key, "utf8") + fs.readFileSync(own.certificate, "utf8"), { mode: 0o600 });
+    fs.renameSync(mine, pairFile);
 }
 
 // A free port below the kernel's ephemeral range, so the ports that client sockets
@@ -2990,6 +3029,9 @@ async function main() {
     if (opts.spareKey) {
         seedSpareKeys(opts.spareKey, [path.join(pkiDir, "user"), ...(opts.privateKey ? [path.join(pkiDir, "server")] : [])]);
     }
+    const ownPair = opts.spareKey && !opts.certificate && !opts.privateKey
+        ? sharedOwnPairFile(opts.spareKey, applicationUriOf(opts)) : null;
+    if (ownPair) seedOwnPair(ownPair, path.join(pkiDir, "server"));
     // With --trust only the given client certificates (whose issuers and their
     // revocation lists come with --issuer and --crl) are accepted.
     const serverCertificateManager = new OPCUACertificateManager({
@@ -3082,6 +3124,7 @@ async function main() {
     }
 
     await server.initialize();
+    if (ownPair) keepOwnPair(ownPair, path.join(pkiDir, "server"));
     addDemo(server, opts);
     if (opts.historyValues) addHistory(server, opts.historyValues);
     if (opts.historyNodes) addHistoryNodes(server);
