@@ -77,3 +77,14 @@ set(QV_QT_PCH_HEADERS
     <QtWidgets/QMessageBox> <QtWidgets/QPushButton> <QtWidgets/QSpinBox>
     <QtWidgets/QStyledItemDelegate> <QtWidgets/QTableView> <QtWidgets/QToolButton>
     <QtWidgets/QTreeView> <QtWidgets/QWidget>)
+
+# Unity builds for the libraries, plug-ins and programs: each target compiles its files
+# in batches of QV_UNITY_BATCH as one unit, so the headers and the templates that they
+# share are compiled once a batch. Names local to a file (static, anonymous namespace)
+# share the batch's unit, so the files of one target keep such names apart.
+set(QV_UNITY_BATCH 8 CACHE STRING "Library and program files per unity unit; 0 builds each file alone")
+# GCC takes the files a unit includes for headers and warns about a type of an anonymous
+# namespace in a class of the library, which in a source file it rightly never does.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options("$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>")
+endif()
