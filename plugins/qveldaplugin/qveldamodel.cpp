@@ -16,6 +16,7 @@
 #include <quenvale/jobs/qvelrunningcalls.h>
 #include <quenvale/qvelsubscriptioncounts.h>
 #include <quenvale/qveltypecacheinterface.h>
+#include <quenvale/services/qvellostanswers.h>
 #include <uabase/uaenumdefinition.h>
 #include <uabase/uaextensionobject.h>
 #include <uabase/uastatuscode.h>
@@ -72,24 +73,6 @@ bool isGood(OpcUa_StatusCode status)
 bool refusedAsTooLarge(OpcUa_StatusCode status, std::size_t requests)
 {
     return status == OpcUa_BadTooManyOperations && requests > 1;
-}
-
-// A call that ended without the server's answer: it may have been carried out.
-bool answerLost(OpcUa_StatusCode status)
-{
-    switch (status) {
-    case OpcUa_BadTimeout:
-    case OpcUa_BadRequestTimeout:
-    case OpcUa_BadRequestInterrupted:
-    case OpcUa_BadCommunicationError:
-    case OpcUa_BadNoCommunication:
-    case OpcUa_BadDisconnect:
-    case OpcUa_BadConnectionClosed:
-    case OpcUa_BadSecureChannelClosed:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isBad(OpcUa_StatusCode status)
@@ -920,7 +903,7 @@ void QvelDaModel::subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_U
         QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateSubscription failed [ret = %1]").arg(statusText(result.statusCode())), sid);
         if (current) {
             creationFailed(serverId, result);
-            if (answerLost(result.statusCode())) {
+            if (qvelAnswerLost(result.statusCode())) {
                 ++state->second.lost;
                 scheduleRetry(serverId);
             }
@@ -1172,7 +1155,7 @@ void QvelDaModel::itemsMade(const std::shared_ptr<ItemsCall>& call)
     }
     applyMonitoredItems(*call);
     ServerState& server = state->second;
-    const bool lost = !call->result.isGood() && answerLost(call->result.statusCode());
+    const bool lost = !call->result.isGood() && qvelAnswerLost(call->result.statusCode());
     const bool refused = !call->result.isGood() && refusedAsTooLarge(call->result.statusCode(), call->failedCall);
     if (call->answered > 0 && !lost && !refused) {
         // Calls that are answered let the call size grow back.
@@ -1213,7 +1196,7 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
     // Without answer the server may have made the items: the rows keep their handles
     // until it says what it holds.
-    const bool unanswered = !result.isGood() && answerLost(result.statusCode()) && !serverState(serverId).noCheck;
+    const bool unanswered = !result.isGood() && qvelAnswerLost(result.statusCode()) && !serverState(serverId).noCheck;
     // Rows of a call refused as too large wait for the smaller calls that follow.
     const bool refused = !result.isGood() && refusedAsTooLarge(result.statusCode(), call.failedCall);
     beginResetModel();
@@ -1295,12 +1278,6 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
     endResetModel();
 }
 
-static int retryDelayMs(int lost)
-{
-    // 1 s after the first call without answer, doubling up to 30 s.
-    return std::min(30000, 1000 << std::min(std::max(lost, 1) - 1, 5));
-}
-
 void QvelDaModel::lostItemsCall(const ItemsCall& call)
 {
     const OpcUa_UInt32 serverId = call.serverId;
@@ -1311,7 +1288,7 @@ void QvelDaModel::lostItemsCall(const ItemsCall& call)
         limit = std::min(limit, state.limit);
     state.limit = limit;
     ++state.lost;
-    const int wait = retryDelayMs(state.lost);
+    const int wait = qvelLostAnswerDelayMs(state.lost);
     const auto logAgain = [&] {
         QvelDaPlugin::log(m_app, QvelLogLevel::Warning,
                           tr("CreateMonitoredItems of %1 items got no answer [ret = %2]; they are created again in "
@@ -1371,7 +1348,7 @@ void QvelDaModel::scheduleRetry(OpcUa_UInt32 serverId)
     ServerState& state = serverState(serverId);
     const quint64 ticket = ++m_nextRetry;
     state.retry = ticket;
-    QTimer::singleShot(retryDelayMs(state.lost), this, [this, serverId, ticket] {
+    QTimer::singleShot(qvelLostAnswerDelayMs(state.lost), this, [this, serverId, ticket] {
         auto found = m_servers.find(serverId);
         if (found == m_servers.end() || found->second.retry != ticket)
             return;
@@ -1409,33 +1386,17 @@ void QvelDaModel::startCheck(OpcUa_UInt32 serverId)
     // Taken here: the step may find the subscription deleted by a call before this one.
     const OpcUa_UInt32 subscriptionId = subscription->subscriptionId();
     const ServiceSettings settings = serviceSettings();
-    auto held = std::make_shared<HeldItems>();
+    auto held = std::make_shared<QvelHeldItems>();
     call(serverId, [=](UaSession* session) -> std::function<void()> {
         held->status = UaStatus(OpcUa_BadConnectionClosed);
-        if (session) {
-            ServiceSettings own = settings;
-            MethodCallRequest request;
-            request.objectId = UaNodeId(OpcUa_UInt32(OpcUaId_Server), 0);
-            request.methodId = UaNodeId(OpcUa_UInt32(OpcUaId_Server_GetMonitoredItems), 0);
-            request.inputArguments.create(1);
-            UaVariant(subscriptionId).copyTo(&request.inputArguments[0]);
-            MethodCallResult result;
-            held->status = session->call(own, request, result);
-            held->result = result.status;
-            if (held->status.isGood() && result.status.isGood() && result.outputArguments.length() == 2) {
-                UaVariant(result.outputArguments[0]).toUInt32Array(held->serverHandles);
-                UaVariant(result.outputArguments[1]).toUInt32Array(held->clientHandles);
-            }
-            if (held->status.isGood() && result.status.isGood() &&
-                (result.outputArguments.length() != 2 || held->serverHandles.length() != held->clientHandles.length()))
-                held->result = UaStatus(OpcUa_BadUnexpectedError);
-        }
+        if (session)
+            *held = qvelHeldItems(*session, settings, subscriptionId);
         return [=] { itemsChecked(serverId, epoch, subscription, held); };
     });
 }
 
 void QvelDaModel::itemsChecked(OpcUa_UInt32 serverId, quint64 epoch, UaSubscription* subscription,
-                               const std::shared_ptr<HeldItems>& held)
+                               const std::shared_ptr<QvelHeldItems>& held)
 {
     const int sid = int(serverId);
     auto found = m_servers.find(serverId);
@@ -1445,13 +1406,13 @@ void QvelDaModel::itemsChecked(OpcUa_UInt32 serverId, quint64 epoch, UaSubscript
         return;
     ServerState& state = found->second;
     state.checking = false;
-    if (!held->status.isGood() && answerLost(held->status.statusCode())) {
+    if (!held->status.isGood() && qvelAnswerLost(held->status.statusCode())) {
         // Still no answer: asked again after a longer wait.
         ++state.lost;
         scheduleRetry(serverId);
         return;
     }
-    if (!held->status.isGood() || !held->result.isGood()) {
+    if (!held->listed()) {
         // A server that does not list its items: the rows are created again under new
         // handles, and an idle subscription goes.
         state.noCheck = true;

@@ -26,6 +26,7 @@
 #include <quenvale/jobs/qvelsubscriptionrelay.h>
 
 class QvelRunningCalls;
+struct QvelHeldItems;
 
 namespace UaClientSdk { class UaSession; }
 
@@ -193,14 +194,6 @@ private:
         // The server did not list its items: a subscription that may hold unknown ones goes.
         bool noCheck = false;
     };
-    // What GetMonitoredItems answered for a subscription.
-    struct HeldItems
-    {
-        UaStatus status;
-        UaStatus result;
-        UaUInt32Array serverHandles;
-        UaUInt32Array clientHandles;
-    };
     // A row whose creation got no answer: the server may have made its item.
     struct LostItem
     {
@@ -262,7 +255,7 @@ private:
     // Asks the server which items the subscription holds; the rows take up theirs.
     void startCheck(OpcUa_UInt32 serverId);
     void itemsChecked(OpcUa_UInt32 serverId, quint64 epoch, UaClientSdk::UaSubscription* subscription,
-                      const std::shared_ptr<HeldItems>& held);
+                      const std::shared_ptr<QvelHeldItems>& held);
     void forgetLost(OpcUa_UInt32 serverId);
     // A new session: the server's items and its pace are learnt again.
     void freshSession(OpcUa_UInt32 serverId);
