@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QVector>
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelstatustext.h>
+#include <quenvale/services/qvellostanswers.h>
 
 #include "qvelcredentialdialogs.h"
 #include "qvelicon.h"
@@ -89,6 +91,9 @@ public:
         } else if (status == UaClient::Connected && state == QvelConnectionStatus::NewSessionCreated) {
             // A new session may belong to a restarted server whose namespaces moved.
             m_node->takeOverNamespaceTable(map);
+            // A registration that failed for good is tried again with it; a subscription
+            // still held is renewed when the session reports it gone.
+            m_node->subscribeModelChangeEvents();
         }
     }
     void connectedFirst(std::function<void()> done) override
@@ -141,7 +146,13 @@ struct QvelProjectNodeServer::ModelChange
     mutable std::mutex mutex;
     std::condition_variable idle;
     UaSubscription* subscription = nullptr; // guarded by mutex
-    int running = 0;                        // guarded by mutex
+    // The server holds the item; false while an item whose creation got no answer is
+    // looked for. Guarded by mutex.
+    bool itemKnown = false;
+    // Counts the subscriptions made and let go: a question asked for one that went is
+    // not answered. Guarded by mutex.
+    quint64 generation = 0;
+    int running = 0; // guarded by mutex
 };
 
 void QvelProjectNodeServer::Host::sessionEnding()
@@ -636,7 +647,7 @@ void QvelProjectNodeServer::logModelChange(int level, const QString& message) co
 bool QvelProjectNodeServer::subscribedToModelChanges() const
 {
     std::lock_guard<std::mutex> lock(m_modelChange->mutex);
-    return m_modelChange->subscription != nullptr;
+    return m_modelChange->subscription != nullptr && m_modelChange->itemKnown;
 }
 
 void QvelProjectNodeServer::subscribeModelChangeEvents()
@@ -651,20 +662,10 @@ void QvelProjectNodeServer::unsubscribeModelChangeEvents()
 
 namespace {
 
-// Creates the subscription and its monitored item; null when either failed (what
-// failed is logged, and a half-made subscription is deleted again).
-UaSubscription* createModelChangeSubscription(UaSession* session, UaSubscriptionCallback* callback,
-                                              ServiceSettings settings, SubscriptionSettings subscription,
-                                              ProjectServerId serverId)
+// The one monitored item: the Server object's events of model changes, with the
+// fields Changes, EventType and SourceNode.
+UaMonitoredItemCreateRequests modelChangeItem()
 {
-    UaSubscription* created = nullptr;
-    UaStatus status = session->createSubscription(settings, callback, 4294967294u, subscription, OpcUa_True, &created);
-    if (status.isNotGood()) {
-        logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: createSubscription returned %1")
-                                         .arg(qvelStatusText(status.statusCode())));
-        return nullptr;
-    }
-
     UaMonitoredItemCreateRequests items;
     items.create(1);
     UaNodeId(OpcUaId_Server, 0).copyTo(&items[0].ItemToMonitor.NodeId);
@@ -691,26 +692,41 @@ UaSubscription* createModelChangeSubscription(UaSession* session, UaSubscription
     where->setElement(0, element, 1);
     filter.setWhereClause(where);
     filter.toExtensionObject(items[0].RequestedParameters.Filter);
+    return items;
+}
 
+enum class ItemMade { Registered, Lost, Failed };
+
+// Creates the item on the subscription; what failed is logged. Lost: the call got no
+// answer, so the server may have made the item.
+ItemMade createModelChangeItem(UaSubscription* subscription, ServiceSettings settings, ProjectServerId serverId)
+{
     UaMonitoredItemCreateResults results;
-    status = created->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither, items, results);
+    const UaStatus status =
+        subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither, modelChangeItem(), results);
     if (status.isGood() && results.length() > 0 && OpcUa_IsGood(results[0].StatusCode)) {
         logModelChangeFrom(serverId, trNode("Registered for ModelChangeEvents"));
-        return created;
+        return ItemMade::Registered;
     }
-    if (status.isNotGood())
+    if (status.isNotGood()) {
         logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: createMonitoredItems returned %1")
                                          .arg(qvelStatusText(status.statusCode())));
-    else
-        logModelChangeFrom(serverId,
-                           trNode("Register for ModelChangeEvents failed: createMonitoredItems returned %1 for item 0")
-                               .arg(qvelStatusText(results.length() > 0 ? results[0].StatusCode
-                                                                        : OpcUa_BadUnexpectedError)));
-    status = session->deleteSubscription(settings, &created, 100);
+        return qvelAnswerLost(status.statusCode()) ? ItemMade::Lost : ItemMade::Failed;
+    }
+    logModelChangeFrom(serverId,
+                       trNode("Register for ModelChangeEvents failed: createMonitoredItems returned %1 for item 0")
+                           .arg(qvelStatusText(results.length() > 0 ? results[0].StatusCode : OpcUa_BadUnexpectedError)));
+    return ItemMade::Failed;
+}
+
+// The subscription of a registration that failed goes again.
+void deleteFailedSubscription(UaSession* session, UaSubscription* subscription, ServiceSettings settings,
+                              ProjectServerId serverId)
+{
+    const UaStatus status = session->deleteSubscription(settings, &subscription, 100);
     if (status.isNotGood())
         logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: deleteSubscription returned %1")
                                          .arg(qvelStatusText(status.statusCode())));
-    return nullptr;
 }
 
 void deleteModelChangeSubscription(UaSession* session, UaSubscription* subscription, OpcUa_UInt32 callTimeout,
@@ -725,6 +741,125 @@ void deleteModelChangeSubscription(UaSession* session, UaSubscription* subscript
 
 } // namespace
 
+// What a registration needs on the worker; copied into each job.
+struct QvelProjectNodeServer::ModelChangeCalls
+{
+    std::shared_ptr<ModelChange> state;
+    UaSession* session = nullptr;
+    UaSubscriptionCallback* callback = nullptr;
+    ServiceSettings settings;
+    SubscriptionSettings subscription;
+    ProjectServerId serverId = 0;
+
+    // Worker: the subscription and its item; what the state holds afterwards. A
+    // subscription whose item got no answer is kept, its item unknown.
+    ModelChangeStep subscribe() const
+    {
+        UaSubscription* created = nullptr;
+        ServiceSettings own = settings;
+        SubscriptionSettings requested = subscription;
+        const UaStatus status = session->createSubscription(own, callback, 4294967294u, requested, OpcUa_True, &created);
+        if (status.isNotGood()) {
+            logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: createSubscription returned %1")
+                                             .arg(qvelStatusText(status.statusCode())));
+            return ModelChangeStep();
+        }
+        const ItemMade made = createModelChangeItem(created, settings, serverId);
+        if (made == ItemMade::Failed) {
+            deleteFailedSubscription(session, created, settings, serverId);
+            return ModelChangeStep();
+        }
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->subscription = created;
+        state->itemKnown = made == ItemMade::Registered;
+        ++state->generation;
+        return ModelChangeStep{made == ItemMade::Lost, state->generation};
+    }
+
+    // Worker: after an item got no answer, the server says what the subscription holds.
+    // Its item is taken up (others it made go again) or, when it made none, created
+    // again. A server that does not list its items gets a new subscription.
+    ModelChangeStep check(quint64 generation) const
+    {
+        UaSubscription* current = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->generation != generation || !state->subscription || state->itemKnown)
+                return ModelChangeStep();
+            current = state->subscription;
+        }
+        const QvelHeldItems held = qvelHeldItems(*session, settings, current->subscriptionId());
+        if (!held.status.isGood() && qvelAnswerLost(held.status.statusCode()))
+            return ModelChangeStep{true, generation};
+        if (!held.listed()) {
+            logModelChangeFrom(serverId, trNode("The server does not list the items of the ModelChangeEvents "
+                                                "subscription [ret = %1]; it is made again")
+                                             .arg(qvelStatusText(held.status.isGood() ? held.result.statusCode()
+                                                                                      : held.status.statusCode())));
+            forget(current);
+            return subscribe();
+        }
+        if (held.serverHandles.length() > 0) {
+            if (held.serverHandles.length() > 1) {
+                // Made more than once: one is enough.
+                UaUInt32Array extra;
+                extra.create(held.serverHandles.length() - 1);
+                for (OpcUa_UInt32 k = 1; k < held.serverHandles.length(); ++k)
+                    extra[k - 1] = held.serverHandles[k];
+                ServiceSettings own = settings;
+                UaStatusCodeArray results;
+                current->deleteMonitoredItems(own, extra, results);
+            }
+            logModelChangeFrom(serverId, trNode("Registered for ModelChangeEvents"));
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->itemKnown = true;
+            return ModelChangeStep();
+        }
+        switch (createModelChangeItem(current, settings, serverId)) {
+        case ItemMade::Registered: {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->itemKnown = true;
+            return ModelChangeStep();
+        }
+        case ItemMade::Lost:
+            return ModelChangeStep{true, generation};
+        case ItemMade::Failed:
+            forget(current);
+            break;
+        }
+        return ModelChangeStep();
+    }
+
+    // Worker: the state lets go of the subscription, which is deleted.
+    void forget(UaSubscription* subscription) const
+    {
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->subscription = nullptr;
+            state->itemKnown = false;
+            ++state->generation;
+        }
+        deleteFailedSubscription(session, subscription, settings, serverId);
+    }
+};
+
+QvelProjectNodeServer::ModelChangeCalls QvelProjectNodeServer::modelChangeCalls()
+{
+    ModelChangeCalls calls;
+    calls.state = m_modelChange;
+    calls.session = session();
+    calls.callback = this;
+    calls.settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
+    calls.subscription.publishingInterval = 100;
+    const qint64 sessionTimeout = static_cast<qint64>(setting(QStringLiteral("General.SessionTimeout")).toDouble());
+    calls.subscription.lifetimeCount = static_cast<OpcUa_UInt32>(std::max<qint64>(sessionTimeout / 100, 3));
+    const qint64 publishTimeout = setting(QStringLiteral("General.PublishTimeout")).toLongLong();
+    calls.subscription.maxKeepAliveCount =
+        static_cast<OpcUa_UInt32>(std::max<qint64>(std::min<qint64>(publishTimeout / 3, 5000) / 100, 1));
+    calls.serverId = m_serverId;
+    return calls;
+}
+
 void QvelProjectNodeServer::startModelChangeJob(bool unsubscribe, bool subscribe, std::function<void()> done)
 {
     subscribe = subscribe && setting(QStringLiteral("General.SubscribeForModelChangeEvents")).toBool();
@@ -733,43 +868,69 @@ void QvelProjectNodeServer::startModelChangeJob(bool unsubscribe, bool subscribe
             done();
         return;
     }
-    ServiceSettings settings;
-    settings.callTimeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
-    SubscriptionSettings subscription;
-    subscription.publishingInterval = 100;
-    const qint64 sessionTimeout = static_cast<qint64>(setting(QStringLiteral("General.SessionTimeout")).toDouble());
-    subscription.lifetimeCount = static_cast<OpcUa_UInt32>(std::max<qint64>(sessionTimeout / 100, 3));
-    const qint64 publishTimeout = setting(QStringLiteral("General.PublishTimeout")).toLongLong();
-    subscription.maxKeepAliveCount =
-        static_cast<OpcUa_UInt32>(std::max<qint64>(std::min<qint64>(publishTimeout / 3, 5000) / 100, 1));
-
+    if (unsubscribe) {
+        // A question still due is about the subscription that goes.
+        ++m_modelChangeCheck;
+        m_modelChangeLost = 0;
+    }
+    const ModelChangeCalls calls = modelChangeCalls();
     const std::shared_ptr<ModelChange> state = m_modelChange;
-    UaSession* session = this->session();
-    UaSubscriptionCallback* callback = this;
-    const ProjectServerId serverId = m_serverId;
     state->begin();
     // The worker holds the calls; the node only hears that they ended.
-    auto work = [state, session, callback, settings, subscription, serverId, unsubscribe, subscribe,
-                 done]() -> std::function<void()> {
+    auto work = [this, calls, unsubscribe, subscribe, done]() -> std::function<void()> {
+        const std::shared_ptr<ModelChange>& state = calls.state;
         UaSubscription* old = nullptr;
         bool have = false;
         {
             std::lock_guard<std::mutex> lock(state->mutex);
-            if (unsubscribe)
+            if (unsubscribe) {
                 std::swap(old, state->subscription);
+                state->itemKnown = false;
+                ++state->generation;
+            }
             have = state->subscription != nullptr;
         }
         if (old)
-            deleteModelChangeSubscription(session, old, settings.callTimeout, serverId);
-        if (subscribe && !have) {
-            UaSubscription* created = createModelChangeSubscription(session, callback, settings, subscription, serverId);
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->subscription = created;
-        }
+            deleteModelChangeSubscription(calls.session, old, calls.settings.callTimeout, calls.serverId);
+        ModelChangeStep step;
+        if (subscribe && !have)
+            step = calls.subscribe();
         state->end();
-        return done;
+        return [this, step, done] {
+            modelChangeStepEnded(step);
+            if (done)
+                done();
+        };
     };
     m_modelChangeWorker->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, work));
+}
+
+void QvelProjectNodeServer::modelChangeStepEnded(const ModelChangeStep& step)
+{
+    if (!step.lost) {
+        m_modelChangeLost = 0;
+        return;
+    }
+    // As for the data access rows: what the server made is asked after a wait that
+    // grows while answers stay lost.
+    ++m_modelChangeLost;
+    const int wait = qvelLostAnswerDelayMs(m_modelChangeLost);
+    logModelChange(QvelLogLevel::Info,
+                   tr("The ModelChangeEvents item got no answer; what the server holds is asked in %1 s").arg(wait / 1000));
+    const quint64 ticket = ++m_modelChangeCheck;
+    const quint64 generation = step.generation;
+    QTimer::singleShot(wait, this, [this, ticket, generation] {
+        if (ticket != m_modelChangeCheck)
+            return;
+        const ModelChangeCalls calls = modelChangeCalls();
+        calls.state->begin();
+        auto work = [this, calls, generation]() -> std::function<void()> {
+            const ModelChangeStep step = calls.check(generation);
+            calls.state->end();
+            return [this, step] { modelChangeStepEnded(step); };
+        };
+        m_modelChangeWorker->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, work));
+    });
 }
 
 std::function<void()> QvelProjectNodeServer::modelChangeRemoval()

@@ -155,9 +155,20 @@ private:
     void clearTypes();
     // The subscription's state, shared with the worker's jobs.
     struct ModelChange;
+    // The calls of a registration with the settings they use, for a job.
+    struct ModelChangeCalls;
+    ModelChangeCalls modelChangeCalls();
+    // How a job ended: lost when the item's creation got no answer, so what the server
+    // holds in that subscription (of that generation) is asked later.
+    struct ModelChangeStep
+    {
+        bool lost = false;
+        quint64 generation = 0;
+    };
     // Queues a job on the worker that deletes the subscription and/or creates it
     // anew; done runs on the GUI thread when it has ended, unless the node went.
     void startModelChangeJob(bool unsubscribe, bool subscribe, std::function<void()> done);
+    void modelChangeStepEnded(const ModelChangeStep& step);
     // The delete of the subscription before a disconnect, for the disconnect's worker.
     std::function<void()> modelChangeRemoval();
     void logModelChange(int level, const QString& message) const;
@@ -180,6 +191,10 @@ private:
     std::shared_ptr<QvelNodeTypeCache> m_typeCache;
     std::shared_ptr<ModelChange> m_modelChange;
     std::unique_ptr<QvelJobPool> m_modelChangeWorker;
+    // The question about a lost item that is due; a new one or an unsubscribe drops it.
+    quint64 m_modelChangeCheck = 0;
+    // Lost answers in a row: the wait before the next question grows with them.
+    int m_modelChangeLost = 0;
     // Definitions fetched for look-ups that could not wait; cleared with the cache.
     struct DefinitionRequests;
     std::shared_ptr<DefinitionRequests> m_definitions;

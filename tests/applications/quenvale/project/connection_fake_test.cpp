@@ -371,6 +371,25 @@ TEST_F(ModelChangeSubscription, IsMadeWhileTheGuiThreadServesEventsAndBeforeConn
     EXPECT_TRUE(qvtest::disconnectAndWait(*node));
 }
 
+// A registration that failed is asked for again with the next session, at the latest.
+TEST_F(ModelChangeSubscription, AFailedRegistrationIsTriedAgainWithTheNextSession)
+{
+    node->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() > 0; }, 10000));
+    uafake::release();
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 10000));
+    EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 1u);
+    // The session came back as a new one, as after a restart of the server.
+    node->sltConnectionStatusChanged(0, UaClientSdk::UaClient::NewSessionCreated);
+    node->sltConnectionStatusChanged(0, UaClientSdk::UaClient::Connected);
+    EXPECT_TRUE(qvtest::waitFor(
+        [] { return uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size() == 2u; }, 10000));
+    EXPECT_TRUE(qvtest::waitFor([&] {
+        return log().filter(QStringLiteral("Register for ModelChangeEvents failed: createSubscription returned")).size() == 2;
+    }));
+    EXPECT_TRUE(qvtest::disconnectAndWait(*node));
+}
+
 TEST_F(ModelChangeSubscription, ANodeRemovedWhileTheAttemptIsHeldHearsNothingOfIt)
 {
     node->connectServer(false);

@@ -8,7 +8,8 @@
 
 // Creations whose answer was lost. A call that ended without the server's answer may
 // have been carried out: what a subscription holds is asked of the server before
-// anything is made again, and what it made is taken up.
+// anything is made again, and what it made is taken up. The data access rows and the
+// address space's model-change item do so alike.
 
 // A call that ended without the server's answer.
 inline bool qvelAnswerLost(OpcUa_StatusCode status)
