@@ -24,6 +24,7 @@
 #include "qvelicon.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelserverconnection.h"
 #include "qvelsettingsfile.h"
 #include "qvelsplashscreen.h"
 
@@ -241,9 +242,9 @@ int quenvaleMain(int argc, char** argv, const QuenvaleHooks& hooks)
 
     QvelQuenvale::resetInstanceCache();
     delete window;
-    // The sessions' ends were handed to step threads and still use the stack: they end
-    // before it is cleaned up (a held end is bounded by its disconnect).
-    QvelGuiQueue::waitForSessionWorkBefore(QvelGuiQueue::sessionWorkMark());
+    // The sessions' ends run on step threads and still use the stack: they end before it
+    // is cleaned up (a held end is bounded by its disconnect).
+    QvelServerConnection::waitForEndedSessions();
     QvelApplicationCertificate::destroyInstance();
     UaPlatformSetup::cleanup();
     UaXmlDocument::cleanupParser();

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <clientsdk/uaclock.h>
 #include <clientsdk/uadiscovery.h>
 #include <uapkicpp/uapkicertificate.h>
@@ -19,6 +21,7 @@
 #include "qvelapplicationcertificate.h"
 #include <quenvale/jobs/qvelflow.h>
 #include <quenvale/jobs/qvelguiqueue.h>
+#include <quenvale/jobs/qvelsteppool.h>
 #include "qvelendpointmatch.h"
 #include "qvelfilewriter.h"
 #include "quenvalemain.h"
@@ -26,6 +29,20 @@
 using namespace UaClientSdk;
 
 namespace {
+// Sessions whose end runs on a step thread. Not session works: another connection's
+// removal does not wait for them, only the program's end does.
+struct EndingSessions
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+};
+EndingSessions& endingSessions()
+{
+    static EndingSessions* ending = new EndingSessions; // its step may outlive statics
+    return *ending;
+}
+
 // The connection's texts keep the node's translation context.
 QString trNode(const char* text)
 {
@@ -166,8 +183,25 @@ void QvelServerConnection::shutdown()
     m_host->sessionEnding();
     // The session's own end (its monitor thread, the SDK's last handlers) is not the
     // window's to wait for; nothing uses the session any more.
-    QvelFlows::handOff([session = m_session] { delete session; });
+    EndingSessions& ending = endingSessions();
+    {
+        std::lock_guard<std::mutex> lock(ending.mutex);
+        ++ending.count;
+    }
+    QvelStepPool::instance().run([session = m_session, &ending] {
+        delete session;
+        std::lock_guard<std::mutex> lock(ending.mutex);
+        --ending.count;
+        ending.ended.notify_all();
+    });
     m_session = nullptr;
+}
+
+void QvelServerConnection::waitForEndedSessions()
+{
+    EndingSessions& ending = endingSessions();
+    std::unique_lock<std::mutex> lock(ending.mutex);
+    ending.ended.wait(lock, [&ending] { return ending.count == 0; });
 }
 
 void QvelServerConnection::closeHeldSession()

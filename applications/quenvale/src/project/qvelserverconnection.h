@@ -84,6 +84,9 @@ public:
 
     // The key reader's callback; data is the connection.
     static int privateKeyPasswordCallback(char* buffer, int size, int rwflag, void* data);
+    // Returns once the sessions of connections that went have ended (on step threads);
+    // the program's end waits for them before it cleans up the stack.
+    static void waitForEndedSessions();
 
 signals:
     // Re-emitted on the GUI thread while the reporting thread waits.

@@ -5,7 +5,7 @@
 #include <qvtest/beside.h>
 #include <QTreeView>
 #include <gtest/gtest.h>
-#include <quenvale/jobs/qvelguiqueue.h>
+#include "qvelserverconnection.h"
 #include <memory>
 #include <thread>
 #include <opcua_clientapi.h>
@@ -130,7 +130,7 @@ protected:
     {
         window.reset();
         // As the program does before it cleans up: the sessions end on step threads.
-        QvelGuiQueue::waitForSessionWorkBefore(QvelGuiQueue::sessionWorkMark());
+        QvelServerConnection::waitForEndedSessions();
         EXPECT_EQ(uafake::liveChannels(), 0u);
     }
 

@@ -311,8 +311,15 @@ TEST_F(ServerConnection, ARemovedServerWhoseSessionsEndIsHeldLeavesTheWindowServ
     auto* node = new QvelProjectNodeServer(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
                                                    uniqueSession("held-end")),
                                            window->services());
+    // A second server, removed while the first one's end is held.
+    auto* other = new QvelProjectNodeServer(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
+                                                    uniqueSession("held-other")),
+                                            window->services());
     node->connectServer(false);
-    ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
+    other->connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor([&] {
+        return node->state() == QvelConnectionStatus::Connected && other->state() == QvelConnectionStatus::Connected;
+    }));
     HeldPublish& held = HeldPublish::instance();
     UaClientSdk::setPublishHandlerHook(&HeldPublish::hook);
     // A subscription that answers each Publish at once, so one is held soon.
@@ -341,6 +348,8 @@ TEST_F(ServerConnection, ARemovedServerWhoseSessionsEndIsHeldLeavesTheWindowServ
     qvtest::EventLoopProbe probe;
     node->retire();
     const bool gone = qvtest::waitFor([&] { return QvelProjectNodeServer::retiring() == 0; });
+    other->retire();
+    const bool otherGone = qvtest::waitFor([&] { return QvelProjectNodeServer::retiring() == 0; });
     const bool stillHeld = [&] {
         std::lock_guard<std::mutex> lock(held.mutex);
         return !held.released;
@@ -350,7 +359,8 @@ TEST_F(ServerConnection, ARemovedServerWhoseSessionsEndIsHeldLeavesTheWindowServ
     fallback.join();
     UaClientSdk::setPublishHandlerHook(nullptr);
     EXPECT_TRUE(gone);
-    EXPECT_TRUE(stillHeld) << "the node went only once the handler went on";
+    EXPECT_TRUE(otherGone);
+    EXPECT_TRUE(stillHeld) << "a node went only once the handler went on";
     EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms";
     EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
 }
