@@ -2,7 +2,7 @@
 # The real program with a data access view of 50 values that do not change, so its
 # Publish requests wait at the server for the keep-alive: Server > Disconnect ends
 # within a second (measured in the SDK trace from the call to its return), and after
-# Server > Connect, File > Quit ends the process within two seconds.
+# Server > Connect, File > Quit ends the process within two seconds, with exit code 0.
 # Usage: da_disconnect_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE   (under xvfb-run -a)
 set -euo pipefail
 . "$(dirname "$0")/../../support/xvfb_program.sh"
@@ -41,7 +41,11 @@ wait_live() {
     wait_until 30 "a Publish request after the last response" publish_sent
 }
 
-start_program "Tarrowind Quenvale - The OPC Unified Architecture Client - quiet" "$program" "$project"
+# The Quit's time is the program's: LeakSanitizer's scan at its exit, which a user's build
+# does not make, is left out. Six of these side by side on two busy cores: 0.9-1.6 s with
+# the scan, 0.3-0.5 s without it.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    start_program "Tarrowind Quenvale - The OPC Unified Architecture Client - quiet" "$program" "$project"
 wait_live 1
 window_picture "$screenshot"
 
@@ -63,6 +67,9 @@ xdotool key q
 wait_ended 10 || true
 ended=$(( ($(date +%s%N) - start) / 1000000 ))
 kill -0 "$pid" 2>/dev/null && { echo "program still running $ended ms after Quit" >&2; exit 1; }
+rc=0
+wait "$pid" || rc=$?
 pid=""
+[ "$rc" -eq 0 ] || { echo "the program ended with exit code $rc" >&2; exit 1; }
 [ "$ended" -lt 2000 ] || { echo "the program ended $ended ms after Quit" >&2; exit 1; }
 echo "ok: disconnect took $took ms, the program ended $ended ms after Quit"
