@@ -855,14 +855,8 @@ void BinaryReader::readDataValue(OpcUa_DataValue* dv)
         d.dwLowDateTime = OpcUa_UInt32(t);
         d.dwHighDateTime = OpcUa_UInt32(t >> 32);
     };
-    bool steppedOver = false;
-    if (mask & 0x01) {
-        const unsigned char* at = m_cur;
-        const OpcUa_Int64 budget = *m_budget;
-        readVariant(&dv->Value);
-        if (m_status == OpcUa_BadEncodingLimitsExceeded)
-            steppedOver = stepOverValue(at, budget, &dv->Value);
-    }
+    // Out of line, so that the common case keeps nothing but the mask across it.
+    const bool steppedOver = (mask & 0x01) && readDataValueVariant(&dv->Value);
     if (mask & 0x02)
         dv->StatusCode = readScalar<OpcUa_UInt32>();
     if (steppedOver)
@@ -876,6 +870,14 @@ void BinaryReader::readDataValue(OpcUa_DataValue* dv)
     if (mask & 0x20)
         dv->ServerPicoseconds = readScalar<OpcUa_UInt16>();
     --m_depth;
+}
+
+bool BinaryReader::readDataValueVariant(OpcUa_Variant* v)
+{
+    const unsigned char* at = m_cur;
+    const OpcUa_Int64 budget = *m_budget;
+    readVariant(v);
+    return m_status == OpcUa_BadEncodingLimitsExceeded && stepOverValue(at, budget, v);
 }
 
 void BinaryReader::readDiagnosticInfo(OpcUa_DiagnosticInfo* d)

@@ -347,6 +347,8 @@ private:
     void readExpandedNodeId(OpcUa_ExpandedNodeId* id);
     void readExtensionObject(OpcUa_ExtensionObject* e);
     void readDataValue(OpcUa_DataValue* dv);
+    // A DataValue's Variant; true when it was over a limit and stepped over.
+    bool readDataValueVariant(OpcUa_Variant* v);
     void readVariant(OpcUa_Variant* v);
     void readDiagnosticInfo(OpcUa_DiagnosticInfo* d);
     void readLocalizedText(OpcUa_LocalizedText* t);
