@@ -180,6 +180,31 @@ struct Records
     PlcConfig config;
 };
 
+// Ends a handler the test made when the test ends, also when an assertion ends it early: what
+// the handler holds would otherwise be reported as leaks beside the failure.
+class Ending
+{
+public:
+    explicit Ending(RTS_UINTPTR h) : m_h(h) {}
+    ~Ending()
+    {
+        if (m_h != 0)
+            DIVAdizoreExit(m_h);
+    }
+    Ending(const Ending &) = delete;
+    Ending &operator=(const Ending &) = delete;
+    // Ends it now.
+    RTS_I32 exit()
+    {
+        const RTS_UINTPTR h = m_h;
+        m_h = 0;
+        return DIVAdizoreExit(h);
+    }
+
+private:
+    RTS_UINTPTR m_h;
+};
+
 RTS_I32 Count(RTS_UINTPTR, HCYCLIST, void *pCstData)
 {
     static_cast<std::atomic<int> *>(pCstData)->fetch_add(1);
@@ -335,6 +360,7 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     const std::string logA = dir.file("a.log"), logB = dir.file("b.log");
     const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logA.c_str());
     ASSERT_NE(h, 0u);
+    Ending ending(h);
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
 
     deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -530,7 +556,7 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     }));
     for (std::thread &t : threads)
         t.join();
-    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    EXPECT_EQ(ending.exit(), 0);
     sim.kill();
     s_channels.set(nullptr);
     std::printf("stress: %d s, %ld iterations, %d connects, %d restarts, %d lists, %d reads, %d updates, %d changes, "
@@ -564,6 +590,7 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
     const std::string logFile = dir.file("silent.log");
     const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logFile.c_str());
     ASSERT_NE(h, 0u);
+    Ending ending(h);
     // The first connection loads the block drivers, whose threads stay with the runtime.
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
     ASSERT_EQ(DIVAdizoreDisconnect(h), 0);
@@ -598,7 +625,7 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
 
     sim.resume();
     EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
-    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    EXPECT_EQ(ending.exit(), 0);
 }
 
 
@@ -615,6 +642,7 @@ TEST_F(ItfStress, ExitWithAThreadInAnExchangeToASilentControllerReturnsSoon)
     const std::string logFile = dir.file("exit.log");
     const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, logFile.c_str());
     ASSERT_NE(h, 0u);
+    Ending ending(h);
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
 
     const char *const kOpening = "STATE_PLC_NOT_CONNECTED: tries to open channel";
@@ -632,7 +660,7 @@ TEST_F(ItfStress, ExitWithAThreadInAnExchangeToASilentControllerReturnsSoon)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on into the open's exchange
 
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    EXPECT_EQ(ending.exit(), 0);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_LT(took.count(), 1000);
     sim.resume();
@@ -701,7 +729,8 @@ TEST_F(ItfVarAccess, DisconnectWhileAnotherThreadDeletesTheList)
     const size_t deleting = log.count("->CycDeleteVarListInternal");
     std::atomic<RTS_I32> deleted{-100};
     std::thread deleter([&] { deleted = DIVAdizoreCycDeleteVarList(h, hList); });
-    ASSERT_TRUE(eventually([&] { return log.count("->CycDeleteVarListInternal") > deleting; }, 5000));
+    // No ASSERT while the thread runs: its end is waited for below in any case.
+    EXPECT_TRUE(eventually([&] { return log.count("->CycDeleteVarListInternal") > deleting; }, 5000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the variable access
     {
         Watchdog watchdog("a Disconnect under the variable access while the list is deleted", 30,
@@ -740,9 +769,7 @@ TEST_F(ItfVarAccess, DisconnectWhileASynchronousConnectReactivatesTheList)
     const size_t running = log.count("]: STATE_RUNNING");
     std::atomic<RTS_I32> connected{-100};
     std::thread connector([&] { connected = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1); });
-    ASSERT_TRUE(eventually([&] {
-        return log.count("]: STATE_RUNNING") > running;
-    }, 20000));
+    EXPECT_TRUE(eventually([&] { return log.count("]: STATE_RUNNING") > running; }, 20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the reactivation
     {
         Watchdog watchdog("a Disconnect under the variable access while a connect reactivates the list", 30,
@@ -951,7 +978,12 @@ TEST_F(ItfSyncConnect, WhileTheReconnectThreadsOpenFails)
         eventually([&] { return log.count(kOpening) > opening; }, 1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on to the online access
     });
-    ASSERT_TRUE(eventually([&] { return held.load(); }, 20000));
+    if (!eventually([&] { return held.load(); }, 20000)) {
+        // The callback and the hook use this test's locals, the handler lives on to the tear-down.
+        s_channels.set(nullptr);
+        DIVAdizoreSetConnectionCallbacks2(h, nullptr, nullptr, nullptr, nullptr);
+        FAIL() << "no open of the reconnect thread failed";
+    }
     controllerBack();
     EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
     s_channels.set(nullptr);
