@@ -666,6 +666,21 @@ TEST_F(ItfStress, ExitWithAThreadInAnExchangeToASilentControllerReturnsSoon)
     sim.resume();
 }
 
+// The tests connect as soon as the simulator says it is ready, so it says so once it can
+// answer a login: its key (made in 2 s here, longer than an exchange may take) is made before.
+TEST_F(ItfStress, AConnectAsSoonAsTheControllerIsReadyLogsIn)
+{
+    Watchdog watchdog("the connect to a controller just started", 120, [this] { showLogTail(); });
+    Simulator sim;
+    ASSERT_TRUE(sim.start(writeScript("slow-key.txt", "key-delay 2000\nvariable App.a 8 01000000\n")));
+    Records records(sim.port());
+    SetSettingsFileName(settings.c_str());
+    const RTS_UINTPTR h = DIVAdizoreInit(&records.config, &records.device, dir.file("slow-key.log").c_str());
+    ASSERT_NE(h, 0u);
+    Ending ending(h);
+    EXPECT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
+}
+
 // The lists' variable access against the other locks, through the exported functions: a
 // client holding a list's variable access may disconnect, whatever another thread does with
 // that list meanwhile; both calls return.

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace ctlsim {
 
@@ -327,6 +329,8 @@ Bytes encryptLoginPassword(const std::string &pem, const std::string &password, 
 std::string V3Responder::publicKeyPem()
 {
     if (!m_key) {
+        if (keyDelayMs != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(keyDelayMs));
         EVP_PKEY *key = EVP_RSA_gen(2048);
         if (key == nullptr)
             return {};

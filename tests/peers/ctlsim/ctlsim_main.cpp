@@ -20,6 +20,7 @@
 //   variable NAME CLASS HEX    a variable of the store: type class and value bytes in hex
 //   descriptor-order before-result|after-result
 //                              where a write's variable descriptor goes (after by default)
+//   key-delay MS               making the login key of type 2 takes this much longer
 #include "ctlsim/ControllerNode.h"
 #include "ctlsim/Gateway.h"
 #include "ctlsim/V3Responder.h"
@@ -61,6 +62,7 @@ struct Settings
     std::vector<std::string> roots;
     std::vector<ctlsim::V3Variable> variables;
     bool descriptorFirst = false;
+    std::uint32_t keyDelayMs = 0;
 };
 
 bool hexBytes(const std::string &text, ctlsim::Bytes &out)
@@ -126,6 +128,8 @@ bool readScript(const char *path, Settings &s)
             std::string v;
             ok = static_cast<bool>(words >> v) && (v == "before-result" || v == "after-result");
             s.descriptorFirst = v == "before-result";
+        } else if (key == "key-delay") {
+            ok = static_cast<bool>(words >> s.keyDelayMs);
         } else if (key == "variable") {
             ctlsim::V3Variable v;
             std::string hex;
@@ -192,6 +196,11 @@ int main(int argc, char **argv)
     }
     responder.variables = settings.variables;
     responder.descriptorFirst = settings.descriptorFirst;
+    responder.keyDelayMs = settings.keyDelayMs;
+    // Ready means able to answer a login: a login key made at the first login took longer on
+    // a busy machine than the client waits for an answer.
+    if (settings.authType == 2)
+        responder.publicKeyPem();
 
     std::unique_ptr<ctlsim::ControllerNode> node;
     std::unique_ptr<ctlsim::GatewayTcp> gateway;

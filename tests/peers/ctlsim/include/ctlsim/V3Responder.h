@@ -157,8 +157,10 @@ public:
     // The key login type 1 is checked with; a key of another length counts as the default.
     std::string scrambleKey = kDefaultScrambleKey;
     std::uint32_t projectTimestamp = 0x5A5A0001;
-    // Login type 2: the nonce of step 1; the RSA key is made on first use.
+    // Login type 2: the nonce of step 1; the RSA key is made on first use. Making it takes
+    // keyDelayMs longer, as it may on a busy machine.
     Bytes nonce{0x4E, 0x6F, 0x6E, 0x63, 0x65, 0x21, 0x07, 0x99, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80};
+    std::uint32_t keyDelayMs = 0;
     std::string publicKeyPem();
     // The variable store of the list services: define 9/1, delete 9/2, read 9/3, write 9/4.
     std::vector<V3Variable> variables;
