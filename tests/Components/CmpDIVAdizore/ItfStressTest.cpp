@@ -103,6 +103,7 @@ public:
         m_pid = -1;
     }
     unsigned port() const { return m_port.load(); }
+    bool running() const { return m_pid > 0; }
     // Stopped, not killed: its connections stay open and nothing answers on them.
     void pause() { ::kill(m_pid, SIGSTOP); }
     void resume() { ::kill(m_pid, SIGCONT); }
@@ -821,15 +822,18 @@ protected:
     }
     void controllerBack()
     {
-        ASSERT_TRUE(sim.start(scripts[0]));
+        if (!sim.running()) {
+            ASSERT_TRUE(sim.start(scripts[0]));
+        }
         s_channels.offline = false;
     }
     // An asynchronous connect finds the controller off: its reconnect thread has failed a cycle
-    // and sleeps until its next one.
+    // and sleeps until its next one. Off for the handler only: the simulator runs on, as its
+    // start (which makes its login key) took longer on a busy machine than the thread sleeps.
     void startWithAFailingReconnectThread()
     {
         ASSERT_TRUE(sim.start(scripts[0]));
-        controllerOff();
+        s_channels.offline = true;
         records = std::make_unique<Records>(sim.port());
         records->config.ulReconnectTime = kReconnectMs;
         SetSettingsFileName(settings.c_str());
