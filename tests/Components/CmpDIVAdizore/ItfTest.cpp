@@ -11,12 +11,16 @@
 #include <CmpDIVAdizore.h>
 #include <PLCComFactory.h>
 #include <SysEvent.h>
+#include <SysSemLinux.h>
 #include <SysTime.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +48,56 @@ public:
         RTS_HANDLE CDIVAdizoreCallback::*field = &CompanionProbe::m_hEvent;
         return p->*field;
     }
+};
+
+// The semaphores made while it is installed that are not freed yet.
+class SemaphoreWatch
+{
+public:
+    SemaphoreWatch() : m_previous(SysSemOsSetCalls(&kCalls)) {}
+    ~SemaphoreWatch()
+    {
+        SysSemOsSetCalls(m_previous);
+        std::lock_guard<std::mutex> lock(Mutex());
+        Made().clear();
+    }
+    SemaphoreWatch(const SemaphoreWatch &) = delete;
+    SemaphoreWatch &operator=(const SemaphoreWatch &) = delete;
+    size_t live() const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Made().size();
+    }
+
+private:
+    static std::mutex &Mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::set<void *> &Made()
+    {
+        static std::set<void *> made;
+        return made;
+    }
+    static void *Alloc(size_t n)
+    {
+        void *p = std::malloc(n);
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (p != nullptr)
+            Made().insert(p);
+        return p;
+    }
+    static void Free(void *p)
+    {
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            Made().erase(p);
+        }
+        std::free(p);
+    }
+    static constexpr SysSemOsCalls kCalls = {Alloc, Free};
+    const SysSemOsCalls *m_previous;
 };
 
 class Itf : public HandlerRuntime
@@ -314,6 +368,30 @@ TEST_F(Itf, SettersRacingNotifications)
     stop = true;
     notifier.join();
     EXPECT_EQ(DIVAdizoreExit(h), 0);
+}
+
+// A client that ends a handler while it holds the handler's online access: the hold goes with
+// the handler, and so do all its semaphores.
+TEST_F(Itf, AnExitWhileHoldingTheOnlineAccessLeavesNoSemaphore)
+{
+    // The runtime's semaphores stay while a handler lives.
+    RTS_UINTPTR keep = DIVAdizoreInit2(IT_ARTI3, nullptr);
+    ASSERT_NE(keep, 0u);
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        SemaphoreWatch watch;
+        RTS_UINTPTR h = DIVAdizoreInit2(IT_ARTI3, nullptr);
+        EXPECT_NE(h, 0u);
+        if (h == 0)
+            break;  // on to the end of the one kept
+        if (held) {
+            EXPECT_EQ(DIVAdizoreEnterOnlineAccess(h), 0);
+            EXPECT_EQ(DIVAdizoreEnterOnlineAccess(h), 0);  // twice: all of it goes
+        }
+        EXPECT_EQ(DIVAdizoreExit(h), 0);
+        EXPECT_EQ(watch.live(), 0u);
+    }
+    EXPECT_EQ(DIVAdizoreExit(keep), 0);
 }
 
 TEST_F(Itf, ComponentInstances)
