@@ -839,8 +839,10 @@ protected:
         SetSettingsFileName(settings.c_str());
         h = DIVAdizoreInit(&records->config, &records->device, dir.file("sync.log").c_str());
         ASSERT_NE(h, 0u);
-        // No wait: back at once with no error stored yet.
-        ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1), 0);
+        // No wait: back at once with what the thread's first cycle stored so far, nothing
+        // or its failed open when that cycle was quicker than the return (a busy machine).
+        const RTS_I32 first = DIVAdizoreConnect(h, 0xFFFFFFFEu, 0, 1);
+        ASSERT_TRUE(first == 0 || first == DIVAdizoreGetLastError(h)) << first;
         ASSERT_TRUE(eventually([&] { return log.count(kCycleEnd) > 0; }, 20000));
         // The cycle failed at once: the next one begins a period after this.
         nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReconnectMs);
