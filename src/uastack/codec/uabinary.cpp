@@ -908,18 +908,27 @@ void BinaryReader::readDiagnosticInfo(OpcUa_DiagnosticInfo* d)
     --m_depth;
 }
 
-void BinaryReader::readVariant(OpcUa_Variant* v)
+// A Variant's encoding mask, checked, and the depth entered: false when there is
+// nothing more to read (an empty Variant, or a failure).
+bool BinaryReader::enterVariant(OpcUa_Byte& mask)
 {
-    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+    mask = readScalar<OpcUa_Byte>();
     if (OpcUa_IsBad(m_status) || mask == 0)
-        return;
+        return false;
     const OpcUa_Byte kind = mask & 0x3F;
     if (kind == 0 || kind > OpcUa_Types_DiagnosticInfo || (mask & 0xC0) == 0x40) {
         fail(OpcUa_BadDecodingError);
-        return;
+        return false;
     }
-    if (!enter())
+    return enter();
+}
+
+void BinaryReader::readVariant(OpcUa_Variant* v)
+{
+    OpcUa_Byte mask = 0;
+    if (!enterVariant(mask))
         return;
+    const OpcUa_Byte kind = mask & 0x3F;
     if (!(mask & 0x80)) {
         if (kind == OpcUa_Types_Variant) {
             fail(OpcUa_BadDecodingError);
@@ -1191,16 +1200,10 @@ void BinaryReader::skipValue(OpcUa_Byte kind)
 
 void BinaryReader::skipVariant()
 {
-    const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
-    if (OpcUa_IsBad(m_status) || mask == 0)
+    OpcUa_Byte mask = 0;
+    if (!enterVariant(mask))
         return;
     const OpcUa_Byte kind = mask & 0x3F;
-    if (kind == 0 || kind > OpcUa_Types_DiagnosticInfo || (mask & 0xC0) == 0x40) {
-        fail(OpcUa_BadDecodingError);
-        return;
-    }
-    if (!enter())
-        return;
     if (!(mask & 0x80)) {
         if (kind == OpcUa_Types_Variant)
             fail(OpcUa_BadDecodingError);

@@ -349,6 +349,7 @@ private:
     void readDataValue(OpcUa_DataValue* dv);
     // A DataValue's Variant; true when it was over a limit and stepped over.
     bool readDataValueVariant(OpcUa_Variant* v);
+    bool enterVariant(OpcUa_Byte& mask);
     void readVariant(OpcUa_Variant* v);
     void readDiagnosticInfo(OpcUa_DiagnosticInfo* d);
     void readLocalizedText(OpcUa_LocalizedText* t);
