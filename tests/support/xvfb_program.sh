@@ -438,11 +438,22 @@ open_held_view_test() {
     server="$(cat "$5")"
     openbox --sm-disable >/dev/null 2>&1 &
     at_exit "kill $! 2>/dev/null"
+    server_log="${5%.pid}.log"
     holding=0
     at_exit '[ "$holding" -eq 0 ] || kill -USR2 "$server" 2>/dev/null'
 }
-hold() { kill -USR2 "$server"; holding=1; }
-release() { if [ "$holding" -eq 1 ]; then kill -USR2 "$server"; holding=0; fi; }
+# Each turn returns once the server has told it: two signals that reach a server not
+# yet run merge into one.
+answer_turns() { grep -c '^ANSWERS ' "$server_log" 2>/dev/null || true; }
+more_turns() { [ "$(answer_turns)" -gt "$1" ]; }
+turn_answers() {
+    local before
+    before="$(answer_turns)"
+    kill -USR2 "$server" || return 1
+    wait_until 30 "the test server to take its signal" more_turns "$before"
+}
+hold() { holding=1; turn_answers; }
+release() { if [ "$holding" -eq 1 ]; then holding=0; turn_answers; fi; }
 held_server() {
     printf '[Servers]\n1\\Name=Held\n1\\DisplayName=Held\n1\\Connected=true\n1\\ProjectServerId=1\n'
     printf '1\\ServerUrl=%s\n1\\MessageSecurityMode=1\n' "$url"

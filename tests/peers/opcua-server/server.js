@@ -2986,11 +2986,15 @@ function addUndecodableValues(server) {
 
 // --hold-answers-after N, --hold-answers-on-signal: a server that stops answering, as
 // a hung one does, while its connections stay open. Held answers keep their order;
-// each SIGUSR2 turns holding on or off, and turning it off sends what was held.
+// each SIGUSR2 turns holding on or off, and turning it off sends what was held. Each
+// turn is told by a line "ANSWERS HELD|LET GO <n>" (n counts the turns): two signals
+// sent before the process ran merge into one, so a test sends the next only once it
+// has seen the line of the last.
 function holdAnswers(after, onSignal) {
     if (!(after > 0) && !onSignal) return;
     const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
     let answered = 0;
+    let turns = 0;
     let holding = false;
     const held = [];
     const send = ServerSecureChannelLayer.prototype.send_response;
@@ -3009,6 +3013,7 @@ function holdAnswers(after, onSignal) {
             after = 0; // once let go, the count holds nothing again
             for (const go of held.splice(0)) go();
         }
+        console.log(`ANSWERS ${holding ? "HELD" : "LET GO"} ${++turns}`);
     });
 }
 

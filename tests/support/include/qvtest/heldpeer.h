@@ -1,6 +1,10 @@
 // A test-server instance of a CTest fixture that stops answering on request: started
 // with --hold-answers-on-signal, it holds every answer from one SIGUSR2 on and sends
 // what it held at the next; SIGSTOP and SIGCONT stop and resume the whole process.
+// The server tells each turn of SIGUSR2 in its output (the log peerctl keeps beside
+// the pid file): a hold or release returns once the server has taken it, since two
+// signals that reach a process not yet run merge into one, which left the server
+// holding after a release on a busy machine.
 #pragma once
 
 #include <signal.h>
@@ -27,6 +31,8 @@ public:
     explicit HeldPeer(const char* env, int settleMs = 0) : m_url(peerUrl(env)), m_settleMs(settleMs)
     {
         std::string file = std::getenv(env);
+        m_log = file;
+        m_log.replace(m_log.size() - 4, 4, ".log");
         file.replace(file.size() - 4, 4, ".pid");
         std::ifstream in(file);
         if (!(in >> m_pid) || m_pid <= 0)
@@ -41,26 +47,52 @@ public:
     // Whether this call began a hold: false when one was on already or the signal failed.
     bool hold(Way way = Way::HoldAnswers)
     {
-        if (m_held || ::kill(pid_t(m_pid), way == Way::HoldAnswers ? SIGUSR2 : SIGSTOP) != 0)
+        if (m_held)
+            return false;
+        const int turns = way == Way::HoldAnswers ? this->turns() : 0;
+        if (::kill(pid_t(m_pid), way == Way::HoldAnswers ? SIGUSR2 : SIGSTOP) != 0)
             return false;
         m_way = way;
         m_held = true;
-        if (way == Way::HoldAnswers && m_settleMs > 0)
-            waitFor([] { return false; }, m_settleMs);
+        if (way == Way::HoldAnswers) {
+            if (!taken(turns))
+                return false;
+            if (m_settleMs > 0)
+                waitFor([] { return false; }, m_settleMs);
+        }
         return true;
     }
-    // Whether this call ended a hold: false when none was on or the signal failed.
+    // Whether this call ended a hold: false when none was on, the signal failed or the
+    // server did not take it.
     bool release()
     {
         if (!m_held)
             return false;
         m_held = false;
-        return ::kill(pid_t(m_pid), m_way == Way::HoldAnswers ? SIGUSR2 : SIGCONT) == 0;
+        if (m_way == Way::StopProcess)
+            return ::kill(pid_t(m_pid), SIGCONT) == 0;
+        const int turns = this->turns();
+        return ::kill(pid_t(m_pid), SIGUSR2) == 0 && taken(turns);
     }
     bool held() const { return m_held; }
 
 private:
+    // The turns of SIGUSR2 the server has told so far.
+    int turns() const
+    {
+        std::ifstream in(m_log);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.compare(0, 8, "ANSWERS ") == 0 ? 1 : 0;
+        return n;
+    }
+    bool taken(int before) const
+    {
+        return waitFor([&] { return turns() > before; }, 30000);
+    }
+
     std::string m_url;
+    std::string m_log;
     int m_settleMs;
     long m_pid = 0;
     Way m_way = Way::HoldAnswers;
