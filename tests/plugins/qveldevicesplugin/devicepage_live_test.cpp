@@ -205,6 +205,22 @@ protected:
             n += fields(read).value(QStringLiteral("nodesToRead")).toArray().size() > 1 ? 1 : 0;
         return n;
     }
+    // The page's own translations, which start at the device: a method dialog translates
+    // its arguments' paths from the method on a step of its own, which the dialog's end
+    // need not wait for.
+    int pageTranslations() const
+    {
+        int n = 0;
+        for (const QJsonObject& translate : requests("TranslateBrowsePathsToNodeIdsRequest")) {
+            const QJsonArray paths = fields(translate).value(QStringLiteral("browsePaths")).toArray();
+            n += !paths.isEmpty()
+                    && paths.at(0).toObject().value(QStringLiteral("startingNode")).toString()
+                        == QLatin1String("ns=1;s=Devices.Valve")
+                ? 1
+                : 0;
+        }
+        return n;
+    }
     QStringList messages(const QString& part)
     {
         QStringList found;
@@ -558,6 +574,7 @@ TEST_F(DevicePageLive, DevicePageShowsPropertiesParametersAndMethods)
     // Costs: one translation, four browses (properties, parameters, methods, owner),
     // two reads; the owner browse's continuation point released.
     EXPECT_EQ(requests("TranslateBrowsePathsToNodeIdsRequest").size(), 1);
+    EXPECT_EQ(pageTranslations(), 1);
     const QList<QJsonObject> browses = requests("BrowseRequest");
     EXPECT_EQ(browses.size(), 4);
     EXPECT_EQ(pageReads() - readsBefore, 2);
@@ -597,12 +614,11 @@ TEST_F(DevicePageLive, DevicePageShowsPropertiesParametersAndMethods)
     EXPECT_EQ(errors().size(), before) << errors().join('\n').toStdString();
 
     // Refresh reads it all again and leaves one of each widget.
-    const int translations = requests("TranslateBrowsePathsToNodeIdsRequest").size();
     page.refresh();
     ASSERT_TRUE(settle(page));
     EXPECT_EQ(page.buttons().size(), 7);
     EXPECT_EQ(ui.m_pBoxMethods->findChildren<QPushButton*>().size(), 7);
-    EXPECT_EQ(requests("TranslateBrowsePathsToNodeIdsRequest").size(), translations + 1);
+    EXPECT_EQ(pageTranslations(), 2);
 }
 
 // Apply and Cancel follow the edits; a refused write keeps them enabled.
