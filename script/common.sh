@@ -52,6 +52,16 @@ FUZZ_TREE_ARGS=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS="-O1" -DCMAKE_CXX_FLAGS="-O1"
     -DQV_SANITIZE=address,undefined -DQV_FUZZ=ON -DQV_WERROR=OFF "${DEBUG_INFO[@]}")
 
+# seed_test_costs TREE NAME: a tree that has not run its tests yet starts with the
+# test times of a measured run (tests/ctest-cost/NAME.txt, ctest's own cost file), so
+# ctest starts the long tests first instead of finding them at the end of a cold run.
+# ctest keeps the file up to date from then on.
+seed_test_costs() {
+    local file="$1/Testing/Temporary/CTestCostData.txt"
+    [ -f "$file" ] && return 0
+    mkdir -p "$(dirname "$file")" && cp "$ROOT/tests/ctest-cost/$2.txt" "$file"
+}
+
 build() {
     local dir="$1"; shift
     cmake --build "$dir" -j "$JOBS" "$@"
