@@ -20,6 +20,7 @@
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
 #include "qvelquenvale.h"
+#include "qvelserverconnection.h"
 #include "qvtest/peer.h"
 
 // The instance's URL file variable; a test binary may name another instance.
@@ -42,6 +43,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // As the program's end: the sessions of deleted nodes end on step threads and
+        // keep their channels until then, and the stack is not cleaned up under an open
+        // channel (the next suite's setup then failed).
+        QvelServerConnection::waitForEndedSessions();
         QvelApplicationCertificate::destroyInstance();
         UaPlatformSetup::cleanup();
     }

@@ -19,6 +19,7 @@
 #include "qvelapplicationcertificate.h"
 #include "qvelprojectnodeserver.h"
 #include "qvelprompt.h"
+#include "qvelserverconnection.h"
 
 namespace qvtest {
 
@@ -33,6 +34,8 @@ inline void setUpNodeProfile()
 
 inline void tearDownNodeProfile()
 {
+    // The sessions of deleted nodes end on step threads first, as at the program's end.
+    QvelServerConnection::waitForEndedSessions();
     QvelApplicationCertificate::destroyInstance();
     UaPlatformSetup::cleanup();
 }
