@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 
 #include <clientsdk/uasession.h>
 #include <qvtest/stackbench.h>
@@ -120,25 +121,24 @@ struct LoopProbe
     {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
+            gaps.tick(clock.elapsed());
             ++ticks;
         });
     }
     void run(const std::function<void()>& act)
     {
         clock.start();
-        last = 0;
+        gaps.start(0);
         timer.start();
         act();
-        longest = std::max(longest, clock.elapsed() - last);
+        gaps.tick(clock.elapsed());
+        longest = gaps.longest();
         timer.stop();
         took = clock.elapsed();
     }
     QTimer timer;
     QElapsedTimer clock;
-    qint64 last = 0;
+    qvtest::LoopGaps gaps;
     qint64 longest = 0;
     qint64 took = 0;
     int ticks = 0;
