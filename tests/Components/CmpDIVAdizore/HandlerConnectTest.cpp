@@ -482,7 +482,10 @@ TEST_F(HandlerConnect, ReconnectCyclesFollowTheirPeriod)
     auto *com = new ScriptedCom();
     com->results("Open", {-1});
     auto h = scripted(com, "PLC1", 1000);
-    EXPECT_EQ(h->Connect(0xFFFFFFFEu, nullptr, 0), 0);
+    // No wait: back at once with what the first cycle stored so far, nothing or its
+    // failed open (1) when that cycle was quicker than the return (a busy machine).
+    const long first = h->Connect(0xFFFFFFFEu, nullptr, 0);
+    EXPECT_TRUE(first == 0 || first == 1) << first;
     for (int cycle = 1; cycle <= 3; cycle++) {
         const std::string begin = "Reconnect[" + std::to_string(cycle) + "]: Reconnect cycle begin...";
         const std::string end = "Reconnect[" + std::to_string(cycle) + "]: Reconnect cycle end";
