@@ -1052,9 +1052,7 @@ TEST_P(ItfSyncConnectOvertaken, ReportsNoConnectionAndLeavesNone)
     s_channels.set(nullptr);
     if (GetParam().exits)
         h = 0;
-    // The step the overtaking call cut reports: the channel's open (1) or, when the open
-    // got through first, the login on the channel it then closed (2).
-    EXPECT_TRUE(connected == 1 || connected == 2) << connected;
+    EXPECT_EQ(connected, 1);
     EXPECT_EQ(other.load(), 0);
     EXPECT_EQ(s_channels.open.load(), 0);
     EXPECT_EQ(keepAlives(), 0);
