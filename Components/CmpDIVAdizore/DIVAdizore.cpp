@@ -225,6 +225,7 @@ void CDIVAdizore::Init(RTS_HANDLE hLogger)
     m_iAsyncListWorkPtr = 0;
     m_iAsyncListWorkLevel = 0;
     m_bAsyncRunning = 0;
+    m_bAsyncLeaving = 0;
     for (AsyncServiceTag &e : m_AsyncSrvList)
         e = AsyncServiceTag{0, 0, nullptr, 0, 0, 0, nullptr, nullptr};
 

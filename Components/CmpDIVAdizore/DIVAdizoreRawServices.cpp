@@ -22,6 +22,10 @@ constexpr RTS_UI32 kTaskPriority = 128;
 constexpr uint32_t kPollMs = 5;
 constexpr uint32_t kExitWaitMs = 5000;
 constexpr RTS_UI32 kJoinEndedMs = 5000;
+/* The async manager thread's leaving flag: raised by the thread before its last look at the
+   state, marked by a start that saw it raised. */
+constexpr int32_t kAsyncLeaves = 1;
+constexpr int32_t kAsyncTakenForLeaving = 2;
 
 enum : int
 {
@@ -195,7 +199,20 @@ void CDIVAdizore::AsyncMgrThread(SYS_TASK_PARAM *ptp)
         const DIVADIZORE_STATE s = p->GetState();
         return !exitAsked() && (s == STATE_RUNNING || (s == STATE_PLC_CONNECTED && __atomic_load_n(&p->m_bConnectOnly, __ATOMIC_ACQUIRE)));
     };
-    while (goOn()) {
+    /* Leaves once it has said so and still sees no reason to stay: a request queued after the
+       state came back either sees it leaving (and replaces it) or is seen by its last look.
+       One that a start saw leaving is being replaced: it leaves whatever its last look found. */
+    auto leaves = [&] {
+        if (goOn())
+            return false;
+        __atomic_exchange_n(&p->m_bAsyncLeaving, kAsyncLeaves, __ATOMIC_ACQ_REL);
+        if (!goOn())
+            return true;
+        int32_t iLeaving = kAsyncLeaves;
+        return !__atomic_compare_exchange_n(&p->m_bAsyncLeaving, &iLeaving, 0, false, __ATOMIC_ACQ_REL,
+                                            __ATOMIC_ACQUIRE);
+    };
+    while (!leaves()) {
         SysSemEnter(hSem);
         AsyncServiceTag &e = p->m_AsyncSrvList[p->m_iAsyncListWorkPtr];
         if (p->m_iAsyncListWorkLevel == 0 || e.iState != kQueued) {
@@ -243,10 +260,17 @@ long CDIVAdizore::CreateAsyncMgrThread()
 {
     std::lock_guard<std::mutex> lock(m_asyncThreadLock);
     if (!RTS_HANDLE_IS_BAD(m_hAsyncMgrThread)) {
-        if (__atomic_load_n(&m_bAsyncRunning, __ATOMIC_ACQUIRE))
+        /* One on its way out (past its last look at the state, its running flag still up) is
+           replaced too: the flag is read by a read-modify-write that marks it, so either this
+           sees it raised or the thread's last look sees the state this caller's request came
+           in; a thread seen leaving leaves. The join waits only for its last log line and
+           flag, which take nothing this caller holds. */
+        const bool bLeaving =
+            (__atomic_fetch_or(&m_bAsyncLeaving, kAsyncTakenForLeaving, __ATOMIC_ACQ_REL) & kAsyncLeaves) != 0;
+        if (__atomic_load_n(&m_bAsyncRunning, __ATOMIC_ACQUIRE) && !bLeaving)
             return RESULT_OK;
-        /* It ended by itself when the handler left its running state (a connection loss):
-           requests queued after a reconnect would wait for the disconnect otherwise. */
+        /* It ended, or ends, by itself when the handler left its running state (a connection
+           loss): requests queued after a reconnect would wait for the disconnect otherwise. */
         SysTaskExit(m_hAsyncMgrThread, kJoinEndedMs);
         m_hAsyncMgrThread = RTS_INVALID_HANDLE;
     }
@@ -259,6 +283,7 @@ long CDIVAdizore::CreateAsyncMgrThread()
     char szName[300];
     std::snprintf(szName, sizeof(szName), "%.254s_AsyncMgrThread", ConfiguredName().c_str());
     __atomic_store_n(&m_bAsyncRunning, 1, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_bAsyncLeaving, 0, __ATOMIC_RELEASE);
     RTS_RESULT result = ERR_FAILED;
     RTS_HANDLE hTask = SysTaskCreate(szName, AsyncMgrThread, this, kTaskPriority, 0, 0, nullptr, &result);
     if (RTS_HANDLE_IS_BAD(hTask) || result != ERR_OK) {

@@ -64,6 +64,12 @@
  * joins a thread whose end takes leaves only. Rule: a reconnect thread takes nothing but leaves
  * between its last look at the state and the drop of its running flag, except as an orphan's
  * last worker.
+ *
+ * The async manager thread on its way out, likewise: it raises m_bAsyncLeaving before its last
+ * look at the state, and the next request's start (CreateAsyncMgrThread) joins such a thread
+ * under m_asyncThreadLock before it starts the next. Rule: that thread takes nothing between its
+ * last look and the drop of its running flag but a log line, so the join waits for nothing the
+ * requesting caller holds.
  * Connect uses nothing of the handler once it has released m_hsemConnect, so an Exit of
  * another thread during a connect waits for the connect and then deletes the handler.
  */
@@ -654,6 +660,9 @@ private:
        thread may have taken it, so the destructor waits for them. */
     int32_t m_nThreadsEnding;
     int32_t m_bAsyncRunning;
+    /* Raised by the async manager thread before its last look at the state, and marked by a
+       start that saw it raised: that start joins and replaces the thread. */
+    int32_t m_bAsyncLeaving;
     /* Guards making the ring semaphore and the async manager thread's handle. */
     std::mutex m_asyncThreadLock;
     /* The communication object goes when the last running thread ends. */

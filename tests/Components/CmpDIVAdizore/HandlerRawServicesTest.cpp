@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -88,7 +92,8 @@ protected:
     }
     // A connected handler whose object answers the first n exchanges with the reversed
     // request; exchanges past them fail.
-    HandlerProbe &connected(int n = 64, const char *name = "PLC")
+    template <typename Handler = HandlerProbe>
+    Handler &connected(int n = 64, const char *name = "PLC")
     {
         PlcConfig config;
         config.pszName = UtlStrDup(name);
@@ -98,8 +103,9 @@ protected:
         config.ulLogFilter = 0xFFFFFFFFu;
         config.ulReconnectTime = 0xFFFFFFFFu;  // error handling logs instead of reconnecting
         SetSettingsFileName(settings.c_str());
-        handlers.push_back(std::make_unique<HandlerProbe>(&config, nullptr, nullptr));
-        HandlerProbe &h = *handlers.back();
+        auto made = std::make_unique<Handler>(&config, nullptr, nullptr);
+        Handler &h = *made;
+        handlers.push_back(std::move(made));
         EXPECT_EQ(h.SetLogFile(dir.file(std::string(name) + ".log").c_str()), RESULT_OK);
         com = new ScriptedCom();
         for (int i = 0; i < n; i++)
@@ -139,6 +145,9 @@ protected:
     }
 
     PFPLCCOMCREATOR previous = nullptr;
+    // The tests' completions outlive the handlers: a test that fails with requests still
+    // queued leaves them to the handler's end, which tells this object of them.
+    Completions done;
     std::vector<std::unique_ptr<HandlerProbe>> handlers;
     ScriptedCom *com = nullptr;
 };
@@ -192,7 +201,6 @@ TEST_F(HandlerRaw, SynchronousExchange)
 TEST_F(HandlerRaw, RingLimitsOrderAndNotifications)
 {
     HandlerProbe &h = connected();
-    Completions done;
     int id = 0;
     ByteString reply;
     long lService = 99;
@@ -285,7 +293,6 @@ TEST_F(HandlerRaw, AFailedExchangeCarriesMinusOneAfterTheErrorHandling)
 {
     HandlerProbe &h = connected(0);
     com->fail(-1);
-    Completions done;
     unsigned char request[1] = {1};
     int id = 0;
     ASSERT_EQ(h.AsyncSendService(&id, request, 1, &done), 0);
@@ -302,7 +309,6 @@ TEST_F(HandlerRaw, AFailedExchangeCarriesMinusOneAfterTheErrorHandling)
 TEST_F(HandlerRaw, DisconnectCompletesQueuedRequestsAndReleasesEverything)
 {
     HandlerProbe &h = connected();
-    Completions done;
     unsigned char request[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     int id = 0;
     // One reply stays unfetched at the disconnect.
@@ -333,7 +339,6 @@ TEST_F(HandlerRaw, DisconnectCompletesQueuedRequestsAndReleasesEverything)
 TEST_F(HandlerRaw, RequestsAfterTheThreadEndedGetANewOne)
 {
     HandlerProbe &h = connected();
-    Completions done;
     unsigned char request[2] = {1, 2};
     int id = 0;
     ASSERT_EQ(h.AsyncSendService(&id, request, 2, &done), 0);
@@ -353,10 +358,68 @@ TEST_F(HandlerRaw, RequestsAfterTheThreadEndedGetANewOne)
     EXPECT_EQ(reply, (ByteString{2, 1}));
 }
 
+// Holds the async manager thread, once armed, at the line that tells it ends, which comes
+// after its last look at the state: until the thread is asked to end (at most 10 s, so that
+// a fault shows as a failure, not as a hang).
+class AsyncEndHolding : public HandlerProbe
+{
+public:
+    using HandlerProbe::HandlerProbe;
+    long AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...) override
+        __attribute__((format(printf, 4, 5)))
+    {
+        char szText[256];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+        va_end(args);
+        if (std::strcmp(pszFormat, "CDIVAdizore: AsyncMgrThread (Id = 0x%X) terminates") == 0 && armed.exchange(false))
+            hold();
+        return HandlerProbe::AddLogEntry(iClassId, iErrorId, "%s", szText);
+    }
+    std::atomic<bool> armed{false};
+    std::atomic<bool> held{false};
+
+private:
+    void hold()
+    {
+        RTS_HANDLE hTask = RTS_INVALID_HANDLE;
+        SYS_TASK_INFO *pInfo = nullptr;
+        if (SysTaskGetCurrent(&hTask) != ERR_OK || SysTaskGetInfo(hTask, &pInfo) != ERR_OK)
+            return;
+        held = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!__atomic_load_n(&pInfo->TP.bExit, __ATOMIC_ACQUIRE) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+};
+
+// A request queued while the thread is on its way out (past its last look at the state, its
+// running flag still up), the handler running again: the thread is replaced and the request
+// sent. Before, the request found the flag up, started nothing, and waited for the disconnect.
+TEST_F(HandlerRaw, ARequestWhileTheThreadIsOnItsWayOutIsSent)
+{
+    AsyncEndHolding &h = connected<AsyncEndHolding>();
+    unsigned char request[2] = {1, 2};
+    int id = 0;
+    ASSERT_EQ(h.AsyncSendService(&id, request, 2, &done), 0);
+    ASSERT_TRUE(done.waitFor(1));
+    h.armed = true;
+    h.SetState(STATE_PLC_CONNECTED);
+    for (int waited = 0; waited < 10000 && !h.held; waited += 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(h.held);
+    h.SetState(STATE_RUNNING);
+    ASSERT_EQ(h.AsyncSendService(&id, request, 2, &done), 0);
+    EXPECT_TRUE(done.waitFor(2));
+    EXPECT_EQ(h.Disconnect(), 0);
+    // Every completion told before the test's callback goes.
+    EXPECT_EQ(done.seen().size(), 2u);
+}
+
 TEST_F(HandlerRaw, AnUnfetchedReplyGoesWithTheHandler)
 {
     HandlerProbe &h = connected();
-    Completions done;
     unsigned char request[4] = {1, 2, 3, 4};
     int id = 0;
     ASSERT_EQ(h.AsyncSendService(&id, request, 4, &done), 0);
