@@ -657,6 +657,13 @@ QImage QvelNodeTypeCache::loadIcon(const UaNodeId& nodeId)
         request(m_iconRequests, nodeId);
         return QImage();
     }
+    const QMutexLocker calls(&m_iconCalls);
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_iconMap.constFind(nodeId);
+        if (it != m_iconMap.constEnd())
+            return it.value();
+    }
     // Only what the server answered is kept: a call that failed is made again later.
     bool answered = false;
     const QImage own = readIcon(session, nodeId, &answered);

@@ -98,6 +98,10 @@ private:
     void fetchRequested();
 
     mutable QMutex m_lock;
+    // Held over an icon's calls to the server (never by the GUI thread, which does not
+    // wait for them), so that lookers-up at once ask for a shared type's icon once.
+    // Taken before m_lock, never while holding it.
+    QMutex m_iconCalls;
     QMap<UaNodeId, QvelNodeTypeInfo> m_typeMap; // guarded by m_lock
     QMap<UaNodeId, QImage> m_iconMap;           // guarded by m_lock; a null image: no icon
     UaClientSdk::UaSession* m_session;          // guarded by m_lock

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <uabase/uaenumdefinition.h>
 
 #include "appserverfixture.h"
@@ -248,6 +250,32 @@ TEST_F(TypeCache, IconsAreLookedUpOnceAndAMissingIconLogsNothing)
     thread->start();
     thread->wait();
     EXPECT_TRUE(offThread.isNull());
+}
+
+// Two lookers-up at once (the cache's worker for the tree's rows and a plug-in's
+// thread, say) ask the server for a shared type's icon once between them.
+TEST_F(TypeCache, LookUpsAtOnceAskForASharedTypeOnce)
+{
+    QvelNodeTypeCache* cache = node->typeCache();
+    constexpr int rounds = 8;
+    for (int round = 0; round < rounds; ++round) {
+        cache->clear();
+        std::atomic<int> ready{0};
+        const auto lookUp = [&](const UaNodeId& id) {
+            return [&, id] {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                cache->hasIcon(id);
+            };
+        };
+        std::thread objects(lookUp(UaNodeId(OpcUaId_ObjectsFolder, 0)));
+        std::thread types(lookUp(UaNodeId(OpcUaId_TypesFolder, 0)));
+        objects.join();
+        types.join();
+    }
+    EXPECT_EQ(requestsFor(session, "TranslateBrowsePathsToNodeIdsRequest", "browsePaths", "ns=0;i=61").size(),
+              rounds);
 }
 
 TEST_F(TypeCache, ADisconnectedServerAnswersWithDefaults)
