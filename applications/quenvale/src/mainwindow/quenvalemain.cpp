@@ -39,7 +39,9 @@ const char* const dataFolders[] = {
 
 // QUENVALE_STALL_LOG=FILE: every time the event loop did not run for more than
 // 100 ms, a line "<wall clock ms at its end> <length ms>" is added to FILE; for the
-// tests that hold a server still and measure what the window waits.
+// tests that hold a server still and measure what the window waits. The time the GUI
+// thread waited for a processor (its run-queue delay, from the kernel's schedstat) is
+// left out: on a busy machine that is the machine's wait, not the window's.
 class StallProbe : public QObject
 {
 public:
@@ -48,11 +50,14 @@ public:
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return;
         m_clock.start();
+        m_waited = runQueueWaitMs();
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.elapsed();
-            const qint64 gap = now - m_last;
+            const qint64 waited = runQueueWaitMs();
+            const qint64 gap = now - m_last - (waited - m_waited);
             m_last = now;
+            m_waited = waited;
             if (gap > 100)
                 m_file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' +
                              QByteArray::number(gap) + '\n');
@@ -61,10 +66,24 @@ public:
     }
 
 private:
+    // Milliseconds the calling thread has waited on a run queue so far; 0 where the
+    // kernel does not tell.
+    static qint64 runQueueWaitMs()
+    {
+        FILE* in = std::fopen("/proc/thread-self/schedstat", "r");
+        if (!in)
+            return 0;
+        unsigned long long running = 0, waiting = 0;
+        const bool read = std::fscanf(in, "%llu %llu", &running, &waiting) == 2;
+        std::fclose(in);
+        return read ? qint64(waiting / 1000000ULL) : 0;
+    }
+
     QFile m_file;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_waited = 0;
 };
 
 // Older than any write in progress: a working file this old was left by a crash.
