@@ -25,6 +25,7 @@ namespace {
 
 using plchtest::HandlerProbe;
 using plchtest::HandlerRuntime;
+using plchtest::LogLineHolding;
 using plchtest::ScriptedCom;
 
 // The scripted object the next Connect of the test kind gets.
@@ -622,42 +623,23 @@ TEST_F(HandlerConnect, AKeepAliveOnItsWayOutIsReplaced)
 // Holds the reconnect thread, once armed, at the line that tells how it ends, which comes
 // after its last look at the state: until the thread is asked to end, or until a keep-alive
 // thread has ended since.
-class ReconnectEndHolding : public HandlerProbe
+class ReconnectEndHolding : public LogLineHolding
 {
 public:
-    using HandlerProbe::HandlerProbe;
-    long AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...) override
-        __attribute__((format(printf, 4, 5)))
-    {
-        char szText[256];
-        va_list args;
-        va_start(args, pszFormat);
-        std::vsnprintf(szText, sizeof(szText), pszFormat, args);
-        va_end(args);
-        if (std::strcmp(pszFormat, "CDIVAdizore: KeepAliveThread (Id = 0x%X) terminates") == 0)
-            keepAlivesEnded++;
-        if (std::strcmp(pszFormat, "CDIVAdizore: ReconnectThread ends with STATE_RUNNING") == 0 && armed.exchange(false))
-            hold();
-        return HandlerProbe::AddLogEntry(iClassId, iErrorId, "%s", szText);
-    }
-    std::atomic<bool> armed{false};
-    std::atomic<bool> held{false};
+    using LogLineHolding::LogLineHolding;
     std::atomic<int> keepAlivesEnded{0};
 
-private:
-    void hold()
+protected:
+    const char *holdAt() const override { return "CDIVAdizore: ReconnectThread ends with STATE_RUNNING"; }
+    void seen(const char *format) override
     {
-        RTS_HANDLE hTask = RTS_INVALID_HANDLE;
-        SYS_TASK_INFO *pInfo = nullptr;
-        if (SysTaskGetCurrent(&hTask) != ERR_OK || SysTaskGetInfo(hTask, &pInfo) != ERR_OK)
-            return;
+        if (std::strcmp(format, "CDIVAdizore: KeepAliveThread (Id = 0x%X) terminates") == 0)
+            keepAlivesEnded++;
+    }
+    std::function<bool()> letGo() override
+    {
         const int endedBefore = keepAlivesEnded;
-        held = true;
-        // Bounded, so that a fault shows as a failure, not as a hang.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!__atomic_load_n(&pInfo->TP.bExit, __ATOMIC_ACQUIRE) && keepAlivesEnded == endedBefore &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return [this, endedBefore] { return keepAlivesEnded != endedBefore; };
     }
 };
 

@@ -27,6 +27,7 @@ namespace {
 
 using plchtest::ByteString;
 using plchtest::HandlerProbe;
+using plchtest::LogLineHolding;
 using plchtest::ScriptedCom;
 
 constexpr uint32_t kForever = 0xFFFFFFFFu;
@@ -361,37 +362,13 @@ TEST_F(HandlerRaw, RequestsAfterTheThreadEndedGetANewOne)
 // Holds the async manager thread, once armed, at the line that tells it ends, which comes
 // after its last look at the state: until the thread is asked to end (at most 10 s, so that
 // a fault shows as a failure, not as a hang).
-class AsyncEndHolding : public HandlerProbe
+class AsyncEndHolding : public LogLineHolding
 {
 public:
-    using HandlerProbe::HandlerProbe;
-    long AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...) override
-        __attribute__((format(printf, 4, 5)))
-    {
-        char szText[256];
-        va_list args;
-        va_start(args, pszFormat);
-        std::vsnprintf(szText, sizeof(szText), pszFormat, args);
-        va_end(args);
-        if (std::strcmp(pszFormat, "CDIVAdizore: AsyncMgrThread (Id = 0x%X) terminates") == 0 && armed.exchange(false))
-            hold();
-        return HandlerProbe::AddLogEntry(iClassId, iErrorId, "%s", szText);
-    }
-    std::atomic<bool> armed{false};
-    std::atomic<bool> held{false};
+    using LogLineHolding::LogLineHolding;
 
-private:
-    void hold()
-    {
-        RTS_HANDLE hTask = RTS_INVALID_HANDLE;
-        SYS_TASK_INFO *pInfo = nullptr;
-        if (SysTaskGetCurrent(&hTask) != ERR_OK || SysTaskGetInfo(hTask, &pInfo) != ERR_OK)
-            return;
-        held = true;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!__atomic_load_n(&pInfo->TP.bExit, __ATOMIC_ACQUIRE) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+protected:
+    const char *holdAt() const override { return "CDIVAdizore: AsyncMgrThread (Id = 0x%X) terminates"; }
 };
 
 // A request queued while the thread is on its way out (past its last look at the state, its

@@ -15,6 +15,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -40,6 +43,55 @@ public:
     int32_t &keepAliveSkip() { return m_iKeepAliveSkip; }
     uint32_t &keepAliveSleepTime() { return m_ulKeepAliveSleepTime; }
     PlcDeviceDesc *device() { return m_pDeviceDesc; }
+};
+
+// Holds the thread that logs the line of format holdAt() (once armed) until the thread is
+// asked to end, letGo() says so or 10 s pass: a seam for a worker thread's window between its
+// last look at the state and its end, whose log line lies in it. Bounded, so that a fault
+// shows as a failure, not as a hang.
+class LogLineHolding : public HandlerProbe
+{
+public:
+    using HandlerProbe::HandlerProbe;
+    long AddLogEntry(int32_t iClassId, RTS_RESULT iErrorId, const char *pszFormat, ...) override
+        __attribute__((format(printf, 4, 5)))
+    {
+        char szText[256];
+        va_list args;
+        va_start(args, pszFormat);
+        std::vsnprintf(szText, sizeof(szText), pszFormat, args);
+        va_end(args);
+        seen(pszFormat);
+        const char *at = holdAt();
+        if (at && std::strcmp(pszFormat, at) == 0 && armed.exchange(false))
+            hold();
+        return HandlerProbe::AddLogEntry(iClassId, iErrorId, "%s", szText);
+    }
+    std::atomic<bool> armed{false};
+    std::atomic<bool> held{false};
+
+protected:
+    // Not pure: worker threads may still log while a derived probe goes.
+    virtual const char *holdAt() const { return nullptr; }
+    // Every line's format, before any hold.
+    virtual void seen(const char * /*format*/) {}
+    // Asked when the hold begins: what ends it early, besides the thread's end.
+    virtual std::function<bool()> letGo() { return [] { return false; }; }
+
+private:
+    void hold()
+    {
+        RTS_HANDLE hTask = RTS_INVALID_HANDLE;
+        SYS_TASK_INFO *pInfo = nullptr;
+        if (SysTaskGetCurrent(&hTask) != ERR_OK || SysTaskGetInfo(hTask, &pInfo) != ERR_OK)
+            return;
+        const std::function<bool()> done = letGo();
+        held = true;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!__atomic_load_n(&pInfo->TP.bExit, __ATOMIC_ACQUIRE) && !done() &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 };
 
 inline std::string readFile(const std::string &path)
