@@ -258,6 +258,14 @@ protected:
             n += entry.message.contains(part) ? 1 : 0;
         return n;
     }
+    // The whole log, for a failure's message.
+    std::string logText()
+    {
+        std::string text;
+        for (const auto& entry : app.log())
+            text += entry.message.toStdString() + '\n';
+        return text;
+    }
     // How many requests of a service a session sent.
     int requests(const QString& session, const char* service)
     {
@@ -606,7 +614,7 @@ TEST_F(ImageViewerTest, ASessionMadeAgainAndAStalledServerLeaveTheViewSound)
     proxy.pass();
     EXPECT_GE(took, 1200); // ModifySubscription and ModifyMonitoredItems
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
-    EXPECT_EQ(logged(QStringLiteral("ModifySubscription failed")), 1);
+    EXPECT_EQ(logged(QStringLiteral("ModifySubscription failed")), 1) << logText();
     close();
     ServiceSettings settings;
     app.replacement->disconnect(settings, OpcUa_True);
