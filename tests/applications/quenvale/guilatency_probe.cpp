@@ -31,6 +31,7 @@
 #include "qveldamodel.h"
 #include "qveldaplugin.h"
 #include "qvelprojectnodeserver.h"
+#include "qvelserverconnection.h"
 #include "qvelprompt.h"
 #include "qvelreferencemodel.h"
 #include "qvelreferenceplugin.h"
@@ -221,6 +222,9 @@ int main(int argc, char** argv)
         da.cleanup();
         app.live.disconnect(calls, OpcUa_True);
     }
+    // Sessions of deleted nodes end on step threads and keep their channels until then;
+    // the stack does not clean up under an open channel (the next set-up failed).
+    QvelServerConnection::waitForEndedSessions();
     UaPlatformSetup::cleanup();
     return failures ? 1 : 0;
 }

@@ -28,6 +28,7 @@
 #include "prompttesting.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelprojectnodeserver.h"
+#include "qvelserverconnection.h"
 #include "diagnosticview.h"
 #include "qvelserverdiagnosticplugin.h"
 
@@ -341,6 +342,9 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // Sessions of deleted nodes end on step threads and keep their channels until then;
+        // the stack does not clean up under an open channel (the next set-up failed).
+        QvelServerConnection::waitForEndedSessions();
         QvelApplicationCertificate::destroyInstance();
         UaPlatformSetup::cleanup();
     }

@@ -19,6 +19,7 @@
 #include "qvelprojectmodel.h"
 #include "qvelprompt.h"
 #include "qvelquenvale.h"
+#include "qvelserverconnection.h"
 
 namespace {
 constexpr int children = 100000;
@@ -231,6 +232,9 @@ int main(int argc, char** argv)
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    // Sessions of deleted nodes end on step threads and keep their channels until then;
+    // the stack does not clean up under an open channel (the next set-up failed).
+    QvelServerConnection::waitForEndedSessions();
     QvelApplicationCertificate::destroyInstance();
     UaPlatformSetup::cleanup();
     return 0;

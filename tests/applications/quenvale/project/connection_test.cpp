@@ -43,6 +43,7 @@
 #include "faultproxy.h"
 #include "qvelcredentialdialogs.h"
 #include "qvelapplicationcertificate.h"
+#include "qvelserverconnection.h"
 #include "qvelcertificatedialog.h"
 #include "qvellogmodel.h"
 #include "qvelprojectmodel.h"
@@ -98,6 +99,9 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // Sessions of deleted nodes end on step threads and keep their channels until then;
+        // the stack does not clean up under an open channel (the next set-up failed).
+        QvelServerConnection::waitForEndedSessions();
         QvelApplicationCertificate::destroyInstance();
         UaPlatformSetup::cleanup();
     }
