@@ -79,6 +79,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // A deleted node's session ends on a step thread, its channel with it.
+        QvelServerConnection::waitForEndedSessions();
         EXPECT_EQ(uafake::liveChannels(), 0u);
     }
 
