@@ -62,7 +62,9 @@ function forwardOne(opts) {
         let tries = 0;
         const attempt = () => {
             const toClient = net.connect(client.port, client.host);
+            progress.state = `connecting (try ${tries + 1})`;
             toClient.once("error", (err) => {
+                progress.lastError = String(err && err.code ? err.code : err);
                 if (++tries < 50) setTimeout(attempt, 100);
                 else reject(err);
             });
@@ -79,6 +81,7 @@ function forwardOne(opts) {
                 const end = () => { toClient.destroy(); toServer.destroy(); };
                 toClient.on("error", end).on("close", end);
                 toServer.on("error", end).on("close", end);
+                progress.state = "connected, sending the ReverseHello";
                 toClient.write(reverseHello(opts.serverUri, opts.endpointUrl), () => resolve());
             });
         };
@@ -86,9 +89,20 @@ function forwardOne(opts) {
     });
 }
 
+// What a forwarder that is not READY after a while is doing, for the failing test's log.
+const progress = { connection: 0, state: "starting", lastError: "none" };
+
 async function main() {
     const opts = parseArgs(process.argv.slice(2));
-    for (let i = 0; i < opts.connections; i++) await forwardOne(opts);
+    const watch = setInterval(() => {
+        process.stderr.write(`reverse-forwarder: not ready: connection ${progress.connection + 1} of ` +
+                             `${opts.connections} to ${opts.client}: ${progress.state}, last error ${progress.lastError}\n`);
+    }, 10000);
+    for (let i = 0; i < opts.connections; i++) {
+        progress.connection = i;
+        await forwardOne(opts);
+    }
+    clearInterval(watch);
     process.stdout.write("READY\n");
     process.stdin.on("end", () => process.exit(0));
     process.stdin.on("close", () => process.exit(0));
