@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -65,6 +66,12 @@ struct FaultProxy::Impl
     std::uint64_t s2c = 0;
     std::uint64_t c2s = 0;
     int accepted = 0;
+    // A command returns once the proxy thread has taken it up, so that nothing it read
+    // before a stall reaches the client after stall() returned.
+    std::uint64_t commands = 0;
+    std::uint64_t takenUpTo = 0;
+    bool finished = false;
+    std::condition_variable takenUp;
     std::list<Pair> pairs;   // proxy thread only
 
     void wake()
@@ -72,6 +79,16 @@ struct FaultProxy::Impl
         const std::uint64_t one = 1;
         ssize_t r = ::write(wakeFd, &one, sizeof(one));
         (void)r;
+    }
+
+    // Called with the mutex held by the lock.
+    void command(std::unique_lock<std::mutex>& lock)
+    {
+        const std::uint64_t n = ++commands;
+        wake();
+        if (std::this_thread::get_id() == thread.get_id())   // from a chunk filter
+            return;
+        takenUp.wait(lock, [&] { return takenUpTo >= n || finished; });
     }
 
     int connectServer()
@@ -169,7 +186,9 @@ struct FaultProxy::Impl
                 doDrop = dropNow;
                 doReset = resetNow;
                 dropNow = resetNow = false;
+                takenUpTo = commands;
             }
+            takenUp.notify_all();
             if (doDrop || doReset) {
                 for (auto& p : pairs)
                     closePair(p, doReset);
@@ -233,6 +252,11 @@ struct FaultProxy::Impl
         for (auto& p : pairs)
             closePair(p, false);
         pairs.clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+        }
+        takenUp.notify_all();
     }
 };
 
@@ -272,30 +296,30 @@ std::string FaultProxy::url() const { return "opc.tcp://127.0.0.1:" + std::to_st
 
 void FaultProxy::pass()
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     d->stalled = false;
-    d->wake();
+    d->command(lock);
 }
 
 void FaultProxy::stall()
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     d->stalled = true;
-    d->wake();
+    d->command(lock);
 }
 
 void FaultProxy::drop()
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     d->dropNow = true;
-    d->wake();
+    d->command(lock);
 }
 
 void FaultProxy::reset()
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     d->resetNow = true;
-    d->wake();
+    d->command(lock);
 }
 
 void FaultProxy::dropAfter(std::uint64_t n)

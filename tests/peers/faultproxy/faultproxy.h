@@ -25,9 +25,11 @@ public:
     // "opc.tcp://127.0.0.1:<port>"
     std::string url() const;
 
+    // pass, stall, drop and reset return once the proxy's thread has taken them up.
     // Forwards both ways (the initial mode); releases a stall.
     void pass();
-    // Holds server-to-client bytes (they wait in the server's socket) until pass().
+    // Holds server-to-client bytes (they wait in the server's socket) until pass():
+    // none that the server sends after this returns reaches the client.
     void stall();
     // Closes every open connection on both sides with an orderly shutdown.
     void drop();

@@ -90,19 +90,21 @@ public:
     {
         int in[2];
         EXPECT_EQ(::pipe(in), 0);
+        // Made before the fork: the child of a threaded process must not allocate, since
+        // another thread may have held the allocator's lock at the fork.
+        std::vector<char *> argv;
+        argv.push_back(const_cast<char *>("openssl"));
+        for (const auto &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        const char *log = std::getenv("RTS_PEER_LOG");
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(in[0], 0);
-            const char *log = std::getenv("RTS_PEER_LOG");
             int devnull = ::open(log != nullptr ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND, 0600);
             ::dup2(devnull, 1);
             ::dup2(devnull, 2);
             ::close(in[1]);
-            std::vector<char *> argv;
-            argv.push_back(const_cast<char *>("openssl"));
-            for (const auto &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
             ::execvp("openssl", argv.data());
             ::_exit(127);
         }

@@ -32,15 +32,17 @@ public:
         int in[2];
         if (::pipe(in) != 0)
             throw std::runtime_error("pipe");
+        // Made before the fork: the child of a threaded process must not allocate, since
+        // another thread may have held the allocator's lock at the fork.
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(in[0], 0);
             ::close(in[0]);
             ::close(in[1]);
-            std::vector<char*> argv;
-            for (auto& a : args)
-                argv.push_back(&a[0]);
-            argv.push_back(nullptr);
             ::execv(node.c_str(), argv.data());
             ::_exit(127);
         }
