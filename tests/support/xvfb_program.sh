@@ -131,6 +131,9 @@ screen_picture() {
 }
 qv_differ() {
     local n
+    # Most waits look at a screen that did not change: the same bytes need no compare,
+    # whose start is most of a look's processor time.
+    cmp -s "$1" "$2" && return 1
     n="$(compare -metric AE "$1" "$2" null: 2>&1 || true)"
     awk -v n="$n" 'BEGIN { exit !(n + 0 > 40) }'
 }
