@@ -78,10 +78,20 @@ expand_demo() {
     xdotool key Home Down Down Down Down Right
     wait_until 10 "the browse of Demo at the server" more_requests BrowseRequest "$before"
 }
+# Demo opened with the server answering, until its children show: the keys that follow
+# must choose among them, not among Demo's siblings. A loaded window may show them after
+# the screen held still for a moment, so the wait is for the tree's lower rows (the
+# seventh to the ninth, below Demo and the row chosen before) to change.
+open_demo() {
+    mark_screen 200x60+150+531
+    expand_demo || return 1
+    wait_change 10 || return 1
+    qv_mark_rect=""
+}
 # Demo.Byte (Demo's fourth child) chosen and written through the attribute view's
 # editor: the write waits at the server.
 write_byte() {
-    expand_demo || return 1
+    open_demo || return 1
     settle 10
     xdotool key Down Down Down Down
     settle 10
@@ -113,7 +123,7 @@ context_entry() {
 }
 # Demo opened, then browsed again by its context menu's Rebrowse.
 rebrowse_demo() {
-    expand_demo || return 1
+    open_demo || return 1
     settle 10
     local y before
     y="$(chosen_y)" || return 1
