@@ -55,6 +55,15 @@ document_project Logger "Data Logger View" ProjectServerId=1 "OutputDir=$home/lo
     'Nodes\1\NodeId="ns=1;s=Logger.Double"' 'Nodes\size=1'
 document_project Diagnostics "Server Diagnostics View"
 
+# A row of the address space chosen by a click, so that the tree takes the keys. On two
+# busy cores a click could come before the tree's rows were made again, chose nothing, and
+# left the keys to the highlight box: the click is made again until a row shows chosen.
+qv_tree_row_chosen() {
+    xdotool mousemove 170 450 click 1
+    settle
+    qv_selected_y 180 415 600
+}
+choose_tree_row() { wait_until 20 "a row of the address space chosen by a click" qv_tree_row_chosen; }
 # A fresh program run with the project (or the document's, for a case whose name
 # begins with the document's), its tree browsed.
 start_case() {
@@ -68,8 +77,7 @@ start_case() {
     wait_until 60 "the address space to browse Objects" more_requests BrowseRequest 1
     settle 15
     # A row chosen in the tree, which takes the keys (x within the narrowest layout's).
-    xdotool mousemove 170 450 click 1
-    settle
+    choose_tree_row
 }
 # Demo (the fifth row) opened by the keyboard, which starts its browse.
 expand_demo() {
@@ -361,8 +369,7 @@ connect_again() {
     menu 195 83 c
     wait_until 60 "the address space to browse again" more_requests BrowseRequest $(( before + 1 ))
     settle 15
-    xdotool mousemove 170 450 click 1
-    settle
+    choose_tree_row
 }
 hold_and_expand() { hold; expand_demo; }
 
