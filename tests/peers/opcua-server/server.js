@@ -108,6 +108,7 @@ const fs = require("fs");
     probe.exports = { testRSAPKCS1V15_EncryptDecrypt: async () => {} };
     require.cache[file] = probe;
 })();
+const compileCache = useCompileCache();
 const {
     OPCUAServer, Variant, DataType, StatusCodes, VariantArrayType,
     SecurityPolicy, MessageSecurityMode, OPCUACertificateManager, nodesets,
@@ -3196,6 +3197,7 @@ async function main() {
         fs.writeFileSync(opts.endpointsFile, lines.join("\n") + "\n");
     }
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
+    setImmediate(() => compileCache.save());
 }
 
 // --modelling-rules: Mandatory, Optional, ExposesItsArray, OptionalPlaceholder and
@@ -3214,6 +3216,55 @@ function addModellingRules(server) {
             dataType: "NamingRuleType", value: { dataType: DataType.Int32, value: namingRule },
         });
     }
+}
+
+// node-opcua's modules were compiled again at every start, 0.2 s of a start's 2.4 s of
+// processor time, and the asan tests alone start some 120 servers: V8's code for them is
+// kept beside the modules (keyed by node's version, the file and its text) and taken up
+// by the next start. Made once a start is ready, so it holds the functions it ran.
+function useCompileCache() {
+    const Module = require("module");
+    const vm = require("vm");
+    const crypto = require("crypto");
+    const none = { save() {} };
+    const dir = path.join(__dirname, "..", "node_modules", ".cache", `qv-v8-${process.version}-${process.arch}`);
+    try { fs.mkdirSync(dir, { recursive: true }); } catch (e) { return none; }
+    const load = vm.constants && vm.constants.USE_MAIN_CONTEXT_DEFAULT_LOADER;
+    const made = [];
+    const compile = Module.prototype._compile;
+    Module.prototype._compile = function compileCached(content, filename) {
+        if (!filename.includes(`${path.sep}node_modules${path.sep}`)) return compile.call(this, content, filename);
+        const file = path.join(dir, crypto.createHash("sha1").update(filename).update("\0").update(content).digest("hex"));
+        let cachedData;
+        try { cachedData = fs.readFileSync(file); } catch (e) { /* not made yet */ }
+        const script = new vm.Script(Module.wrap(content), {
+            filename, cachedData, ...(load ? { importModuleDynamically: load } : {}),
+        });
+        if (!cachedData || script.cachedDataRejected) made.push([script, file]);
+        const mod = this;
+        const require = (id) => mod.require(id);
+        require.resolve = (request, options) => Module._resolveFilename(request, mod, false, options);
+        require.resolve.paths = (request) => Module._resolveLookupPaths(request, mod);
+        require.main = process.mainModule;
+        require.extensions = Module._extensions;
+        require.cache = Module._cache;
+        return script.runInThisContext({ displayErrors: true })
+            .call(mod.exports, mod.exports, require, mod, filename, path.dirname(filename));
+    };
+    return {
+        // Written whole under another name first: starts beside this one read it meanwhile.
+        save() {
+            for (const [script, file] of made.splice(0)) {
+                const part = `${file}.${process.pid}`;
+                try {
+                    fs.writeFileSync(part, script.createCachedData());
+                    fs.renameSync(part, file);
+                } catch (e) {
+                    try { fs.unlinkSync(part); } catch (e2) { /* never written */ }
+                }
+            }
+        },
+    };
 }
 
 // Shuts down once on SIGTERM, SIGINT or the returned function, and exits.
@@ -3259,6 +3310,7 @@ async function runLds(port, pkiDir) {
     const stop = stopOnSignals(() => lds.shutdown());
     await lds.start();
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
+    setImmediate(() => compileCache.save());
     return stop;
 }
 
