@@ -145,6 +145,8 @@ mark_screen() {
     qv_mark_rect="${1:-}"
     screen_picture "$qv_shots/mark.ppm" "$qv_mark_rect"
 }
+# The next waits look at the whole screen again.
+unmark_screen() { qv_mark_rect=""; }
 qv_changed() {
     screen_picture "$qv_shots/now.ppm" "$qv_mark_rect"
     qv_differ "$qv_shots/mark.ppm" "$qv_shots/now.ppm"

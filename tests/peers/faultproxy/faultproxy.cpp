@@ -260,21 +260,36 @@ struct FaultProxy::Impl
     }
 };
 
-FaultProxy::FaultProxy(const std::string& host, int port) : d(new Impl)
+int listenOnLoopback(int backlog, int& port)
 {
-    d->host = host;
-    d->targetPort = port;
-    d->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    d->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof(a);
-    if (d->listenFd < 0 || d->wakeFd < 0 || ::bind(d->listenFd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0
-        || ::listen(d->listenFd, 16) != 0
-        || ::getsockname(d->listenFd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || ::listen(fd, backlog) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
+FaultProxy::FaultProxy(const std::string& host, int port) : d(new Impl)
+{
+    d->host = host;
+    d->targetPort = port;
+    d->listenFd = listenOnLoopback(16, d->port);
+    d->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (d->listenFd < 0 || d->wakeFd < 0) {
+        if (d->listenFd >= 0)
+            ::close(d->listenFd);
+        if (d->wakeFd >= 0)
+            ::close(d->wakeFd);
         throw std::runtime_error("fault proxy: cannot listen on loopback");
-    d->port = ntohs(a.sin_port);
+    }
     d->thread = std::thread([this] { d->run(); });
 }
 

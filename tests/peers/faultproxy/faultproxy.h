@@ -12,6 +12,9 @@
 
 namespace qvtest {
 
+// A socket listening on 127.0.0.1 at a free port, which goes to port; -1 when none.
+int listenOnLoopback(int backlog, int& port);
+
 class FaultProxy
 {
 public:

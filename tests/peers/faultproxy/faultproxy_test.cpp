@@ -18,20 +18,6 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
-int listenLoopback(int& port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || ::listen(fd, 4) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        return -1;
-    port = ntohs(a.sin_port);
-    return fd;
-}
-
 int connectLoopback(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -49,7 +35,7 @@ int connectLoopback(int port)
 TEST(FaultProxy, NothingPassesOnceStallReturned)
 {
     int serverPort = 0;
-    const int listener = listenLoopback(serverPort);
+    const int listener = qvtest::listenOnLoopback(4, serverPort);
     ASSERT_GE(listener, 0);
     std::atomic<bool> stop{false};
     std::thread server([&] {   // small writes, so the proxy reads again and again

@@ -94,7 +94,7 @@ open_demo() {
     mark_screen 200x60+150+531
     expand_demo || return 1
     wait_change 10 || return 1
-    qv_mark_rect=""
+    unmark_screen
 }
 # Demo.Byte (Demo's fourth child) chosen and written through the attribute view's
 # editor: the write waits at the server.
