@@ -43,12 +43,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        // As the program's end: the sessions of deleted nodes end on step threads and
-        // keep their channels until then, and the stack is not cleaned up under an open
-        // channel (the next suite's setup then failed).
-        QvelServerConnection::waitForEndedSessions();
-        QvelApplicationCertificate::destroyInstance();
-        UaPlatformSetup::cleanup();
+        endStackAsTheProgramDoes();
     }
 };
 

@@ -13,10 +13,24 @@
 #include <functional>
 #include <vector>
 
+#include <uabase/uaplatformsetup.h>
+
+#include "qvelapplicationcertificate.h"
 #include "qvelprojectnodeserver.h"
+#include "qvelserverconnection.h"
 #include "quenvalemain.h"
 
 namespace qvtest {
+
+// What the program does at its end: the sessions of deleted nodes end on step threads
+// and keep their channels until then, and the stack is not cleaned up under an open
+// channel (the next suite's set-up failed), so they end first.
+inline void endStackAsTheProgramDoes()
+{
+    QvelServerConnection::waitForEndedSessions();
+    QvelApplicationCertificate::destroyInstance();
+    UaPlatformSetup::cleanup();
+}
 
 // Copies src to the profile's PKI folder under relative.
 inline bool seedPkiFile(const QString& src, const QString& relative)

@@ -16,6 +16,7 @@
 
 #include "../include/qvtest/waitfor.h"
 #include "certificatetesting.h"
+#include "connectionsupport.h"
 #include "qvelapplicationcertificate.h"
 #include "qvelprojectnodeserver.h"
 #include "qvelprompt.h"
@@ -34,10 +35,7 @@ inline void setUpNodeProfile()
 
 inline void tearDownNodeProfile()
 {
-    // The sessions of deleted nodes end on step threads first, as at the program's end.
-    QvelServerConnection::waitForEndedSessions();
-    QvelApplicationCertificate::destroyInstance();
-    UaPlatformSetup::cleanup();
+    endStackAsTheProgramDoes();
 }
 
 // A new node for url, reporting to app, once it is connected; a failure when it does not connect.

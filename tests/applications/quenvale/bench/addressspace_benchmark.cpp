@@ -232,10 +232,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // Sessions of deleted nodes end on step threads and keep their channels until then;
-    // the stack does not clean up under an open channel (the next set-up failed).
-    QvelServerConnection::waitForEndedSessions();
-    QvelApplicationCertificate::destroyInstance();
-    UaPlatformSetup::cleanup();
+    qvtest::endStackAsTheProgramDoes();
     return 0;
 }

@@ -99,11 +99,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        // Sessions of deleted nodes end on step threads and keep their channels until then;
-        // the stack does not clean up under an open channel (the next set-up failed).
-        QvelServerConnection::waitForEndedSessions();
-        QvelApplicationCertificate::destroyInstance();
-        UaPlatformSetup::cleanup();
+        qvtest::endStackAsTheProgramDoes();
     }
     void SetUp() override { window.reset(new QvelQuenvale(nullptr, Qt::WindowFlags())); }
     void TearDown() override
