@@ -6,9 +6,14 @@ if(QV_CCACHE)
     # so a fresh clone in another folder still hits the cache.
     # The sloppiness lets it cache compiles that use a precompiled header, which
     # is always newer than the sources and carries its own macro definitions.
+    # Its inode cache keeps the hash of a file it has read by the file's inode and
+    # times: without it every compile read its precompiled header again (100-160 MB),
+    # and a test file took 1.15 s through the cache where the compiler alone takes
+    # 0.83 s; with it, 0.81 s.
     set(_launcher ${CMAKE_COMMAND} -E env
         CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_INODECACHE=true
         ${QV_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_launcher})
