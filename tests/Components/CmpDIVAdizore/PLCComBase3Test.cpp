@@ -1066,6 +1066,33 @@ TEST_F(V3, CloseWaitsForTheTaskToLeaveAnExchangeItsCallerGaveUp)
     EXPECT_FALSE(insideAtClose);
 }
 
+// A test changes a hook while another thread exchanges, as a handler's keep-alive check still
+// in flight from its connect does: each exchange runs one whole hook, the old or the new.
+TEST_F(V3, AHookChangesWhileAnotherThreadExchanges)
+{
+    start();
+    V3SimKind &k = kind(false);
+    std::atomic<bool> stop{false};
+    std::atomic<int> exchanges{0};
+    std::thread sender([&] {
+        while (!stop) {
+            EXPECT_EQ(k.CheckConnection(), 0);
+            ++exchanges;
+        }
+    });
+    std::atomic<int> latest{-1};
+    for (int i = 0; i < 300; ++i) {
+        k.beforeReply = [&latest, i] { latest = i; };
+        // The next exchange that begins runs this one.
+        const int begun = exchanges.load();
+        while (exchanges.load() < begun + 2)
+            std::this_thread::yield();
+        EXPECT_EQ(latest.load(), i);
+    }
+    stop = true;
+    sender.join();
+}
+
 TEST_F(V3, ATlsContextThatCannotBeMadeLeavesNoEncryptionPossible)
 {
     start();

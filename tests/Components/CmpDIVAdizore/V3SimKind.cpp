@@ -49,8 +49,7 @@ V3SimKind::~V3SimKind()
 
 long V3SimKind::Open()
 {
-    if (beforeOpen)
-        beforeOpen();
+    beforeOpen();
     if (refuseOpen.load())
         return -1;
     m_ulBufferSize = bufferSize;
@@ -63,8 +62,7 @@ long V3SimKind::Open()
 
 long V3SimKind::Close()
 {
-    if (beforeClose)
-        beforeClose();
+    beforeClose();
     const auto exchange = HoldEncryptedExchange();  // as the real kinds
     m_SendPdu.pData = nullptr;
     m_SendPdu.ulCount = 0;
@@ -79,8 +77,7 @@ long V3SimKind::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppd
         m_requests.push_back(request);
         m_senders.push_back(std::this_thread::get_id());
     }
-    if (beforeReply)
-        beforeReply();
+    beforeReply();
     int iFail = failNext.load();
     while (iFail > 0 && !failNext.compare_exchange_weak(iFail, iFail - 1)) {
     }
@@ -100,7 +97,7 @@ long V3SimKind::SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppd
         std::lock_guard<std::mutex> lock(m_mutex);
         m_violations.insert(m_violations.end(), violations.begin(), violations.end());
     }
-    if (alterReply && !reply.empty())
+    if (!reply.empty())
         alterReply(reply);
     KeepSeed(reply, bigEndian, bigEndian != (m_bMotorolaHost != 0));
     // A transport takes no reply larger than its buffer, nor than the receiver holds.

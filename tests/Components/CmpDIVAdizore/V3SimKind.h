@@ -11,12 +11,46 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace plchtest {
+
+template <typename Signature>
+class SimHook;
+
+// A test sets a hook while the handler's threads may be calling it (a keep-alive check still
+// in flight from the connect): each call runs the hook as it was when the call began, and runs
+// it outside the lock, since a hook may hold its thread.
+template <typename... Args>
+class SimHook<void(Args...)>
+{
+public:
+    SimHook &operator=(std::function<void(Args...)> f)
+    {
+        auto held = f ? std::make_shared<const std::function<void(Args...)>>(std::move(f)) : nullptr;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_f = std::move(held);
+        return *this;
+    }
+    void operator()(Args... args) const
+    {
+        std::shared_ptr<const std::function<void(Args...)>> f;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            f = m_f;
+        }
+        if (f)
+            (*f)(args...);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const std::function<void(Args...)>> m_f;
+};
 
 class V3SimKind : public CPLCComBase3Selector
 {
@@ -35,17 +69,17 @@ public:
     long SendService3(PROTOCOL_DATA_UNIT pduSend, PROTOCOL_DATA_UNIT *ppduRecv, int bUseExternalRxBuffer) override;
 
     // Runs on the sending thread before the responder answers.
-    std::function<void()> beforeReply;
+    SimHook<void()> beforeReply;
     // Runs at the start of Close, before it waits for the task's exchange.
-    std::function<void()> beforeClose;
+    SimHook<void()> beforeClose;
     // Changes each reply of the responder before the kind hands it over.
-    std::function<void(ctlsim::Bytes &)> alterReply;
+    SimHook<void(ctlsim::Bytes &)> alterReply;
     // Requests that fail in the transport, as over a lost connection, before the next one
     // reaches the responder again.
     std::atomic<int> failNext{0};
     // Open fails while set, as towards a controller that is gone; beforeOpen runs first.
     std::atomic<bool> refuseOpen{false};
-    std::function<void()> beforeOpen;
+    SimHook<void()> beforeOpen;
     // The responder takes no lock: every request, and every change a test makes to its store
     // while the handler's threads run, goes through this one.
     template <typename F>
