@@ -337,6 +337,9 @@ protected:
 
     void TearDown() override
     {
+        // A connect's result alone does not say which step failed; the handler's log does.
+        if (HasFailure())
+            showLogTail();
         s_channels.set(nullptr);
         PLCHSetComCreator(IT_ARTI3, previousCreator);
         HandlerRuntime::TearDown();
@@ -573,8 +576,6 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     for (int waited = 0; waited < 10000 && threadCount() > threadsBefore; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(threadCount(), threadsBefore);
-    if (HasFailure())
-        showLogTail();
 }
 
 // The controller stops answering (its process stopped, its connection still open) and the
@@ -807,6 +808,9 @@ class ItfSyncConnect : public ItfStress
 protected:
     void TearDown() override
     {
+        // A connect's result alone does not say which step failed; the handler's log does.
+        if (HasFailure())
+            showLogTail();
         s_channels.set(nullptr);
         if (h != 0) {
             EXPECT_EQ(DIVAdizoreExit(h), 0);
