@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -165,7 +166,9 @@ TEST(QuenvaleStartup, ApplicationCertificatePairIsMadeOnceAndNeverOverwritten)
         d.accept();
         return int(QDialog::Accepted);
     });
+    const QDateTime madeFrom = QDateTime::currentDateTimeUtc();
     EXPECT_EQ(runMain(QuenvaleHooks()), 0);
+    const QDateTime madeTo = QDateTime::currentDateTimeUtc();
     EXPECT_EQ(boxes, QStringList({"Welcome to the Quenvale Initial Application Setup"}));
     QvelPrompt::setDialogScript([](QDialog& d) {
         ADD_FAILURE() << "unexpected dialog: " << d.windowTitle().toStdString();
@@ -175,13 +178,21 @@ TEST(QuenvaleStartup, ApplicationCertificatePairIsMadeOnceAndNeverOverwritten)
     const QString host = QSysInfo::machineHostName();
     QProcess openssl;
     openssl.start("openssl", {"x509", "-inform", "DER", "-in", certificate, "-noout", "-subject", "-ext",
-                              "subjectAltName", "-enddate"});
+                              "subjectAltName", "-enddate", "-dateopt", "iso_8601"});
     ASSERT_TRUE(openssl.waitForFinished());
     const QString text = QString::fromUtf8(openssl.readAllStandardOutput());
     EXPECT_TRUE(text.contains("CN = Quenvale@" + host)) << text.toStdString();
     EXPECT_TRUE(text.contains("URI:urn:" + host + ":Tarrowind:Quenvale")) << text.toStdString();
     EXPECT_TRUE(text.contains("DNS:" + host)) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::number(QDate::currentDate().year() + 5))) << text.toStdString();
+    // Five years of 365 days from when it was made: not this year + 5, which a leap day
+    // puts a year off on the first day of a year.
+    const int at = text.indexOf("notAfter=");
+    ASSERT_GE(at, 0) << text.toStdString();
+    QDateTime notAfter = QDateTime::fromString(text.mid(at + 9, 19), "yyyy-MM-dd HH:mm:ss");
+    notAfter.setTimeSpec(Qt::UTC);
+    const qint64 kValidSeconds = 157680000;
+    EXPECT_GE(notAfter, madeFrom.addSecs(kValidSeconds - 1)) << text.toStdString();
+    EXPECT_LE(notAfter, madeTo.addSecs(kValidSeconds + 1)) << text.toStdString();
     openssl.start("openssl", {"pkey", "-in", key, "-noout", "-text"});
     ASSERT_TRUE(openssl.waitForFinished());
     EXPECT_EQ(openssl.exitCode(), 0);
