@@ -61,16 +61,19 @@ protected:
 TEST_F(AttributeDock, ReadsAStandardNode)
 {
     ASSERT_NE(plugin(), nullptr);
+    const int yearBefore = QDate::currentDate().year();
     ASSERT_TRUE(show(UaNodeId(2258, 0), OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
     EXPECT_EQ(logCount(QStringLiteral("Read attributes of node 'NS0|Numeric|2258' succeeded [ret = Good].")), 1)
         << log().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(model()->index(0, 1, QModelIndex()).data().toString(),
               QStringLiteral("i=2258 [Server_ServerStatus_CurrentTime]"));
-    // The value's timestamps are the server's, not empty ones shown as 1601.
-    const QString year = QString::number(QDate::currentDate().year());
+    // The value's timestamps are the server's, not empty ones shown as 1601 (a read at New Year
+    // may carry the year before).
+    const int yearAfter = QDate::currentDate().year();
     for (int row : {0, 2}) {
         const QString at = model()->index(row, 1, top(QStringLiteral("Value"))).data().toString();
-        EXPECT_TRUE(at.contains(year)) << row << " " << at.toStdString();
+        EXPECT_TRUE(at.contains(QString::number(yearBefore)) || at.contains(QString::number(yearAfter)))
+            << row << " " << at.toStdString();
     }
 }
 
