@@ -808,9 +808,6 @@ class ItfSyncConnect : public ItfStress
 protected:
     void TearDown() override
     {
-        // A connect's result alone does not say which step failed; the handler's log does.
-        if (HasFailure())
-            showLogTail();
         s_channels.set(nullptr);
         if (h != 0) {
             EXPECT_EQ(DIVAdizoreExit(h), 0);
