@@ -78,7 +78,9 @@ void QvelStepPool::reap()
 {
     for (auto it = m_workers.begin(); it != m_workers.end();) {
         if ((*it)->ended) {
-            (*it)->thread.join(); // it has left its loop; only its return is left
+            // It has left its loop and touches nothing of the pool again, but its return
+            // may wait for a processor: the caller, mostly the GUI thread, must not.
+            (*it)->thread.detach();
             it = m_workers.erase(it);
         } else {
             ++it;

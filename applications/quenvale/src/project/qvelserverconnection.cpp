@@ -273,12 +273,14 @@ std::shared_ptr<std::atomic<bool>> QvelServerConnection::startWorker(std::functi
     worker.done = std::make_shared<std::atomic<bool>>(false);
     const std::shared_ptr<std::atomic<bool>> done = worker.done;
     const QvelCallGuard guard = m_guard;
-    worker.thread = std::thread([work, done, guard] {
+    worker.thread = std::thread([work = std::move(work), done, guard]() mutable {
         work();
-        done->store(true);
-        // Wakes a GUI thread that waits for the worker; once the guard is closed
-        // nobody does.
-        QvelGuiQueue::post(guard, [] {});
+        // What the work held goes before the connection hears of its end.
+        work = nullptr;
+        // Marked on the GUI thread, which this also wakes: a worker marked done has only
+        // its return left, which nobody waits for. Once the guard is closed, the
+        // destructor joins what is left.
+        QvelGuiQueue::post(guard, [done] { done->store(true); });
     });
     m_workers.push_back(std::move(worker));
     return done;
@@ -296,12 +298,16 @@ bool QvelServerConnection::workersDone() const
 void QvelServerConnection::reapWorkers(bool all)
 {
     for (auto it = m_workers.begin(); it != m_workers.end();) {
-        if (all || it->done->load()) {
+        if (it->done->load()) {
+            // Its return may wait for a processor; the GUI thread does not.
+            it->thread.detach();
+        } else if (all) {
             it->thread.join();
-            it = m_workers.erase(it);
         } else {
             ++it;
+            continue;
         }
+        it = m_workers.erase(it);
     }
 }
 

@@ -125,7 +125,7 @@ private:
     void log(int level, const QString& message) const { m_host->log(level, message); }
     QString statusText(const UaStatusCode& status) const { return m_host->statusText(status); }
     bool onGuiThread() const;
-    // The flag turns true when the work is done.
+    // The flag turns true on the GUI thread once the work is done.
     std::shared_ptr<std::atomic<bool>> startWorker(std::function<void()> work);
     bool workersDone() const;
     void reapWorkers(bool all);

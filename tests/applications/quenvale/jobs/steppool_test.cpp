@@ -72,3 +72,25 @@ TEST(StepPool, ManyPostersAndTheEndWaitForEveryStep)
     }
     EXPECT_EQ(1000, done.load());
 }
+
+TEST(StepPool, AStepIsGivenWhileAnEndedThreadIsStillReturning)
+{
+    qvtest::HeldThreadEnds ends;
+    QvelStepPool pool(1);
+    pool.run([&ends] { ends.arm(); });
+    ends.waitForOne(); // the idle thread has ended and is returning
+    std::atomic<bool> given{false};
+    std::atomic<bool> ran{false};
+    std::thread caller([&] {
+        pool.run([&] { ran = true; });
+        given = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!given && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(given) << "run() waited for a thread's return";
+    ends.release();
+    caller.join();
+    EXPECT_TRUE(pool.waitForIdle(5000));
+    EXPECT_TRUE(ran);
+}

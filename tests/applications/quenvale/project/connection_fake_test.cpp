@@ -4,6 +4,7 @@
 // window; and reports that arrive after the connection went.
 #include <QCoreApplication>
 #include <qvtest/disconnectwait.h>
+#include <qvtest/gate.h>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -427,7 +428,7 @@ struct ScriptedOwner : QvelConnectionHost, QvelConnectionPrompts
     std::function<void()> disconnecting() override
     {
         ++disconnects;
-        return {};
+        return beforeDisconnect;
     }
 
     void setBusy(bool) override {}
@@ -475,6 +476,7 @@ struct ScriptedOwner : QvelConnectionHost, QvelConnectionPrompts
     QStringList asked;
     std::vector<UaClientSdk::UaClient::ServerStatus> reported;
     int disconnects = 0;
+    std::function<void()> beforeDisconnect; // runs on the disconnect's worker
     bool ignore = false;
     bool giveCredentials = true;
 };
@@ -595,6 +597,37 @@ TEST_F(ConnectionStateMachine, AHeldServerNeverHoldsTheGuiThread)
     EXPECT_TRUE(qvtest::disconnectAndWait(*connection));
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(connection->state(), QvelConnectionStatus::Disconnected);
+}
+
+// A worker whose call has ended is not waited for as it returns: the next connect
+// starts beside it.
+TEST_F(ConnectionStateMachine, AConnectStartsWhileTheLastWorkerIsStillReturning)
+{
+    connection->connectServer(false);
+    ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected));
+    qvtest::HeldThreadEnds ends;
+    owner.beforeDisconnect = [&ends] { ends.arm(); };
+    EXPECT_TRUE(qvtest::disconnectAndWait(*connection));
+    owner.beforeDisconnect = nullptr;
+    ends.waitForOne();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    // Should the connect wait for the worker after all, the test goes on after a while.
+    std::atomic<bool> connected{false};
+    std::atomic<bool> letGo{false};
+    std::thread fallback([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!connected && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        letGo = !connected;
+        ends.release();
+    });
+    connection->connectServer(false);
+    connected = true;
+    fallback.join();
+    EXPECT_FALSE(letGo) << "the connect waited for the last worker's return";
+    ASSERT_TRUE(waitForState(QvelConnectionStatus::Connected));
+    EXPECT_TRUE(qvtest::disconnectAndWait(*connection));
 }
 
 TEST_F(ConnectionStateMachine, ACancelledConnectEndsDisconnectedWithoutASession)
