@@ -20,6 +20,14 @@ trap qv_run_exit_commands EXIT
 # Usage: at_exit COMMAND   (a line of shell, run by eval)
 at_exit() { qv_exit_commands+=("$1"); }
 
+# The test's files (profile, projects, pictures) on a memory file system where there
+# is one: the program syncs its settings and files on the GUI thread, and a loaded
+# machine's disk is not what a bound measures.
+if [ -d /dev/shm ] && [ -w /dev/shm ] && qv_tmp="$(mktemp -d -p /dev/shm qv-XXXXXX 2>/dev/null)"; then
+    export TMPDIR="$qv_tmp"
+    at_exit 'rm -rf "$qv_tmp"'
+fi
+
 # Pictures of the screen the waits compare, in a folder of the script's own.
 qv_shots="$(mktemp -d)"
 at_exit 'rm -rf "$qv_shots"'

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <clientsdk/uasession.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/profiledir.h>
 #include <qvtest/stackbench.h>
 #include <uabase/uaplatformsetup.h>
 #include <uabase/uastatuscode.h>
@@ -103,6 +104,7 @@ bool measure(const Step& step, qint64 limit)
 int main(int argc, char** argv)
 {
     // The node's PKI folders and certificate go to a profile of their own.
+    const auto scratch = qvtest::moveTempToMemory();
     QTemporaryDir profile;
     qputenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit());
     QApplication qapp(argc, argv);

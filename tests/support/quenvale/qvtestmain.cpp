@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <qvtest/profiledir.h>
 #include <qvtest/waitfor.h>
 
 #include "prompttesting.h"
@@ -125,6 +126,7 @@ void failGuiThreadCalls()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto scratch = qvtest::moveTempToMemory();
     QTemporaryDir profile;
     qputenv("XDG_CONFIG_HOME", profile.path().toLocal8Bit());
     TestApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // The main window's window-level commands and the events it filters, offscreen.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -88,7 +89,8 @@ TEST_F(WindowCommands, UnhidingAllDocksLeavesAHandClosedDockClosed)
 
 TEST_F(WindowCommands, RecentProjectsShowTheNewestAsManyAsSet)
 {
-    QTemporaryDir dir;
+    // Short paths, whatever the temporary folder: only the wide one is cut.
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/w-XXXXXX"));
     const QString wide = dir.filePath(QString(120, 'w') + "/far & away.uap");
     QStringList files{wide};
     for (int i = 1; i < 6; ++i)
