@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <clientsdk/uasession.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/stackbench.h>
 #include <qvtest/waitfor.h>
@@ -132,7 +133,7 @@ TEST_F(AttributeSession, AWriteKeepsTheWindowServing)
     }
     ASSERT_TRUE(value.isValid());
 
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     qint64 last = 0;
     qint64 longest = 0;
     QTimer ticks;
@@ -151,7 +152,7 @@ TEST_F(AttributeSession, AWriteKeepsTheWindowServing)
         [&] { return logged(QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded")) == 1; }))
         << lines();
     longest = std::max(longest, clock.elapsed() - last);
-    EXPECT_GE(clock.elapsed(), 450);
+    EXPECT_GE(clock.wall(), 450);
     EXPECT_LT(longest, 250) << longest << " ms without an event";
     EXPECT_TRUE(qvtest::waitFor([&] { return logged(QStringLiteral("Read attributes of node")) > reads; }));
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <qvtest/eventloopprobe.h>
 
 #include "faultproxy.h"
 #include "prompttesting.h"
@@ -156,7 +157,7 @@ TEST_F(DaModelLive, CustomNodeWhoseNameIsHeldLeavesTheViewFreeToGo)
         QPointer<QvelDaModel> rows = new QvelDaModel(&app, false, view);
         view->setModel(rows);
         proxy.stall();
-        QElapsedTimer clock;
+        qvtest::OwnClock clock;
         clock.start();
         view->addNodeAction()->trigger();
         EXPECT_LT(clock.elapsed(), 300) << "the action waited for the server";

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaatomicfile.h>
@@ -1006,7 +1007,7 @@ TEST_F(DataLoggerTest, ADocumentClosedWhileItsItemsAreMadeDeletesItsSubscription
     document->startLogging();
     ASSERT_TRUE(qvtest::waitFor(
         [] { return uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).size() == 1; }));
-    QElapsedTimer took;
+    qvtest::OwnClock took;
     took.start();
     documents.clear();
     EXPECT_LT(took.elapsed(), 100);
@@ -1209,7 +1210,7 @@ TEST_F(DataLoggerTest, RotationTimeDoesNotGrowWithTheBackupCount)
     write(QStringLiteral("DataLogger_03.csv"), "not a backup");
     write(QStringLiteral("DataLogger_12345678.csv"), "beyond the count");
     QvelDataLoggerFileOps ops;
-    QElapsedTimer timer;
+    qvtest::OwnClock timer;
     timer.start();
     ASSERT_TRUE(qvelRotateFiles(ops, dir, "DataLogger", "csv", most, nullptr));
     EXPECT_LT(timer.elapsed(), 1000);

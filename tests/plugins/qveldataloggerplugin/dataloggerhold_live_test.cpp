@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/heldpeer.h>
 #include <qvtest/waitfor.h>
@@ -113,13 +114,13 @@ TEST_F(DataLoggerHold, StartReturnsAtOnceAndTheRunStandsOnceTheAnswersCome)
 {
     held.hold();
     QTimer::singleShot(800, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     document->startLogging();
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_FALSE(document->hasSubscription());
     ASSERT_TRUE(waitFor([this] { return document->hasSubscription() && logged(QStringLiteral("Logging started")); }));
-    EXPECT_GE(clock.elapsed(), 700);
+    EXPECT_GE(clock.wall(), 700);
     EXPECT_TRUE(document->isRunning());
     EXPECT_EQ(document->ui().label_status->text(), QStringLiteral("Running"));
     ASSERT_TRUE(waitFor([this] { return document->ui().spinBox_dataChanges->value() > 0; }));
@@ -203,7 +204,7 @@ TEST_F(DataLoggerHold, ADocumentDeletedDuringItsStartGoesAtOnce)
         deleting = took.elapsed();
     });
     QTimer::singleShot(800, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     document->startLogging();
     EXPECT_LT(clock.elapsed(), 100);
@@ -224,7 +225,7 @@ TEST_F(DataLoggerHold, ADocumentDeletedDuringItsRunHandsItsSubscriptionOn)
     ASSERT_TRUE(waitFor([this] { return document->hasSubscription() && logged(QStringLiteral("Logging started")); }));
     held.hold();
     QTimer::singleShot(500, &timers, [this] { held.release(); });
-    QElapsedTimer took;
+    qvtest::OwnClock took;
     took.start();
     delete document.data();
     EXPECT_LT(took.elapsed(), 100);

@@ -14,6 +14,7 @@
 
 #include <clientsdk/uasession.h>
 #include <quenvale/jobs/qvelguiqueue.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/heldpeer.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
@@ -230,7 +231,7 @@ TEST_P(DevicesViewHeldMenu, RebrowseThenTheDocumentGoes)
         gone = true;
     });
     QTimer::singleShot(800, [&] { peer.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     emit view->customContextMenuRequested(view->visualRect(deviceSet).center());
     EXPECT_LT(clock.elapsed(), 150) << "the menu held its caller";

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/heldpeer.h>
 #include <uabase/uaextensionobject.h>
 #include <uabase/ualocalizedtext.h>
@@ -146,7 +147,7 @@ TEST_F(EventViewHeld, EndOfTheViewWhileACallIsHeldWaitsForNothing)
         ASSERT_TRUE(peer.release());
         released = true;
     });
-    QElapsedTimer asked;
+    qvtest::OwnClock asked;
     asked.start();
     view->sltRefresh();
     EXPECT_LT(asked.elapsed(), 500);
@@ -180,7 +181,7 @@ TEST_F(EventViewHeld, DetailsOfAnUnknownStructureComeOnceItsDefinitionWasAskedFo
     auto shown = std::make_unique<QvelDetailsModel>(&app, false);
     auto gone = std::make_unique<QvelDetailsModel>(&app, false);
     ASSERT_TRUE(peer.hold());
-    QElapsedTimer took;
+    qvtest::OwnClock took;
     took.start();
     shown->sltSetEvent(fields, 1);
     gone->sltSetEvent(fields, 1);
@@ -212,7 +213,7 @@ TEST_F(EventViewHeld, ResponseButtonReturnsAtOnceAndTheDialogMayGo)
     gone->setResponseOptions(options);
     gone->show();
     ASSERT_TRUE(peer.hold());
-    QElapsedTimer took;
+    qvtest::OwnClock took;
     took.start();
     answered->buttons().at(0)->click();
     gone->buttons().at(0)->click();

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/stackbench.h>
@@ -744,7 +745,7 @@ TEST_F(FileTransferRemoval, TransfersReturnAtOnceWhileTheServerIsSlow)
     app.node = node = qvtest::connectedNode(server.url(), QStringLiteral("files-slow"), &app);
     app.nodeTypes = true;
     // The node's type and its chain are not known yet: they are fetched beside the window.
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     plugin.currentNodeChanged(1, filesNode("Sub"), OpcUa_NodeClass_Object, UaNodeId(UaString("Files"), 1));
     EXPECT_LT(clock.elapsed(), 300);

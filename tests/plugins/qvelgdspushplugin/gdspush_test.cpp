@@ -28,6 +28,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <uabase/uaatomicfile.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/desktopfont.h>
 #include <quenvale/qveltoolbox.h>
 #include <qvtest/fakeapplication.h>
@@ -911,7 +912,7 @@ TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
     ASSERT_NO_FATAL_FAILURE(connect("push view served test"));
     {
         QvelGDSPushWidget view(&app);
-        QElapsedTimer clock;
+        qvtest::OwnClock clock;
         qint64 last = 0;
         qint64 longest = 0;
         QTimer ticks;
@@ -928,7 +929,7 @@ TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
         longest = std::max(longest, clock.elapsed() - last);
         EXPECT_EQ(view.comboBox_certificateGroup->currentText(), QStringLiteral("DefaultApplicationGroup"));
         EXPECT_TRUE(view.page_serverCertificateGroups->isEnabled());
-        EXPECT_GE(clock.elapsed(), 1200);
+        EXPECT_GE(clock.wall(), 1200);
         EXPECT_LT(longest, 250) << longest << " ms without an event";
     }
 }
@@ -939,7 +940,7 @@ TEST_F(PushViewServed, ReadingTheGroupsKeepsTheWindowServing)
 TEST_F(PushViewServed, AViewClosedDuringItsReadsIsLeftAlone)
 {
     ASSERT_NO_FATAL_FAILURE(connect("push view closed test"));
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     auto* closed = new QvelGDSPushWidget(&app);
     EXPECT_LT(clock.elapsed(), 250) << "the view waited for the server as it opened";

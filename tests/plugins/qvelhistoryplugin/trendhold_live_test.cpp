@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/heldpeer.h>
 #include <qwt_plot_curve.h>
 
@@ -68,7 +69,7 @@ TEST_F(TrendHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete document.data(); });
     QTimer::singleShot(500, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     drop("Demo.History");
     EXPECT_LT(clock.elapsed(), 100);
@@ -83,14 +84,14 @@ TEST_F(TrendHold, ADropAddsItsItemOnceTheAnswersCome)
 {
     held.hold();
     QTimer::singleShot(1000, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     drop("Demo.History");
     EXPECT_LT(clock.elapsed(), 100);
     QvelTrendItemModel* model = document->trendItemModel();
     EXPECT_EQ(model->rowCount(), 0);
     ASSERT_TRUE(waitFor([&] { return model->rowCount() == 1; }));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.wall(), 900);
     EXPECT_EQ(model->item(0)->displayName, QStringLiteral("History"));
     EXPECT_FALSE(model->item(0)->stepped);
     EXPECT_EQ(logCount(QStringLiteral("Get stepped property of node Demo.History returned false.")), 1);
@@ -108,7 +109,7 @@ TEST_F(TrendHold, AnUpdateReturnsAtOnceAndShowsTheValuesOnceTheyCome)
                                                 UaNodeId(UaString("Demo.History"), 1), QStringLiteral("red"), false);
     held.hold();
     QTimer::singleShot(800, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     QTest::mouseClick(document->form().btnUpdate, Qt::LeftButton);
     EXPECT_LT(clock.elapsed(), 100);

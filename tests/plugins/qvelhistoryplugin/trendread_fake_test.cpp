@@ -22,6 +22,7 @@
 
 #include <clientsdk/uasession.h>
 #include <opcua_clientapi.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/waitfor.h>
 #include <quenvale/jobs/qvelguiqueue.h>
@@ -418,7 +419,7 @@ TEST_F(TrendReadFake, GetStartTimeServesTheWindowWhileItsCallWaits)
         }
     });
     user.start(5);
-    QElapsedTimer took;
+    qvtest::OwnClock took;
     took.start();
     document->form().btnReadStartTime->click();
     EXPECT_LT(took.elapsed(), 100);

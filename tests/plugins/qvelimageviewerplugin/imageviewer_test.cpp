@@ -661,7 +661,7 @@ TEST_F(ImageViewerTest, AViewClosedWhileItsCallIsHeldWaitsForNothingAndItsDelete
         const int items = requests(session, "DeleteMonitoredItemsRequest");
 
         proxy.stall();
-        QElapsedTimer clock;
+        qvtest::OwnClock clock;
         clock.start();
         if (c.apply) {
             viewer->ui().doubleSpinBox_samplingInterval->setValue(250);

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/heldpeer.h>
 #include <qvtest/peer.h>
@@ -519,7 +520,7 @@ TEST_F(MethodHoldTest, ArgumentsThatCouldNotBeReadAreShownSoAndOfferNoCall)
     app.settings.insert(QStringLiteral("General.CallTimeout"), 1500);
     const OpcUa_UInt32 before = callCounter();
     EXPECT_TRUE(held.hold());
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     QvelMethodDialog d(1, methodsNode("Methods"), methodsNode("Methods.Multiply"), &app,
                        &QvelMethodPlugin::logCallback);
@@ -557,7 +558,7 @@ TEST_F(MethodHoldTest, CallReturnsAtOnceAndShowsTheAnswerWhenItComes)
     ASSERT_EQ(d->editors().size(), 3);
     auto* product = qobject_cast<QLineEdit*>(d->editors().at(2));
     EXPECT_TRUE(held.hold());
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     QTest::mouseClick(callButton(*d), Qt::LeftButton);
     EXPECT_LT(clock.elapsed(), 1000);
@@ -581,7 +582,7 @@ TEST_F(MethodHoldTest, DialogDeletedDuringAHeldCall)
     ASSERT_TRUE(call);
     EXPECT_TRUE(held.hold());
     QTimer::singleShot(300, [d] { delete d.data(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     QTest::mouseClick(call, Qt::LeftButton);
     EXPECT_LT(clock.elapsed(), 300);

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/peer.h>
 #include <qvtest/waitfor.h>
@@ -132,7 +133,7 @@ TEST_F(PerformanceClose, ClosingTheViewLeavesItsNodesToTheJobUntilItEnds)
         SCOPED_TRACE(c.service);
         makeView();
         ASSERT_TRUE(startUntil(c.box, c.service, 2));
-        QElapsedTimer took;
+        qvtest::OwnClock took;
         took.start();
         view.reset();
         EXPECT_LT(took.elapsed(), 100);

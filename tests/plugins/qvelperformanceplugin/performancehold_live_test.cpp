@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/heldpeer.h>
 
 #include "appserverfixture.h"
@@ -64,7 +65,7 @@ TEST_F(PerformanceHold, AViewClosedWhileItsDropWaitsIsLeftAlone)
     held.hold();
     QTimer::singleShot(100, &timers, [this] { delete view.data(); });
     QTimer::singleShot(500, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     drop("Perf.0");
     EXPECT_LT(clock.elapsed(), 100);
@@ -78,14 +79,14 @@ TEST_F(PerformanceHold, ADropListsItsNodeOnceTheAnswersCome)
 {
     held.hold();
     QTimer::singleShot(1000, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     drop("Perf.1");
     EXPECT_LT(clock.elapsed(), 100);
     QvelNodeModel* model = view->nodeModel();
     EXPECT_EQ(model->rowCount(), 0);
     ASSERT_TRUE(waitFor([&] { return model->rowCount() == 1; }));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.wall(), 900);
     EXPECT_EQ(model->nodes().first()->displayName, QStringLiteral("Perf1"));
     EXPECT_EQ(model->serverId(), node->serverId());
 }
@@ -102,14 +103,14 @@ TEST_F(PerformanceHold, AFolderIsBrowsedAfterItsDropHasReturned)
     });
     held.hold();
     QTimer::singleShot(500, &timers, [this] { held.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     drop("Perf", OpcUa_NodeClass_Object);
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_EQ(questions, 0);
     ASSERT_TRUE(waitFor([this] { return view->nodeModel()->rowCount() == 4; }));
     EXPECT_EQ(questions, 1);
-    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_GE(clock.wall(), 400);
 }
 
 // The view closed while the browse below a dropped folder waits for the server is

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <qvtest/eventloopprobe.h>
 
 #include "perffake.h"
 #include "qvelactionread.h"
@@ -404,7 +405,7 @@ TEST_F(PerformanceJob, TheDelayIsTakenOnlyOnThePoolThread)
     app.settings.insert(QStringLiteral("PerformancePlugin.SequentialMode"), true);
     app.settings.insert(QStringLiteral("PerformancePlugin.SequentialModeDelay"), 150u);
     addNodes(1);
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     QvelPerformanceJob* job = scriptedJob(ActionRead, {1});
     job->setCycles(2);
@@ -420,7 +421,7 @@ TEST_F(PerformanceJob, TheDelayIsTakenOnlyOnThePoolThread)
     pool->addJob(job);
     ASSERT_TRUE(pooled.waitFinished());
     // Also after the last repetition.
-    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_GE(clock.wall(), 300);
     EXPECT_EQ(pooled.progress.load(), 2);
 }
 

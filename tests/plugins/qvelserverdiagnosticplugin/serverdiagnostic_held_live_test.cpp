@@ -16,6 +16,7 @@
 #include <clientsdk/libt.h>
 #include <clientsdk/uasession.h>
 #include <quenvale/jobs/qvelguiqueue.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/heldpeer.h>
 #include <qvtest/tracerecorder.h>
 #include <qvtest/waitfor.h>
@@ -103,7 +104,7 @@ TEST_P(ServerDiagnosticHeld, ARereadReturnsAtOnceAndTheViewClosedMeanwhileEndsCl
         closed = true;
     });
     QTimer::singleShot(600, [&] { peer.release(); });
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     GetParam().reread(*view);
     EXPECT_LT(clock.elapsed(), 250) << "the reread waited for the server";

@@ -505,7 +505,7 @@ TEST_F(ServerDiagnosticLive, StalledServerLeavesTheWindowServingAndAResetEndsThe
     view->calls.clear();
     // Read again: the reset first deletes the subscription, which the server never
     // answers. The reading returns at once; the test's loop serves the window.
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     view->showServer(1);
     EXPECT_LT(clock.elapsed(), 200) << "the reread waited for the server";

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <opcua_identifiers.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/heldpeer.h>
 
 #include "addressspacesupport.h"
@@ -115,7 +116,7 @@ TEST_F(HeldAddressSpace, AnExpandReturnsAtOnceAndTheChildrenComeWithTheAnswer)
     ASSERT_TRUE(held.hold());
     // A window that waits inside the expand would wait for ever.
     QTimer::singleShot(1500, &scope, [this] { held.release(); });
-    QElapsedTimer timer;
+    qvtest::OwnClock timer;
     timer.start();
     view->expand(server);
     EXPECT_LT(timer.elapsed(), 200);
@@ -173,7 +174,7 @@ TEST_F(HeldAddressSpace, APageOrModelDeletedWhileItsBrowseWaitsLeavesNothingBehi
             acted = true;
         });
         QTimer::singleShot(400, &scope, [this] { held.release(); });
-        QElapsedTimer timer;
+        qvtest::OwnClock timer;
         timer.start();
         if (c.how == DeleteModel)
             plugin = new QvelAddressSpaceModel(server, UaNodeId(OpcUaId_Server, 0),
@@ -337,7 +338,7 @@ TEST_F(HeldAddressSpace, ACollectionGoesOnFromEachAnswerAndEndsWithItsModel)
         ASSERT_TRUE(held.hold());
         auto names = std::make_shared<QStringList>();
         auto ended = std::make_shared<bool>(false);
-        QElapsedTimer timer;
+        qvtest::OwnClock timer;
         timer.start();
         model->collectChildren(UaNodeId(OpcUaId_Server_ServerStatus, 0), OpcUa_NodeClass_Variable,
                                [names, ended](const QList<UaNodeId>&, const QStringList& displayNames) {

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QElapsedTimer>
+#include <qvtest/eventloopprobe.h>
 #include <gtest/gtest.h>
 #include <opcua_identifiers.h>
 
@@ -304,7 +305,7 @@ TEST_F(AddressSpace, ThePageSelectsAndCollectsForPlugIns)
     // The form with lists waits for nothing: it answers at once, what it was given cleared.
     QList<UaNodeId> ids{UaNodeId(1, 1)};
     QStringList displayNames{QStringLiteral("kept?")};
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     window->collectDropNodes(node->serverId(), buildInfo, OpcUa_NodeClass_Variable, ids, displayNames);
     EXPECT_LT(clock.elapsed(), 100);

@@ -3,6 +3,7 @@
 // changed table.
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/disconnectwait.h>
 #include <QThread>
 #include <QTimer>
@@ -145,7 +146,7 @@ TEST_F(TypeCache, TheGuiThreadNeverWaitsInPlace)
 
     // Elsewhere on the GUI thread too: a look-up answers at once with what is known.
     const UaNodeId serviceLevel(2267, 0);
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     EXPECT_EQ(this->window->typeName(id, serviceLevel, false), QString());
     EXPECT_LT(clock.elapsed(), 100);

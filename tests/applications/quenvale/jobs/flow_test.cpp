@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/gate.h>
 
 #include <quenvale/jobs/qvelflow.h>
@@ -87,7 +88,7 @@ TEST(Flow, AnOwnerThatGoesCancelsItsFlowsAndWaitsForNone)
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto held = std::make_shared<int>(7);
     std::weak_ptr<int> heldByDone = held;
-    QElapsedTimer timer;
+    qvtest::OwnClock timer;
     {
         QvelFlows flows;
         flows.step([&gate, finished] {

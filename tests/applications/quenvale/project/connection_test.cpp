@@ -253,7 +253,7 @@ TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAStepHasEnded)
         EXPECT_TRUE(session->isConnected() || !session->isConnected());
         workEnded = true;
     }, [] {});
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     node->retire();
     EXPECT_LT(clock.elapsed(), 100);
@@ -386,7 +386,7 @@ TEST_F(ServerConnection, TypeLookUpsOfAStalledServerHoldNeitherRowsNorTheWindow)
     node->typeCache()->setCallTimeout(1500);
     proxy.stall();
 
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     clock.start();
     {
         const QvelGuiQueue::RowLookUps rows;
@@ -485,7 +485,7 @@ TEST_F(ServerConnection, TypeLookUpsStayPromptThroughStallsAndClears)
             EXPECT_TRUE(qvtest::waitFor([&] { return answered; }, 5000)) << wait.elapsed() << " ms";
             ++waits;
         } else {
-            QElapsedTimer pass;
+            qvtest::OwnClock pass;
             pass.start();
             {
                 const QvelGuiQueue::RowLookUps rows;

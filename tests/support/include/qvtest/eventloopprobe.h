@@ -25,6 +25,28 @@ inline qint64 runQueueWaitMs()
     return qint64(waiting / 1000000ULL);
 }
 
+// Milliseconds since restart() that the calling thread ran or waited on something
+// (work, a lock, a server), less what it waited for a processor: how long a call on
+// the GUI thread held the window, whatever else the machine runs. Read it on the
+// thread that restarted it.
+class OwnClock
+{
+public:
+    OwnClock() { restart(); }
+    void start() { restart(); }
+    void restart()
+    {
+        m_clock.start();
+        m_waited = runQueueWaitMs();
+    }
+    qint64 elapsed() const { return m_clock.elapsed() - (runQueueWaitMs() - m_waited); }
+    qint64 wall() const { return m_clock.elapsed(); }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_waited = 0;
+};
+
 // Gaps between the calls of tick(), less the time the calling thread waited for a processor.
 class LoopGaps
 {
@@ -61,7 +83,8 @@ public:
         QObject::connect(&m_tick, &QTimer::timeout, [this] { m_gaps.tick(m_clock.elapsed()); });
         m_tick.start();
     }
-    qint64 elapsed() const { return m_clock.elapsed(); }
+    // Less the time the thread waited for a processor, as a gap is.
+    qint64 elapsed() const { return m_own.elapsed(); }
     // Stops the probe; the milliseconds since its start.
     qint64 finish()
     {
@@ -74,6 +97,7 @@ public:
 
 private:
     QElapsedTimer m_clock;
+    OwnClock m_own;
     QTimer m_tick;
     LoopGaps m_gaps;
 };
