@@ -119,6 +119,9 @@ protected:
         config.pszName = UtlStrDup("PLC");
         config.it = kTestKind;
         config.bLogin = 0;
+        // Every class logged: a failure shows the handler's own account of it.
+        config.bLogToFile = 1;
+        config.ulLogFilter = 0xFFFFFFFFu;
         SetSettingsFileName(settings.c_str());
         h = std::make_unique<Probe>(&config, &device->desc, nullptr);
         return *h;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -24,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace plchtest {
 
@@ -118,6 +120,9 @@ protected:
     }
     void TearDown() override
     {
+        // A result alone does not say which step failed; the handler's log does.
+        if (HasFailure())
+            showLogTail();
         ExitComponentsFinal();
         PLCHSetIdleTaskFunction(nullptr);
         SysCryptoOsSetCalls(nullptr);
@@ -164,6 +169,16 @@ protected:
         }
         worker.join();
         return advanced;
+    }
+
+    // The handler's last log lines on stderr, which ctest keeps with a failure's output.
+    void showLogTail(size_t n = 300)
+    {
+        const std::vector<rtstest::LogLine> lines = log.lines();
+        std::fprintf(stderr, "--- the last %zu of %zu log lines ---\n", std::min(n, lines.size()), lines.size());
+        for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); i++)
+            std::fprintf(stderr, "%s\n", lines[i].text.c_str());
+        std::fflush(stderr);
     }
 
     rtstest::LogCapture log;

@@ -325,21 +325,8 @@ protected:
             std::chrono::milliseconds(std::uniform_int_distribution<int>(fromMs, toMs)(random)));
     }
 
-    // The handler's last log lines on stderr, which ctest keeps with a failure's output.
-    void showLogTail(size_t n = 300)
-    {
-        const std::vector<rtstest::LogLine> lines = log.lines();
-        std::fprintf(stderr, "--- the last %zu of %zu log lines ---\n", std::min(n, lines.size()), lines.size());
-        for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); i++)
-            std::fprintf(stderr, "%s\n", lines[i].text.c_str());
-        std::fflush(stderr);
-    }
-
     void TearDown() override
     {
-        // A connect's result alone does not say which step failed; the handler's log does.
-        if (HasFailure())
-            showLogTail();
         s_channels.set(nullptr);
         PLCHSetComCreator(IT_ARTI3, previousCreator);
         HandlerRuntime::TearDown();
