@@ -77,10 +77,9 @@ class EventLoopProbe
 public:
     EventLoopProbe()
     {
-        m_clock.start();
         m_gaps.start(0);
         m_tick.setInterval(20);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_gaps.tick(m_clock.elapsed()); });
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_gaps.tick(m_own.wall()); });
         m_tick.start();
     }
     // Less the time the thread waited for a processor, as a gap is.
@@ -88,7 +87,7 @@ public:
     // Stops the probe; the milliseconds since its start.
     qint64 finish()
     {
-        const qint64 took = m_clock.elapsed();
+        const qint64 took = m_own.wall();
         m_gaps.tick(took);
         m_tick.stop();
         return took;
@@ -96,7 +95,6 @@ public:
     qint64 longest() const { return m_gaps.longest(); }
 
 private:
-    QElapsedTimer m_clock;
     OwnClock m_own;
     QTimer m_tick;
     LoopGaps m_gaps;
