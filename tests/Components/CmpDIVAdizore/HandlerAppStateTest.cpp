@@ -124,6 +124,7 @@ protected:
         config.ulLogFilter = 0xFFFFFFFFu;
         SetSettingsFileName(settings.c_str());
         h = std::make_unique<Probe>(&config, &device->desc, nullptr);
+        EXPECT_EQ(h->SetLogFile(dir.file("PLC.log").c_str()), RESULT_OK);
         return *h;
     }
     // Requests sent so far (under the kind's lock; the responder itself is the handler's).
@@ -331,8 +332,12 @@ TEST_F(V3Services, WrappersReachTheResponder)
     EXPECT_EQ(p.SetApplicationStatus(PLC_STATE_STOP, "A"), 0);
     EXPECT_EQ(p.GetApplicationStatus(&status, "A"), 0);
     EXPECT_EQ(status, PLC_STATE_STOP);
+    // The controller answers "no project" (-515): the handler reconnects on its own, its
+    // thread started before the call returns. Forcing the state back instead raced that
+    // reconnect, which closes the channel under the calls that follow.
     EXPECT_EQ(p.GetApplicationStatus(&status, "missing"), -1);
-    p.SetState(STATE_RUNNING);
+    ASSERT_TRUE(eventually([&] { return p.GetReconnectCycles() == 0 && p.GetState() == STATE_RUNNING; }));
+    p.StopKeeplive();
     long boot = 5, archive = 5;
     EXPECT_EQ(p.CheckApplicationFileConsistency("A", &boot, &archive), 0);
     EXPECT_EQ(boot, 0);

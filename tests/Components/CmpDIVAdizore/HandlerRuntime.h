@@ -19,6 +19,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -171,13 +172,28 @@ protected:
         return advanced;
     }
 
-    // The handler's last log lines on stderr, which ctest keeps with a failure's output.
+    // The last log lines on stderr, which ctest keeps with a failure's output: the runtime's
+    // entries, then each log file in the test's folder, as a handler writes to a logger of
+    // its own, which the capture does not see.
     void showLogTail(size_t n = 300)
     {
         const std::vector<rtstest::LogLine> lines = log.lines();
         std::fprintf(stderr, "--- the last %zu of %zu log lines ---\n", std::min(n, lines.size()), lines.size());
         for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); i++)
             std::fprintf(stderr, "%s\n", lines[i].text.c_str());
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path(), ec)) {
+            if (entry.path().extension() != ".log")
+                continue;
+            std::vector<std::string> text;
+            std::istringstream in(readFile(entry.path().string()));
+            for (std::string line; std::getline(in, line);)
+                text.push_back(line);
+            std::fprintf(stderr, "--- the last %zu of %zu lines of %s ---\n", std::min(n, text.size()), text.size(),
+                         entry.path().filename().c_str());
+            for (size_t i = text.size() > n ? text.size() - n : 0; i < text.size(); i++)
+                std::fprintf(stderr, "%s\n", text[i].c_str());
+        }
         std::fflush(stderr);
     }
 
