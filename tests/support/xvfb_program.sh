@@ -275,14 +275,22 @@ drag() {
 }
 
 # A handle (a splitter, say) moved with the left button from x1 y1 to x2 y2 in
-# eight steps; the program takes the moves in turn, then the screen must hold still.
-# Usage: slide X1 Y1 X2 Y2
+# eight steps. The button goes up only once the handle has moved (RECTANGLE, default
+# the screen, changed and holds still): a main window moves its dock handle on a timer
+# after the moves, and a release it takes first ends the move where the handle stood,
+# as on two busy cores, where the docks once stayed narrow.
+# Usage: slide X1 Y1 X2 Y2 [RECTANGLE]
 slide() {
-    xdotool mousemove "$1" "$2" mousedown 1
+    xdotool mousemove "$1" "$2"
+    qv_mark_rect="${5:-}"
+    settle
+    mark_screen "${5:-}"
+    xdotool mousedown 1
     local f
     for f in 1 2 3 4 5 6 7 8; do
         xdotool mousemove $(( $1 + ($3 - $1) * f / 8 )) $(( $2 + ($4 - $2) * f / 8 ))
     done
+    wait_change
     xdotool mouseup 1
     qv_mark_rect=""
     settle 10

@@ -17,9 +17,10 @@ servicelog="$5"
 start_program "$title" "$program" "$url"
 wait_ready
 add_document "Performance"
-# The left docks widened by their splitter so that the tree's names show, then
-# Objects/Perf chosen by the keyboard and dragged by its name onto the list.
-slide 74 420 330 420
+# The left docks widened by their splitter so that the tree's names show (where the
+# handle goes: the tree's right part and the view's left edge), then Objects/Perf
+# chosen by the keyboard and dragged by its name onto the list.
+slide 74 420 330 420 280x60+60+390
 click 70 371
 keys Down
 type_text "Perf"
