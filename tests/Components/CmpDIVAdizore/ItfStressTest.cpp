@@ -308,16 +308,22 @@ protected:
         std::ofstream(path) << "auth-type 2\nuser admin secret\nsymbol-root App\n" << variables;
         return path;
     }
-    // Runs the body over and over until the deadline; each thread has its own random numbers.
+    // Runs the body over and over until the deadline, and past it until the run has covered
+    // what it must (at most until lastDeadline); each thread has its own random numbers.
     std::thread worker(unsigned seed, std::function<void(std::mt19937 &)> body)
     {
         return std::thread([this, seed, body] {
             std::mt19937 random(seed);
-            while (std::chrono::steady_clock::now() < deadline) {
+            while (goesOn()) {
                 body(random);
                 iterations++;
             }
         });
+    }
+    bool goesOn() const
+    {
+        const auto now = std::chrono::steady_clock::now();
+        return now < deadline || (now < lastDeadline && covered && !covered());
     }
     static void pause(std::mt19937 &random, int fromMs, int toMs)
     {
@@ -333,7 +339,8 @@ protected:
     }
 
     std::string scripts[2];
-    std::chrono::steady_clock::time_point deadline;
+    std::chrono::steady_clock::time_point deadline, lastDeadline;
+    std::function<bool()> covered;
     std::atomic<long> iterations{0};
     PFPLCCOMCREATOR previousCreator = nullptr;
 };
@@ -341,7 +348,7 @@ protected:
 TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
 {
     const int seconds = stressSeconds();
-    Watchdog watchdog("the stress run", seconds + 120, [this] { showLogTail(); });
+    Watchdog watchdog("the stress run", seconds + 180, [this] { showLogTail(); });
     const int threadsBefore = threadCount();
 
     Simulator sim;
@@ -356,6 +363,12 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
 
     deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::atomic<int> updates{0}, changes{0}, restarts{0}, listsDefined{0}, reads{0};
+    // Its time is not enough by itself: the handler must have been running for a list to be
+    // defined, and under ThreadSanitizer on two busy cores a run of 20 s once defined none
+    // (3 in a passing run). So it goes on until the controller has come back and a list was
+    // defined, a minute more at most, after which the checks below fail as before.
+    covered = [&] { return restarts.load() > 0 && listsDefined.load() > 0; };
+    lastDeadline = deadline + std::chrono::seconds(60);
     std::vector<std::thread> threads;
     // The controller: killed, and started again with the other project.
     threads.push_back(worker(1, [&](std::mt19937 &random) {
@@ -540,21 +553,26 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     }));
     // The captured log keeps its last seconds only: a long run would hold every line.
     threads.push_back(worker(6, [&](std::mt19937 &) {
-        for (int waited = 0; waited < 5000 && std::chrono::steady_clock::now() < deadline; waited += 100)
+        for (int waited = 0; waited < 5000 && goesOn(); waited += 100)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(log.contains("Pool leak"));
         log.clear();
     }));
     for (std::thread &t : threads)
         t.join();
+    covered = nullptr;
+    const auto begun = deadline - std::chrono::seconds(seconds);
+    const long ranMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count());
     EXPECT_EQ(ending.exit(), 0);
     sim.kill();
     s_channels.set(nullptr);
-    std::printf("stress: %d s, %ld iterations, %d connects, %d restarts, %d lists, %d reads, %d updates, %d changes, "
+    std::printf("stress: %d s asked, %ld ms run, %ld iterations, %d connects, %d restarts, %d lists, %d reads, "
+                "%d updates, %d changes, "
                 "%d deletes of a list read by another thread, %d reads and %d disconnects under its variable "
                 "access, %d synchronous connects beside a reconnect thread, %d disconnects and %d exits during a "
                 "synchronous connect\n",
-                seconds, iterations.load(), connects.load(), restarts.load(), listsDefined.load(), reads.load(),
+                seconds, ranMs, iterations.load(), connects.load(), restarts.load(), listsDefined.load(), reads.load(),
                 updates.load(), changes.load(), sharedDeletes.load(), heldReads.load(), heldDisconnects.load(), besideThread.load(),
                 disconnectsDuring.load(), exitsDuring.load());
     EXPECT_GT(restarts.load(), 0);
