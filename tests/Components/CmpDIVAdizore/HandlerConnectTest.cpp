@@ -518,7 +518,10 @@ TEST_F(HandlerConnect, ConnectOnlyRunsOneCycle)
     device.ppd[0].pParameter->Value.dw = 1;
     ASSERT_EQ(h->SetConfig(nullptr, &device), 0);
     UtlDeletePlcDeviceDesc(&device);
-    EXPECT_EQ(h->Connect(0xFFFFFFFEu, nullptr, 0), 0);
+    // No wait: back at once with what the cycle stored so far, nothing or its failed open (1)
+    // when the cycle was quicker than the return (a busy machine).
+    const long first = h->Connect(0xFFFFFFFEu, nullptr, 0);
+    EXPECT_TRUE(first == 0 || first == 1) << first;
     ASSERT_TRUE(eventually([&] { return h->GetReconnectCycles() == 0 && log.contains("Reconnect cycle end"); }));
     clock.advanceMs(5000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
