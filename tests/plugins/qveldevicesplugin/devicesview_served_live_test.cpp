@@ -121,7 +121,7 @@ struct LoopProbe
     {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            gaps.tick(clock.elapsed());
+            gaps.tick(clock.wall());
             ++ticks;
         });
     }
@@ -131,16 +131,18 @@ struct LoopProbe
         gaps.start(0);
         timer.start();
         act();
-        gaps.tick(clock.elapsed());
+        gaps.tick(clock.wall());
         longest = gaps.longest();
         timer.stop();
-        took = clock.elapsed();
+        took = clock.wall();
+        own = clock.elapsed();
     }
     QTimer timer;
-    QElapsedTimer clock;
+    qvtest::OwnClock clock;
     qvtest::LoopGaps gaps;
     qint64 longest = 0;
-    qint64 took = 0;
+    qint64 took = 0; // wall time
+    qint64 own = 0;  // less the GUI thread's waits for a processor, which no tick can fill
     int ticks = 0;
 };
 
@@ -182,7 +184,7 @@ TEST_F(DevicesViewServed, ChoosingAPageKeepsTheWindowServing)
         // At least two answers waited for; all the while the loop kept ticking.
         EXPECT_GE(probe.took, 550) << name;
         EXPECT_LT(probe.longest, 250) << name << ": " << probe.longest << " ms without an event";
-        EXPECT_GE(probe.ticks, int(probe.took / 20 / 3)) << name;
+        EXPECT_GE(probe.ticks, int(probe.own / 20 / 3)) << name;
     }
     auto* list = qobject_cast<QvelUaServersWidget*>(doc->pageStack()->widget(3));
     ASSERT_NE(list, nullptr);
