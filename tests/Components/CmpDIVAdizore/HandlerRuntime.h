@@ -177,22 +177,25 @@ protected:
     // its own, which the capture does not see.
     void showLogTail(size_t n = 300)
     {
-        const std::vector<rtstest::LogLine> lines = log.lines();
-        std::fprintf(stderr, "--- the last %zu of %zu log lines ---\n", std::min(n, lines.size()), lines.size());
-        for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); i++)
-            std::fprintf(stderr, "%s\n", lines[i].text.c_str());
+        const auto tail = [n](const std::string &what, const std::vector<std::string> &lines) {
+            std::fprintf(stderr, "--- the last %zu of %zu %s ---\n", std::min(n, lines.size()), lines.size(),
+                         what.c_str());
+            for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); i++)
+                std::fprintf(stderr, "%s\n", lines[i].c_str());
+        };
+        std::vector<std::string> captured;
+        for (const rtstest::LogLine &line : log.lines())
+            captured.push_back(line.text);
+        tail("log lines", captured);
         std::error_code ec;
         for (const auto &entry : std::filesystem::directory_iterator(dir.path(), ec)) {
             if (entry.path().extension() != ".log")
                 continue;
             std::vector<std::string> text;
-            std::istringstream in(readFile(entry.path().string()));
+            std::ifstream in(entry.path());
             for (std::string line; std::getline(in, line);)
                 text.push_back(line);
-            std::fprintf(stderr, "--- the last %zu of %zu lines of %s ---\n", std::min(n, text.size()), text.size(),
-                         entry.path().filename().c_str());
-            for (size_t i = text.size() > n ? text.size() - n : 0; i < text.size(); i++)
-                std::fprintf(stderr, "%s\n", text[i].c_str());
+            tail("lines of " + entry.path().filename().string(), text);
         }
         std::fflush(stderr);
     }

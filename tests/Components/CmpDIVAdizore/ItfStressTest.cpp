@@ -361,7 +361,8 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     Ending ending(h);
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
 
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto begun = std::chrono::steady_clock::now();
+    deadline = begun + std::chrono::seconds(seconds);
     std::atomic<int> updates{0}, changes{0}, restarts{0}, listsDefined{0}, reads{0};
     // Its time is not enough by itself: the handler must have been running for a list to be
     // defined, and under ThreadSanitizer on two busy cores a run of 20 s once defined none
@@ -561,7 +562,6 @@ TEST_F(ItfStress, ManyThreadsWhileTheControllerComesAndGoes)
     for (std::thread &t : threads)
         t.join();
     covered = nullptr;
-    const auto begun = deadline - std::chrono::seconds(seconds);
     const long ranMs = static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count());
     EXPECT_EQ(ending.exit(), 0);

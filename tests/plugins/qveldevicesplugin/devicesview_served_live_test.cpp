@@ -113,39 +113,6 @@ protected:
     std::unique_ptr<QWidget> document;
 };
 
-// The event loop as a window manager's ping sees it: a timer every 20 ms, and the
-// longest time between two of its ticks while act runs.
-struct LoopProbe
-{
-    LoopProbe()
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            gaps.tick(clock.wall());
-            ++ticks;
-        });
-    }
-    void run(const std::function<void()>& act)
-    {
-        clock.start();
-        gaps.start(0);
-        timer.start();
-        act();
-        gaps.tick(clock.wall());
-        longest = gaps.longest();
-        timer.stop();
-        took = clock.wall();
-        own = clock.elapsed();
-    }
-    QTimer timer;
-    qvtest::OwnClock clock;
-    qvtest::LoopGaps gaps;
-    qint64 longest = 0;
-    qint64 took = 0; // wall time
-    qint64 own = 0;  // less the GUI thread's waits for a processor, which no tick can fill
-    int ticks = 0;
-};
-
 // Every answer of the server comes 300 ms late: choosing a page costs several of them,
 // during which the window keeps serving its events.
 TEST_F(DevicesViewServed, ChoosingAPageKeepsTheWindowServing)
@@ -172,19 +139,20 @@ TEST_F(DevicesViewServed, ChoosingAPageKeepsTheWindowServing)
     for (const Case& c : cases) {
         const QModelIndex target = item(*model, c.path);
         ASSERT_TRUE(target.isValid()) << c.path.join('/').toStdString();
-        LoopProbe probe;
         // The choice returns at once; the test's loop serves the window until the page's
         // calls have ended.
-        probe.run([&] {
-            doc->treeView(1)->setCurrentIndex(target);
-            EXPECT_TRUE(qvtest::settle(*doc));
-        });
+        qvtest::EventLoopProbe probe;
+        doc->treeView(1)->setCurrentIndex(target);
+        EXPECT_TRUE(qvtest::settle(*doc));
+        const qint64 own = probe.elapsed();
+        const qint64 took = probe.finish();
         const std::string name = c.path.join('/').toStdString();
         EXPECT_EQ(doc->pageStack()->currentIndex(), c.page) << name;
-        // At least two answers waited for; all the while the loop kept ticking.
-        EXPECT_GE(probe.took, 550) << name;
-        EXPECT_LT(probe.longest, 250) << name << ": " << probe.longest << " ms without an event";
-        EXPECT_GE(probe.ticks, int(probe.own / 20 / 3)) << name;
+        // At least two answers waited for; all the while the loop kept ticking, counted
+        // against the thread's own time, which no tick can fill while it waits for a processor.
+        EXPECT_GE(took, 550) << name;
+        EXPECT_LT(probe.longest(), 250) << name << ": " << probe.longest() << " ms without an event";
+        EXPECT_GE(probe.ticks(), int(own / 20 / 3)) << name;
     }
     auto* list = qobject_cast<QvelUaServersWidget*>(doc->pageStack()->widget(3));
     ASSERT_NE(list, nullptr);

@@ -79,7 +79,10 @@ public:
     {
         m_gaps.start(0);
         m_tick.setInterval(20);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { m_gaps.tick(m_own.wall()); });
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            m_gaps.tick(m_own.wall());
+            ++m_ticks;
+        });
         m_tick.start();
     }
     // Less the time the thread waited for a processor, as a gap is.
@@ -93,11 +96,14 @@ public:
         return took;
     }
     qint64 longest() const { return m_gaps.longest(); }
+    // The 20 ms timer's ticks so far.
+    int ticks() const { return m_ticks; }
 
 private:
     OwnClock m_own;
     QTimer m_tick;
     LoopGaps m_gaps;
+    int m_ticks = 0;
 };
 
 } // namespace qvtest
