@@ -895,7 +895,7 @@ void CDIVAdizore::SetState(DIVADIZORE_STATE iNewState)
 void CDIVAdizore::NotifyStateChanged(DIVADIZORE_STATE iNewState)
 {
     CDIVAdizoreCallback *pCallback = GetStateChangedCallback();
-    if (pCallback == nullptr || __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE) == nullptr)
+    if (pCallback == nullptr || m_pplccom == nullptr)
         return;
     CallbackAddInfoTag info{};
     info.ulType = CALLBACK_STATE_CHANGED;
@@ -943,7 +943,7 @@ uint32_t CDIVAdizore::GetId()
 
 CPLCComBase *CDIVAdizore::GetPlcComObject()
 {
-    return __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE);
+    return m_pplccom;
 }
 
 /* The time-out lives in the communication object only; the configuration keeps its own. */

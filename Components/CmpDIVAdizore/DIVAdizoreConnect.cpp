@@ -296,7 +296,7 @@ long CDIVAdizore::Connect(uint32_t ulTimeout, CDIVAdizoreCallback *pStateChanged
             if (pCom != nullptr) {
                 /* Set under the owner semaphore, as it is read under it (the logger, the times). */
                 SysSemEnter(m_hsemComOwner);
-                __atomic_store_n(&m_pplccom, pCom, __ATOMIC_RELEASE);
+                m_pplccom = pCom;
                 SysSemLeave(m_hsemComOwner);
             }
         }
@@ -424,7 +424,7 @@ long CDIVAdizore::ConnectPlc()
         if (m_pPlcConfig != nullptr && m_pPlcConfig->pszProjectName != nullptr)
             project = m_pPlcConfig->pszProjectName;
     }
-    CPLCComGateway *pGateway = it == IT_GATEWAY ? dynamic_cast<CPLCComGateway *>(m_pplccom) : nullptr;
+    CPLCComGateway *pGateway = it == IT_GATEWAY ? dynamic_cast<CPLCComGateway *>(GetPlcComObject()) : nullptr;
     if (pGateway != nullptr) {
         BackupGWPwd();
         while (lOpen == -548) {
@@ -564,7 +564,7 @@ void CDIVAdizore::DestroyComObject()
     SyncForgetComLists();
     SysSemEnter(m_hsemComOwner);
     delete m_pplccom;
-    __atomic_store_n(&m_pplccom, nullptr, __ATOMIC_RELEASE);
+    m_pplccom = nullptr;
     SysSemLeave(m_hsemComOwner);
 }
 
@@ -1074,7 +1074,7 @@ bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrpha
            its workers runs. Left aborted when the thread does not end even so: its last worker
            then closes the connection without waiting on the controller again. */
         SysSemEnter(m_hsemComOwner);
-        CPLCComBase *pCom = __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE);
+        CPLCComBase *pCom = m_pplccom;
         if (pCom != nullptr)
             pCom->AbortExchanges();
         SysSemLeave(m_hsemComOwner);
@@ -1082,7 +1082,7 @@ bool CDIVAdizore::EndTask(RTS_HANDLE hTask, int32_t *pbRunning, int32_t *pbOrpha
             AddLogEntry(DIVADIZORE_LOG_THREADS, ERR_OK, "CDIVAdizore: exchanges aborted to end a worker thread");
             waitWhileRunning(bEnding ? std::max(ulTimeoutMs, kAbortedEndMs) : kAbortedEndMs);
             SysSemEnter(m_hsemComOwner);
-            if (!__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && __atomic_load_n(&m_pplccom, __ATOMIC_ACQUIRE) == pCom)
+            if (!__atomic_load_n(pbRunning, __ATOMIC_ACQUIRE) && m_pplccom == pCom)
                 pCom->ResumeExchanges();
             SysSemLeave(m_hsemComOwner);
         }

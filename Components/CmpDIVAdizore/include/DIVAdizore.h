@@ -138,6 +138,27 @@ struct AsyncServiceTag
 };
 #define DIVADIZORE_ASYNC_LIST_SIZE 32
 
+/* The handler's communication object. A connect sets it without the online access its users
+   hold (they see it come, never go: it goes under that access), so it is read and written
+   whole. */
+class CComObjectPointer
+{
+public:
+    CComObjectPointer() = default;
+    CComObjectPointer(const CComObjectPointer &) = delete;
+    CComObjectPointer &operator=(const CComObjectPointer &) = delete;
+    CComObjectPointer &operator=(CPLCComBase *p)
+    {
+        __atomic_store_n(&m_p, p, __ATOMIC_RELEASE);
+        return *this;
+    }
+    operator CPLCComBase *() const { return __atomic_load_n(&m_p, __ATOMIC_ACQUIRE); }
+    CPLCComBase *operator->() const { return *this; }
+
+private:
+    CPLCComBase *m_p = nullptr;
+};
+
 class CDIVAdizore
 {
     friend struct CycVarList;
@@ -518,7 +539,7 @@ protected:
     uint16_t m_usClientSpecific;
     CDIVAdizoreCallback *m_pPlcFoundCallback;
     CPLCComBase *m_pplccomScanNetwork;
-    CPLCComBase *m_pplccom;
+    CComObjectPointer m_pplccom;
     DIVADIZORE_STATE m_iState;
     RTS_HANDLE m_hReconnectThread;
     RTS_HANDLE m_hsemCycListAccess;

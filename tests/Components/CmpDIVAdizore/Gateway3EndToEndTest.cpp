@@ -345,7 +345,7 @@ TEST_F(Gateway3EndToEnd, ReplyLargerThanTheBuffer)
     HandlerProbe &p = connect(tcpGateway(), kByAddress);
     // The object directly, inside the handler's online access as its own services are.
     ASSERT_EQ(p.EnterOnlineAccess(0xFFFFFFFFu), RESULT_OK);
-    auto *pCom = static_cast<CPLCComBase3 *>(p.comObject());
+    auto *pCom = static_cast<CPLCComBase3 *>(p.GetPlcComObject());
     ctlsim::Bytes request = ctlsim::V3Writer(false, pCom->GetSessionId(), 9, 0x7F).finish();
     unsigned char *pReply = nullptr;
     uint32_t ulReply = 0;

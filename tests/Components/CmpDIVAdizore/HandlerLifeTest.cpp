@@ -281,6 +281,52 @@ TEST_F(HandlerLife, SynchronousListsGoWhileTheClientDisconnects)
     }
 }
 
+// A list deleted while a connect makes the communication object: the offline delete, under
+// the online access, reads the object's pointer while the connect, without that access,
+// sets it. The two threads signal through relaxed atomics only, so ThreadSanitizer reports a
+// pointer that is not read and written whole.
+std::atomic<bool> s_bInCreate{false}, s_bDeleted{false};
+
+bool spinUntil(const std::atomic<bool> &flag)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag.load(std::memory_order_relaxed))
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        else
+            std::this_thread::yield();
+    return true;
+}
+
+CPLCComBase *CreateWhileADeleteRuns(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger,
+                                    CDIVAdizore *pHandler)
+{
+    // Made first: the making logs, which would order the delete's reads before the setting.
+    CPLCComBase *p = CreateSim(pConfig, pDevice, hLogger, pHandler);
+    s_bInCreate.store(true, std::memory_order_relaxed);
+    EXPECT_TRUE(spinUntil(s_bDeleted));
+    return p;
+}
+
+TEST_F(HandlerLife, AListDeletedWhileAConnectMakesTheObject)
+{
+    HandlerProbe &p = connected();
+    char name[] = "v1";
+    char *names[] = {name};
+    HVARLIST hList = p.SyncDefineVarList(names, 1, 0, nullptr);
+    ASSERT_NE(hList, nullptr);
+    ASSERT_EQ(p.Disconnect(), RESULT_OK);
+    PLCHSetComCreator(kTestKind, CreateWhileADeleteRuns);
+    std::thread deleter([&] {
+        EXPECT_TRUE(spinUntil(s_bInCreate));
+        EXPECT_EQ(p.SyncDeleteVarList(hList), RESULT_OK);
+        s_bDeleted.store(true, std::memory_order_relaxed);
+    });
+    EXPECT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+    deleter.join();
+    EXPECT_EQ(p.GetState(), STATE_RUNNING);
+}
+
 
 // While a client holds a list's variable access and another thread deletes that list (holding
 // the online access and the list table, waiting for the variable access), the client's calls

@@ -40,7 +40,7 @@ public:
     ~HandlerProbe() override { EndWorkerThreads(); }
     RTS_HANDLE &semConnect() { return m_hsemConnect; }
     CDIVAdizoreCallback *&scanCallback() { return m_pPlcFoundCallback; }
-    CPLCComBase *&comObject() { return m_pplccom; }
+    CComObjectPointer &comObject() { return m_pplccom; }
     PlcConfig *config() { return m_pPlcConfig; }
     int32_t deletesLogger() const { return m_bDeleteLogger; }
     int32_t &keepAliveSkip() { return m_iKeepAliveSkip; }
