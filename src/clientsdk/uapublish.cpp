@@ -1,6 +1,21 @@
 // The session's publish loop: how many Publish requests to keep outstanding,
 // sending them with the due acknowledgements, and handling each response with
 // its sequence, gap and ordering rules.
+//
+// What keeps each thing a handler uses alive, and in order:
+// - The session: the handler count (PublishState::inFlight) that its end waits
+//   for. Every handler (publishCallback, dropPublishResponse) drops it as the last
+//   thing it does; nothing of the session is touched after that, not even its mutex.
+// - A subscription: the reference findReferenced or referencedSubscriptions took,
+//   released once the handler is done with it.
+// - A response: its job's, until a subscription's queue takes it over (ready),
+//   which frees it in its turn.
+// - The order of one subscription: its turn (m_publishTurnTaken). Data messages and
+//   republished ones reach the application in it; a keep-alive is compared with
+//   the last number only when nothing of its subscription waits for the turn.
+// - The server session: each Publish request carries the number of the server
+//   session it was sent in. The answer of an earlier one acknowledges nothing,
+//   reaches no subscription and changes no status; lost deletions carry it too.
 
 #include <clientsdk/libt.h>
 #include <clientsdk/uaclock.h>
@@ -79,20 +94,17 @@ void notValidLine(const char* procedure = "publishCallback")
     LibT::traceError("Error: UaSessionPrivate::%s - Subscription not longer valid", procedure);
 }
 
-void reportGap(UaSubscriptionPrivate* s, OpcUa_UInt32 last, OpcUa_UInt32 number, bool counted,
-               const char* procedure = "publishCallback")
+void reportGap(UaSubscriptionPrivate* s, OpcUa_UInt32 last, OpcUa_UInt32 number)
 {
     LibT::traceWarning("Warning: Notifications missing, lastSequenceNumber=%u newSequenceNumber=%u", last, number);
-    const bool valid = counted ? s->m_isValid : enterSubscription(s);
-    if (valid) {
+    if (enterSubscription(s)) {
         LibT::traceInterfaceCall("CALL SubscriptionCallback::notificationsMissing");
         s->m_pCallback->notificationsMissing(s->m_clientSubscriptionHandle, last, number);
         LibT::traceInterfaceCall("DONE SubscriptionCallback::notificationsMissing");
     } else {
-        notValidLine(procedure);
+        notValidLine();
     }
-    if (!counted)
-        leaveSubscription(s);
+    leaveSubscription(s);
 }
 
 const void* decodedNotification(const OpcUa_ExtensionObject& body, OpcUa_UInt32& typeId)
@@ -234,6 +246,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         data->serviceType = record.responseType;
         data->acknowledgements = m_publish.requestSent();
         data->activation = m_publish.endedActivations();
+        data->serverSession = m_publish.serverSession();
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
         const OpcUa_UInt32 sessionNumber = m_status.sessionNumber;
@@ -373,51 +386,62 @@ void UaSessionPrivate::enqueuePublishResponse(OpcUa_PublishResponse* response)
 
 void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response)
 {
+    publishHandlerPoint(PublishHandlerPoint::Begin, response);
     m_publish.answered();
-    m_publish.handlerDone();
     // No pool thread runs what is ready behind it: the pool is going.
     if (response != nullptr)
         abandonTurn(m_publish, response, [](UaSubscriptionPrivate*, OpcUa_PublishResponse* next) {
             LibT::traceError("Error: SessionCallback - notification message dropped [SubId=%u SequenceNumber=%u]",
                              next->SubscriptionId, next->NotificationMessage.SequenceNumber);
         });
+    // Last: it lets the session go.
+    m_publish.handlerDone();
+    publishHandlerPoint(PublishHandlerPoint::Done, nullptr);
 }
 
 namespace {
 
 // Steps of the publish handler.
 
-// A response the server failed: what it means for the loop, then its line.
+// A response the server failed: what it means for the loop, then its line. One of
+// an earlier server session says nothing of this one.
 void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, bool sentBeforeActivation,
-                   const std::function<void()>& countDown)
+                   bool earlierServerSession)
 {
     UaMutexGuard guard(&d->mutex());
     guard.unlock();
-    if (serviceResult == OpcUa_BadNoSubscription) {
+    if (earlierServerSession) {
+        guard.relock(&d->mutex());
+        d->publish().answered();
+        d->wakeMonitor(); // to send the next one
+    } else if (serviceResult == OpcUa_BadNoSubscription) {
         d->checkSubscriptions();
         guard.relock(&d->mutex());
-        countDown();
+        d->publish().answered();
+        d->wakeMonitor();
         d->publish().clearAcknowledgements();
     } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
         guard.relock(&d->mutex());
-        countDown();
+        d->publish().answered();
         d->calculateSetPointPublishCount(true);
     } else {
         UaClock::current()->sleep(10);
         guard.relock(&d->mutex());
-        countDown();
+        d->publish().answered();
+        d->wakeMonitor();
         // A failed Publish is the first sign of a lost server: the watchdog looks now.
-        if (!sentBeforeActivation) {
+        if (!sentBeforeActivation)
             d->monitor().checkNow = true;
-            d->wakeMonitor();
-        }
     }
     guard.unlock();
     // The Publish still outstanding when the last subscription went is answered
     // so; that is the expected end of the loop, not a failure.
     // A server may answer the requests it holds when the session is activated
     // again (a change of user): the new requests replace them.
-    if (serviceResult == OpcUa_BadNoSubscription)
+    if (earlierServerSession)
+        LibT::traceInfo("Publish of an earlier server session ended [status=0x%lx]",
+                        static_cast<unsigned long>(serviceResult));
+    else if (serviceResult == OpcUa_BadNoSubscription)
         LibT::traceInfo("Publish ended: no subscription [status=0x%lx]", static_cast<unsigned long>(serviceResult));
     else if (sentBeforeActivation)
         LibT::traceInfo("Publish ended by the session's activation [status=0x%lx]",
@@ -478,17 +502,24 @@ OpcUa_UInt32 lastSequenceNumber(UaSubscriptionPrivate* s)
 void handleKeepAlive(UaSubscriptionPrivate* s, bool valid, const OpcUa_PublishResponse* response)
 {
     const OpcUa_UInt32 number = response->NotificationMessage.SequenceNumber;
-    const OpcUa_UInt32 last = lastSequenceNumber(s);
+    OpcUa_UInt32 last = 0;
+    bool inTurn = false; // data of the subscription still on its way to the application
+    {
+        UaMutexGuard sg(&s->m_mutex);
+        last = s->m_lastSequenceNumber;
+        inTurn = s->m_publishTurnTaken || !s->m_publishQueue.empty();
+    }
     LibT::traceInterfaceCall("Received KeepAlive with SubscriptionId=%u SequenceNumber=%u", response->SubscriptionId,
                              number);
     // A keep-alive carries the number of the next data message; it never changes L.
-    const Sequence kind = classify(last, number);
+    // Against an L that messages still in their turn will move it says nothing.
+    const Sequence kind = inTurn ? Sequence::Next : classify(last, number);
     if (kind == Sequence::Stale || kind == Sequence::Jump)
         LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive returned unexpected SequenceNumber "
                          "(expected=%u, received=%u)",
                          nextSequence(last), number);
     else if (kind == Sequence::Gap)
-        reportGap(s, last, number, true);
+        reportGap(s, last, number);
     for (OpcUa_Int32 i = 0; i < response->NoOfAvailableSequenceNumbers; ++i) {
         if (response->AvailableSequenceNumbers[i] == number) {
             LibT::traceError("Error: UaSessionPrivate::publishCallback - KeepAlive SequenceNumber (%u) is "
@@ -534,7 +565,7 @@ void deliverDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* respons
         s->m_lastSequenceNumber = number;
     }
     if (kind == Sequence::Gap)
-        reportGap(s, last, number, false);
+        reportGap(s, last, number);
     deliverNotifications(s, response->SubscriptionId, message, response->ResponseHeader, "publishCallback", true);
 }
 
@@ -590,12 +621,20 @@ bool handleDataMessage(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response
     return false;
 }
 
-// A good response: its acknowledgement becomes due, then it goes to its
-// subscription. True when the subscription's queue took the response over.
-bool handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* response)
+// A good response of that server session: its acknowledgement becomes due, then it
+// goes to its subscription. True when the subscription's queue took the response over.
+bool handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* response, OpcUa_UInt32 serverSession)
 {
     const bool keepAlive = response->NotificationMessage.NoOfNotificationData <= 0;
     UaMutexGuard guard(&d->mutex());
+    if (!d->publish().isServerSession(serverSession)) {
+        guard.unlock();
+        // Sent before the server session was new: a subscription of the same id now
+        // is another one, which never had this message.
+        LibT::traceInfo("Publish answer of an earlier server session dropped [SubId=%u SequenceNumber=%u]",
+                        response->SubscriptionId, response->NotificationMessage.SequenceNumber);
+        return false;
+    }
     if (!keepAlive)
         d->publish().acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
     UaSubscriptionPrivate* s = d->publish().findReferenced(response->SubscriptionId);
@@ -629,42 +668,53 @@ bool handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
 
 bool UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
                                        const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
-                                       OpcUa_UInt32 activationsEndedWhenSent)
+                                       OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession)
 {
     publishHandlerPoint(PublishHandlerPoint::Begin, response);
+    const bool taken = handlePublishResponse(response, acks, activationsEndedWhenSent, serverSession);
+    // Last: the count lets the session go, so nothing of it is touched after this.
+    m_publish.handlerDone();
+    publishHandlerPoint(PublishHandlerPoint::Done, nullptr);
+    return taken;
+}
+
+bool UaSessionPrivate::handlePublishResponse(OpcUa_PublishResponse* response,
+                                             const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
+                                             OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession)
+{
     const OpcUa_StatusCode serviceResult = response->ResponseHeader.ServiceResult;
     LibT::traceProgramFlow("--> UaSessionPrivate::publishCallback NoResults=%i More=%s Result=0x%lx",
                            static_cast<int>(response->NoOfResults), response->MoreNotifications ? "true" : "false",
                            static_cast<unsigned long>(serviceResult));
-    // Every path ends here once: the request is answered and its handler done.
-    auto countDown = [this]() {
-        m_publish.answered();
-        m_publish.handlerDone();
-        wakeMonitor(); // to send the next one
-    };
     UaMutexGuard guard(&m_mutex);
+    if (serverSession == 0)
+        serverSession = m_publish.serverSession();
     if (!m_status.connected) {
         guard.unlock();
         // What is ready behind this response was acknowledged: it is still the
-        // application's. Before the count drops, which lets the session go.
+        // application's, delivered before the count drops.
         abandonTurn(m_publish, response, deliverDataMessage);
         guard.relock(&m_mutex);
-        countDown();
+        m_publish.answered();
+        wakeMonitor();
         guard.unlock();
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback - already disconnected");
         return false;
     }
+    const bool earlierServerSession = !m_publish.isServerSession(serverSession);
     guard.unlock();
 
     if (!isGoodCode(serviceResult)) {
-        publishFailed(this, serviceResult, m_publish.sentBeforeActivation(activationsEndedWhenSent), countDown);
+        publishFailed(this, serviceResult, m_publish.sentBeforeActivation(activationsEndedWhenSent),
+                      earlierServerSession);
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
         return false;
     }
     traceNotificationMessage(response);
-    if (checkAcknowledgementResults(response, acks))
+    // The results are of the server session the request went to.
+    if (checkAcknowledgementResults(response, acks) && !earlierServerSession)
         checkSubscriptions();
-    const bool taken = handleNotificationMessage(this, response);
+    const bool taken = handleNotificationMessage(this, response, serverSession);
     // The server answers again: what it did not hear of being deleted is deleted now.
     deleteLostSubscriptions();
 
@@ -675,15 +725,11 @@ bool UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
                        && isRunning();
     guard.unlock();
     // The next Publish leaves from here, without a hand-over to the monitor. The
-    // monitor takes m_mutex first when woken: woken under it, it would block at
-    // once. inFlight, which keeps this session alive, drops only after either.
+    // monitor takes m_mutex first when woken: woken under it, it would block at once.
     if (topUp)
         sendPublishRequests(false, false, true);
     else
         wakeMonitor();
-    guard.relock(&m_mutex);
-    m_publish.handlerDone();
-    guard.unlock();
     LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
     return taken;
 }
@@ -722,6 +768,49 @@ void statusChanged(UaSubscriptionPrivate* s, OpcUa_StatusCode status, OpcUa_UInt
     LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
 }
 
+// A republished message as a response of its own, taking the message and its
+// header's string table over; null when there is no memory for it.
+OpcUa_PublishResponse* republishedResponse(OpcUa_UInt32 subscriptionId, OpcUa_NotificationMessage& message,
+                                           OpcUa_ResponseHeader& header)
+{
+    void* object = nullptr;
+    if (OpcUa_IsNotGood(OpcUa_EncodeableObject_Create(&OpcUa_PublishResponse_EncodeableType, &object)) ||
+        object == nullptr)
+        return nullptr;
+    auto* response = static_cast<OpcUa_PublishResponse*>(object);
+    response->AvailableSequenceNumbers = static_cast<OpcUa_UInt32*>(OpcUa_Memory_Alloc(sizeof(OpcUa_UInt32)));
+    if (response->AvailableSequenceNumbers == nullptr) {
+        freeResponse(response);
+        return nullptr;
+    }
+    response->NoOfAvailableSequenceNumbers = 1; // the server still had it
+    response->AvailableSequenceNumbers[0] = message.SequenceNumber;
+    response->SubscriptionId = subscriptionId;
+    std::swap(response->NotificationMessage, message);
+    std::swap(response->ResponseHeader, header);
+    return response;
+}
+
+// A response that was never queued (a republished one) in its subscription's
+// order: delivered now when nothing waits for the turn, else left ready at the end
+// of the queue for the handler in its turn. Freed either way.
+void deliverInTurn(UaSubscriptionPrivate* s, OpcUa_PublishResponse* response)
+{
+    switch (takeTurn(s, response)) {
+    case Turn::Left:
+        return;
+    case Turn::Gone:
+        notValidLine("doRepublishAfterReconnect");
+        freeResponse(response);
+        return;
+    case Turn::Mine:
+        break;
+    }
+    deliverDataMessage(s, response);
+    freeResponse(response);
+    drainQueue(s, [s](OpcUa_PublishResponse* next) { deliverDataMessage(s, next); });
+}
+
 } // namespace
 
 void UaSessionPrivate::doRepublishAfterReconnect()
@@ -731,6 +820,11 @@ void UaSessionPrivate::doRepublishAfterReconnect()
     std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
     guard.unlock();
 
+    // The number each subscription's republish has come to: its messages may still
+    // wait for their turn when the next one is asked for.
+    std::vector<OpcUa_UInt32> lasts;
+    for (UaSubscriptionPrivate* s : work)
+        lasts.push_back(lastSequenceNumber(s));
     std::size_t position = 0;
     while (position < work.size()) {
         UaSubscriptionPrivate* s = work[position];
@@ -746,11 +840,10 @@ void UaSessionPrivate::doRepublishAfterReconnect()
         requestHeader.TimeoutHint = m_settings.internalServiceCallTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
         guard.unlock();
-        OpcUa_UInt32 last = 0;
+        const OpcUa_UInt32 last = lasts[position];
         OpcUa_UInt32 id = 0;
         {
             UaMutexGuard sg(&s->m_mutex);
-            last = s->m_lastSequenceNumber;
             id = s->m_subscriptionId;
         }
 
@@ -789,17 +882,19 @@ void UaSessionPrivate::doRepublishAfterReconnect()
                                  "message for SubscriptionId %u (SequenceNumber=%u)",
                                  id, number);
                 finished = true;
-            } else {
-                {
-                    UaMutexGuard sg(&s->m_mutex);
-                    s->m_lastSequenceNumber = number;
-                }
+            } else if (OpcUa_PublishResponse* republished = republishedResponse(id, message, responseHeader)) {
                 guard.relock(&m_mutex);
                 m_publish.acknowledge(id, number);
                 guard.unlock();
-                if (last != 0 && number != nextSequence(last))
-                    reportGap(s, last, number, false, "doRepublishAfterReconnect");
-                deliverNotifications(s, id, message, responseHeader, "doRepublishAfterReconnect", false);
+                lasts[position] = number;
+                // In the subscription's order, behind what its handlers still deliver:
+                // the sequence rules then see the number those left.
+                deliverInTurn(s, republished);
+            } else {
+                LibT::traceError("Error: UaSessionPrivate::doRepublishAfterReconnect - out of memory for "
+                                 "SubscriptionId %u",
+                                 id);
+                finished = true;
             }
         }
         OpcUa_NotificationMessage_Clear(&message);
@@ -808,6 +903,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
         if (finished) {
             s->release();
             work.erase(work.begin() + static_cast<std::ptrdiff_t>(position));
+            lasts.erase(lasts.begin() + static_cast<std::ptrdiff_t>(position));
             position = 0;
         }
     }

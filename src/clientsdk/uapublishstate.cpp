@@ -75,6 +75,12 @@ bool PublishState::handlersRunning() const
     return inFlight != 0;
 }
 
+std::pair<OpcUa_UInt32, OpcUa_UInt32> PublishState::requestCounts() const
+{
+    UaMutexGuard guard(&m_mutex);
+    return {outstandingRequests, inFlight};
+}
+
 bool PublishState::subscriptionCallsRunning() const
 {
     UaMutexGuard guard(&m_mutex);
@@ -214,6 +220,7 @@ bool PublishState::queueResponse(OpcUa_PublishResponse* response)
 void PublishState::add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object)
 {
     UaMutexGuard guard(&m_mutex);
+    undeleted.erase(std::remove(undeleted.begin(), undeleted.end(), subscriptionId), undeleted.end());
     ++subscriptionCount;
     subscriptions[subscriptionId] = subscription;
     subscriptionList.push_back(object);
@@ -249,29 +256,46 @@ std::vector<UaSubscriptionPrivate*> PublishState::forgetSubscriptions()
     subscriptionCount = 0;
     pendingAcknowledgements.clear();
     undeleted.clear(); // they went with the server session
+    deletingLost = false; // what a handler deletes now is of that session
+    ++serverSessionNumber;
     outstandingRequests = 0;
     return forgotten;
 }
 
-void PublishState::deletionLost(OpcUa_UInt32 subscriptionId)
+OpcUa_UInt32 PublishState::serverSession() const
 {
     UaMutexGuard guard(&m_mutex);
+    return serverSessionNumber;
+}
+
+void PublishState::deletionLost(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 serverSession)
+{
+    UaMutexGuard guard(&m_mutex);
+    if (serverSession != serverSessionNumber || subscriptions.count(subscriptionId) != 0)
+        return;
     if (std::find(undeleted.begin(), undeleted.end(), subscriptionId) == undeleted.end())
         undeleted.push_back(subscriptionId);
 }
 
-std::vector<OpcUa_UInt32> PublishState::beginLostDeletions()
+std::vector<OpcUa_UInt32> PublishState::beginLostDeletions(OpcUa_UInt32& serverSession)
 {
     UaMutexGuard guard(&m_mutex);
+    serverSession = serverSessionNumber;
+    // A served id was handed out again: the deletion had reached the server.
+    undeleted.erase(std::remove_if(undeleted.begin(), undeleted.end(),
+                                   [this](OpcUa_UInt32 id) { return subscriptions.count(id) != 0; }),
+                    undeleted.end());
     if (deletingLost || undeleted.empty())
         return {};
     deletingLost = true;
     return undeleted;
 }
 
-void PublishState::endLostDeletions(const std::vector<OpcUa_UInt32>& answered)
+void PublishState::endLostDeletions(const std::vector<OpcUa_UInt32>& answered, OpcUa_UInt32 serverSession)
 {
     UaMutexGuard guard(&m_mutex);
+    if (serverSession != serverSessionNumber)
+        return;
     deletingLost = false;
     undeleted.erase(std::remove_if(undeleted.begin(), undeleted.end(),
                                    [&answered](OpcUa_UInt32 id) {

@@ -3,6 +3,7 @@
 #include <opcua_types.h>
 #include <uabase/uamutex.h>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace UaClientSdk {
@@ -38,11 +39,15 @@ struct PublishState
     std::map<OpcUa_UInt32, UaSubscriptionPrivate*> subscriptions;
     // The objects handed out and not deleted yet, given up or not.
     std::vector<UaSubscription*> subscriptionList;
-    // Ids of subscriptions given up here whose deletion never reached the server
-    // (no answer, or no channel then): it would keep them, and publish them for
-    // ever, so they are deleted again once it answers.
+    // Ids of subscriptions given up here whose deletion may not have reached the
+    // server (no answer, or no channel then): it would keep them, and publish them
+    // for ever, so they are deleted again once it answers. An id the server hands
+    // out again was deleted after all: it leaves the list.
     std::vector<OpcUa_UInt32> undeleted;
     bool deletingLost = false; // a handler deletes them now
+    // The server session served, counted up each time it is forgotten. What is sent,
+    // queued or listed carries it, so nothing of an earlier one reaches a later one.
+    OpcUa_UInt32 serverSessionNumber = 1;
 
     // The number of Publish requests to keep outstanding, from the subscription
     // count (tooManyPublish: the server refused one; an http connection keeps one).
@@ -53,6 +58,8 @@ struct PublishState
     bool serving() const; // any subscription
     bool requestsOutstanding() const;
     bool handlersRunning() const;
+    // Both counts at one moment: outstanding, in flight.
+    std::pair<OpcUa_UInt32, OpcUa_UInt32> requestCounts() const;
     // A call on one of the served subscriptions is in progress.
     bool subscriptionCallsRunning() const;
     // An ActivateSession is about to leave, or has ended.
@@ -82,6 +89,9 @@ struct PublishState
     // The acknowledgements of a subscription that is gone.
     void forgetAcknowledgements(OpcUa_UInt32 subscriptionId);
 
+    OpcUa_UInt32 serverSession() const;
+    bool isServerSession(OpcUa_UInt32 number) const { return serverSession() == number; }
+
     // The served subscription of that id; null when none. See above for how long it is valid.
     UaSubscriptionPrivate* find(OpcUa_UInt32 subscriptionId) const;
     // The same with a reference for the caller.
@@ -90,22 +100,26 @@ struct PublishState
     std::vector<UaSubscriptionPrivate*> referencedSubscriptions() const;
     // The response into its subscription's queue; false when none serves it.
     bool queueResponse(OpcUa_PublishResponse* response);
-    // Into the map, which takes over the caller's reference, and the list.
+    // Into the map, which takes over the caller's reference, and the list; its id
+    // is no lost deletion any more.
     void add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object);
     // Out of the map when it is the entry of that id; true then, its publish
     // queue ended, and the map's reference is the caller's to release.
     bool remove(OpcUa_UInt32 subscriptionId, const UaSubscriptionPrivate* subscription);
     // The server session is gone or new: every subscription out of the map, its
     // publish queue ended, with the map's references for the caller, no
-    // acknowledgement pending, and no request outstanding that could still be answered.
+    // acknowledgement pending, no request outstanding that could still be answered,
+    // no lost deletion, and the next server session's number.
     std::vector<UaSubscriptionPrivate*> forgetSubscriptions();
-    // A deletion the server did not get; whether that id's is one.
-    void deletionLost(OpcUa_UInt32 subscriptionId);
+    // A deletion sent in that server session that the server may not have got
+    // (nothing when that session is gone); whether that id's is one.
+    void deletionLost(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 serverSession);
     bool deletionLostOf(OpcUa_UInt32 subscriptionId) const;
-    // The lost deletions to make again, for one caller at a time (none while
-    // another makes them); it ends with those the server answered, which go.
-    std::vector<OpcUa_UInt32> beginLostDeletions();
-    void endLostDeletions(const std::vector<OpcUa_UInt32>& answered);
+    // The lost deletions to make again, of ids no served subscription has, for one
+    // caller at a time (none while another makes them), with their server session;
+    // it ends with those the server answered, which go (nothing when it is gone).
+    std::vector<OpcUa_UInt32> beginLostDeletions(OpcUa_UInt32& serverSession);
+    void endLostDeletions(const std::vector<OpcUa_UInt32>& answered, OpcUa_UInt32 serverSession);
     // The list of objects handed out: one of them, out of it, all taken.
     bool lists(const UaSubscription* object) const;
     void unlist(UaSubscription* object);

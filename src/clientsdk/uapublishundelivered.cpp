@@ -25,29 +25,36 @@ bool messageUndelivered(OpcUa_StatusCode status)
            status == OpcUa_BadEncodingLimitsExceeded || status == OpcUa_BadDecodingError;
 }
 
-// The subscription's callback with a status, counted as its transactions are.
-void tell(UaSubscriptionPrivate* s, OpcUa_StatusCode status)
+// The subscription's status as it stands to its application, counted as its
+// transactions are. One thread tells at a time: a change made meanwhile is told by
+// that thread once the call returns, so the tells keep their order and the status
+// told last is the one held.
+void tell(UaSubscriptionPrivate* s)
 {
-    bool valid = false;
-    {
-        UaMutexGuard sg(&s->m_mutex);
-        ++s->m_transactionCount;
-        valid = s->m_isValid;
-    }
-    if (valid) {
+    UaMutexGuard sg(&s->m_mutex);
+    if (s->m_undeliveredTelling)
+        return;
+    s->m_undeliveredTelling = true;
+    ++s->m_transactionCount;
+    while (s->m_isValid && s->m_undeliveredTold != s->m_undeliveredStatus) {
+        const OpcUa_StatusCode status = s->m_undeliveredStatus;
+        s->m_undeliveredTold = status;
+        const OpcUa_UInt32 id = s->m_subscriptionId;
+        sg.unlock();
         LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (%s) [SubId=%u]",
-                                 UaStatusCode(status).toString().toUtf8(), s->m_subscriptionId);
+                                 UaStatusCode(status).toString().toUtf8(), id);
         s->m_pCallback->subscriptionStatusChanged(s->m_clientSubscriptionHandle, UaStatus(status));
         LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+        sg.relock(&s->m_mutex);
     }
-    UaMutexGuard sg(&s->m_mutex);
+    s->m_undeliveredTelling = false;
     if (s->m_transactionCount > 0)
         --s->m_transactionCount;
 }
 
 } // namespace
 
-void UaSessionPrivate::notePublishAnswer(const OpcUa_PublishResponse* response)
+void UaSessionPrivate::notePublishAnswer(const OpcUa_PublishResponse* response, OpcUa_UInt32 serverSession)
 {
     const OpcUa_StatusCode result = response->ResponseHeader.ServiceResult;
     const bool good = OpcUa_IsGood(result);
@@ -56,6 +63,9 @@ void UaSessionPrivate::notePublishAnswer(const OpcUa_PublishResponse* response)
     const UaDateTime now = UaClock::current()->now();
     std::vector<UaSubscriptionPrivate*> told;
     UaMutexGuard guard(&m_mutex);
+    // An answer of an earlier server session says nothing of this one's subscriptions.
+    if (serverSession != 0 && !m_publish.isServerSession(serverSession))
+        return;
     if (good) {
         UaSubscriptionPrivate* s = m_publish.find(response->SubscriptionId);
         if (s == nullptr)
@@ -87,7 +97,7 @@ void UaSessionPrivate::notePublishAnswer(const OpcUa_PublishResponse* response)
             LibT::traceError("Error: SubscriptionId %u unheard for longer than its keep-alive while Publish "
                              "fails with %s: its notifications do not reach the client",
                              s->m_subscriptionId, UaStatusCode(result).toString().toUtf8());
-        tell(s, good ? OpcUa_Good : result);
+        tell(s);
         s->release();
     }
 }

@@ -282,6 +282,7 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
         }
         job->acknowledgements.swap(static_cast<UaCallbackDataPublish*>(data)->acknowledgements);
         job->publishActivation = static_cast<UaCallbackDataPublish*>(data)->activation;
+        job->publishServerSession = static_cast<UaCallbackDataPublish*>(data)->serverSession;
     }
     job->session = data->session;
     job->subscription = data->subscription;
@@ -397,9 +398,10 @@ void CallbackJob::execute()
         dispatch<OpcUa_PublishResponse>(
             *this, OpcUa_PublishResponse_Initialize,
             [&](OpcUa_PublishResponse* r) {
-                d->notePublishAnswer(r);
+                d->notePublishAnswer(r, publishServerSession);
                 // Taken over by its subscription's queue, which frees it in its turn.
-                if (d->publishCallback(r, acknowledgements, publishActivation) && r == response)
+                if (d->publishCallback(r, acknowledgements, publishActivation, publishServerSession) &&
+                    r == response)
                     response = nullptr;
             });
         break;

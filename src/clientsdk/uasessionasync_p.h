@@ -33,8 +33,9 @@ class UaCallbackDataPublish : public UaCallbackData
 {
 public:
     std::vector<OpcUa_SubscriptionAcknowledgement> acknowledgements;
-    // The session's ended activations when it was sent (PublishState).
+    // The session's ended activations when it was sent, and its server session (PublishState).
     OpcUa_UInt32 activation = 0;
+    OpcUa_UInt32 serverSession = 0;
 };
 
 // One response on its way from the stack's thread to its handler.
@@ -54,6 +55,7 @@ public:
     OpcUa_UInt32 transactionId = 0;
     std::vector<OpcUa_SubscriptionAcknowledgement> acknowledgements;
     OpcUa_UInt32 publishActivation = 0;
+    OpcUa_UInt32 publishServerSession = 0;
 
 private:
     CallbackJob(const CallbackJob&) = delete;
@@ -68,9 +70,10 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel hChannel, OpcUa_Void* p
 // Test seam: while set, handing a job to the pool fails as a shutting-down pool would.
 void setCallbackJobHandOverRefused(bool refused);
 
-// Test seam: called by each Publish handler as it begins, before any look-up, and
-// by a data message's handler as it reaches its subscription's order.
-enum class PublishHandlerPoint { Begin, Ordering };
+// Test seam: called by each Publish handler as it begins, before any look-up, by a
+// data message's handler as it reaches its subscription's order, and once the
+// handler's count has dropped, with no response (it and the session may be gone).
+enum class PublishHandlerPoint { Begin, Ordering, Done };
 typedef void (*PublishHandlerHook)(PublishHandlerPoint point, const OpcUa_PublishResponse* response);
 void setPublishHandlerHook(PublishHandlerHook hook);
 

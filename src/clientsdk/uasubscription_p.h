@@ -59,9 +59,12 @@ public:
     // 0 until the first data message arrived.
     OpcUa_UInt32 m_lastSequenceNumber = 0;
     // When a response of its own came last (or it was registered), and the status
-    // told while its messages did not arrive (Good: none).
+    // to tell while its messages do not arrive (Good: none); the status its
+    // application was told last, and whether a thread tells it now (one at a time).
     UaDateTime m_lastHeard;
     OpcUa_StatusCode m_undeliveredStatus = OpcUa_Good;
+    OpcUa_StatusCode m_undeliveredTold = OpcUa_Good;
+    bool m_undeliveredTelling = false;
     bool m_isValid = true;
     bool m_publishingEnabled = true;
     // Service calls, asynchronous calls and application callbacks running for

@@ -260,11 +260,12 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         wasValid = s->m_isValid;
     }
     d->giveUpSubscription(s);
+    const OpcUa_UInt32 serverSession = d->publish().serverSession();
 
     UaStatus status;
     // Not sent: the server keeps it until it is asked again.
     if (wasValid && !d->calls().channelConnected)
-        d->publish().deletionLost(subscriptionId);
+        d->publish().deletionLost(subscriptionId, serverSession);
     if (wasValid && d->calls().channelConnected) {
         OpcUa_RequestHeader requestHeader;
         OpcUa_ResponseHeader responseHeader;
@@ -288,7 +289,7 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
         traceStackDone(record, ret, responseHeader);
         status = serviceStatus(ret, responseHeader);
         if (isAnswerLost(status.statusCode()))
-            d->publish().deletionLost(subscriptionId);
+            d->publish().deletionLost(subscriptionId, serverSession);
         evaluateOne<OpcUa_StatusCode>(record.method, noOfResults, results, noOfDiagnosticInfos,
                                       diagnosticInfos, responseHeader, status, nullptr,
                                       [](OpcUa_StatusCode result, UaStatus& st) {
@@ -319,13 +320,15 @@ UaStatus UaSession::deleteSubscription(ServiceSettings& serviceSettings, UaSubsc
 
 void UaSessionPrivate::deleteLostSubscriptions()
 {
-    std::vector<OpcUa_UInt32> ids = m_publish.beginLostDeletions();
+    OpcUa_UInt32 serverSession = 0;
+    std::vector<OpcUa_UInt32> ids = m_publish.beginLostDeletions(serverSession);
     if (ids.empty())
         return;
     UaMutexGuard guard(&m_mutex);
-    if (!m_status.connected || !m_calls.channelConnected) {
+    // Not to a later server session: it may have handed those ids out again.
+    if (!m_status.connected || !m_calls.channelConnected || !m_publish.isServerSession(serverSession)) {
         guard.unlock();
-        m_publish.endLostDeletions({});
+        m_publish.endLostDeletions({}, serverSession);
         return;
     }
     OpcUa_RequestHeader requestHeader;
@@ -359,7 +362,7 @@ void UaSessionPrivate::deleteLostSubscriptions()
     else if (!isGoodCode(status))
         LibT::traceError("Error: UaSessionPrivate::deleteLostSubscriptions - DeleteSubscriptions failed [ret=0x%lx]",
                          static_cast<unsigned long>(status));
-    m_publish.endLostDeletions(ids);
+    m_publish.endLostDeletions(ids, serverSession);
     freeDiagnosticInfos(noOfDiagnosticInfos, diagnosticInfos);
     OpcUa_Memory_Free(results);
     OpcUa_RequestHeader_Clear(&requestHeader);

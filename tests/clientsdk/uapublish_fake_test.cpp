@@ -4,6 +4,7 @@
 // and data of one subscription reaching the application in delivery order.
 
 #include <clientsdk/libt.h>
+#include <clientsdk/uaclock.h>
 #include <clientsdk/uasession.h>
 
 #include "fakesession.h"
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <memory>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -126,11 +128,13 @@ protected:
     void TearDown() override
     {
         uafake::release();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().connected = false;
+        if (m_state != nullptr) {
+            {
+                UaMutexGuard guard(&m_state->mutex());
+                m_state->status().connected = false;
+            }
+            m_state->release();
         }
-        m_state->release();
         m_subscription->release();
         qvtest::stopTraceCapture();
         EXPECT_EQ(uafake::liveChannels(), 0u);
@@ -495,6 +499,292 @@ TEST_F(OrderingTest, AHandlerThatCameFirstButWasDeliveredLateKeepsTheOrder)
     EXPECT_TRUE(queueEmpty());
     OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&c));
 }
+
+// ---- A new server session, a keep-alive beside the turn, the status told -------------------
+
+// A Publish answer held at the server while the server session became new and a
+// subscription of the same id was made in it: the old session's message reaches
+// neither the new subscription nor the new session's acknowledgements.
+TEST_F(PublishTest, AMessageOfAnEarlierServerSessionReachesNoNewSubscription)
+{
+    uafake::push(&OpcUa_PublishRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, publishResponse(57, 570)).hold());
+    m_state->sendPublishRequests(false, true);
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    SubscriptionRecorder renewed;
+    auto* made = new UaSubscriptionPrivate(m_state, &renewed, 43);
+    made->m_subscriptionId = 1; // a restarted server counts from 1 again
+    {
+        UaMutexGuard guard(&m_state->mutex());
+        for (UaSubscriptionPrivate* forgotten : m_state->publish().forgetSubscriptions())
+            forgotten->release();
+        m_state->publish().subscriptions[1] = made;
+        m_state->publish().subscriptionCount = 1;
+    }
+    uafake::release();
+    m_state->waitForPublishHandlers();
+    {
+        std::lock_guard<std::mutex> lock(renewed.m_mutex);
+        EXPECT_TRUE(renewed.values.empty());
+    }
+    EXPECT_TRUE(m_recorder.values.empty());
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(made->m_lastSequenceNumber, 0u);
+    EXPECT_TRUE(m_state->publish().pendingAcknowledgements.empty());
+}
+
+// A keep-alive handled while data messages of its subscription still wait for their
+// turn is no sign of a gap: those messages are what comes between.
+TEST_F(PublishTest, AKeepAliveBesideMessagesWaitingForTheirTurnReportsNoGap)
+{
+    setLast(10);
+    OpcUa_PublishResponse* a = publishResponse(11, 110);
+    OpcUa_PublishResponse* b = publishResponse(12, 120);
+    OpcUa_PublishResponse* keepAlive = publishResponse(13, 0, true);
+    m_state->enqueuePublishResponse(a);
+    m_state->enqueuePublishResponse(b);
+    {
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().outstandingRequests = 3;
+        m_state->publish().inFlight = 3;
+    }
+    EXPECT_TRUE(m_state->publishCallback(b, {}));
+    EXPECT_FALSE(m_state->publishCallback(keepAlive, {}));
+    EXPECT_FALSE(m_state->publishCallback(a, {}));
+    EXPECT_TRUE(m_recorder.gaps.empty());
+    EXPECT_EQ(m_recorder.values, (std::vector<OpcUa_Int32>{110, 120}));
+    EXPECT_EQ(m_recorder.keepAlives, 1);
+    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&a));
+    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&keepAlive));
+}
+
+// An application whose status callback takes a while, told of undelivered messages
+// by one handler while the next good answer is handled by another: it hears the
+// failure, then Good, which is what the SDK holds at the end.
+class SlowStatusRecorder : public SubscriptionRecorder
+{
+public:
+    void subscriptionStatusChanged(OpcUa_UInt32 handle, const UaStatus& status) override
+    {
+        if (status.isBad()) {
+            std::unique_lock<std::mutex> lock(m_gate);
+            m_inFailure = true;
+            m_gateChanged.notify_all();
+            m_gateChanged.wait_for(lock, std::chrono::seconds(10), [this] { return m_open; });
+        }
+        SubscriptionRecorder::subscriptionStatusChanged(handle, status);
+    }
+    bool waitInFailure()
+    {
+        std::unique_lock<std::mutex> lock(m_gate);
+        return m_gateChanged.wait_for(lock, std::chrono::seconds(10), [this] { return m_inFailure; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_gate);
+        m_open = true;
+        m_gateChanged.notify_all();
+    }
+
+private:
+    std::mutex m_gate;
+    std::condition_variable m_gateChanged;
+    bool m_inFailure = false;
+    bool m_open = false;
+};
+
+TEST_F(PublishTest, TheUndeliveredStatusToldLastIsTheOneHeld)
+{
+    SlowStatusRecorder slow;
+    {
+        UaMutexGuard guard(&m_subscription->m_mutex);
+        m_subscription->m_pCallback = &slow;
+        m_subscription->m_lastHeard = UaDateTime::now();
+        m_subscription->m_lastHeard.addSecs(-3600);
+    }
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::none(OpcUa_BadTcpMessageTooLarge));
+    uafake::push(&OpcUa_PublishRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, publishResponse(1, 0, true)).hold());
+    m_state->sendPublishRequests(false, false);
+    ASSERT_TRUE(slow.waitInFailure());
+    uafake::release();
+    // The good answer's handler has ended while the failure is still being told.
+    ASSERT_TRUE(m_hook.waitFor("<-- UaSessionPrivate::publishCallback", 10000));
+    slow.open();
+    m_state->waitForPublishHandlers();
+    std::lock_guard<std::mutex> lock(slow.m_mutex);
+    EXPECT_EQ(slow.statusChanges, (std::vector<OpcUa_StatusCode>{OpcUa_BadTcpMessageTooLarge, OpcUa_Good}));
+    UaMutexGuard guard(&m_subscription->m_mutex);
+    EXPECT_EQ(m_subscription->m_undeliveredStatus, OpcUa_Good);
+}
+
+// ---- The session's end ---------------------------------------------------------------
+
+// Where a handler is held while the session's end gets under way: at its begin, at
+// its subscription's order, or in the sleep after a failed Publish. Once its count
+// has dropped it is held again until the session is gone, so that any use of the
+// session after the drop meets freed memory.
+enum class Hold { Begin, Ordering, Sleep };
+
+struct EndGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false;
+    Hold at = Hold::Begin;
+    std::thread::id handler;
+    bool held = false;
+    bool go = false;
+    bool dropped = false;
+    bool destroyed = false;
+
+    void reset()
+    {
+        armed = held = go = dropped = destroyed = false;
+        at = Hold::Begin;
+        handler = std::thread::id();
+    }
+    void hold(std::unique_lock<std::mutex>& lock)
+    {
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return go; });
+    }
+};
+
+EndGate& endGate()
+{
+    static EndGate gate;
+    return gate;
+}
+
+void endHook(PublishHandlerPoint point, const OpcUa_PublishResponse*)
+{
+    EndGate& g = endGate();
+    std::unique_lock<std::mutex> lock(g.mutex);
+    if (!g.armed || std::this_thread::get_id() != g.handler)
+        return;
+    if (point == PublishHandlerPoint::Done) {
+        g.dropped = true;
+        g.changed.notify_all();
+        g.changed.wait_for(lock, std::chrono::seconds(5), [&] { return g.destroyed; });
+    } else if (!g.held && ((point == PublishHandlerPoint::Begin && g.at == Hold::Begin) ||
+                           (point == PublishHandlerPoint::Ordering && g.at == Hold::Ordering))) {
+        g.hold(lock);
+    }
+}
+
+// The real clock, but the handler's first sleep is held at the gate.
+class GateClock : public UaClock
+{
+public:
+    UaDateTime now() override { return UaDateTime::now(); }
+    void sleep(OpcUa_UInt32 milliseconds) override
+    {
+        {
+            EndGate& g = endGate();
+            std::unique_lock<std::mutex> lock(g.mutex);
+            if (g.armed && g.at == Hold::Sleep && !g.held && std::this_thread::get_id() == g.handler)
+                g.hold(lock);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+};
+
+struct EndRow
+{
+    const char* name;
+    Hold at;
+    OpcUa_StatusCode serviceResult;
+    bool refusedHandOver; // the pool took no job: the stack's thread drops the response
+    bool delivered;
+};
+
+const EndRow kEndRows[] = {
+    {"DataMessage", Hold::Ordering, OpcUa_Good, false, true},
+    {"FailedPublish", Hold::Sleep, OpcUa_BadTimeout, false, false},
+    {"AlreadyDisconnected", Hold::Begin, OpcUa_Good, false, false},
+    {"RefusedHandOver", Hold::Begin, OpcUa_Good, true, false},
+};
+
+class SessionEndTest : public PublishTest, public ::testing::WithParamInterface<EndRow>
+{
+protected:
+    void SetUp() override
+    {
+        PublishTest::SetUp();
+        UaClock::setCurrent(&m_clock);
+        setPublishHandlerHook(&endHook);
+    }
+    void TearDown() override
+    {
+        setPublishHandlerHook(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(endGate().mutex);
+            endGate().reset();
+        }
+        UaClock::setCurrent(nullptr);
+        PublishTest::TearDown();
+    }
+
+    GateClock m_clock;
+};
+
+// The session is deleted while its last handler runs: the end waits for that
+// handler, and the handler touches nothing of the session once its count dropped.
+TEST_P(SessionEndTest, TheLastHandlerIsDoneWithTheSessionBeforeItGoes)
+{
+    const EndRow& row = GetParam();
+    EndGate& g = endGate();
+    OpcUa_PublishResponse* response = publishResponse(1, 1);
+    response->ResponseHeader.ServiceResult = row.serviceResult;
+    {
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().outstandingRequests = 1;
+        m_state->publish().inFlight = 1;
+    }
+    bool taken = false;
+    std::thread handler([&] {
+        {
+            std::lock_guard<std::mutex> lock(g.mutex);
+            g.at = row.at;
+            g.handler = std::this_thread::get_id();
+            g.armed = true;
+        }
+        if (row.refusedHandOver)
+            m_state->dropPublishResponse(response);
+        else
+            taken = m_state->publishCallback(response, {});
+    });
+    {
+        std::unique_lock<std::mutex> lock(g.mutex);
+        ASSERT_TRUE(g.changed.wait_for(lock, std::chrono::seconds(10), [&] { return g.held; }));
+    }
+    UaSessionPrivate* state = m_state;
+    m_state = nullptr;
+    std::thread end([&] {
+        state->release();
+        std::lock_guard<std::mutex> lock(g.mutex);
+        g.destroyed = true;
+        g.changed.notify_all();
+    });
+    // The end waits for the handler now.
+    EXPECT_TRUE(m_hook.waitFor("DONE OpcUa_Channel_Delete", 10000));
+    {
+        std::lock_guard<std::mutex> lock(g.mutex);
+        g.go = true;
+        g.changed.notify_all();
+    }
+    end.join();
+    handler.join();
+    EXPECT_TRUE(g.dropped);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(m_recorder.values, row.delivered ? std::vector<OpcUa_Int32>{1} : std::vector<OpcUa_Int32>{});
+    OpcUa_EncodeableObject_Delete(&OpcUa_PublishResponse_EncodeableType, reinterpret_cast<void**>(&response));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SessionEndTest, ::testing::ValuesIn(kEndRows),
+                         [](const ::testing::TestParamInfo<EndRow>& info) { return std::string(info.param.name); });
 
 // ---- Republish after re-activation --------------------------------------------------
 

@@ -56,7 +56,7 @@ void hook(PublishHandlerPoint point, const OpcUa_PublishResponse* response)
 {
     Held& h = held();
     std::unique_lock<std::mutex> lock(h.mutex);
-    if (h.subscriptionId == 0 || response->SubscriptionId != h.subscriptionId ||
+    if (h.subscriptionId == 0 || response == nullptr || response->SubscriptionId != h.subscriptionId ||
         response->NotificationMessage.NoOfNotificationData < 1)
         return;
     if (point == PublishHandlerPoint::Begin && h.first == nullptr) {

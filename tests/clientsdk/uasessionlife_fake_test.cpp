@@ -790,8 +790,7 @@ TEST_F(SessionLifeTest, APublishHandlerSendsTheNextOneAndLeavesAFailureToTheMoni
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (requests(OpcUa_PublishRequest_EncodeableType) < 3)
             continue;
-        UaMutexGuard guard(&d->mutex());
-        settled = d->publish().outstandingRequests == 1 && d->publish().inFlight == 1;
+        settled = d->publish().requestCounts() == std::make_pair(1u, 1u);
     }
     EXPECT_TRUE(settled);
     EXPECT_EQ(requests(OpcUa_PublishRequest_EncodeableType), 3u);

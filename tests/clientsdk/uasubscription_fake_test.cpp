@@ -471,6 +471,60 @@ TEST_F(SubscriptionFakeTest, DeleteWithTheChannelDownSendsNothingAndRemovesLocal
     EXPECT_EQ(m_state->publish().subscriptionCount, 0u);
 }
 
+// A deletion whose answer was lost is made again once the server answers, unless
+// the server has handed the id out again meanwhile: then the deletion had reached
+// it, and the id is a new live subscription's.
+class LostDeletionTest : public SubscriptionFakeTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LostDeletionTest, IsRepeatedOnlyForAnIdNoLiveSubscriptionHas)
+{
+    const bool madeAgain = GetParam();
+    {
+        UaSubscription* subscription = create(9);
+        uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, uafake::Answer::none(OpcUa_BadTimeout));
+        ServiceSettings service;
+        m_session->deleteSubscription(service, &subscription, 0);
+        UaSubscription* again = madeAgain ? create(9) : nullptr;
+
+        auto* keepAlive = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
+        keepAlive->SubscriptionId = madeAgain ? 9 : 5;
+        keepAlive->NotificationMessage.SequenceNumber = 1;
+        uafake::push(&OpcUa_PublishRequest_EncodeableType,
+                     uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, keepAlive));
+        uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType,
+                     statusAnswer<OpcUa_DeleteSubscriptionsResponse>(
+                         &OpcUa_DeleteSubscriptionsResponse_EncodeableType, 1));
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->publish().setPoint = 1;
+        }
+        m_state->sendPublishRequests(false, true);
+        m_state->waitForPublishHandlers();
+
+        std::vector<OpcUa_UInt32> deleted;
+        for (const uafake::RequestPtr& r : uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType)) {
+            const auto& request = r->as<OpcUa_DeleteSubscriptionsRequest>();
+            deleted.insert(deleted.end(), request.SubscriptionIds, request.SubscriptionIds + request.NoOfSubscriptionIds);
+        }
+        const std::vector<OpcUa_UInt32> once{9}, repeated{9, 9};
+        EXPECT_EQ(deleted, madeAgain ? once : repeated);
+        UaMutexGuard guard(&m_state->mutex());
+        EXPECT_TRUE(m_state->publish().undeleted.empty());
+        EXPECT_EQ(m_state->publish().subscriptions.count(9), madeAgain ? 1u : 0u);
+        guard.unlock();
+        if (again != nullptr) {
+            uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType,
+                         statusAnswer<OpcUa_DeleteSubscriptionsResponse>(
+                             &OpcUa_DeleteSubscriptionsResponse_EncodeableType, 1));
+            EXPECT_EQ(m_session->deleteSubscription(service, &again, 0).statusCode(), OpcUa_Good);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IdHandedOutAgain, LostDeletionTest, ::testing::Bool());
+
 TEST_F(SubscriptionFakeTest, DeleteWithAPendingCallCompletesAsynchronouslyAndDeletesLater)
 {
     UaSubscription* subscription = create(9);
