@@ -80,13 +80,6 @@ bool isBad(OpcUa_StatusCode status)
     return (status & 0x80000000u) != 0;
 }
 
-// A subscription status saying its notifications do not reach the client (too large to
-// send, or not decodable here): the subscription stays, a new one would fare no better.
-bool undelivered(OpcUa_StatusCode status)
-{
-    return status == OpcUa_BadTcpMessageTooLarge || status == OpcUa_BadResponseTooLarge ||
-           status == OpcUa_BadEncodingLimitsExceeded || status == OpcUa_BadDecodingError;
-}
 
 QString nodeIdText(const UaNodeId& nodeId)
 {
@@ -481,7 +474,7 @@ QVariant QvelDaModel::data(const QModelIndex& index, int role) const
             if (item.connectionStatus == 0 && isGood(dataValue.statusCode()))
                 return utf8(UaStatusCode(badServerNotConnected).toString());
             // A subscription whose notifications do not arrive says why.
-            const OpcUa_StatusCode reason = undelivered(status) ? status : badCommunicationError;
+            const OpcUa_StatusCode reason = isUndeliveredStatus(status) ? status : badCommunicationError;
             return utf8(UaStatusCode(unreachable ? reason : dataValue.statusCode()).toString());
         }
         default: return QVariant();
@@ -950,14 +943,16 @@ void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription*
     const ServiceSettings settings = serviceSettings();
     call(serverId, [this, owned, settings, serverId, logged](UaSession* session) -> std::function<void()> {
         ServiceSettings own = settings;
-        UaStatus status(badNotFound);
-        // Without session the subscription went with it.
-        if (session)
+        // Without session the subscription went with it: nothing was deleted here, and
+        // nothing failed.
+        const bool sent = session != nullptr;
+        UaStatus status;
+        if (sent)
             status = session->deleteSubscription(own, &owned->subscription, 100);
         owned->settled = true;
-        return [this, owned, status, serverId, logged] {
+        return [this, owned, status, serverId, logged, sent] {
             m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
-            if (logged)
+            if (logged && sent)
                 logDeletion(m_app, status, serverId);
         };
     });
@@ -2024,8 +2019,9 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
             break;
         }
     // Its messages do not reach us, or do again: the subscription stays, its rows say so.
-    const bool kept = serverId >= 0 && (undelivered(code) || (status.isGood() &&
-                                                              undelivered(m_subscriptions[OpcUa_UInt32(serverId)].status)));
+    const bool kept =
+        serverId >= 0 && (isUndeliveredStatus(code) ||
+                          (status.isGood() && isUndeliveredStatus(m_subscriptions[OpcUa_UInt32(serverId)].status)));
     if (kept) {
         m_subscriptions[OpcUa_UInt32(serverId)].status = code;
     } else if (status.isBad() && serverId >= 0) {

@@ -367,6 +367,19 @@ TEST_F(DaModelFake, FailingDeleteSubscriptionsLeavesNothingBehind)
     EXPECT_TRUE(m_state->publish().subscriptions.empty());
 }
 
+// Removing the server removes its rows, then its session ends, which takes the
+// subscription along: the deletion handed to a step then finds no session, which is
+// no failure to show.
+TEST_F(DaModelFake, RemovingTheServerLeavesItsSubscriptionToTheSessionsEnd)
+{
+    add({1});
+    model->removeServerItems(1);
+    EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    answered();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(logged(QStringLiteral("Deleting subscription"), 100), 0);
+}
+
 TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
 {
     add({1});
