@@ -7,6 +7,7 @@
 
 #include <clientsdk/libt.h>
 #include <clientsdk/uaclock.h>
+#include <clientsdk/uasessioncallback.h>
 
 #include "uasession_p.h"
 #include "uasubscription_p.h"
@@ -17,13 +18,13 @@
 
 namespace UaClientSdk {
 
-namespace {
-
-bool messageUndelivered(OpcUa_StatusCode status)
+bool isUndeliveredStatus(OpcUa_StatusCode status)
 {
     return status == OpcUa_BadTcpMessageTooLarge || status == OpcUa_BadResponseTooLarge ||
            status == OpcUa_BadEncodingLimitsExceeded || status == OpcUa_BadDecodingError;
 }
+
+namespace {
 
 // The subscription's status as it stands to its application, counted as its
 // transactions are. One thread tells at a time: a change made meanwhile is told by
@@ -58,7 +59,7 @@ void UaSessionPrivate::notePublishAnswer(const OpcUa_PublishResponse* response, 
 {
     const OpcUa_StatusCode result = response->ResponseHeader.ServiceResult;
     const bool good = OpcUa_IsGood(result);
-    if (!good && !messageUndelivered(result))
+    if (!good && !isUndeliveredStatus(result))
         return;
     const UaDateTime now = UaClock::current()->now();
     std::vector<UaSubscriptionPrivate*> told;

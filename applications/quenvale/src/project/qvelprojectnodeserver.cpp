@@ -949,7 +949,10 @@ std::function<void()> QvelProjectNodeServer::modelChangeRemoval()
 void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status)
 {
     qDebug("subscriptionStatusChanged: %s", status.toString().toUtf8());
-    if (!status.isBad())
+    // Notifications that do not arrive (another subscription's messages may not fit)
+    // leave the subscription as it is: made again, it would fare no better, and Good
+    // follows once it is heard.
+    if (!status.isBad() || UaClientSdk::isUndeliveredStatus(status.statusCode()))
         return;
     // Renewed from the GUI thread, where the node's settings are read; the calls
     // run on the node's worker.

@@ -70,6 +70,13 @@ public:
                                              const UaDiagnosticInfos& diagnosticInfos);
 };
 
+// A status subscriptionStatusChanged tells while a subscription's notification
+// messages do not reach the client (too large to send or to receive, or not
+// decodable here); Good follows once it is heard again. A Publish failure names no
+// subscription, so every one unheard meanwhile is told: the subscription itself
+// stays at the server, and a new one would fare no better.
+bool isUndeliveredStatus(OpcUa_StatusCode status);
+
 // The application's receiver of one subscription's notifications and of the
 // completions of its asynchronous monitored-item calls.
 class UaSubscriptionCallback

@@ -199,6 +199,29 @@ TEST_F(ServerConnection, ReachesConnectedAndIntroducesItself)
     }
 }
 
+// A status saying that the session's notifications do not arrive (another
+// subscription's messages do not fit) leaves the address space's model-change
+// subscription where it is: made again it would fare no better. The SDK tells it
+// from one of its threads, and Good once the subscription is heard again.
+TEST_F(ServerConnection, AnUndeliveredStatusKeepsTheModelChangeSubscription)
+{
+    const QString session = uniqueSession("undelivered");
+    window->setSetting(QStringLiteral("General.SubscribeForModelChangeEvents"), true);
+    QvelProjectNodeServer node(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None, session),
+                               window->services());
+    node.connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor(
+        [&] { return node.state() == QvelConnectionStatus::Connected && node.subscribedToModelChanges(); }));
+    qvtest::beside([&] {
+        node.subscriptionStatusChanged(0, UaStatus(OpcUa_BadTcpMessageTooLarge));
+        node.subscriptionStatusChanged(0, UaStatus(OpcUa_Good));
+    });
+    // The disconnect's own deletion runs after whatever the statuses started.
+    EXPECT_TRUE(qvtest::disconnectAndWait(node));
+    EXPECT_EQ(serviceLines(session, "CreateSubscriptionRequest").size(), 1);
+    EXPECT_EQ(serviceLines(session, "DeleteSubscriptionsRequest").size(), 1);
+}
+
 TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
 {
     // The loss shows at the next watchdog read: each second, not five.
