@@ -113,13 +113,23 @@ endfunction()
 # The test NAME (its executable of the same name) uses something of the host's that two
 # tests cannot share, such as fixed ports: one at a time within a run (RESOURCE_LOCK LOCK)
 # and across runs on the machine, the process holding a lock file named after LOCK under
-# /tmp while it runs (tests/support/hostlock.c).
+# /tmp while it runs (tests/support/hostlock.c). Another run may hold that lock for all its
+# own such tests, so the wait is not the test's time: its TIMEOUT becomes its own limit,
+# counted from the lock (QV_HOST_LOCK_LIMIT), and CTest's limit gets the wait on top.
+set(QV_HOST_LOCK_WAIT 1800)
 function(qv_host_lock name lock)
     set(source ${CMAKE_SOURCE_DIR}/tests/support/hostlock.c)
     target_sources(${name} PRIVATE ${source})
     set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
     target_compile_definitions(${name} PRIVATE $<$<COMPILE_LANGUAGE:C>:QV_HOST_LOCK="${lock}">)
     set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK ${lock})
+    get_test_property(${name} TIMEOUT limit)
+    if(NOT limit)
+        message(FATAL_ERROR "qv_host_lock: the test ${name} needs its TIMEOUT first")
+    endif()
+    math(EXPR ctest_limit "${limit} + ${QV_HOST_LOCK_WAIT}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ctest_limit})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT QV_HOST_LOCK_LIMIT=${limit})
 endfunction()
 
 # Precompiled headers for the test executables. Parsing GoogleTest and Qt's headers
