@@ -206,7 +206,10 @@ TEST_F(Pool, ThreadsNeverShareABlock)
                 int expected = 0;
                 if (!p->compare_exchange_strong(expected, t + 1))
                     ++clashes;
-                std::this_thread::yield();
+                // Held a moment, by a spin: a yield handed each core to whatever else ran there,
+                // and on two busy cores the test took minutes.
+                for (int k = 0; k < 64; ++k)
+                    (void)p->load(std::memory_order_relaxed);
                 if (p->load() != t + 1)
                     ++clashes;
                 MemPoolPutBlock(p);
