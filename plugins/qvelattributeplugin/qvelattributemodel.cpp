@@ -23,6 +23,7 @@
 #include "qvelattributeplugin.h"
 #include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/qvelns0names.h>
+#include <quenvale/services/qvellostanswers.h>
 #include <quenvale/qvelnodeideditor.h>
 #include <quenvale/qvelvalueeditorbase.h>
 #include <quenvale/qvelvariantmodel.h>
@@ -1214,13 +1215,20 @@ bool QvelAttributeModel::setData(const QModelIndex& index, const QVariant& value
                                                  .arg(nodeText, ret),
                                              serverId, source);
                 emit nodeWritten(ProjectServerId(serverId), nodeId, nodeClass);
+            } else if (qvelAnswerLost(write->status.statusCode())) {
+                // The server may have carried it out, or may still do so: what is known is
+                // that no answer came in time, not that the write failed.
+                QvelAttributePlugin::log(app, QvelLogLevel::Warning,
+                                         tr("Write to node '%1' got no answer in time [ret = %2]: whether the server "
+                                            "carried it out is not known; the node is read again once the server "
+                                            "answers.")
+                                             .arg(nodeText, utf8(write->status.toString())),
+                                         serverId, source);
+                emit writeUnanswered(OpcUa_UInt32(serverId), nodeId);
             } else {
                 QvelAttributePlugin::log(app, QvelLogLevel::Error,
                                          tr("Write failed [ret = %1].").arg(utf8(write->status.toString())),
                                          serverId, source);
-                const OpcUa_StatusCode code = write->status.statusCode();
-                if (code == OpcUa_BadTimeout || code == OpcUa_BadRequestTimeout)
-                    emit writeUnanswered(OpcUa_UInt32(serverId), nodeId);
             }
         });
     return true;

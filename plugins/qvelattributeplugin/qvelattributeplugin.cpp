@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -18,9 +19,18 @@
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelmodeldelegate.h>
 #include <quenvale/qvelprompt.h>
+#include <quenvale/services/qvellostanswers.h>
 #include "qvelreadjob.h"
 
 Q_DECLARE_METATYPE(OpcUa_NodeClass)
+
+namespace {
+
+// Questions about a silent server's state after a write without answer, before the dock
+// leaves the nodes to the server's next connect.
+constexpr int probeQuestions = 3;
+
+} // namespace
 
 QvelAttributePlugin::QvelAttributePlugin() = default;
 
@@ -128,10 +138,22 @@ bool QvelAttributePlugin::isCurrent(qint32 serverId, const UaNodeId& nodeId) con
 
 void QvelAttributePlugin::serverAnswered(qint32 serverId, const UaNodeId& written)
 {
-    QList<UaNodeId> stale = m_unanswered.take(serverId);
+    const QList<UaNodeId> unknown = m_unanswered.take(serverId);
+    QList<UaNodeId> stale = unknown;
     if (!written.isNull())
         stale.append(written);
-    for (const UaNodeId& nodeId : stale) {
+    readIfCurrent(serverId, stale);
+    // A write without answer may still be on its way to a slow device, and its late
+    // answer is dropped: the node is read once more when it would have landed.
+    if (!unknown.isEmpty())
+        QTimer::singleShot(callTimeout(), this, [this, serverId, unknown] { readIfCurrent(serverId, unknown); });
+}
+
+void QvelAttributePlugin::readIfCurrent(qint32 serverId, const QList<UaNodeId>& nodes)
+{
+    if (!m_model)
+        return;
+    for (const UaNodeId& nodeId : nodes) {
         if (isCurrent(serverId, nodeId)) {
             currentNodeChanged(ProjectServerId(serverId), m_nodeId, m_nodeClass, UaNodeId());
             return;
@@ -139,24 +161,32 @@ void QvelAttributePlugin::serverAnswered(qint32 serverId, const UaNodeId& writte
     }
 }
 
+int QvelAttributePlugin::callTimeout() const
+{
+    return m_app ? m_app->setting(QStringLiteral("General.CallTimeout"), 10000).toInt() : 10000;
+}
+
 void QvelAttributePlugin::writeUnanswered(qint32 serverId, const UaNodeId& nodeId)
 {
     QList<UaNodeId>& nodes = m_unanswered[serverId];
     if (!nodes.contains(nodeId))
         nodes.append(nodeId);
-    if (!m_probing.contains(serverId))
+    if (!m_probing.contains(serverId)) {
+        m_probing.insert(serverId, 0);
         probe(serverId);
+    }
 }
 
 void QvelAttributePlugin::probe(qint32 serverId)
 {
     UaClientSdk::UaSession* session = m_app ? m_app->session(ProjectServerId(serverId)) : nullptr;
     // Without a session the server's next connect settles the nodes.
-    if (!session)
+    if (!session || !m_unanswered.contains(serverId)) {
+        m_probing.remove(serverId);
         return;
-    m_probing.insert(serverId);
+    }
     UaClientSdk::ServiceSettings settings;
-    settings.callTimeout = OpcUa_UInt32(m_app->setting(QStringLiteral("General.CallTimeout"), 10000).toInt());
+    settings.callTimeout = OpcUa_UInt32(callTimeout());
     const auto status = std::make_shared<UaStatus>();
     m_probes.step(
         [session, settings, status] {
@@ -169,17 +199,40 @@ void QvelAttributePlugin::probe(qint32 serverId)
             UaDiagnosticInfos diagnostics;
             *status = session->read(call, 0, OpcUa_TimestampsToReturn_Neither, state, values, diagnostics);
         },
-        [this, serverId, status] {
-            m_probing.remove(serverId);
-            if (!m_unanswered.contains(serverId))
-                return;
-            const OpcUa_StatusCode code = status->statusCode();
-            if (code == OpcUa_BadTimeout || code == OpcUa_BadRequestTimeout)
-                probe(serverId); // still silent: each call waits its time-out
-            else if (status->isGood())
-                serverAnswered(serverId, UaNodeId());
-            // Otherwise the connection failed: its return (Connected) settles the nodes.
-        });
+        [this, serverId, status] { probed(serverId, status->statusCode()); });
+}
+
+void QvelAttributePlugin::probed(qint32 serverId, OpcUa_StatusCode status)
+{
+    if (!m_unanswered.contains(serverId)) {
+        m_probing.remove(serverId);
+        return;
+    }
+    if (OpcUa_IsGood(status)) {
+        m_probing.remove(serverId);
+        serverAnswered(serverId, UaNodeId());
+        return;
+    }
+    // Otherwise the connection failed: its return (Connected) settles the nodes.
+    if (!qvelAnswerLost(status)) {
+        m_probing.remove(serverId);
+        return;
+    }
+    // Still silent: asked again after a longer wait, a few times, and then left to the
+    // connection's return, so that a silent server is not kept busy for good.
+    const int lost = ++m_probing[serverId];
+    if (lost >= probeQuestions) {
+        m_probing.remove(serverId);
+        log(m_app, QvelLogLevel::Warning,
+            tr("The server gives no answer; the nodes written without an answer are read again once it is "
+               "connected again."),
+            serverId, tr("Attribute Plugin"));
+        return;
+    }
+    QTimer::singleShot(qvelLostAnswerDelayMs(lost), this, [this, serverId] {
+        if (m_model)
+            probe(serverId);
+    });
 }
 
 void QvelAttributePlugin::currentNodeChanged(ProjectServerId serverId, const UaNodeId& nodeId,

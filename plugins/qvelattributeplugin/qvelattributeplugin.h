@@ -3,7 +3,6 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSet>
 
 #include <quenvale/qvelapplicationinterface.h>
 #include <quenvale/jobs/qvelflow.h>
@@ -67,11 +66,16 @@ private:
     // The node last made current, also while the view is emptied.
     bool isCurrent(qint32 serverId, const UaNodeId& nodeId) const;
     // The server answered (written: the node of that answer, or null): what may have
-    // changed there is read again if it is the current node.
+    // changed there is read again if it is the current node, and a node whose write got
+    // no answer once more a call time-out later.
     void serverAnswered(qint32 serverId, const UaNodeId& written);
+    void readIfCurrent(qint32 serverId, const QList<UaNodeId>& nodes);
+    int callTimeout() const;
     void writeUnanswered(qint32 serverId, const UaNodeId& nodeId);
-    // Asks the server something small until it answers again.
+    // Asks the server something small until it answers again, waiting longer each time,
+    // a few times at most.
     void probe(qint32 serverId);
+    void probed(qint32 serverId, OpcUa_StatusCode status);
 
     QvelApplicationInterface* m_app = nullptr;
     QvelJobPool* m_pool = nullptr;
@@ -94,6 +98,7 @@ private:
     QvelFlows m_flows;
     // Nodes whose write got no answer in time, by server, until that server answers.
     QMap<qint32, QList<UaNodeId>> m_unanswered;
-    QSet<qint32> m_probing;
+    // Servers asked about their state, with the questions that got no answer.
+    QMap<qint32, int> m_probing;
     QvelFlows m_probes;
 };

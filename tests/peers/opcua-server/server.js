@@ -40,6 +40,8 @@
 // --late-create-items MS: each CreateMonitoredItems makes its items at once and its
 // answer goes out MS milliseconds later, while every other answer goes out as usual
 // (see lateCreateItems).
+// --late-writes MS: each Write is carried out and answered MS milliseconds after it
+// came, while every other service answers as usual (see lateWrites).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
 // gateway configuration URI with --application-uri); --namespace-before-di loads
 // before-di.xml ahead of the device-integration model, so DI gets the next index.
@@ -165,6 +167,7 @@ const OPTIONS = [
     ["--response-delay", "responseDelay", "int", "MS: hold every service answer MS milliseconds"],
     ["--slow-create-items", "slowCreateItems", "int", "MS: each CreateMonitoredItems leaves the server busy for MS ms"],
     ["--late-create-items", "lateCreateItems", "int", "MS: each CreateMonitoredItems is answered MS ms late; other services are not held"],
+    ["--late-writes", "lateWrites", "int", "MS: each Write is carried out and answered MS ms after it came; other services are not held"],
     ["--hold-answers-after", "holdAnswersAfter", "int", "N: answer N service requests, then hold every answer until SIGUSR2"],
     ["--hold-answers-on-signal", "holdAnswersOnSignal", "flag", "SIGUSR2 holds every service answer from then on; the next lets them go"],
     ["--devices", "devices", "flag", "(with --di) the device set"],
@@ -2840,6 +2843,17 @@ function lateCreateItems(ms) {
     };
 }
 
+// --late-writes: a server in front of a slow device. Reads are answered at once, while
+// each Write reaches its nodes, and is answered, MS ms after it came: a client whose call
+// time-out is shorter sees no answer, yet the value changes later.
+function lateWrites(ms) {
+    if (!(ms > 0)) return;
+    const write = OPCUAServer.prototype._on_WriteRequest;
+    OPCUAServer.prototype._on_WriteRequest = function (message, channel) {
+        setTimeout(() => write.call(this, message, channel), ms);
+    };
+}
+
 // --- Objects that overrun what they state, and values that do not decode ---
 
 // --unfinished-files (with --files): s=Files.Huge, whose Size says 2^62 and whose every
@@ -3172,6 +3186,7 @@ async function main() {
     if (opts.serviceLog) logServices(server, opts.serviceLog);
     if (opts.slowCreateItems) slowCreateItems(server, opts.slowCreateItems);
     lateCreateItems(opts.lateCreateItems);
+    lateWrites(opts.lateWrites);
     if (opts.modellingRules) addModellingRules(server);
     // FindServers rebuilds the list from the endpoints on every call.
     if (opts.unresolvableDiscoveryHost) {

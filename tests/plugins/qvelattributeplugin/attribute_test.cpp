@@ -1,4 +1,6 @@
 #include <QColor>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDate>
 #include <QLineEdit>
 #include <QPointer>
@@ -228,17 +230,11 @@ TEST_F(AttributeDock, ValueCellWritesOnlyChangesAndInt64Exactly)
 
 namespace {
 
-// The dock against an instance of its own that holds its answers while signalled (SIGUSR2
-// turns holding on and off), so that a write's answer can be kept back.
-class HeldAttributeDock : public AttributeDock
+// The dock writing Demo.Int32 through the value cell's editor.
+class EditedAttributeDock : public AttributeDock
 {
 protected:
-    HeldAttributeDock() : AttributeDock("QV_PEER_ATTRHOLD_URL_FILE") {}
-    void TearDown() override
-    {
-        held.release();
-        AttributeDock::TearDown();
-    }
+    explicit EditedAttributeDock(const char* peer) : AttributeDock(peer) {}
     // The value cell of Demo.Int32 in view, opened; its text set to text.
     QWidget* openEditor(QTreeView* view, const QString& text)
     {
@@ -256,10 +252,57 @@ protected:
     {
         return QString::number(valueChild().data().toInt() % 1000 + 1000 + (++written));
     }
-    qvtest::HeldPeer held{"QV_PEER_ATTRHOLD_URL_FILE"};
+    // Shows Demo.Int32 and opens its value cell with a fresh value, given back in value.
+    QWidget* editFresh(QString& value)
+    {
+        EXPECT_TRUE(show(int32, OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
+        EXPECT_TRUE(qvtest::waitFor([&] {
+            return valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type() == OpcUa_Types_Int32;
+        }));
+        value = freshValue();
+        return openEditor(plugin()->view(), value);
+    }
     int written = 0;
     const UaNodeId int32{UaString("Demo.Int32"), 1};
     const QString writeDone = QStringLiteral("Write to node 'NS1|String|Demo.Int32' succeeded");
+    const QString unknown = QStringLiteral("Write to node 'NS1|String|Demo.Int32' got no answer");
+};
+
+// The dock against an instance of its own that holds its answers while signalled (SIGUSR2
+// turns holding on and off), so that a write's answer can be kept back.
+class HeldAttributeDock : public EditedAttributeDock
+{
+protected:
+    HeldAttributeDock() : EditedAttributeDock("QV_PEER_ATTRHOLD_URL_FILE") {}
+    void TearDown() override
+    {
+        held.release();
+        EditedAttributeDock::TearDown();
+    }
+    // The dock's questions about the server's state (ServerStatus.State without
+    // timestamps; the session's watchdog asks with them).
+    int probes() const
+    {
+        int n = 0;
+        for (const QJsonObject& line : qvtest::serviceLines(QStringLiteral(QV_ATTRHOLD_SERVICE_LOG), session,
+                                                            QStringLiteral("ReadRequest"))) {
+            const QJsonObject fields = line.value("fields").toObject();
+            n += fields.value("timestampsToReturn").toInt() == OpcUa_TimestampsToReturn_Neither &&
+                         QJsonDocument(fields).toJson(QJsonDocument::Compact).contains("\"nodeId\":\"ns=0;i=2259\"")
+                     ? 1
+                     : 0;
+        }
+        return n;
+    }
+    qvtest::HeldPeer held{"QV_PEER_ATTRHOLD_URL_FILE"};
+};
+
+// The dock against a server in front of a slow device: reads are answered at once, while
+// each write lands, and is answered, 4 s after it came.
+class LateWriteAttributeDock : public EditedAttributeDock
+{
+protected:
+    LateWriteAttributeDock() : EditedAttributeDock("QV_PEER_ATTRLATE_URL_FILE") {}
 };
 
 } // namespace
@@ -380,30 +423,67 @@ TEST_F(HeldAttributeDock, AWriteAnsweredAfterAnotherNodeWasChosenLeavesTheChosen
     EXPECT_EQ(valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type(), OpcUa_Types_Double);
 }
 
-// The server holds a write's answer past the call time-out: the write fails as such,
-// and once the server answers again the node is read, so the view shows what the
-// server holds, the value written.
+// The server holds a write's answer past the call time-out: the dock says the write's
+// outcome is not known, and once the server answers again the node is read, so the view
+// shows what the server holds, the value written.
 TEST_F(HeldAttributeDock, AWriteThatTimedOutIsReadAgainOnceTheServerAnswers)
 {
-    const QString timedOut = QStringLiteral("Write failed [ret = BadTimeout].");
     window->setSetting(QStringLiteral("General.CallTimeout"), 1500);
-    ASSERT_TRUE(show(int32, OpcUa_NodeClass_Variable, QStringLiteral("Read attributes of node")));
-    ASSERT_TRUE(qvtest::waitFor([&] {
-        return valueChild().data(QvelVariantModel::ValueRole).value<UaVariant>().type() == OpcUa_Types_Int32;
-    }));
-    const QString value = freshValue();
-    QWidget* editor = openEditor(plugin()->view(), value);
+    QString value;
+    QWidget* editor = editFresh(value);
     ASSERT_NE(editor, nullptr);
-    const int failed = logCount(timedOut);
 
     ASSERT_TRUE(held.hold());
     QTest::keyClick(editor, Qt::Key_Enter);
-    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(timedOut) == failed + 1; }))
+    ASSERT_TRUE(qvtest::waitFor([&] { return logCount(unknown) + logCount(QStringLiteral("Write failed")) == 1; }))
         << log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(logCount(unknown), 1) << log().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(valueChild().data().toString(), value);
     const int reads = logCount(QStringLiteral("Read attributes of node"));
     ASSERT_TRUE(held.release());
     ASSERT_TRUE(qvtest::waitFor([&] {
         return logCount(QStringLiteral("Read attributes of node")) > reads && valueChild().data().toString() == value;
     })) << valueChild().data().toString().toStdString() << "\n" << log().join(QLatin1Char('\n')).toStdString();
+}
+
+// A server that stays connected and silent: the dock's questions about its state wait
+// longer each time and end after three; the node is read once the server is connected again.
+TEST_F(HeldAttributeDock, QuestionsToASilentServerBackOffAndEnd)
+{
+    window->setSetting(QStringLiteral("General.CallTimeout"), 1000);
+    QString value;
+    QWidget* editor = editFresh(value);
+    ASSERT_NE(editor, nullptr);
+    const QString gaveUp = QStringLiteral("The server gives no answer");
+    const int before = probes();
+
+    ASSERT_TRUE(held.hold());
+    QTest::keyClick(editor, Qt::Key_Enter);
+    EXPECT_TRUE(qvtest::waitFor([&] { return logCount(gaveUp) == 1; }, 60000))
+        << log().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(probes() - before, 3);
+    ASSERT_TRUE(held.release());
+    const int reads = logCount(QStringLiteral("Read attributes of node"));
+    plugin()->serverStatusChanged(serverId(), QvelConnectionStatus::Connected, NamespaceMap());
+    ASSERT_TRUE(qvtest::waitFor([&] {
+        return logCount(QStringLiteral("Read attributes of node")) > reads && valueChild().data().toString() == value;
+    })) << valueChild().data().toString().toStdString();
+    EXPECT_EQ(probes() - before, 3);
+}
+
+// The write lands 4 s after it came, past the 2 s call time-out (the stack waits 1 s more),
+// while the server's reads are answered at once: the dock says the outcome is not known,
+// reads the node (the write may still be on its way) and reads it once more a call time-out
+// later, when the written value is there. Nobody clicks.
+TEST_F(LateWriteAttributeDock, AWriteThatLandsAfterTheTimeOutIsShownWithoutAClick)
+{
+    window->setSetting(QStringLiteral("General.CallTimeout"), 2000);
+    QString value;
+    QWidget* editor = editFresh(value);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Enter);
+    EXPECT_TRUE(qvtest::waitFor([&] { return logCount(unknown) == 1; }))
+        << log().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(qvtest::waitFor([&] { return valueChild().data().toString() == value; }))
+        << valueChild().data().toString().toStdString() << "\n" << log().join(QLatin1Char('\n')).toStdString();
 }

@@ -206,6 +206,85 @@ TEST_F(AttributeJobFakeTest, WriteConvertsTheTextAndReadsAgain)
     EXPECT_TRUE(waitFor([&] { return reads().size() == 2; }));
 }
 
+// A write that ends without the server's answer, however the answer was lost: the log
+// says what is known (no answer in time, not a failure), the dock asks the server's state,
+// asks again after a pause while that goes unanswered as well, and once the server answers
+// reads the node, and once more a call time-out later, when a late write has landed. A
+// write the server refused is its failure, and nothing is asked.
+TEST_F(AttributeJobFakeTest, AWriteWithoutAnAnswerIsReadAgainHoweverTheAnswerWasLost)
+{
+    app.setSetting(QStringLiteral("General.CallTimeout"), 300);
+    uafake::respond(&OpcUa_ReadRequest_EncodeableType, readValues);
+    uafake::respond(&OpcUa_WriteRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::fault(OpcUa_BadUserAccessDenied); });
+    // The dock's questions: the server's state alone, without timestamps.
+    const auto isProbe = [](const uafake::RequestPtr& r) {
+        const auto& read = r->as<OpcUa_ReadRequest>();
+        return read.NoOfNodesToRead == 1 && read.TimestampsToReturn == OpcUa_TimestampsToReturn_Neither &&
+               read.NodesToRead[0].NodeId.Identifier.Numeric == OpcUaId_Server_ServerStatus_State;
+    };
+    const auto count = [&](bool probes) {
+        std::size_t n = 0;
+        for (const auto& r : reads())
+            n += isProbe(r) == probes ? 1 : 0;
+        return n;
+    };
+    const auto logged = [&](const QString& start) {
+        int n = 0;
+        for (const auto& entry : app.log())
+            n += entry.message.startsWith(start) ? 1 : 0;
+        return n;
+    };
+    const QString read = QStringLiteral("Read attributes of node 'NS2|String|Demo.Int32' succeeded");
+    const QString unknown = QStringLiteral("Write to node 'NS2|String|Demo.Int32' got no answer in time [ret = ");
+    const QString failed = QStringLiteral("Write failed [ret = ");
+    QvelAttributeModel* model = plugin.model();
+    plugin.currentNodeChanged(1, UaNodeId(UaString("Demo.Int32"), 2), OpcUa_NodeClass_Variable, UaNodeId());
+    ASSERT_TRUE(waitFor([&] { return logged(read) == 1; }));
+
+    const struct
+    {
+        OpcUa_StatusCode status;
+        bool lost;
+    } cases[] = {
+        {OpcUa_BadTimeout, true},           {OpcUa_BadRequestTimeout, true},       {OpcUa_BadRequestInterrupted, true},
+        {OpcUa_BadCommunicationError, true}, {OpcUa_BadNoCommunication, true},      {OpcUa_BadDisconnect, true},
+        {OpcUa_BadConnectionClosed, true},  {OpcUa_BadSecureChannelClosed, true}, {OpcUa_BadUserAccessDenied, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(UaStatusCode(c.status).toString().toUtf8());
+        QModelIndex valueRow;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data().toString() == QLatin1String("Value"))
+                valueRow = model->index(5, 1, model->index(r, 0));
+        ASSERT_TRUE(valueRow.isValid());
+        const std::size_t probes = count(true);
+        const std::size_t nodeReads = count(false);
+        const int reads = logged(read);
+        const int unknowns = logged(unknown);
+        const int failures = logged(failed);
+        if (c.lost) {
+            uafake::push(&OpcUa_WriteRequest_EncodeableType, uafake::Answer::none(c.status));
+            // The first question goes the same way; the second is answered.
+            uafake::push(&OpcUa_ReadRequest_EncodeableType, uafake::Answer::none(c.status));
+        }
+        ASSERT_TRUE(model->setData(valueRow, QStringLiteral("12"), Qt::EditRole));
+        if (!c.lost) {
+            ASSERT_TRUE(waitFor([&] { return logged(failed) == failures + 1; }));
+            waitFor([] { return false; }, 500);
+            EXPECT_EQ(count(true), probes);
+            EXPECT_EQ(count(false), nodeReads);
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return logged(unknown) + logged(failed) == unknowns + failures + 1; }));
+        EXPECT_EQ(logged(unknown), unknowns + 1);
+        ASSERT_TRUE(waitFor([&] { return count(true) == probes + 2; }, 5000)) << count(true) - probes;
+        ASSERT_TRUE(waitFor([&] { return logged(read) == reads + 2; }));
+        EXPECT_EQ(count(false), nodeReads + 2);
+        EXPECT_EQ(count(true), probes + 2);
+    }
+}
+
 // A read whose model is closed while the read runs: its result and its log line are
 // dropped with the model; a read for a live model still arrives, through the same way.
 TEST_F(AttributeJobFakeTest, ResultForAClosedModelIsDropped)

@@ -110,7 +110,7 @@ save_log 164 637 "$saved"
 at() { grep -nF -- "$1" "$saved" | cut -d: -f1 || true; }
 written="$(at "Write to node 'NS1|String|Demo.Byte' succeeded" | head -n 1)"
 [ -n "$written" ] || { echo "no answered write in the log" >&2; cat "$saved" >&2; exit 1; }
-timed_out="$(at "Write failed [ret = BadTimeout]." | tail -n 1)"
+timed_out="$(at "Write to node 'NS1|String|Demo.Byte' got no answer in time [ret = BadTimeout]" | tail -n 1)"
 [ -n "$timed_out" ] || { echo "no timed-out write in the log" >&2; cat "$saved" >&2; exit 1; }
 read_byte="Read attributes of node 'NS1|String|Demo.Byte' succeeded"
 between="$(at "$read_byte" | awk -v a="$written" -v b="$timed_out" '$1 > a && $1 < b' | wc -l)"
