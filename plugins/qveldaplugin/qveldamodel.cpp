@@ -1041,11 +1041,13 @@ void QvelDaModel::ItemsCall::run()
     const std::size_t step = limit == 0 || limit >= total ? total : limit;
     answered = 0;
     failedCall = 0;
+    fullAnswered = false;
     if (step == total) {
         result = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, requests, results);
         if (result.isGood() && results.length() != requests.length())
             result = UaStatus(OpcUa_BadUnexpectedError);
         (result.isGood() ? answered : failedCall) = total;
+        fullAnswered = result.isGood() && total == limit;
         return;
     }
     result = UaStatus(OpcUa_Good);
@@ -1069,6 +1071,7 @@ void QvelDaModel::ItemsCall::run()
         for (std::size_t k = 0; k < n; ++k)
             OpcUa_MonitoredItemCreateResult_CopyTo(&partResults[OpcUa_UInt32(k)], &results[OpcUa_UInt32(offset + k)]);
         answered = offset + n;
+        fullAnswered = fullAnswered || n == step;
     }
 }
 
@@ -1153,9 +1156,10 @@ void QvelDaModel::itemsMade(const std::shared_ptr<ItemsCall>& call)
     const bool lost = !call->result.isGood() && qvelAnswerLost(call->result.statusCode());
     const bool refused = !call->result.isGood() && refusedAsTooLarge(call->result.statusCode(), call->failedCall);
     if (call->answered > 0 && !lost && !refused) {
-        // Calls that are answered let the call size grow back.
         server.lost = 0;
-        if (server.limit != 0)
+        // A call of the full size that was answered lets the size grow back; a smaller
+        // one says nothing about the next large one.
+        if (server.limit != 0 && call->fullAnswered)
             server.limit = server.limit >= 32768 ? 0 : server.limit * 2;
     }
     if (call->result.isGood() && call->modifiesProject)
@@ -1184,21 +1188,27 @@ void QvelDaModel::applyMonitoredItems(ItemsCall& call)
         return found == m_handleMap.end() ? -1 : int(found->second);
     };
     const UaStatus result = call.result;
-    // With the calls split, those before a failed one have their results.
-    const std::size_t answered = result.isGood() ? call.handles.size() : std::min(call.answered, call.handles.size());
-    const std::size_t failedEnd = result.isGood() ? answered : std::min(call.handles.size(), answered + call.failedCall);
-    if (!result.isGood())
-        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
+    const bool lost = !result.isGood() && qvelAnswerLost(result.statusCode());
     // Without answer the server may have made the items: the rows keep their handles
     // until it says what it holds.
-    const bool unanswered = !result.isGood() && qvelAnswerLost(result.statusCode()) && !serverState(serverId).noCheck;
+    const bool unanswered = lost && !serverState(serverId).noCheck;
     // Rows of a call refused as too large wait for the smaller calls that follow.
     const bool refused = !result.isGood() && refusedAsTooLarge(result.statusCode(), call.failedCall);
+    // With the calls split, those before a failed one have their results. After a lost or
+    // a too large call the rows not sent wait for the next try; any other failure (a
+    // refusal of one item among them: the server takes no more) is theirs as well, as it
+    // would have been in one call.
+    const std::size_t answered = result.isGood() ? call.handles.size() : std::min(call.answered, call.handles.size());
+    const std::size_t failedEnd = result.isGood()      ? answered
+                                  : lost || refused ? std::min(call.handles.size(), answered + call.failedCall)
+                                                    : call.handles.size();
+    if (!result.isGood())
+        QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("CreateMonitoredItems failed [ret = %1]").arg(statusText(result.statusCode())), sid);
     beginResetModel();
     if (result.isGood())
         QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("CreateMonitoredItems succeeded [ret = %1]").arg(statusText(result.statusCode())), sid);
-    // The rows of the call that failed stay offline with the failure shown; those
-    // not sent after it go on waiting. They are created again later.
+    // The rows of the call that failed stay offline with the failure shown; those not
+    // sent after a lost or too large one go on waiting. They are created again later.
     for (std::size_t k = answered; k < call.handles.size(); ++k) {
         const int row = rowOf(call.handles[k]);
         if (row < 0)

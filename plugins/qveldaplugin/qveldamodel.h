@@ -142,6 +142,8 @@ private:
         // the call that failed; the requests after it were not sent.
         std::size_t answered = 0;
         std::size_t failedCall = 0;
+        // A call of the limit's full size was answered: the server takes that many.
+        bool fullAnswered = false;
         void run();
     };
     // A server's session as the model's steps see it: set on the GUI thread, cleared when

@@ -1,7 +1,9 @@
 // The data access model against a server of its own that refuses every CreateMonitoredItems
 // of more than 100 items as a whole with BadTooManyOperations while its
 // MaxMonitoredItemsPerCall says there is no limit (the preload too-many-operations.js):
-// the model halves its calls until the server takes them, and every row goes live.
+// the model halves its calls until the server takes them, and every row goes live; the
+// call size grows back only after a call of its full size. A server that refuses every
+// call (its item capacity used up) gets calls down to one item, and every row shows why.
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -42,12 +44,15 @@ public:
 class DaModelRefusingServer : public ::testing::Test
 {
 protected:
+    // The most items a call may carry at the server.
+    explicit DaModelRefusingServer(int limit = 100) : limit(limit) {}
     static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         log = dir.filePath(QStringLiteral("refusing.services"));
+        qputenv("QV_TOO_MANY_OPERATIONS_LIMIT", QByteArray::number(limit));
         server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
             "--counters", "500", "--counter-period", "100", "--preload", QV_TOO_MANY_OPERATIONS_PRELOAD,
             "--service-log", log.toStdString()});
@@ -99,6 +104,19 @@ protected:
         }
         return true;
     }
+    // Rows for s=Counters.<first> on, count of them.
+    static QList<QvelDaItem> counters(int first, int count)
+    {
+        QList<QvelDaItem> items;
+        for (int i = first; i < first + count; ++i) {
+            QvelDaItem item;
+            item.nodeId = UaNodeId(UaString(QStringLiteral("Counters.%1").arg(i).toUtf8().constData()), 1);
+            item.monitoringParameters.SamplingInterval = 100.0;
+            item.monitoringParameters.QueueSize = 1;
+            items.append(item);
+        }
+        return items;
+    }
     int logged(const QString& part)
     {
         int n = 0;
@@ -107,6 +125,7 @@ protected:
         return n;
     }
 
+    const int limit;
     QTemporaryDir dir;
     QString log;
     const QString sessionName = QStringLiteral("da-refused-%1").arg(QCoreApplication::applicationPid());
@@ -116,19 +135,18 @@ protected:
     std::unique_ptr<QvelDaModel> model;
 };
 
+// A server whose item capacity is used up refuses every call.
+class DaModelFullServer : public DaModelRefusingServer
+{
+protected:
+    DaModelFullServer() : DaModelRefusingServer(0) {}
+};
+
 // 500 rows: the call of 500 is refused, so are those of 250 and 125; calls of 62 pass,
 // and all 500 rows go live with one item each.
 TEST_F(DaModelRefusingServer, RefusedCallsAreHalvedUntilEveryRowIsLive)
 {
-    QList<QvelDaItem> items;
-    for (int i = 0; i < 500; ++i) {
-        QvelDaItem item;
-        item.nodeId = UaNodeId(UaString(QStringLiteral("Counters.%1").arg(i).toUtf8().constData()), 1);
-        item.monitoringParameters.SamplingInterval = 100.0;
-        item.monitoringParameters.QueueSize = 1;
-        items.append(item);
-    }
-    model->addItems(1, items);
+    model->addItems(1, counters(0, 500));
     ASSERT_EQ(model->rowCount(), 500);
     EXPECT_TRUE(qvtest::waitFor([&] { return allLive(); }, 30000));
     const QList<int> sizes = createCalls();
@@ -145,6 +163,39 @@ TEST_F(DaModelRefusingServer, RefusedCallsAreHalvedUntilEveryRowIsLive)
                                   .arg(refused.second);
         EXPECT_EQ(logged(entry), 1) << entry.toStdString();
     }
+}
+
+// 150 rows go in two calls of 75 after a refused one, which lets the call size grow back
+// to 150. Adds of one row each leave it there, so 300 rows then pay one refused call,
+// not the halving from the start again.
+TEST_F(DaModelRefusingServer, OnlyAFullCallLetsTheCallSizeGrow)
+{
+    model->addItems(1, counters(0, 150));
+    ASSERT_TRUE(qvtest::waitFor([&] { return allLive(); }, 30000));
+    for (int i = 0; i < 3; ++i) {
+        model->addItems(1, counters(150 + i, 1));
+        ASSERT_TRUE(qvtest::waitFor([&] { return allLive(); }, 30000));
+    }
+    model->addItems(1, counters(153, 300));
+    ASSERT_TRUE(qvtest::waitFor([&] { return allLive(); }, 30000));
+    EXPECT_EQ(createCalls(), QList<int>({150, 75, 75, 1, 1, 1, 150, 75, 75, 75, 75}));
+    EXPECT_EQ(model->rowCount(), 453);
+}
+
+// The calls are halved down to one item, whose refusal says the server takes no more:
+// every row shows it, none is left waiting for a call that never comes.
+TEST_F(DaModelFullServer, ARefusalOfOneItemIsTheFailureOfEveryRowLeft)
+{
+    model->addItems(1, counters(0, 4));
+    EXPECT_TRUE(qvtest::waitFor([&] {
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->item(row).value.statusCode() != OpcUa_BadTooManyOperations ||
+                model->item(row).connectionStatus != 0)
+                return false;
+        return !model->callsPending();
+    }));
+    EXPECT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(createCalls(), QList<int>({4, 2, 1}));
 }
 
 } // namespace
