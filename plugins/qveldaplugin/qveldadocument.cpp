@@ -339,7 +339,10 @@ void QvelDaDocument::saveSettings(QSettings* settings)
         const QvelDaItem& item = da->item(row);
         const OpcUa_MonitoringParameters& parameters = item.monitoringParameters;
         settings->beginGroup(groupName(item.serverId));
-        settings->beginGroup(groupName(parameters.ClientHandle));
+        // Named by the row, not by the client handle: a row created again has a newer
+        // handle than the rows below it. Readers take the numbers as handles, in number
+        // order, which is the view's order then; the file keeps its form.
+        settings->beginGroup(groupName(OpcUa_UInt32(row)));
         settings->setValue(QStringLiteral("DisplayName"), item.displayName);
         settings->setValue(QStringLiteral("NodeId"), utf8(item.nodeId.toString()));
         settings->setValue(QStringLiteral("Status"), item.connectionStatus);
@@ -408,7 +411,8 @@ void QvelDaDocument::restoreSettings(QSettings* settings, const ServerIdMap& ser
         da->setPublishingMode(publishingEnabled.toBool());
 
     settings->beginGroup(QStringLiteral("Items"));
-    // Items come back in the order of their client handles, which is the order they were added.
+    // Items come back in the order of their numbers: the view's order (older files
+    // numbered them by client handle, the order they were added).
     for (const QString& serverGroup : qvelNumberOrder(settings->childGroups())) {
         bool ok = false;
         const ProjectServerId storedId = serverGroup.toUInt(&ok, 10);

@@ -1,7 +1,8 @@
 // The data access model against the test server: drops of good and unknown nodes,
 // the counter's values, writes through the value column, removal with the
 // subscription, an offline drop that the server's connect takes up, a saved view
-// reopened, and custom nodes, one whose name the server holds.
+// reopened (also after a row was made again), and custom nodes, one whose name the server
+// holds.
 #include <QAction>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -109,6 +110,39 @@ TEST_F(DaModelLive, SavedViewReopensMonitored)
     EXPECT_NE(second->item(1).monitoredItemId, 0u);
     EXPECT_TRUE(waitFor([&] { return second->data(second->index(1, 4), 32).value<UaVariant>().type() == OpcUa_Types_UInt32; }));
     EXPECT_TRUE(waitFor([&] { return services(own("da-view")).count(QStringLiteral("CreateMonitoredItemsRequest")) == 3; }));
+}
+
+// A row created again on its own (a failed row tried again at the next connect) gets a
+// new, larger client handle; the view saved and reopened keeps its rows' order all the same.
+TEST_F(DaModelLive, ARowMadeAgainReopensInItsPlace)
+{
+    QvelDaDocument saved(&app);
+    auto* rows = new QvelDaModel(&app, false, &saved);
+    saved.setModel(rows);
+    // Rows there before the connect stay when their creation fails.
+    rows->addItems(1, nodes({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Absent"), QStringLiteral("Demo.Int32")}));
+    connect("da-order");
+    const QString failed = QStringLiteral("Item [NS1|String|Demo.Absent] failed");
+    for (int round = 1; round <= 2; ++round) {
+        rows->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
+        ASSERT_TRUE(waitFor([&] { return logged(failed) == round; }));
+        answered(rows);
+    }
+    ASSERT_EQ(rows->rowCount(), 3);
+    ASSERT_GT(rows->item(1).monitoringParameters.ClientHandle, rows->item(2).monitoringParameters.ClientHandle);
+    QTemporaryDir dir;
+    QSettings project(dir.filePath(QStringLiteral("project.uap")), QSettings::IniFormat);
+    saved.saveSettings(&project);
+
+    // Reopened for a server without session: the rows come back offline, as stored.
+    QvelDaDocument reopened(&app);
+    auto* back = new QvelDaModel(&app, false, &reopened);
+    reopened.setModel(back);
+    reopened.restoreSettings(&project, ServerIdMap{{1, 2}});
+    QStringList order;
+    for (int row = 0; row < back->rowCount(); ++row)
+        order << back->item(row).displayName;
+    EXPECT_EQ(order, QStringList({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Absent"), QStringLiteral("Demo.Int32")}));
 }
 
 TEST_F(DaModelLive, CustomNodeGetsItsDisplayName)

@@ -1,6 +1,6 @@
 // The order of a data access view's rows across its project file: the view saves its
-// items in groups named by client handle and reopens them in number order, so a view
-// of more than 1,000 items comes back as it was.
+// items in numbered groups and reopens them in number order, so a view of more than
+// 1,000 items comes back as it was.
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
