@@ -142,7 +142,7 @@ TEST_F(DaModelLive, ARowMadeAgainReopensInItsPlace)
     QStringList order;
     for (int row = 0; row < back->rowCount(); ++row)
         order << back->item(row).displayName;
-    EXPECT_EQ(order, QStringList({QStringLiteral("Demo.Counter"), QStringLiteral("Demo.Absent"), QStringLiteral("Demo.Int32")}));
+    EXPECT_EQ(order.join(QStringLiteral(", ")).toStdString(), "Demo.Counter, Demo.Absent, Demo.Int32");
 }
 
 TEST_F(DaModelLive, CustomNodeGetsItsDisplayName)

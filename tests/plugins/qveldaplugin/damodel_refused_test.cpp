@@ -193,7 +193,12 @@ TEST_F(DaModelFullServer, ARefusalOfOneItemIsTheFailureOfEveryRowLeft)
                 model->item(row).connectionStatus != 0)
                 return false;
         return !model->callsPending();
-    }));
+    })) << [&] {
+        std::string rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows += UaStatusCode(model->item(row).value.statusCode()).toString().toUtf8() + std::string(" ");
+        return rows;
+    }();
     EXPECT_EQ(model->rowCount(), 4);
     EXPECT_EQ(createCalls(), QList<int>({4, 2, 1}));
 }
