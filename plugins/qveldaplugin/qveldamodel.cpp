@@ -1158,8 +1158,9 @@ void QvelDaModel::itemsMade(const std::shared_ptr<ItemsCall>& call)
     if (call->answered > 0 && !lost && !refused) {
         server.lost = 0;
         // A call of the full size that was answered lets the size grow back; a smaller
-        // one says nothing about the next large one.
-        if (server.limit != 0 && call->fullAnswered)
+        // one says nothing about the next large one, nor does one whose server refused
+        // an item after it.
+        if (server.limit != 0 && call->fullAnswered && call->result.isGood())
             server.limit = server.limit >= 32768 ? 0 : server.limit * 2;
     }
     if (call->result.isGood() && call->modifiesProject)

@@ -3,7 +3,8 @@
 // MaxMonitoredItemsPerCall says there is no limit (the preload too-many-operations.js):
 // the model halves its calls until the server takes them, and every row goes live; the
 // call size grows back only after a call of its full size. A server that refuses every
-// call (its item capacity used up) gets calls down to one item, and every row shows why.
+// call (its item capacity used up) gets calls down to one item, and every row shows why;
+// one with room for three more items makes three rows live and the others show why.
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -44,8 +45,8 @@ public:
 class DaModelRefusingServer : public ::testing::Test
 {
 protected:
-    // The most items a call may carry at the server.
-    explicit DaModelRefusingServer(int limit = 100) : limit(limit) {}
+    // The most items a call may carry at the server, and that it takes in all (-1: any number).
+    explicit DaModelRefusingServer(int limit = 100, int capacity = -1) : limit(limit), capacity(capacity) {}
     static void SetUpTestSuite() { ASSERT_EQ(UaPlatformSetup::init(), 0); }
     static void TearDownTestSuite() { UaPlatformSetup::cleanup(); }
     void SetUp() override
@@ -53,6 +54,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         log = dir.filePath(QStringLiteral("refusing.services"));
         qputenv("QV_TOO_MANY_OPERATIONS_LIMIT", QByteArray::number(limit));
+        qputenv("QV_TOO_MANY_OPERATIONS_CAPACITY", capacity < 0 ? QByteArray() : QByteArray::number(capacity));
         server = std::make_unique<qvbench::TestServer>(std::vector<std::string>{
             "--counters", "500", "--counter-period", "100", "--preload", QV_TOO_MANY_OPERATIONS_PRELOAD,
             "--service-log", log.toStdString()});
@@ -125,7 +127,30 @@ protected:
         return n;
     }
 
+    // Every row is live or shows the refusal, and nothing more is sent; the rows live.
+    int settled() const
+    {
+        int live = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QvelDaItem& item = model->item(row);
+            if (item.monitoredItemId != 0)
+                ++live;
+            else if (item.value.statusCode() != OpcUa_BadTooManyOperations || item.connectionStatus != 0)
+                return -1;
+        }
+        return model->callsPending() ? -1 : live;
+    }
+    // The rows' statuses, for a failure's message.
+    std::string statuses() const
+    {
+        std::string rows;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows += UaStatusCode(model->item(row).value.statusCode()).toString().toUtf8() + std::string(" ");
+        return rows;
+    }
+
     const int limit;
+    const int capacity;
     QTemporaryDir dir;
     QString log;
     const QString sessionName = QStringLiteral("da-refused-%1").arg(QCoreApplication::applicationPid());
@@ -140,6 +165,13 @@ class DaModelFullServer : public DaModelRefusingServer
 {
 protected:
     DaModelFullServer() : DaModelRefusingServer(0) {}
+};
+
+// A server that takes three more items, then no more.
+class DaModelNearlyFullServer : public DaModelRefusingServer
+{
+protected:
+    DaModelNearlyFullServer() : DaModelRefusingServer(100, 3) {}
 };
 
 // 500 rows: the call of 500 is refused, so are those of 250 and 125; calls of 62 pass,
@@ -187,20 +219,23 @@ TEST_F(DaModelRefusingServer, OnlyAFullCallLetsTheCallSizeGrow)
 TEST_F(DaModelFullServer, ARefusalOfOneItemIsTheFailureOfEveryRowLeft)
 {
     model->addItems(1, counters(0, 4));
-    EXPECT_TRUE(qvtest::waitFor([&] {
-        for (int row = 0; row < model->rowCount(); ++row)
-            if (model->item(row).value.statusCode() != OpcUa_BadTooManyOperations ||
-                model->item(row).connectionStatus != 0)
-                return false;
-        return !model->callsPending();
-    })) << [&] {
-        std::string rows;
-        for (int row = 0; row < model->rowCount(); ++row)
-            rows += UaStatusCode(model->item(row).value.statusCode()).toString().toUtf8() + std::string(" ");
-        return rows;
-    }();
+    EXPECT_TRUE(qvtest::waitFor([&] { return settled() == 0; })) << statuses();
     EXPECT_EQ(model->rowCount(), 4);
     EXPECT_EQ(createCalls(), QList<int>({4, 2, 1}));
+}
+
+// 10 rows: the halving comes down to calls of two, the first taken, the second refused,
+// then to calls of one: the third row is taken and the refusal of the fourth is that of
+// every row left. The call size does not grow after that call, so two rows added later
+// go in calls of one: one refused call, not a refused one of two first.
+TEST_F(DaModelNearlyFullServer, ThreeRowsGoLiveAndTheRestShowTheRefusal)
+{
+    model->addItems(1, counters(0, 10));
+    EXPECT_TRUE(qvtest::waitFor([&] { return settled() == 3; })) << statuses();
+    EXPECT_EQ(createCalls(), QList<int>({10, 5, 2, 2, 1, 1}));
+    model->addItems(1, counters(10, 2));
+    EXPECT_TRUE(qvtest::waitFor([&] { return settled() == 3 && model->rowCount() == 12; })) << statuses();
+    EXPECT_EQ(createCalls(), QList<int>({10, 5, 2, 2, 1, 1, 1}));
 }
 
 } // namespace
