@@ -945,14 +945,13 @@ void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription*
         ServiceSettings own = settings;
         // Without session the subscription went with it: nothing was deleted here, and
         // nothing failed.
-        const bool sent = session != nullptr;
         UaStatus status;
-        if (sent)
+        if (session)
             status = session->deleteSubscription(own, &owned->subscription, 100);
         owned->settled = true;
-        return [this, owned, status, serverId, logged, sent] {
+        return [this, owned, status, serverId, logged, session] {
             m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
-            if (logged && sent)
+            if (logged && session && !endedUnder(serverId, session, status))
                 logDeletion(m_app, status, serverId);
         };
     });
@@ -1565,12 +1564,16 @@ void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<
         (*list)[OpcUa_UInt32(i)] = ids[i];
     const ServiceSettings settings = serviceSettings();
     call(serverId, [this, list, settings, subscription, sid, nodes](UaSession* session) -> std::function<void()> {
+        // Without session the items went with it: nothing was deleted here, and nothing
+        // failed.
+        if (!session)
+            return {};
         ServiceSettings own = settings;
         auto results = std::make_shared<UaStatusCodeArray>();
-        UaStatus status(OpcUa_BadConnectionClosed);
-        if (session)
-            status = subscription->deleteMonitoredItems(own, *list, *results);
-        return [this, status, results, list, sid, nodes] {
+        const UaStatus status = subscription->deleteMonitoredItems(own, *list, *results);
+        return [this, status, results, list, sid, nodes, session] {
+            if (endedUnder(OpcUa_UInt32(sid), session, status))
+                return;
             if (!status.isGood()) {
                 QvelDaPlugin::log(m_app, QvelLogLevel::Error, tr("DeleteMonitoredItem failed [ret = %1]").arg(statusText(status.statusCode())), sid);
                 return;
@@ -1662,6 +1665,16 @@ std::vector<int> QvelDaModel::monitoredRows(const QModelIndexList& indexes, OpcU
             m_items[index.row()].monitoredItemId != 0)
             rows.push_back(index.row());
     return rows;
+}
+
+bool QvelDaModel::endedUnder(OpcUa_UInt32 serverId, const UaSession* session, const UaStatus& status) const
+{
+    // Not connected, or no longer listing the subscription: the session's end came first
+    // and takes along what was to be deleted. Only a session the server no longer has
+    // (it was removed) counts, so that a live one's refusal still shows.
+    const OpcUa_StatusCode code = status.statusCode();
+    return (code == OpcUa_BadConnectionClosed || code == OpcUa_BadInvalidArgument) &&
+           m_app->session(serverId) != session;
 }
 
 void QvelDaModel::logDeletion(QvelApplicationInterface* app, const UaStatus& status, OpcUa_UInt32 serverId)

@@ -228,6 +228,9 @@ private:
     void renewHandle(int row);
     bool hasRows(OpcUa_UInt32 serverId) const;
     std::vector<int> monitoredRows(const QModelIndexList& indexes, OpcUa_UInt32 serverId) const;
+    // GUI thread: whether a deletion on session failed only because that session ended
+    // first, its server removed meanwhile: no failure to show.
+    bool endedUnder(OpcUa_UInt32 serverId, const UaClientSdk::UaSession* session, const UaStatus& status) const;
     static void logDeletion(QvelApplicationInterface* app, const UaStatus& status, OpcUa_UInt32 serverId);
     void logSubscriptionRequest(OpcUa_UInt32 handle, int sid) const;
     void logSubscriptionCreated(const UaStatus& result, UaClientSdk::UaSubscription* subscription, int sid) const;

@@ -380,6 +380,74 @@ TEST_F(DaModelFake, RemovingTheServerLeavesItsSubscriptionToTheSessionsEnd)
     EXPECT_EQ(logged(QStringLiteral("Deleting subscription"), 100), 0);
 }
 
+// The server removed while its view is live, its session ending beside the model: the
+// deletions of the view's items and subscription go with the session however their
+// steps find it, and none of that is a failure to show. What the server was asked and
+// answered with a failure still is.
+enum class Removal {
+    StepsWaitBehindAHeldCall, // they run once the session is let go: they find none
+    SessionNotConnected,      // they hold the session, whose disconnect has begun
+    ServerFailsTheDeletions,  // the session answers, with failures
+};
+struct RemovalCase
+{
+    const char* name;
+    Removal removal;
+    int itemsSent;  // DeleteMonitoredItems requests
+    int errors;     // error lines about the deletions
+};
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
+class DaModelRemoval : public DaModelFake, public ::testing::WithParamInterface<RemovalCase>
+{
+};
+
+TEST_P(DaModelRemoval, EndsWithTheSessionWithoutAFailureOfItsOwn)
+{
+    const RemovalCase& c = GetParam();
+    add({1, 2});
+    switch (c.removal) {
+    case Removal::StepsWaitBehindAHeldCall:
+        // A write of the first row's value, whose type its first value told.
+        notify(0, 1);
+        uafake::push(&OpcUa_WriteRequest_EncodeableType,
+                     std::move(statusAnswer<OpcUa_WriteResponse>(&OpcUa_WriteResponse_EncodeableType, 1).hold()));
+        ASSERT_TRUE(model->setData(model->index(0, 4), QStringLiteral("42"), Qt::EditRole));
+        ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
+        model->removeServerItems(1);
+        uafake::release();
+        break;
+    case Removal::SessionNotConnected:
+    case Removal::ServerFailsTheDeletions:
+        if (c.removal == Removal::SessionNotConnected) {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->status().connected = false;
+        } else {
+            uafake::push(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType,
+                         uafake::Answer::fault(OpcUa_BadInternalError));
+            uafake::push(&OpcUa_DeleteSubscriptionsRequest_EncodeableType,
+                         uafake::Answer::fault(OpcUa_BadInternalError));
+        }
+        // The rows go while the session is still the server's, so that the steps take
+        // it; their answers find the server gone, as after a removal.
+        ASSERT_TRUE(model->removeRows(0, 2));
+        app.current = nullptr;
+        break;
+    }
+    EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    answered();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(int(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType)), c.itemsSent);
+    EXPECT_EQ(logged(QStringLiteral("DeleteMonitoredItem"), 100) + logged(QStringLiteral("Deleting subscription"), 100),
+              c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DaModelRemoval,
+    ::testing::Values(RemovalCase{"StepsWaitBehindAHeldCall", Removal::StepsWaitBehindAHeldCall, 0, 0},
+                      RemovalCase{"SessionNotConnected", Removal::SessionNotConnected, 0, 0},
+                      RemovalCase{"ServerFailsTheDeletions", Removal::ServerFailsTheDeletions, 1, 2}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
 {
     add({1});
