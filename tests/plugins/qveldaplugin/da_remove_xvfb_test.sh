@@ -5,8 +5,10 @@
 # go: the server holds them 2 s, lets them go, and the user removes the server 0-150 ms
 # later (a fresh program run each round). The view's subscription goes with the
 # session: no removal may leave a red line (an error) in the log, which is saved
-# through its Save button after each. A picture of the window after the last round.
+# through its Save button after each, nor a sanitizer report. Pictures of the window
+# with the live view (-live.png) and after the last removal.
 # Usage: da_remove_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE PIDFILE SERVICELOG [ROUNDS]
+#        (ROUNDS also from QV_DA_REMOVE_ROUNDS; 20 by default)
 #        (under xvfb-run -a -s "-screen 0 1280x900x24")
 set -euo pipefail
 [ -z "${QV_XTRACE:-}" ] || set -x
@@ -74,10 +76,14 @@ red_lines() { grep -E -- "failed|\[ret = Bad|Error" "$saved" || true; }
 
 failed=0
 report=()
+# The round's log checked, then File > Quit, which must end the program with code 0,
+# and what the sanitizers said (a leak is told at the end).
 # Usage: finish_round NAME NUMBER
 finish_round() {
     save_round_log "$2"
+    [ "$2" -lt "$rounds" ] || window_picture "$screenshot"
     local red verdict=ok
+    quit_by_menu || { verdict="File > Quit failed"; failed=1; stop_program; }
     red="$(red_lines)"
     if [ -n "$red" ]; then
         verdict="red lines: $(printf '%s\n' "$red" | wc -l)"
@@ -102,8 +108,6 @@ before_removal
 menu 195 83 r
 removed
 finish_round "Remove server, answered" 0
-window_picture "$screenshot"
-stop_program
 
 # (b) Remove server 0-150 ms after held answers were let go.
 for (( round = 1; round <= rounds; round++ )); do
@@ -120,8 +124,6 @@ for (( round = 1; round <= rounds; round++ )); do
     xdotool key --window "$window" alt+s r
     removed
     finish_round "round $round: Remove server $delay ms after the answers" "$round"
-    [ "$round" -lt "$rounds" ] || window_picture "$screenshot"
-    stop_program
 done
 
 printf '%s\n' "${report[@]}"
