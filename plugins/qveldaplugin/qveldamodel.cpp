@@ -1669,12 +1669,10 @@ std::vector<int> QvelDaModel::monitoredRows(const QModelIndexList& indexes, OpcU
 
 bool QvelDaModel::endedUnder(OpcUa_UInt32 serverId, const UaSession* session, const UaStatus& status) const
 {
-    // Not connected, or no longer listing the subscription: the session's end came first
-    // and takes along what was to be deleted. Only a session the server no longer has
-    // (it was removed) counts, so that a live one's refusal still shows.
-    const OpcUa_StatusCode code = status.statusCode();
-    return (code == OpcUa_BadConnectionClosed || code == OpcUa_BadInvalidArgument) &&
-           m_app->session(serverId) != session;
+    // Not connected: the session's end came first and takes along what was to be
+    // deleted. Only a session the server no longer has (it was removed) counts, so that
+    // a live one's lost connection still shows.
+    return status.statusCode() == OpcUa_BadConnectionClosed && m_app->session(serverId) != session;
 }
 
 void QvelDaModel::logDeletion(QvelApplicationInterface* app, const UaStatus& status, OpcUa_UInt32 serverId)
