@@ -83,7 +83,7 @@ finish_round() {
     save_round_log "$2"
     [ "$2" -lt "$rounds" ] || window_picture "$screenshot"
     local red verdict=ok
-    quit_by_menu || { verdict="File > Quit failed"; failed=1; stop_program; }
+    quit_by_menu "$window" || { verdict="File > Quit failed"; failed=1; stop_program; }
     red="$(red_lines)"
     if [ -n "$red" ]; then
         verdict="red lines: $(printf '%s\n' "$red" | wc -l)"
