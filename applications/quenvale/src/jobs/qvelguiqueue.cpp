@@ -13,7 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <set>
+#include <map>
 #include <thread>
 #include <utility>
 
@@ -62,12 +62,13 @@ void QvelGuiQueue::assertGuiThread()
 
 namespace {
 std::atomic<int> servingWorks{0};
-// The works running, by the order they began in.
+// The works running, by the order they began in, with the session each uses (null
+// when the work does not say).
 struct SessionWorks
 {
     std::mutex mutex;
     std::condition_variable ended;
-    std::set<QvelGuiQueue::SessionWork> running;
+    std::map<QvelGuiQueue::SessionWork, const void*> running;
     QvelGuiQueue::SessionWork next = 1;
 };
 
@@ -76,6 +77,16 @@ SessionWorks& sessionWorks()
     static SessionWorks* works = new SessionWorks; // never destroyed: steps may outlive exit handlers
     return *works;
 }
+
+// With the works' mutex held.
+bool sessionUsed(const SessionWorks& works, const void* session, QvelGuiQueue::SessionWork mark)
+{
+    for (const auto& work : works.running) {
+        if (work.second == session || (!work.second && work.first < mark))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool QvelGuiQueue::servingWorkRunning()
@@ -83,12 +94,12 @@ bool QvelGuiQueue::servingWorkRunning()
     return servingWorks.load() > 0;
 }
 
-QvelGuiQueue::SessionWork QvelGuiQueue::beginSessionWork()
+QvelGuiQueue::SessionWork QvelGuiQueue::beginSessionWork(const void* session)
 {
     SessionWorks& works = sessionWorks();
     std::lock_guard<std::mutex> lock(works.mutex);
     const SessionWork work = works.next++;
-    works.running.insert(work);
+    works.running.emplace(work, session);
     servingWorks.fetch_add(1);
     return work;
 }
@@ -103,6 +114,17 @@ void QvelGuiQueue::endSessionWork(SessionWork work)
     works.ended.notify_all();
 }
 
+bool QvelGuiQueue::sessionWorkRunning(const void* session)
+{
+    SessionWorks& works = sessionWorks();
+    std::lock_guard<std::mutex> lock(works.mutex);
+    for (const auto& work : works.running) {
+        if (work.second == session)
+            return true;
+    }
+    return false;
+}
+
 QvelGuiQueue::SessionWork QvelGuiQueue::sessionWorkMark()
 {
     SessionWorks& works = sessionWorks();
@@ -110,11 +132,11 @@ QvelGuiQueue::SessionWork QvelGuiQueue::sessionWorkMark()
     return works.next;
 }
 
-void QvelGuiQueue::waitForSessionWorkBefore(SessionWork mark)
+void QvelGuiQueue::waitForSessionWork(const void* session, SessionWork mark)
 {
     SessionWorks& works = sessionWorks();
     std::unique_lock<std::mutex> lock(works.mutex);
-    works.ended.wait(lock, [&works, mark] { return works.running.empty() || *works.running.begin() >= mark; });
+    works.ended.wait(lock, [&works, session, mark] { return !sessionUsed(works, session, mark); });
 }
 
 namespace {

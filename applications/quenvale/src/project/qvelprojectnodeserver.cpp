@@ -375,7 +375,7 @@ void QvelProjectNodeServer::startTypeFetch(std::function<void()> work)
 {
     // Session work from now on, so a connection waits for it before its session goes;
     // the count ends with the job, also when the pool drops it unrun.
-    const QvelGuiQueue::SessionWork fetch = QvelGuiQueue::beginSessionWork();
+    const QvelGuiQueue::SessionWork fetch = QvelGuiQueue::beginSessionWork(session());
     const std::shared_ptr<void> counted(nullptr, [fetch](void*) { QvelGuiQueue::endSessionWork(fetch); });
     m_typeWorker->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard,
                                          [work = std::move(work), counted]() -> std::function<void()> {

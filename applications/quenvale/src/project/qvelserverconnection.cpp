@@ -179,16 +179,18 @@ void QvelServerConnection::shutdown()
     // the session goes: a stopped server's call ends with the disconnect above. A
     // retired connection has none left.
     reapWorkers(true);
-    QvelGuiQueue::waitForSessionWorkBefore(QvelGuiQueue::sessionWorkMark());
     m_host->sessionEnding();
-    // The session's own end (its monitor thread, the SDK's last handlers) is not the
-    // window's to wait for; nothing uses the session any more.
+    // The steps that may still use the session (its own, and those that do not say
+    // which they use) and the session's own end (its monitor thread, the SDK's last
+    // handlers) are not the window's to wait for, nor another server's call.
     EndingSessions& ending = endingSessions();
     {
         std::lock_guard<std::mutex> lock(ending.mutex);
         ++ending.count;
     }
-    QvelStepPool::instance().run([session = m_session, &ending] {
+    const QvelGuiQueue::SessionWork mark = QvelGuiQueue::sessionWorkMark();
+    QvelStepPool::instance().run([session = m_session, mark, &ending] {
+        QvelGuiQueue::waitForSessionWork(session, mark);
         delete session;
         std::lock_guard<std::mutex> lock(ending.mutex);
         --ending.count;
@@ -239,7 +241,9 @@ void QvelServerConnection::retire(std::function<void()> finished)
 
 void QvelServerConnection::checkRetired()
 {
-    if (!m_retired || m_disconnecting || !workersDone() || QvelGuiQueue::servingWorkRunning() ||
+    // Only this session's own works count: a step that does not say which session it
+    // uses holds the session's deletion, which waits beside the window, not the node.
+    if (!m_retired || m_disconnecting || !workersDone() || QvelGuiQueue::sessionWorkRunning(m_session) ||
         m_host->sessionBusy())
         return;
     m_retireTimer->stop();

@@ -55,13 +55,15 @@ public:
     // A disconnect runs beside the window.
     bool disconnecting() const { return m_disconnecting; }
     // Ends the connection as the destructor does; the owner calls it while it is still
-    // whole. Whatever still runs on the session is waited for here, in place: an owner
-    // that must not wait retires the connection first.
+    // whole. The connection's workers and the owner's session work are waited for
+    // here, in place (an owner that must not wait retires the connection first); steps
+    // still using the session hold only its deletion, which runs beside the window.
     void shutdown();
     // Ends the connection without waiting: the session is disconnected beside the
-    // window, and finished runs on the GUI thread once nothing uses the session any
-    // more (its calls, the connection's workers, the owner's session work). The
-    // owner, kept until then, may be deleted in finished without any wait.
+    // window, and finished runs on the GUI thread once the connection's workers, the
+    // works that named this session and the owner's session work have ended; another
+    // server's works are not waited for. The owner, kept until then, may be deleted in
+    // finished without any wait.
     void retire(std::function<void()> finished);
 
     UaClientSdk::UaSession* session() const { return m_session; }

@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <arpa/inet.h>
+#include <csignal>
+#include <opcua_identifiers.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <qvtest/eventloopprobe.h>
 #include <clientsdk/uasubscription.h>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include "uasessionasync_p.h"
 #include <algorithm>
@@ -257,8 +260,8 @@ TEST_F(ServerConnection, AStoppedServerInterruptsTheConnection)
     }
 }
 
-// A server removed while a flow's step uses its session keeps the session until that
-// step has ended; the removal itself waits for nothing.
+// A server removed while a flow's step uses its session: the node goes at once (a step
+// does not say which session it uses), and the session stays until the step has ended.
 TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAStepHasEnded)
 {
     auto* node = new QvelProjectNodeServer(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
@@ -267,11 +270,12 @@ TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAStepHasEnded)
     node->connectServer(false);
     ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }));
     UaClientSdk::UaSession* session = node->session();
+    std::promise<void> removed;
+    std::shared_future<void> nodeGone = removed.get_future().share();
     std::atomic<bool> workEnded{false};
-    bool endedBeforeRemoval = false;
     QvelFlows flows;
-    flows.step([session, &workEnded] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    flows.step([session, nodeGone, &workEnded] {
+        nodeGone.wait_for(std::chrono::seconds(20));
         // Freed under this read without the wait (AddressSanitizer says so).
         EXPECT_TRUE(session->isConnected() || !session->isConnected());
         workEnded = true;
@@ -282,8 +286,67 @@ TEST_F(ServerConnection, ARemovedServerKeepsItsSessionUntilAStepHasEnded)
     EXPECT_LT(clock.elapsed(), 100);
     EXPECT_EQ(QvelProjectNodeServer::retiring(), 1);
     ASSERT_TRUE(qvtest::waitFor([&] { return QvelProjectNodeServer::retiring() == 0; }));
-    endedBeforeRemoval = workEnded;
-    EXPECT_TRUE(endedBeforeRemoval);
+    EXPECT_FALSE(workEnded);
+    removed.set_value();
+    EXPECT_TRUE(qvtest::waitFor([&] { return workEnded.load() && !flows.busy(); }));
+}
+
+// A server ends while a second one, stopped, holds a step's call: removed (Remove
+// Server, File > New) or deleted in place (Quit, where the servers end one by one). Its
+// end waits for nothing of the other's: the node goes at once, and the window is served.
+TEST_F(ServerConnection, AServerEndsWithoutWaitingForAnotherServersHeldCall)
+{
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "Remove Server" : "Quit");
+        qvbench::TestServer silent({"--certificate", QV_TESTPKI_DIR "/server/server.pem", "--private-key",
+                                    QV_TESTPKI_DIR "/server/server.key"});
+        auto* node = new QvelProjectNodeServer(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
+                                                       uniqueSession("ending")),
+                                               window->services());
+        QvelProjectNodeServer other(setting(QString::fromStdString(silent.url()), policyNone,
+                                            OpcUa_MessageSecurityMode_None, uniqueSession("silent")),
+                                    window->services());
+        node->connectServer(false);
+        other.connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([&] {
+            return node->state() == QvelConnectionStatus::Connected && other.state() == QvelConnectionStatus::Connected;
+        }));
+        ASSERT_EQ(::kill(silent.pid(), SIGSTOP), 0);
+        // A read of the other server's, as a view's step, whose answer does not come.
+        UaClientSdk::UaSession* held = other.session();
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        QvelFlows flows;
+        flows.step([held, ended] {
+            UaClientSdk::ServiceSettings settings;
+            settings.callTimeout = 20000;
+            UaReadValueIds ids;
+            ids.create(1);
+            UaNodeId(OpcUaId_Server_ServerStatus_State, 0).copyTo(&ids[0].NodeId);
+            ids[0].AttributeId = OpcUa_Attributes_Value;
+            UaDataValues values;
+            UaDiagnosticInfos diagnostics;
+            held->read(settings, 0, OpcUa_TimestampsToReturn_Neither, ids, values, diagnostics);
+            ended->store(true);
+        }, [] {});
+        qvtest::EventLoopProbe probe;
+        bool gone = false;
+        if (removed) {
+            node->retire();
+            gone = qvtest::waitFor([] { return QvelProjectNodeServer::retiring() == 0; }, 5000);
+        } else {
+            delete node;
+            gone = true;
+        }
+        probe.finish();
+        EXPECT_TRUE(gone);
+        EXPECT_FALSE(ended->load()) << "the node went only once the other server's call had ended";
+        EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms";
+        ::kill(silent.pid(), SIGCONT);
+        if (!gone)
+            qvtest::waitFor([] { return QvelProjectNodeServer::retiring() == 0; }, 30000);
+        qvtest::disconnectAndWait(other);
+        EXPECT_TRUE(qvtest::waitFor([&] { return ended->load() && !flows.busy(); }));
+    }
 }
 
 // The SDK's handler of one Publish answer held at its begin until released, so a

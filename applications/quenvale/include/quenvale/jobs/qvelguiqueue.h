@@ -23,15 +23,21 @@ void assertGuiThread();
 // it asks of one runs as a flow's step (qvelflow.h).
 bool servingWorkRunning();
 // Any thread: a job that uses a session off the GUI thread counts from begin to end as
-// such work, so the session's connection waits for it before the session goes.
+// such work, so the session is not deleted under it. A job that knows its session
+// names it: that session's connection waits for it before it ends. A job that does not
+// (a flow's step) may use any session, and holds only the deletion of the sessions
+// that end while it runs.
 using SessionWork = unsigned long long;
-SessionWork beginSessionWork();
+SessionWork beginSessionWork(const void* session = nullptr);
 void endSessionWork(SessionWork work);
-// Any thread: the works begun from now on are not before the mark; the wait returns
-// once every session work begun before it has ended (the GUI thread's own waits come
-// where the disconnect has ended them, as a retired connection's end).
+// Any thread: a work that named session still runs.
+bool sessionWorkRunning(const void* session);
+// Any thread: the works begun from now on are not before the mark.
 SessionWork sessionWorkMark();
-void waitForSessionWorkBefore(SessionWork mark);
+// Any thread but the GUI thread, which never waits for a server: returns once no work
+// that named session runs, and every work that named none and began before the mark
+// has ended.
+void waitForSessionWork(const void* session, SessionWork mark);
 
 // The check that no service call holds the window: the SDK tells of each synchronous
 // call as it starts, and one made on the thread that installed the check (the GUI
