@@ -39,7 +39,10 @@
 // server then answers nothing for MS milliseconds (see slowCreateItems).
 // --late-create-items MS: each CreateMonitoredItems makes its items at once and its
 // answer goes out MS milliseconds later, while every other answer goes out as usual
-// (see lateCreateItems).
+// (see lateCreateItems). --late-first-subscription MS answers the server's first
+// CreateSubscription MS ms late (the subscription made at once); --late-first-items MS
+// carries the server's first CreateMonitoredItems out MS ms late, its items made then
+// (see lateFirstCalls).
 // --late-writes MS: each Write is carried out and answered MS milliseconds after it
 // came, while every other service answers as usual (see lateWrites).
 // --devices (with --di) fills the device set of addDevices, in the own namespace (pass the
@@ -168,6 +171,8 @@ const OPTIONS = [
     ["--slow-create-items", "slowCreateItems", "int", "MS: each CreateMonitoredItems leaves the server busy for MS ms"],
     ["--late-create-items", "lateCreateItems", "int", "MS: each CreateMonitoredItems is answered MS ms late; other services are not held"],
     ["--late-writes", "lateWrites", "int", "MS: each Write is carried out and answered MS ms after it came; other services are not held"],
+    ["--late-first-subscription", "lateFirstSubscription", "int", "MS: the first CreateSubscription is answered MS ms late"],
+    ["--late-first-items", "lateFirstItems", "int", "MS: the first CreateMonitoredItems is carried out MS ms late"],
     ["--hold-answers-after", "holdAnswersAfter", "int", "N: answer N service requests, then hold every answer until SIGUSR2"],
     ["--hold-answers-on-signal", "holdAnswersOnSignal", "flag", "SIGUSR2 holds every service answer from then on; the next lets them go"],
     ["--devices", "devices", "flag", "(with --di) the device set"],
@@ -2854,6 +2859,36 @@ function lateWrites(ms) {
     };
 }
 
+// --late-first-subscription, --late-first-items: a server whose first answer of a kind
+// comes late, and the next in time, as from a back end busy for a moment. The
+// subscription is made at once and only its answer waits; the items are made only when
+// their call is carried out, MS ms after it came.
+function lateFirstCalls(subscriptionMs, itemsMs) {
+    if (subscriptionMs > 0) {
+        const { ServerSecureChannelLayer } = require("node-opcua-secure-channel");
+        const send = ServerSecureChannelLayer.prototype.send_response;
+        let late = true;
+        ServerSecureChannelLayer.prototype.send_response = function (msgType, response, message, callback) {
+            const name = response && response.schema && response.schema.name;
+            if (msgType !== "MSG" || name !== "CreateSubscriptionResponse" || !late) {
+                return send.call(this, msgType, response, message, callback);
+            }
+            late = false;
+            setTimeout(() => send.call(this, msgType, response, message, callback), subscriptionMs);
+        };
+    }
+    if (itemsMs > 0) {
+        const { OPCUAServer } = require("node-opcua");
+        const carry = OPCUAServer.prototype._on_CreateMonitoredItemsRequest;
+        let late = true;
+        OPCUAServer.prototype._on_CreateMonitoredItemsRequest = function (message, channel) {
+            if (!late) return carry.call(this, message, channel);
+            late = false;
+            setTimeout(() => carry.call(this, message, channel), itemsMs);
+        };
+    }
+}
+
 // --- Objects that overrun what they state, and values that do not decode ---
 
 // --unfinished-files (with --files): s=Files.Huge, whose Size says 2^62 and whose every
@@ -3187,6 +3222,7 @@ async function main() {
     if (opts.slowCreateItems) slowCreateItems(server, opts.slowCreateItems);
     lateCreateItems(opts.lateCreateItems);
     lateWrites(opts.lateWrites);
+    lateFirstCalls(opts.lateFirstSubscription, opts.lateFirstItems);
     if (opts.modellingRules) addModellingRules(server);
     // FindServers rebuilds the list from the endpoints on every call.
     if (opts.unresolvableDiscoveryHost) {

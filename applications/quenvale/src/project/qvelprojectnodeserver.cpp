@@ -96,10 +96,7 @@ public:
             m_node->subscribeModelChangeEvents();
         }
     }
-    void connectedFirst(std::function<void()> done) override
-    {
-        m_node->startModelChangeJob(false, true, std::move(done));
-    }
+    void connectedFirst(std::function<void()> done) override;
     std::function<void()> disconnecting() override { return m_node->modelChangeRemoval(); }
     void sessionEnding() override;
     bool sessionBusy() const override;
@@ -146,14 +143,58 @@ struct QvelProjectNodeServer::ModelChange
     mutable std::mutex mutex;
     std::condition_variable idle;
     UaSubscription* subscription = nullptr; // guarded by mutex
+    OpcUa_UInt32 subscriptionId = 0;         // its id; guarded by mutex
     // The server holds the item; false while an item whose creation got no answer is
     // looked for. Guarded by mutex.
     bool itemKnown = false;
     // Counts the subscriptions made and let go: a question asked for one that went is
     // not answered. Guarded by mutex.
     quint64 generation = 0;
+    // Each creation of the item asks for a client handle of its own, so the item the
+    // node follows is told from one that a creation without answer made later; only its
+    // events count. Guarded by mutex.
+    OpcUa_UInt32 itemHandle = 0;
+    OpcUa_UInt32 lastItemHandle = 0;
+    // The deletion of items the node does not follow is asked already. Guarded by mutex.
+    bool pruneAsked = false;
+    // Set when the session's end begins: the session deletes its subscription objects
+    // then, so a job makes no further call through the one it holds. Guarded by mutex.
+    bool ending = false;
     int running = 0; // guarded by mutex
+
+    // Worker: whether a job may still call through subscription; false once the
+    // session's end has begun or the subscription was let go.
+    bool usable(const UaSubscription* subscription) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !ending && this->subscription == subscription;
+    }
+    // Worker: runs a call through subscription unless it is not usable any more. The
+    // session waits for a call under way before it deletes the object; a call is not
+    // begun after the session's end has begun.
+    bool call(const UaSubscription* subscription, const std::function<void()>& work)
+    {
+        if (!usable(subscription))
+            return false;
+        work();
+        return true;
+    }
+    OpcUa_UInt32 newItemHandle()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ++lastItemHandle;
+    }
 };
+
+void QvelProjectNodeServer::Host::connectedFirst(std::function<void()> done)
+{
+    {
+        // A new session: its subscription may be used again.
+        std::lock_guard<std::mutex> lock(m_node->m_modelChange->mutex);
+        m_node->m_modelChange->ending = false;
+    }
+    m_node->startModelChangeJob(false, true, std::move(done));
+}
 
 void QvelProjectNodeServer::Host::sessionEnding()
 {
@@ -664,11 +705,12 @@ namespace {
 
 // The one monitored item: the Server object's events of model changes, with the
 // fields Changes, EventType and SourceNode.
-UaMonitoredItemCreateRequests modelChangeItem()
+UaMonitoredItemCreateRequests modelChangeItem(OpcUa_UInt32 clientHandle)
 {
     UaMonitoredItemCreateRequests items;
     items.create(1);
     UaNodeId(OpcUaId_Server, 0).copyTo(&items[0].ItemToMonitor.NodeId);
+    items[0].RequestedParameters.ClientHandle = clientHandle;
     items[0].ItemToMonitor.AttributeId = OpcUa_Attributes_EventNotifier;
     items[0].MonitoringMode = OpcUa_MonitoringMode_Reporting;
     UaEventFilter filter;
@@ -699,11 +741,12 @@ enum class ItemMade { Registered, Lost, Failed };
 
 // Creates the item on the subscription; what failed is logged. Lost: the call got no
 // answer, so the server may have made the item.
-ItemMade createModelChangeItem(UaSubscription* subscription, ServiceSettings settings, ProjectServerId serverId)
+ItemMade createModelChangeItem(UaSubscription* subscription, ServiceSettings settings, ProjectServerId serverId,
+                               OpcUa_UInt32 clientHandle)
 {
     UaMonitoredItemCreateResults results;
-    const UaStatus status =
-        subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither, modelChangeItem(), results);
+    const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither,
+                                                               modelChangeItem(clientHandle), results);
     if (status.isGood() && results.length() > 0 && OpcUa_IsGood(results[0].StatusCode)) {
         logModelChangeFrom(serverId, trNode("Registered for ModelChangeEvents"));
         return ItemMade::Registered;
@@ -752,7 +795,8 @@ struct QvelProjectNodeServer::ModelChangeCalls
     ProjectServerId serverId = 0;
 
     // Worker: the subscription and its item; what the state holds afterwards. A
-    // subscription whose item got no answer is kept, its item unknown.
+    // subscription whose item got no answer is kept, its item unknown; one whose own
+    // creation got no answer is made again later.
     ModelChangeStep subscribe() const
     {
         UaSubscription* created = nullptr;
@@ -762,72 +806,148 @@ struct QvelProjectNodeServer::ModelChangeCalls
         if (status.isNotGood()) {
             logModelChangeFrom(serverId, trNode("Register for ModelChangeEvents failed: createSubscription returned %1")
                                              .arg(qvelStatusText(status.statusCode())));
-            return ModelChangeStep();
+            ModelChangeStep step;
+            step.lost = step.subscribe = qvelAnswerLost(status.statusCode());
+            return step;
         }
-        const ItemMade made = createModelChangeItem(created, settings, serverId);
+        const OpcUa_UInt32 handle = state->newItemHandle();
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            // The session's end has begun: it deletes the new subscription with its others.
+            if (state->ending)
+                return ModelChangeStep();
+            state->subscription = created;
+            state->subscriptionId = created->subscriptionId();
+            state->itemKnown = false;
+            state->itemHandle = handle;
+            ++state->generation;
+        }
+        ItemMade made = ItemMade::Failed;
+        if (!state->call(created, [&] { made = createModelChangeItem(created, settings, serverId, handle); }))
+            return ModelChangeStep();
         if (made == ItemMade::Failed) {
-            deleteFailedSubscription(session, created, settings, serverId);
+            forget(created);
             return ModelChangeStep();
         }
         std::lock_guard<std::mutex> lock(state->mutex);
-        state->subscription = created;
         state->itemKnown = made == ItemMade::Registered;
-        ++state->generation;
-        return ModelChangeStep{made == ItemMade::Lost, state->generation};
+        return ModelChangeStep{made == ItemMade::Lost, false, state->generation};
     }
 
     // Worker: after an item got no answer, the server says what the subscription holds.
-    // Its item is taken up (others it made go again) or, when it made none, created
+    // The item is taken up (others it made go again) or, when it made none, created
     // again. A server that does not list its items gets a new subscription.
     ModelChangeStep check(quint64 generation) const
     {
         UaSubscription* current = nullptr;
+        OpcUa_UInt32 subscriptionId = 0;
+        OpcUa_UInt32 followed = 0;
         {
             std::lock_guard<std::mutex> lock(state->mutex);
-            if (state->generation != generation || !state->subscription || state->itemKnown)
+            if (state->generation != generation || !state->subscription || state->itemKnown || state->ending)
                 return ModelChangeStep();
             current = state->subscription;
+            subscriptionId = state->subscriptionId;
+            followed = state->itemHandle;
         }
-        const QvelHeldItems held = qvelHeldItems(*session, settings, current->subscriptionId());
+        const QvelHeldItems held = qvelHeldItems(*session, settings, subscriptionId);
         if (!held.status.isGood() && qvelAnswerLost(held.status.statusCode()))
-            return ModelChangeStep{true, generation};
+            return ModelChangeStep{true, false, generation};
         if (!held.listed()) {
             logModelChangeFrom(serverId, trNode("The server does not list the items of the ModelChangeEvents "
                                                 "subscription [ret = %1]; it is made again")
                                              .arg(qvelStatusText(held.status.isGood() ? held.result.statusCode()
                                                                                       : held.status.statusCode())));
+            if (!state->usable(current))
+                return ModelChangeStep();
             forget(current);
             return subscribe();
         }
         if (held.serverHandles.length() > 0) {
-            if (held.serverHandles.length() > 1) {
-                // Made more than once: one is enough.
-                UaUInt32Array extra;
-                extra.create(held.serverHandles.length() - 1);
-                for (OpcUa_UInt32 k = 1; k < held.serverHandles.length(); ++k)
-                    extra[k - 1] = held.serverHandles[k];
-                ServiceSettings own = settings;
-                UaStatusCodeArray results;
-                current->deleteMonitoredItems(own, extra, results);
+            // The item of the lost creation, else the one made first; one is enough.
+            OpcUa_UInt32 kept = 0;
+            for (OpcUa_UInt32 k = 0; k < held.clientHandles.length(); ++k) {
+                if (held.clientHandles[k] == followed)
+                    kept = k;
             }
+            deleteItemsBut(current, held, held.clientHandles[kept]);
             logModelChangeFrom(serverId, trNode("Registered for ModelChangeEvents"));
             std::lock_guard<std::mutex> lock(state->mutex);
-            state->itemKnown = true;
+            if (state->generation == generation) {
+                state->itemKnown = true;
+                state->itemHandle = held.clientHandles[kept];
+            }
             return ModelChangeStep();
         }
-        switch (createModelChangeItem(current, settings, serverId)) {
+        // No item yet: the lost creation may still be under way at the server. The new
+        // one is followed; an item the old one makes later is deleted when it reports.
+        const OpcUa_UInt32 handle = state->newItemHandle();
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->generation == generation)
+                state->itemHandle = handle;
+        }
+        ItemMade made = ItemMade::Failed;
+        if (!state->call(current, [&] { made = createModelChangeItem(current, settings, serverId, handle); }))
+            return ModelChangeStep();
+        switch (made) {
         case ItemMade::Registered: {
             std::lock_guard<std::mutex> lock(state->mutex);
-            state->itemKnown = true;
+            if (state->generation == generation)
+                state->itemKnown = true;
             return ModelChangeStep();
         }
         case ItemMade::Lost:
-            return ModelChangeStep{true, generation};
+            return ModelChangeStep{true, false, generation};
         case ItemMade::Failed:
             forget(current);
             break;
         }
         return ModelChangeStep();
+    }
+
+    // Worker: an item the node does not follow reported; the server's items of the
+    // subscription other than the followed one go.
+    void prune(quint64 generation) const
+    {
+        UaSubscription* current = nullptr;
+        OpcUa_UInt32 subscriptionId = 0;
+        OpcUa_UInt32 followed = 0;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->pruneAsked = false;
+            if (state->generation != generation || !state->subscription || !state->itemKnown || state->ending)
+                return;
+            current = state->subscription;
+            subscriptionId = state->subscriptionId;
+            followed = state->itemHandle;
+        }
+        const QvelHeldItems held = qvelHeldItems(*session, settings, subscriptionId);
+        if (held.listed())
+            deleteItemsBut(current, held, followed);
+    }
+
+    // Worker: the listed items but the one of clientHandle go.
+    void deleteItemsBut(UaSubscription* current, const QvelHeldItems& held, OpcUa_UInt32 clientHandle) const
+    {
+        std::vector<OpcUa_UInt32> others;
+        for (OpcUa_UInt32 k = 0; k < held.serverHandles.length(); ++k) {
+            if (held.clientHandles[k] != clientHandle)
+                others.push_back(held.serverHandles[k]);
+        }
+        if (others.empty())
+            return;
+        logModelChangeFrom(serverId, trNode("The server made the ModelChangeEvents item more than once; %1 deleted")
+                                         .arg(others.size()));
+        UaUInt32Array extra;
+        extra.create(OpcUa_UInt32(others.size()));
+        for (OpcUa_UInt32 k = 0; k < extra.length(); ++k)
+            extra[k] = others[k];
+        state->call(current, [&] {
+            ServiceSettings own = settings;
+            UaStatusCodeArray results;
+            current->deleteMonitoredItems(own, extra, results);
+        });
     }
 
     // Worker: the state lets go of the subscription, which is deleted.
@@ -911,13 +1031,22 @@ void QvelProjectNodeServer::modelChangeStepEnded(const ModelChangeStep& step)
         m_modelChangeLost = 0;
         return;
     }
-    // As for the data access rows: what the server made is asked after a wait that
-    // grows while answers stay lost.
+    // As for the data access rows: what the server made is asked, or the subscription
+    // made again, after a wait that grows while answers stay lost.
     ++m_modelChangeLost;
     const int wait = qvelLostAnswerDelayMs(m_modelChangeLost);
+    const quint64 ticket = ++m_modelChangeCheck;
+    if (step.subscribe) {
+        logModelChange(QvelLogLevel::Info,
+                       tr("The ModelChangeEvents subscription got no answer; it is made again in %1 s").arg(wait / 1000));
+        QTimer::singleShot(wait, this, [this, ticket] {
+            if (ticket == m_modelChangeCheck)
+                startModelChangeJob(false, true, {});
+        });
+        return;
+    }
     logModelChange(QvelLogLevel::Info,
                    tr("The ModelChangeEvents item got no answer; what the server holds is asked in %1 s").arg(wait / 1000));
-    const quint64 ticket = ++m_modelChangeCheck;
     const quint64 generation = step.generation;
     QTimer::singleShot(wait, this, [this, ticket, generation] {
         if (ticket != m_modelChangeCheck)
@@ -933,12 +1062,30 @@ void QvelProjectNodeServer::modelChangeStepEnded(const ModelChangeStep& step)
     });
 }
 
+void QvelProjectNodeServer::pruneModelChangeItems(quint64 generation)
+{
+    const ModelChangeCalls calls = modelChangeCalls();
+    calls.state->begin();
+    auto work = [calls, generation]() -> std::function<void()> {
+        calls.prune(generation);
+        calls.state->end();
+        return {};
+    };
+    m_modelChangeWorker->addJob(new QvelCallJob(QvelGuiQueue::queue(), m_guard, work));
+}
+
 std::function<void()> QvelProjectNodeServer::modelChangeRemoval()
 {
     // On the node's worker, behind a job still under way, so a subscription that
     // one makes is deleted too.
     startModelChangeJob(true, false, {});
     const std::shared_ptr<ModelChange> state = m_modelChange;
+    {
+        // The session deletes its subscription objects at its end: no job begins a
+        // call through one from now on.
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->ending = true;
+    }
     // A server that no longer answers holds the jobs' calls until their time-outs.
     // After a moment the disconnect goes ahead all the same: it closes the channel
     // of such a server, which ends the calls, and the session takes its
@@ -961,8 +1108,22 @@ void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStat
 
 void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFieldList)
 {
+    OpcUa_UInt32 followed = 0;
+    quint64 generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_modelChange->mutex);
+        followed = m_modelChange->itemHandle;
+        generation = m_modelChange->generation;
+    }
+    bool prune = false;
     for (OpcUa_UInt32 e = 0; e < eventFieldList.length(); ++e) {
         const OpcUa_EventFieldList& event = eventFieldList[e];
+        // Another item of the subscription (a creation without answer that the server
+        // carried out late) reports the same changes: they count once, and it goes.
+        if (event.ClientHandle != followed) {
+            prune = true;
+            continue;
+        }
         if (event.NoOfEventFields != 3 || !event.EventFields)
             continue;
         const UaVariant changes(event.EventFields[0]);
@@ -1020,4 +1181,13 @@ void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFiel
             break;
         }
     }
+    if (!prune)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_modelChange->mutex);
+        if (m_modelChange->pruneAsked)
+            return;
+        m_modelChange->pruneAsked = true;
+    }
+    m_connection->post([this, generation] { pruneModelChangeItems(generation); });
 }

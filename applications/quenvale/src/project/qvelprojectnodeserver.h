@@ -159,16 +159,21 @@ private:
     struct ModelChangeCalls;
     ModelChangeCalls modelChangeCalls();
     // How a job ended: lost when the item's creation got no answer, so what the server
-    // holds in that subscription (of that generation) is asked later.
+    // holds in that subscription (of that generation) is asked later; lost with
+    // subscribe when the subscription's creation got none, so it is made again later.
     struct ModelChangeStep
     {
         bool lost = false;
+        bool subscribe = false;
         quint64 generation = 0;
     };
     // Queues a job on the worker that deletes the subscription and/or creates it
     // anew; done runs on the GUI thread when it has ended, unless the node went.
     void startModelChangeJob(bool unsubscribe, bool subscribe, std::function<void()> done);
     void modelChangeStepEnded(const ModelChangeStep& step);
+    // GUI thread: an item the node does not follow reported, so the subscription's
+    // other items go (one of a generation).
+    void pruneModelChangeItems(quint64 generation);
     // The delete of the subscription before a disconnect, for the disconnect's worker.
     std::function<void()> modelChangeRemoval();
     void logModelChange(int level, const QString& message) const;

@@ -1,7 +1,9 @@
 // The server node's model-change item against a server of the test's own that makes
 // the items of every CreateMonitoredItems at once and answers it 5 s late, past the
 // node's call time-out (3 s): the node takes up the item the server made, and makes it
-// again after the server was restarted; the model changes reach it each time.
+// again after the server was restarted; the model changes reach it each time. And
+// against servers whose first CreateSubscription, or first CreateMonitoredItems, is
+// late: the subscription is made again, and an item made twice reports once.
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,10 +49,10 @@ protected:
     // profile trusts) on port, or on a free one when port is empty.
     void startServer(const std::string& port)
     {
-        std::vector<std::string> options = {"--fixture-tree", "--late-create-items", "5000",
-                                            "--certificate", QV_TESTPKI_DIR "/server/server.pem",
+        std::vector<std::string> options = {"--fixture-tree", "--certificate", QV_TESTPKI_DIR "/server/server.pem",
                                             "--private-key", QV_TESTPKI_DIR "/server/server.key",
                                             "--service-log", log.toStdString()};
+        options.insert(options.end(), lateness.begin(), lateness.end());
         if (!port.empty())
             options.insert(options.end(), {"--port", port});
         server = std::make_unique<qvbench::TestServer>(options);
@@ -111,6 +113,8 @@ protected:
         return qvtest::waitFor([&] { return changes.contains(id); }, 10000);
     }
 
+    // What the server answers late.
+    std::vector<std::string> lateness = {"--late-create-items", "5000"};
     // Written anew at each start of the server.
     const QString log = QStringLiteral(QV_APP_SERVICE_LOG);
     const QString session = QStringLiteral("quenvale-modelchange-%1").arg(::getpid());
@@ -163,6 +167,53 @@ TEST_P(ModelChangeRestart, TheItemIsMadeAgainAndFollowed)
     EXPECT_TRUE(changeReaches("Fixture.Deep2"));
     EXPECT_EQ(logged(QStringLiteral("Register for ModelChangeEvents failed: createMonitoredItems returned BadTimeout")), 2);
     EXPECT_EQ(logged(QStringLiteral("Registered for ModelChangeEvents")), registered);
+}
+
+// The first CreateSubscription is answered after the call time-out: the node makes
+// the subscription again in that session, and model changes reach it.
+class ModelChangeSubscriptionLate : public ModelChangeLateServer
+{
+protected:
+    ModelChangeSubscriptionLate() { lateness = {"--late-first-subscription", "5000"}; }
+};
+
+TEST_F(ModelChangeSubscriptionLate, TheSubscriptionIsMadeAgainInTheSession)
+{
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->subscribedToModelChanges(); }, 20000));
+    EXPECT_EQ(logged(QStringLiteral("Register for ModelChangeEvents failed: createSubscription returned BadTimeout")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Registered for ModelChangeEvents")), 1);
+    EXPECT_TRUE(changeReaches("Fixture.Deep1"));
+    EXPECT_EQ(requests("CreateSubscriptionRequest"), 2);
+    EXPECT_EQ(requests("CreateMonitoredItemsRequest"), 1);
+}
+
+// The server carries out the first CreateMonitoredItems 8 s late, after the node has
+// asked what the subscription holds (none yet) and made the item again: the server then
+// holds two. Each change reaches the node once, and the item it does not follow goes.
+class ModelChangeItemsMadeLate : public ModelChangeLateServer
+{
+protected:
+    ModelChangeItemsMadeLate() { lateness = {"--late-first-items", "8000"}; }
+};
+
+TEST_F(ModelChangeItemsMadeLate, AnItemMadeTwiceReportsOnceAndTheOtherGoes)
+{
+    ASSERT_TRUE(qvtest::waitFor([&] { return node->subscribedToModelChanges(); }, 20000));
+    const QString deleted = QStringLiteral("The server made the ModelChangeEvents item more than once");
+    // Changes one after the other, until the late item has been made and has reported.
+    QStringList raised;
+    for (int k = 0; k < 300 && logged(deleted) == 0 && changes.size() == raised.size(); ++k) {
+        const QByteArray affected = "Fixture.Late" + QByteArray::number(k);
+        raised << QStringLiteral("ns=1;s=") + QString::fromLatin1(affected);
+        ASSERT_TRUE(changeReaches(affected.constData()));
+    }
+    EXPECT_TRUE(qvtest::waitFor([&] { return logged(deleted) == 1; }, 10000));
+    ASSERT_TRUE(changeReaches("Fixture.Last"));
+    raised << QStringLiteral("ns=1;s=Fixture.Last");
+    EXPECT_EQ(changes.join(QLatin1Char(' ')).toStdString(), raised.join(QLatin1Char(' ')).toStdString())
+        << "a change reached the node more than once";
+    EXPECT_EQ(requests("CreateMonitoredItemsRequest"), 2);
+    EXPECT_EQ(requests("DeleteMonitoredItemsRequest"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(When, ModelChangeRestart, ::testing::Values(true, false),
