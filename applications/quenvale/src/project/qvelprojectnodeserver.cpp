@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <opcua_identifiers.h>
 #include <uabase/uaeventfilter.h>
@@ -113,6 +114,28 @@ struct QvelProjectNodeServer::DefinitionRequests
     QMap<UaNodeId, qint64> state; // guarded by mutex: pending, answered or failed at (ms)
 };
 
+namespace {
+std::mutex modelChangeCallSeamMutex;
+std::function<void()> modelChangeCallSeam; // guarded by modelChangeCallSeamMutex
+
+void runModelChangeCallSeam()
+{
+    std::function<void()> seam;
+    {
+        std::lock_guard<std::mutex> lock(modelChangeCallSeamMutex);
+        seam = modelChangeCallSeam;
+    }
+    if (seam)
+        seam();
+}
+} // namespace
+
+void QvelProjectNodeServer::setModelChangeCallSeam(std::function<void()> seam)
+{
+    std::lock_guard<std::mutex> lock(modelChangeCallSeamMutex);
+    modelChangeCallSeam = std::move(seam);
+}
+
 // What the node's jobs share with it: the subscription, and how many jobs have
 // not ended, so a disconnect or the node's end can wait for them.
 struct QvelProjectNodeServer::ModelChange
@@ -160,24 +183,112 @@ struct QvelProjectNodeServer::ModelChange
     // Set when the session's end begins: the session deletes its subscription objects
     // then, so a job makes no further call through the one it holds. Guarded by mutex.
     bool ending = false;
+    // The session's end has gone past its wait for the jobs, and its objects may be
+    // gone: the subscription is not touched again. Guarded by mutex; set under gate.
+    bool closed = false;
+    // Held from the look that the subscription may still be used until the SDK has
+    // the call (from then on the session keeps the object until the call has ended);
+    // the session's end takes it once before it deletes its objects, so no job is
+    // between the two then. Never taken on the GUI thread.
+    mutable std::mutex gate;
     int running = 0; // guarded by mutex
 
-    // Worker: whether a job may still call through subscription; false once the
-    // session's end has begun or the subscription was let go.
+    // What a call through the subscription got back.
+    struct Answer
+    {
+        bool done = false;
+        // No answer is waited for: the session's end has begun (and drops those that come).
+        bool cut = false;
+        UaStatus status;
+        OpcUa_StatusCode first = OpcUa_BadUnexpectedError; // the first operation's result
+    };
+    std::condition_variable answered;
+    OpcUa_UInt32 lastTransaction = 0;        // guarded by mutex
+    std::map<OpcUa_UInt32, Answer> answers; // the calls under way; guarded by mutex
+
+    // Worker: whether a job may still use subscription; false once the session's end
+    // has begun or the subscription was let go.
     bool usable(const UaSubscription* subscription) const
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return !ending && this->subscription == subscription;
+        return !ending && !closed && this->subscription == subscription;
     }
-    // Worker: runs a call through subscription unless it is not usable any more. The
-    // session waits for a call under way before it deletes the object; a call is not
-    // begun after the session's end has begun.
-    bool call(const UaSubscription* subscription, const std::function<void()>& work)
+    // Worker: a call through subscription unless it may not be used any more (false,
+    // nothing known); begin starts it under the transaction given, and its answer is
+    // waited for. The SDK answers each call begun once, at its time-out at the latest,
+    // unless the session's end has begun: that cuts the wait short (false too).
+    bool call(UaSubscription* subscription, OpcUa_UInt32 callTimeout,
+              const std::function<UaStatus(UaSubscription*, OpcUa_UInt32)>& begin, Answer& answer)
     {
-        if (!usable(subscription))
-            return false;
-        work();
-        return true;
+        OpcUa_UInt32 transaction = 0;
+        {
+            std::lock_guard<std::mutex> held(gate);
+            if (!usable(subscription))
+                return false;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                transaction = ++lastTransaction;
+                answers[transaction] = Answer();
+            }
+            runModelChangeCallSeam();
+            const UaStatus begun = begin(subscription, transaction);
+            if (begun.isNotGood()) {
+                std::lock_guard<std::mutex> lock(mutex);
+                answers.erase(transaction);
+                answer.done = true;
+                answer.status = begun;
+                return true;
+            }
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        // The bound only guards against an answer that never comes.
+        const bool done = answered.wait_for(lock, std::chrono::milliseconds(2 * qint64(callTimeout) + 10000),
+                                            [&] { return answers[transaction].done; });
+        answer = answers[transaction];
+        answers.erase(transaction);
+        if (!done)
+            answer.status = OpcUa_BadTimeout;
+        return !answer.cut;
+    }
+    // An SDK thread: the answer of a call begun.
+    void complete(OpcUa_UInt32 transaction, const UaStatus& status, OpcUa_StatusCode first)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = answers.find(transaction);
+        if (found == answers.end() || found->second.done)
+            return;
+        found->second.done = true;
+        found->second.status = status;
+        found->second.first = first;
+        answered.notify_all();
+    }
+    // The disconnect's worker, before the session ends: after a moment for the jobs,
+    // none is between its look and its call, and the subscription is not used again.
+    void close(int milliseconds)
+    {
+        waitIdle(milliseconds);
+        std::lock_guard<std::mutex> held(gate);
+        std::lock_guard<std::mutex> lock(mutex);
+        closed = true;
+        for (auto& pending : answers) {
+            pending.second.done = true;
+            pending.second.cut = true;
+        }
+        answered.notify_all();
+        if (subscription) {
+            subscription = nullptr;
+            itemKnown = false;
+            ++generation;
+        }
+    }
+    // Worker: the session deletes subscription, which the state lets go, unless the
+    // session's end went past already (it then deletes the object itself). The session
+    // looks a pointer up among its own objects before it uses it.
+    bool mayDelete() const
+    {
+        std::lock_guard<std::mutex> held(gate);
+        std::lock_guard<std::mutex> lock(mutex);
+        return !closed;
     }
     OpcUa_UInt32 newItemHandle()
     {
@@ -192,6 +303,7 @@ void QvelProjectNodeServer::Host::connectedFirst(std::function<void()> done)
         // A new session: its subscription may be used again.
         std::lock_guard<std::mutex> lock(m_node->m_modelChange->mutex);
         m_node->m_modelChange->ending = false;
+        m_node->m_modelChange->closed = false;
     }
     m_node->startModelChangeJob(false, true, std::move(done));
 }
@@ -739,15 +851,11 @@ UaMonitoredItemCreateRequests modelChangeItem(OpcUa_UInt32 clientHandle)
 
 enum class ItemMade { Registered, Lost, Failed };
 
-// Creates the item on the subscription; what failed is logged. Lost: the call got no
-// answer, so the server may have made the item.
-ItemMade createModelChangeItem(UaSubscription* subscription, ServiceSettings settings, ProjectServerId serverId,
-                               OpcUa_UInt32 clientHandle)
+// What the creation of the item got back (status, and the item's own result); what
+// failed is logged. Lost: the call got no answer, so the server may have made the item.
+ItemMade modelChangeItemMade(const UaStatus& status, OpcUa_StatusCode result, ProjectServerId serverId)
 {
-    UaMonitoredItemCreateResults results;
-    const UaStatus status = subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Neither,
-                                                               modelChangeItem(clientHandle), results);
-    if (status.isGood() && results.length() > 0 && OpcUa_IsGood(results[0].StatusCode)) {
+    if (status.isGood() && OpcUa_IsGood(result)) {
         logModelChangeFrom(serverId, trNode("Registered for ModelChangeEvents"));
         return ItemMade::Registered;
     }
@@ -758,7 +866,7 @@ ItemMade createModelChangeItem(UaSubscription* subscription, ServiceSettings set
     }
     logModelChangeFrom(serverId,
                        trNode("Register for ModelChangeEvents failed: createMonitoredItems returned %1 for item 0")
-                           .arg(qvelStatusText(results.length() > 0 ? results[0].StatusCode : OpcUa_BadUnexpectedError)));
+                           .arg(qvelStatusText(result)));
     return ItemMade::Failed;
 }
 
@@ -823,14 +931,16 @@ struct QvelProjectNodeServer::ModelChangeCalls
             ++state->generation;
         }
         ItemMade made = ItemMade::Failed;
-        if (!state->call(created, [&] { made = createModelChangeItem(created, settings, serverId, handle); }))
+        if (!createItem(created, handle, made))
             return ModelChangeStep();
         if (made == ItemMade::Failed) {
             forget(created);
             return ModelChangeStep();
         }
         std::lock_guard<std::mutex> lock(state->mutex);
-        state->itemKnown = made == ItemMade::Registered;
+        // Unless the session's end let go of it meanwhile.
+        if (state->subscription == created)
+            state->itemKnown = made == ItemMade::Registered;
         return ModelChangeStep{made == ItemMade::Lost, false, state->generation};
     }
 
@@ -888,7 +998,7 @@ struct QvelProjectNodeServer::ModelChangeCalls
                 state->itemHandle = handle;
         }
         ItemMade made = ItemMade::Failed;
-        if (!state->call(current, [&] { made = createModelChangeItem(current, settings, serverId, handle); }))
+        if (!createItem(current, handle, made))
             return ModelChangeStep();
         switch (made) {
         case ItemMade::Registered: {
@@ -943,11 +1053,31 @@ struct QvelProjectNodeServer::ModelChangeCalls
         extra.create(OpcUa_UInt32(others.size()));
         for (OpcUa_UInt32 k = 0; k < extra.length(); ++k)
             extra[k] = others[k];
-        state->call(current, [&] {
-            ServiceSettings own = settings;
-            UaStatusCodeArray results;
-            current->deleteMonitoredItems(own, extra, results);
-        });
+        ModelChange::Answer answer;
+        state->call(current, settings.callTimeout,
+                    [&](UaSubscription* subscription, OpcUa_UInt32 transaction) {
+                        ServiceSettings own = settings;
+                        return subscription->beginDeleteMonitoredItems(own, extra, transaction);
+                    },
+                    answer);
+    }
+
+    // Worker: the item's creation on the subscription, unless that may not be used
+    // any more (false).
+    bool createItem(UaSubscription* subscription, OpcUa_UInt32 clientHandle, ItemMade& made) const
+    {
+        const UaMonitoredItemCreateRequests items = modelChangeItem(clientHandle);
+        ModelChange::Answer answer;
+        const bool asked = state->call(subscription, settings.callTimeout,
+                                       [&](UaSubscription* s, OpcUa_UInt32 transaction) {
+                                           ServiceSettings own = settings;
+                                           return s->beginCreateMonitoredItems(own, OpcUa_TimestampsToReturn_Neither,
+                                                                               items, transaction);
+                                       },
+                                       answer);
+        if (asked)
+            made = modelChangeItemMade(answer.status, answer.first, serverId);
+        return asked;
     }
 
     // Worker: the state lets go of the subscription, which is deleted.
@@ -959,7 +1089,8 @@ struct QvelProjectNodeServer::ModelChangeCalls
             state->itemKnown = false;
             ++state->generation;
         }
-        deleteFailedSubscription(session, subscription, settings, serverId);
+        if (state->mayDelete())
+            deleteFailedSubscription(session, subscription, settings, serverId);
     }
 };
 
@@ -1010,7 +1141,7 @@ void QvelProjectNodeServer::startModelChangeJob(bool unsubscribe, bool subscribe
             }
             have = state->subscription != nullptr;
         }
-        if (old)
+        if (old && state->mayDelete())
             deleteModelChangeSubscription(calls.session, old, calls.settings.callTimeout, calls.serverId);
         ModelChangeStep step;
         if (subscribe && !have)
@@ -1090,7 +1221,7 @@ std::function<void()> QvelProjectNodeServer::modelChangeRemoval()
     // After a moment the disconnect goes ahead all the same: it closes the channel
     // of such a server, which ends the calls, and the session takes its
     // subscriptions along.
-    return [state] { state->waitIdle(1000); };
+    return [state] { state->close(1000); };
 }
 
 void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status)
@@ -1104,6 +1235,20 @@ void QvelProjectNodeServer::subscriptionStatusChanged(OpcUa_UInt32, const UaStat
     // Renewed from the GUI thread, where the node's settings are read; the calls
     // run on the node's worker.
     m_connection->post([this] { startModelChangeJob(true, true, {}); });
+}
+
+void QvelProjectNodeServer::createMonitoredItemsComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                                         const UaMonitoredItemCreateResults& results,
+                                                         const UaDiagnosticInfos&)
+{
+    m_modelChange->complete(transactionId, result,
+                            results.length() > 0 ? results[0].StatusCode : OpcUa_BadUnexpectedError);
+}
+
+void QvelProjectNodeServer::deleteMonitoredItemsComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                                         const UaStatusCodeArray&, const UaDiagnosticInfos&)
+{
+    m_modelChange->complete(transactionId, result, OpcUa_Good);
 }
 
 void QvelProjectNodeServer::newEvents(OpcUa_UInt32, UaEventFieldLists& eventFieldList)

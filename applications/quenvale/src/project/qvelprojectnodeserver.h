@@ -101,11 +101,20 @@ public:
     void unsubscribeModelChangeEvents();
     // Any thread.
     bool subscribedToModelChanges() const;
+    // Test seam: runs on the node's worker right before a call through the
+    // model-change subscription begins. An empty seam runs nothing.
+    static void setModelChangeCallSeam(std::function<void()> seam);
     // UaSubscriptionCallback; an SDK thread. What touches the GUI's state is handed
     // to the GUI thread.
     void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
     void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
     void newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaEventFieldLists& eventFieldList) override;
+    // The answers of the calls through the subscription, which begin on the worker.
+    void createMonitoredItemsComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                      const UaMonitoredItemCreateResults& results,
+                                      const UaDiagnosticInfos& diagnosticInfos) override;
+    void deleteMonitoredItemsComplete(OpcUa_UInt32 transactionId, const UaStatus& result,
+                                      const UaStatusCodeArray& results, const UaDiagnosticInfos& diagnosticInfos) override;
 
     // QvelTypeCacheInterface: the session's dictionary, and built-in types.
     int definitionType(const UaNodeId& dataTypeId) override;

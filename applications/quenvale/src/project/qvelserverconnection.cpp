@@ -208,9 +208,13 @@ void QvelServerConnection::waitForEndedSessions()
 
 void QvelServerConnection::closeHeldSession()
 {
+    // The owner's calls through the session's objects end first, as at any disconnect.
+    const std::function<void()> before = m_host->disconnecting();
     const OpcUa_UInt32 timeout = static_cast<OpcUa_UInt32>(setting(QStringLiteral("General.CallTimeout")).toInt());
     UaSession* session = m_session;
-    startWorker([session, timeout] {
+    startWorker([before, session, timeout] {
+        if (before)
+            before();
         ServiceSettings settings;
         settings.callTimeout = timeout;
         session->disconnect(settings, OpcUa_True);

@@ -338,6 +338,7 @@ TEST_F(ServerConnection, AServerEndsWithoutWaitingForAnotherServersHeldCall)
             gone = true;
         }
         probe.finish();
+        std::printf("%s: longest gap of the window %d ms\n", removed ? "Remove Server" : "Quit", int(probe.longest()));
         EXPECT_TRUE(gone);
         EXPECT_FALSE(ended->load()) << "the node went only once the other server's call had ended";
         EXPECT_LT(probe.longest(), 300) << "the window stood still for " << probe.longest() << " ms";
@@ -347,6 +348,52 @@ TEST_F(ServerConnection, AServerEndsWithoutWaitingForAnotherServersHeldCall)
         qvtest::disconnectAndWait(other);
         EXPECT_TRUE(qvtest::waitFor([&] { return ended->load() && !flows.busy(); }));
     }
+}
+
+// A Disconnect while the model-change job has found its subscription still usable and
+// is about to call through it (held there by the seam): the disconnect's wait for the
+// jobs gives up after a moment, yet the session must not delete the subscription under
+// the call that follows (AddressSanitizer tells of the object freed under it). The
+// disconnect ends only once the call has begun, and the call ends with it.
+TEST_F(ServerConnection, ADisconnectDeletesNoModelChangeSubscriptionUnderACallAboutToBegin)
+{
+    window->setSetting(QStringLiteral("General.SubscribeForModelChangeEvents"), true);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+    QvelProjectNodeServer::setModelChangeCallSeam([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (reached)
+            return;
+        reached = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    });
+    auto release = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    QvelProjectNodeServer node(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None,
+                                       uniqueSession("call-begins")),
+                               window->services());
+    node.connectServer(false);
+    // The first item's creation, right after its subscription's.
+    const bool held = qvtest::waitFor([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return reached;
+    });
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(node.disconnectServer());
+    auto ended = [&] { return node.state() == QvelConnectionStatus::Disconnected && !node.disconnecting(); };
+    // Long past the disconnect's wait for the jobs (1 s): it must still wait.
+    const bool endedUnderTheCall = held && qvtest::waitFor(ended, 3000);
+    release();
+    EXPECT_FALSE(endedUnderTheCall) << "the session ended while a call through its subscription was about to begin";
+    EXPECT_TRUE(qvtest::waitFor(ended, 20000));
+    QvelProjectNodeServer::setModelChangeCallSeam({});
+    EXPECT_FALSE(node.subscribedToModelChanges());
 }
 
 // The SDK's handler of one Publish answer held at its begin until released, so a
