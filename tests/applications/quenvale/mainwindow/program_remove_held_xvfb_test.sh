@@ -64,7 +64,12 @@ settle 15
 
 failed=0
 report=()
-# Held's address space, and a browse there whose answer Held keeps.
+# Held's address space, and a browse there whose answer Held keeps. Which row the
+# program chose after the connects depends on which came last: Kept first, so that
+# choosing Held changes the screen.
+# shellcheck disable=SC2086  # x y
+tap $kept_row
+settle 10
 # shellcheck disable=SC2086  # x y
 click $held_row
 settle 10
