@@ -801,10 +801,11 @@ TEST_F(ConnectionStateMachine, RemovedWhileDisconnectingItEndsCleanly)
     // The removal comes while the disconnect waits for its CloseSession; the
     // answer comes later still. Neither waits for the other.
     EXPECT_TRUE(connection->disconnectServer());
+    ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() > 0; }, 10000));
     bool finished = false;
     connection->retire([&] { finished = true; });
     EXPECT_FALSE(finished);
-    QTimer::singleShot(20, [] { uafake::release(); });
+    uafake::release();
     ASSERT_TRUE(qvtest::waitFor([&] { return finished; }));
     connection.reset();
     EXPECT_EQ(record->states.back(), QvelConnectionStatus::Disconnected);
