@@ -96,6 +96,15 @@ open_demo() {
     wait_change 10 || return 1
     unmark_screen
 }
+# The chosen row opened by the keyboard, until its children show (see open_demo). The
+# row may be the lowest one shown, its children then below the fold: the wait is for the
+# tree's scroll bar, whose handle shrinks as the rows come.
+open_chosen() {
+    mark_screen 12x176+370+418
+    xdotool key Right
+    wait_change 10 || return 1
+    unmark_screen
+}
 # Demo.Byte (Demo's fourth child) chosen and written through the attribute view's
 # editor: the write waits at the server.
 write_byte() {
@@ -144,8 +153,9 @@ rebrowse_demo() {
 # the dialog shows at once and reads its names at the server; it is closed again
 # while they wait.
 call_multiply() {
-    xdotool key Home Down Down Down Down Down Down Down Down Down Down Down Down Right
+    xdotool key Home Down Down Down Down Down Down Down Down Down Down Down Down
     settle 10
+    open_chosen || return 1
     xdotool key Down Down Down Down Down Down
     settle 10
     local y before
@@ -162,8 +172,9 @@ call_multiply() {
 # child) into a new file: the transfer's Open waits at the server. What takes it away
 # comes by the keyboard, before the transfer's progress dialog shows.
 read_file() {
-    xdotool key Home Down Down Down Down Down Down Down Down Right
+    xdotool key Home Down Down Down Down Down Down Down Down
     settle 10
+    open_chosen || return 1
     xdotool key Down Down Down
     settle 10
     local y before main="$window"
