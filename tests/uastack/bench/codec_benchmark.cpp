@@ -1,6 +1,7 @@
 // Encode and decode of a ReadResponse with 10,000 DataValues and a BrowseResponse with
 // 1,000 references, beside memcpy of the same bytes and node-opcua on the same
-// messages (timed by tests/peers/golden/codec-vectors.js --bench, reported here).
+// messages (timed by tests/peers/golden/codec-vectors.js --bench, reported here); and
+// of a ReadResponse whose 10,000 values cycle through the scalar kinds.
 #include <uastack/opcua.h>
 
 #include <benchmark/benchmark.h>
@@ -41,11 +42,51 @@ void fillResponseHeader(OpcUa_ResponseHeader& h)
     OpcUa_String_AttachCopy(&h.StringTable[1], "s1");
 }
 
-// The same messages the Node script builds.
+// One value of each scalar kind in turn, all with both timestamps and a status.
+void fillMixed(OpcUa_DataValue& dv, int i)
+{
+    static const OpcUa_Byte kKinds[] = {OpcUa_Types_Boolean, OpcUa_Types_SByte,    OpcUa_Types_Byte,
+                                        OpcUa_Types_Int16,   OpcUa_Types_UInt16,   OpcUa_Types_Int32,
+                                        OpcUa_Types_UInt32,  OpcUa_Types_Int64,    OpcUa_Types_UInt64,
+                                        OpcUa_Types_Float,   OpcUa_Types_Double,   OpcUa_Types_String,
+                                        OpcUa_Types_DateTime, OpcUa_Types_StatusCode, OpcUa_Types_ByteString};
+    OpcUa_Variant& v = dv.Value;
+    v.Datatype = kKinds[size_t(i) % (sizeof(kKinds) / sizeof(kKinds[0]))];
+    switch (v.Datatype) {
+    case OpcUa_Types_Boolean: v.Value.Boolean = OpcUa_Boolean(i & 1); break;
+    case OpcUa_Types_SByte: v.Value.SByte = OpcUa_SByte(i); break;
+    case OpcUa_Types_Byte: v.Value.Byte = OpcUa_Byte(i); break;
+    case OpcUa_Types_Int16: v.Value.Int16 = OpcUa_Int16(i); break;
+    case OpcUa_Types_UInt16: v.Value.UInt16 = OpcUa_UInt16(i); break;
+    case OpcUa_Types_Int32: v.Value.Int32 = -i; break;
+    case OpcUa_Types_UInt32: v.Value.UInt32 = OpcUa_UInt32(i); break;
+    case OpcUa_Types_Int64: v.Value.Int64 = -OpcUa_Int64(i) << 20; break;
+    case OpcUa_Types_UInt64: v.Value.UInt64 = OpcUa_UInt64(i) << 20; break;
+    case OpcUa_Types_Float: v.Value.Float = OpcUa_Float(i) * 0.25f; break;
+    case OpcUa_Types_Double: v.Value.Double = i * 0.5; break;
+    case OpcUa_Types_String:
+        OpcUa_String_AttachCopy(&v.Value.String, ("value " + std::to_string(i)).c_str());
+        break;
+    case OpcUa_Types_DateTime: v.Value.DateTime = dateTime(kT0 + OpcUa_UInt64(i)); break;
+    case OpcUa_Types_StatusCode: v.Value.StatusCode = OpcUa_UInt32(i) << 16; break;
+    case OpcUa_Types_ByteString: {
+        v.Value.ByteString.Length = 8;
+        v.Value.ByteString.Data = newArray<OpcUa_Byte>(8);
+        std::memcpy(v.Value.ByteString.Data, &i, sizeof(i));
+        break;
+    }
+    }
+    dv.StatusCode = OpcUa_UInt32(i % 3) << 30;
+    dv.SourceTimestamp = dateTime(kT0);
+    dv.ServerTimestamp = dateTime(kT1);
+}
+
+// The same messages the Node script builds, and the mixed one.
 struct Messages
 {
     OpcUa_ReadResponse read;
     OpcUa_BrowseResponse browse;
+    OpcUa_ReadResponse mixed;
 
     Messages()
     {
@@ -61,6 +102,13 @@ struct Messages
             dv.ServerTimestamp = dateTime(kT1);
         }
         read.NoOfDiagnosticInfos = 0;
+
+        OpcUa_ReadResponse_Initialize(&mixed);
+        fillResponseHeader(mixed.ResponseHeader);
+        mixed.NoOfResults = kDataValues;
+        mixed.Results = newArray<OpcUa_DataValue>(kDataValues);
+        for (int i = 0; i < kDataValues; ++i)
+            fillMixed(mixed.Results[i], i);
 
         OpcUa_BrowseResponse_Initialize(&browse);
         fillResponseHeader(browse.ResponseHeader);
@@ -89,6 +137,7 @@ struct Messages
     {
         OpcUa_ReadResponse_Clear(&read);
         OpcUa_BrowseResponse_Clear(&browse);
+        OpcUa_ReadResponse_Clear(&mixed);
     }
 };
 
@@ -145,6 +194,23 @@ void decodeBench(benchmark::State& state, OpcUa_EncodeableType* type, const void
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
+// Decoding and freeing again, both timed: what a receiver pays per message.
+void decodeFreeBench(benchmark::State& state, OpcUa_EncodeableType* type, const void* object)
+{
+    std::vector<OpcUa_Byte> bytes = encodeOnce(type, object);
+    for (auto _ : state) {
+        OpcUa_InputStream* s = nullptr;
+        OpcUa_MemoryStream_CreateReadable(bytes.data(), OpcUa_UInt32(bytes.size()), OpcUa_False, &s);
+        void* decoded = nullptr;
+        OpcUa_EncodeableObject_Create(type, &decoded);
+        if (OpcUa_IsBad(OpcUa_EncodeableObject_Decode(type, s, nullptr, decoded)))
+            state.SkipWithError("decoding failed");
+        OpcUa_EncodeableObject_Delete(type, &decoded);
+        OpcUa_Stream_Delete(&s);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
 void BM_EncodeReadResponse(benchmark::State& state)
 {
     encodeBench(state, &OpcUa_ReadResponse_EncodeableType, &messages().read);
@@ -152,6 +218,22 @@ void BM_EncodeReadResponse(benchmark::State& state)
 void BM_DecodeReadResponse(benchmark::State& state)
 {
     decodeBench(state, &OpcUa_ReadResponse_EncodeableType, &messages().read);
+}
+void BM_DecodeFreeReadResponse(benchmark::State& state)
+{
+    decodeFreeBench(state, &OpcUa_ReadResponse_EncodeableType, &messages().read);
+}
+void BM_EncodeMixedReadResponse(benchmark::State& state)
+{
+    encodeBench(state, &OpcUa_ReadResponse_EncodeableType, &messages().mixed);
+}
+void BM_DecodeMixedReadResponse(benchmark::State& state)
+{
+    decodeBench(state, &OpcUa_ReadResponse_EncodeableType, &messages().mixed);
+}
+void BM_DecodeFreeMixedReadResponse(benchmark::State& state)
+{
+    decodeFreeBench(state, &OpcUa_ReadResponse_EncodeableType, &messages().mixed);
 }
 void BM_EncodeBrowseResponse(benchmark::State& state)
 {
@@ -184,7 +266,11 @@ void BM_MemcpyBrowseResponse(benchmark::State& state)
 
 BENCHMARK(BM_EncodeReadResponse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeReadResponse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeFreeReadResponse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyReadResponse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeMixedReadResponse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeMixedReadResponse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeFreeMixedReadResponse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeBrowseResponse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeBrowseResponse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyBrowseResponse)->Unit(benchmark::kMicrosecond);
