@@ -289,6 +289,58 @@ TEST(OverLimitValues, CostOnlyTheirOwnDataValue)
     }
 }
 
+// DataValues inside a DataValue's value: each steps over its own over-limit value,
+// and one over the limit after an inner DataValue costs the outer DataValue.
+TEST(OverLimitValues, NestedDataValuesEachStepOverTheirOwn)
+{
+    const std::string over = "0c050000006162636465";   // a String of five, the limit four
+    const std::string answer = "062a000000";           // Int32 42
+    struct Case
+    {
+        const char* name;
+        std::string value;   // the outer DataValue's Variant
+        std::function<void(const OpcUa_DataValue&)> check;
+    };
+    const Case cases[] = {
+        {"inner_over", "17" "03" + over + "00000000",
+         [](const OpcUa_DataValue& dv) {
+             EXPECT_EQ(dv.StatusCode, OpcUa_Good);
+             ASSERT_EQ(dv.Value.Datatype, OpcUa_Types_DataValue);
+             EXPECT_EQ(dv.Value.Value.DataValue->StatusCode, OpcUa_BadEncodingLimitsExceeded);
+             EXPECT_EQ(dv.Value.Value.DataValue->Value.Datatype, OpcUa_Types_Null);
+         }},
+        {"first_of_an_array_over", "9702000000" "01" + over + "01" + answer,
+         [](const OpcUa_DataValue& dv) {
+             EXPECT_EQ(dv.StatusCode, OpcUa_Good);
+             ASSERT_EQ(dv.Value.Value.Array.Length, 2);
+             const auto* inner = static_cast<const OpcUa_DataValue*>(dv.Value.Value.Array.Value.Array);
+             EXPECT_EQ(inner[0].StatusCode, OpcUa_BadEncodingLimitsExceeded);
+             EXPECT_EQ(inner[0].Value.Datatype, OpcUa_Types_Null);
+             EXPECT_EQ(inner[1].Value.Value.Int32, 42);
+         }},
+        {"over_after_an_inner", "9802000000" "17" "01" + answer + over,
+         [](const OpcUa_DataValue& dv) {
+             EXPECT_EQ(dv.StatusCode, OpcUa_BadEncodingLimitsExceeded);
+             EXPECT_EQ(dv.Value.Datatype, OpcUa_Types_Null);
+         }},
+    };
+    const Kind k = kindByName("DataValue");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpcUa_MessageContext ctx;
+        OpcUa_MessageContext_Initialize(&ctx);
+        ctx.MaxStringLength = 4;
+        const std::string hex = "05" + c.value + "0102030405060708";   // value, source timestamp
+        Value value(k);
+        const Decoded d = decode(k, fromHex(hex), value.get(), &ctx);
+        ASSERT_EQ(d.status, OpcUa_Good);
+        EXPECT_EQ(d.consumed, hex.size() / 2);
+        const auto* dv = value.as<OpcUa_DataValue>();
+        EXPECT_EQ(dv->SourceTimestamp.dwLowDateTime, 0x04030201u);
+        c.check(*dv);
+    }
+}
+
 // What is not a value's own fault still fails the message: bytes that do not make
 // the value, and a nesting too deep to walk.
 TEST(OverLimitValues, AValueThatDoesNotEndStillFailsTheMessage)

@@ -10,6 +10,7 @@
 
 #include <opcua_types.h>
 
+#include <array>
 #include <cstring>
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the wire is little-endian and copied as it stands");
@@ -845,39 +846,61 @@ void BinaryReader::readExtensionObject(OpcUa_ExtensionObject* e)
     e->BodySize = length > 0 ? length : 0;
 }
 
+namespace {
+
+// dataValueTailSize of each mask (its two high bits carry no field): one load in
+// place of the sum, on a path that costs some 25 cycles a DataValue.
+constexpr std::array<OpcUa_Byte, 64> kDataValueTail = [] {
+    std::array<OpcUa_Byte, 64> t{};
+    for (size_t m = 0; m < t.size(); ++m)
+        t[m] = OpcUa_Byte(dataValueTailSize(OpcUa_Byte(m)));
+    return t;
+}();
+
+} // namespace
+
 void BinaryReader::readDataValue(OpcUa_DataValue* dv)
 {
     if (!enter())
         return;
     const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
-    const auto readTime = [this](OpcUa_DateTime& d) {
-        const OpcUa_UInt64 t = readScalar<OpcUa_UInt64>();
-        d.dwLowDateTime = OpcUa_UInt32(t);
-        d.dwHighDateTime = OpcUa_UInt32(t >> 32);
+    bool steppedOver = false;
+    if (mask & 0x01) {
+        // Where the value starts, and the budget there, for a value over a limit to
+        // be stepped over: two registers and a compare, no call of its own.
+        const unsigned char* at = m_cur;
+        const OpcUa_Int64 budget = *m_budget;
+        readVariant(&dv->Value);
+        if (__builtin_expect(m_status == OpcUa_BadEncodingLimitsExceeded, 0))
+            steppedOver = stepOverValue(at, budget, &dv->Value);
+    }
+    // The numbers after the value, under one bounds check: a short tail fails the
+    // message (as a field read short did), and every caller clears the value then.
+    const size_t tail = kDataValueTail[mask & 0x3F];
+    if (remaining() < tail) {
+        fail(OpcUa_BadDecodingError);
+        --m_depth;
+        return;
+    }
+    const unsigned char* p = m_cur;
+    const auto take = [&p](void* field, size_t n) {
+        std::memcpy(field, p, n);
+        p += n;
     };
-    // Out of line, so that the common case keeps nothing but the mask across it.
-    const bool steppedOver = (mask & 0x01) && readDataValueVariant(&dv->Value);
     if (mask & 0x02)
-        dv->StatusCode = readScalar<OpcUa_UInt32>();
+        take(&dv->StatusCode, 4);
     if (steppedOver)
         dv->StatusCode = OpcUa_BadEncodingLimitsExceeded;   // the value is not what the server sent
     if (mask & 0x04)
-        readTime(dv->SourceTimestamp);
+        take(&dv->SourceTimestamp, 8);   // low word first, as on the wire
     if (mask & 0x10)
-        dv->SourcePicoseconds = readScalar<OpcUa_UInt16>();
+        take(&dv->SourcePicoseconds, 2);
     if (mask & 0x08)
-        readTime(dv->ServerTimestamp);
+        take(&dv->ServerTimestamp, 8);
     if (mask & 0x20)
-        dv->ServerPicoseconds = readScalar<OpcUa_UInt16>();
+        take(&dv->ServerPicoseconds, 2);
+    m_cur = p;
     --m_depth;
-}
-
-bool BinaryReader::readDataValueVariant(OpcUa_Variant* v)
-{
-    const unsigned char* at = m_cur;
-    const OpcUa_Int64 budget = *m_budget;
-    readVariant(v);
-    return m_status == OpcUa_BadEncodingLimitsExceeded && stepOverValue(at, budget, v);
 }
 
 void BinaryReader::readDiagnosticInfo(OpcUa_DiagnosticInfo* d)
@@ -908,25 +931,10 @@ void BinaryReader::readDiagnosticInfo(OpcUa_DiagnosticInfo* d)
     --m_depth;
 }
 
-// A Variant's encoding mask, checked, and the depth entered: false when there is
-// nothing more to read (an empty Variant, or a failure).
-bool BinaryReader::enterVariant(OpcUa_Byte& mask)
-{
-    mask = readScalar<OpcUa_Byte>();
-    if (OpcUa_IsBad(m_status) || mask == 0)
-        return false;
-    const OpcUa_Byte kind = mask & 0x3F;
-    if (kind == 0 || kind > OpcUa_Types_DiagnosticInfo || (mask & 0xC0) == 0x40) {
-        fail(OpcUa_BadDecodingError);
-        return false;
-    }
-    return enter();
-}
-
 void BinaryReader::readVariant(OpcUa_Variant* v)
 {
-    OpcUa_Byte mask = 0;
-    if (!enterVariant(mask))
+    const OpcUa_Byte mask = enterVariant();
+    if (!mask)
         return;
     const OpcUa_Byte kind = mask & 0x3F;
     if (!(mask & 0x80)) {
@@ -1200,8 +1208,8 @@ void BinaryReader::skipValue(OpcUa_Byte kind)
 
 void BinaryReader::skipVariant()
 {
-    OpcUa_Byte mask = 0;
-    if (!enterVariant(mask))
+    const OpcUa_Byte mask = enterVariant();
+    if (!mask)
         return;
     const OpcUa_Byte kind = mask & 0x3F;
     if (!(mask & 0x80)) {
@@ -1250,8 +1258,7 @@ void BinaryReader::skipDataValue()
     const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
     if (mask & 0x01)
         skipVariant();
-    skipBytes(((mask & 0x02) ? 4 : 0) + ((mask & 0x04) ? 8 : 0) + ((mask & 0x10) ? 2 : 0) + ((mask & 0x08) ? 8 : 0)
-              + ((mask & 0x20) ? 2 : 0));
+    skipBytes(dataValueTailSize(mask));
     --m_depth;
 }
 

@@ -54,6 +54,13 @@ constexpr size_t fixedWireSize(OpcUa_Byte kind)
     }
 }
 
+// Bytes of a DataValue's fields after its Variant: status, timestamps, picoseconds.
+constexpr size_t dataValueTailSize(OpcUa_Byte mask)
+{
+    return ((mask & 0x02) ? 4 : 0) + ((mask & 0x04) ? 8 : 0) + ((mask & 0x10) ? 2 : 0) + ((mask & 0x08) ? 8 : 0)
+         + ((mask & 0x20) ? 2 : 0);
+}
+
 // The shortest form of a numeric NodeId into out (7 bytes at most); its length.
 inline size_t numericNodeIdBytes(OpcUa_UInt16 ns, OpcUa_UInt32 id, unsigned char* out)
 {
@@ -347,9 +354,20 @@ private:
     void readExpandedNodeId(OpcUa_ExpandedNodeId* id);
     void readExtensionObject(OpcUa_ExtensionObject* e);
     void readDataValue(OpcUa_DataValue* dv);
-    // A DataValue's Variant; true when it was over a limit and stepped over.
-    bool readDataValueVariant(OpcUa_Variant* v);
-    bool enterVariant(OpcUa_Byte& mask);
+    // A Variant's encoding mask, checked, with the depth entered; 0 when there is
+    // nothing more to read (an empty Variant, or a failure). Inline, as enter().
+    OpcUa_Byte enterVariant()
+    {
+        const OpcUa_Byte mask = readScalar<OpcUa_Byte>();
+        if (OpcUa_IsBad(m_status) || mask == 0)
+            return 0;
+        const OpcUa_Byte kind = mask & 0x3F;
+        if (kind == 0 || kind > OpcUa_Types_DiagnosticInfo || (mask & 0xC0) == 0x40) {
+            fail(OpcUa_BadDecodingError);
+            return 0;
+        }
+        return enter() ? mask : 0;
+    }
     void readVariant(OpcUa_Variant* v);
     void readDiagnosticInfo(OpcUa_DiagnosticInfo* d);
     void readLocalizedText(OpcUa_LocalizedText* t);
