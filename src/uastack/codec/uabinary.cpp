@@ -951,7 +951,7 @@ void BinaryReader::readVariant(OpcUa_Variant* v)
             }
         } else {
             v->Datatype = kind;
-            readValue(kind, nullptr, &v->Value);
+            readValueInline(kind, nullptr, &v->Value);
         }
         --m_depth;
         return;

@@ -289,6 +289,12 @@ public:
     // Inline for the numbers and the values that carry them, as writeValue.
     void readValue(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* target)
     {
+        readValueInline(kind, type, target);
+    }
+    // The same, always inline: where a Variant reads its scalar the compiler left
+    // readValue out of line in the unity unit, a call per value.
+    __attribute__((always_inline)) void readValueInline(OpcUa_Byte kind, const OpcUa_EncodeableType* type, void* target)
+    {
         switch (kind) {
         case OpcUa_Types_SByte:
         case OpcUa_Types_Byte: readBytes(target, 1); break;
