@@ -411,6 +411,19 @@ TEST_F(TypeCache, ModelChangeEventsBecomeSignalsOnTheGuiThread)
     appendEvent(events, UaVariant(), nodeIdValue(2132, 1), nodeIdValue(OpcUaId_Server));
     appendEvent(events, UaVariant(), nodeIdValue(2041), nodeIdValue(OpcUaId_Server));
     appendEvent(events, UaVariant(), nodeIdValue(OpcUaId_BaseModelChangeEventType), nodeIdValue(OpcUaId_Server));
+    // Each for the node's own item, whose client handle the server was given: events of
+    // another item are not followed.
+    const QList<QJsonObject> items = qvtest::serviceLines(QStringLiteral(QV_APP_SERVICE_LOG), session,
+                                                          "CreateMonitoredItemsRequest");
+    ASSERT_EQ(items.size(), 1);
+    const QJsonValue handle = items[0]
+                                  .value("fields").toObject()
+                                  .value("itemsToCreate").toArray().at(0).toObject()
+                                  .value("requestedParameters").toObject()
+                                  .value("clientHandle");
+    ASSERT_TRUE(handle.isDouble());
+    for (OpcUa_UInt32 e = 0; e < events.length(); ++e)
+        events[e].ClientHandle = OpcUa_UInt32(handle.toDouble());
 
     // Delivered on a thread of its own, as the SDK does.
     std::unique_ptr<QThread> thread(QThread::create([&] { node->newEvents(4294967294u, events); }));
