@@ -36,6 +36,8 @@ const StaticComponent s_loadable[] = {PLCH_LOADABLE_COMPONENTS(PLCH_LIST_ROW)};
 constexpr RTS_UI32 kFirstCycleTimeoutMs = 20000;
 constexpr RTS_UI32 kIdleExitTimeoutMs = 2000;
 constexpr RTS_UI32 kIdleCycleMs = 10;
+/* How long the runtime's end waits for a scan report in a client's callback to return. */
+constexpr RTS_UI32 kReportReturnMs = 5000;
 constexpr char kDefaultSettingsFile[] = "DIVAdizore.ini";
 
 /* Everything below changes only under the spin lock. */
@@ -121,6 +123,11 @@ RTS_RESULT StartComponents()
 RTS_RESULT StartIdleTask()
 {
     RTS_RESULT result = ERR_OK;
+    if (!RTS_HANDLE_IS_BAD(s_hIdleTask)) {
+        /* Kept at the last end, while it was in a client's callback. */
+        s_nInstances = 1;
+        return ERR_OK;
+    }
     s_hIdleTask = SysTaskCreate("DIVAdizoreIdle", s_pfIdleSeam != nullptr ? s_pfIdleSeam : DIVAdizoreIdle, nullptr,
                                 128, 0, 0, nullptr, &result);
     if (RTS_HANDLE_IS_BAD(s_hIdleTask)) {
@@ -170,6 +177,7 @@ extern "C" RTS_RESULT InitComponents(void)
     } else {
         if (s_szSettingsFile[0] == '\0')
             CMUtlSafeStrCpy(s_szSettingsFile, sizeof(s_szSettingsFile), kDefaultSettingsFile);
+        PLCHScanReportsClose(false);
         RTS_RESULT result = StartComponents();
         if (result == ERR_OK)
             result = StartIdleTask();
@@ -193,7 +201,16 @@ extern "C" RTS_RESULT ExitComponents(int bFinalShutDown)
     if (s_nInstances > 0)
         s_nInstances--;
     if (s_nInstances == 0 && DIVAdizoreGetInitResult() == ERR_OK) {
-        if (!RTS_HANDLE_IS_BAD(s_hIdleTask) && !StopIdleTask("ExitComponents")) {
+        /* No handler is left to take a new report, so the count only falls. */
+        if (PLCHScanReportsInClient() != 0) {
+            /* The idle task is in a client's callback: stopped, it would be killed there. It
+               goes on cycling, and the components with it, for the next handler or the end. */
+            LogAdd(nullptr, CMPID_CmpDIVAdizore, LOG_ERROR, ERR_TIMEOUT, 0,
+                   "DIVAdizore: ExitComponents(): a scan report is still in a client's callback, the components "
+                   "keep running");
+            s_bLeftRunning = 1;
+            result = ERR_TIMEOUT;
+        } else if (!RTS_HANDLE_IS_BAD(s_hIdleTask) && !StopIdleTask("ExitComponents")) {
             /* The abandoned task may still be inside a hook: the exit hooks would free what it
                uses. The components go on running for the next handler. */
             LogAdd(nullptr, CMPID_CmpDIVAdizore, LOG_ERROR, ERR_TIMEOUT, 0,
@@ -219,9 +236,18 @@ extern "C" RTS_RESULT ExitComponentsFinal(void)
 {
     RTS_RESULT result = ERR_OK;
     Lock();
+    /* Handlers still open make no more reports; one in a client's callback gets time to return
+       before the idle task, which runs it, is stopped. */
+    PLCHScanReportsClose(true);
+    const RTS_UI32 ulStart = SysTimeGetMs();
+    while (PLCHScanReportsInClient() != 0 && SysTimeGetMs() - ulStart < kReportReturnMs)
+        SysTaskWaitSleep(RTS_INVALID_HANDLE, kIdleCycleMs);
+    const bool bReportIn = PLCHScanReportsInClient() != 0;
     /* A handler still open at the library's unload leaves the idle task cycling on what the
        exit hooks free. */
     if (!RTS_HANDLE_IS_BAD(s_hIdleTask) && !StopIdleTask("ExitComponentsFinal")) {
+        if (bReportIn)
+            PLCHScanReportsOrphaned();
         LogAdd(nullptr, CMPID_CmpDIVAdizore, LOG_ERROR, ERR_TIMEOUT, 0,
                "DIVAdizore: ExitComponentsFinal(): shutdown skipped, the components keep running");
         s_bLeftRunning = 1;

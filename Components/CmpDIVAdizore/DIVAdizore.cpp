@@ -348,31 +348,44 @@ void PLCHFreeDetachedScans()
         std::lock_guard<std::mutex> lock(s_detachedScansLock);
         scans.swap(s_detachedScans);
     }
+    /* After a report was orphaned by a killed task, one of them would wait for it for ever. */
+    if (!PLCHScanObjectsMayGo())
+        return;
     for (CPLCComBase *pScan : scans)
         delete pScan;
 }
 
-/* A running network scan gets its own time-out and 5 s more to report its end; after that the
-   handler lets go of it: the scan reports to nobody and writes to no log, and it goes with the
-   runtime that may still call it. A scan that has ended leaves its object, which goes here. */
+/* A running network scan gets its own time-out and 5 s more to report its end, and a report
+   under way (in the client's callback) as long to return; after that the handler lets go of
+   both: the scan reports to nobody and writes to no log, and it goes with the runtime that may
+   still call it; a report still in the callback returns into nothing of the handler. A scan
+   that has ended leaves its object, which goes here. */
 void CDIVAdizore::WaitForScan()
 {
     if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) == nullptr &&
-        __atomic_load_n(&m_pplccomScanNetwork, __ATOMIC_ACQUIRE) == nullptr)
+        __atomic_load_n(&m_pplccomScanNetwork, __ATOMIC_ACQUIRE) == nullptr && PLCHScanReportsUnderWay(this) == 0) {
+        PLCHScanLetGo(this, &m_pPlcFoundCallback);
         return;
-    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr) {
+    }
+    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr || PLCHScanReportsUnderWay(this) != 0) {
         AddLogEntry(LOG_INFO, ERR_OK, "CDIVAdizore: wait for finishing last scan...");
         const RTS_UI32 ulLimit = ConfiguredTime(&PlcConfig::ulTimeout) + kScanGraceMs;
         const RTS_UI32 ulStart = SysTimeGetMs();
-        while (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr &&
+        while ((__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr ||
+                PLCHScanReportsUnderWay(this) != 0) &&
                SysTimeGetMs() - ulStart < ulLimit)
             SysTaskWaitSleep(RTS_INVALID_HANDLE, kScanPollMs);
     }
-    if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr) {
+    const bool bRunning = __atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr;
+    /* From here no report reaches the handler. */
+    const bool bReportLeft = PLCHScanLetGo(this, &m_pPlcFoundCallback);
+    if (bReportLeft)
+        AddLogEntry(LOG_ERROR, ERR_TIMEOUT, "CDIVAdizore: a scan report is still in the client's callback, let go");
+    if (bRunning || bReportLeft) {
         AddLogEntry(LOG_ERROR, ERR_TIMEOUT, "CDIVAdizore: scan did not finish, detached");
-        __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
         /* Its late reports must not reach this handler any more, nor its log, which goes with
-           the handler; the object stays, as the name service may still call it. */
+           the handler; the object stays, as the name service may still call it, and a report
+           let go may still be inside it. */
         CPLCComBase *pScan = __atomic_exchange_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_ACQ_REL);
         if (pScan != nullptr) {
             pScan->ScanNetwork(0, nullptr);

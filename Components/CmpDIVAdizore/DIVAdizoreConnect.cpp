@@ -4,6 +4,7 @@
 #include "DIVAdizore.h"
 
 #include "CmpDIVAdizore.h"
+#include "CmpDIVAdizoreInternal.h"
 #include "PLCComARTI3.h"
 #include "PLCComFactory.h"
 #include "PLCComGateway3.h"
@@ -18,8 +19,10 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -779,26 +782,181 @@ long CDIVAdizore::HandleOnlineErrorResult(long lResult)
 
 /* ---- callbacks handed to communication objects ---- */
 
+namespace {
+
+/* One scan's reports. pHandler is null once the handler let go; the entry stays while a report
+   of it is under way. */
+struct ScanReports
+{
+    uintptr_t ulToken;
+    CDIVAdizore *pHandler;
+    CDIVAdizoreCallback *pCallback;
+    int nUnderWay;
+    /* The handle ended with a report in its callback object: the report deletes it. */
+    bool bDeleteCallback;
+};
+
+std::mutex s_scanLock;
+std::vector<ScanReports> s_scans;
+uintptr_t s_ulLastScanToken = 0;
+int s_nReportsInClient = 0;
+bool s_bReportsClosed = false;
+bool s_bReportsOrphaned = false;
+
+ScanReports *ScanOfToken(uintptr_t ulToken)
+{
+    for (ScanReports &scan : s_scans)
+        if (scan.ulToken == ulToken)
+            return &scan;
+    return nullptr;
+}
+
+ScanReports *ScanOfHandler(CDIVAdizore *pHandler)
+{
+    for (ScanReports &scan : s_scans)
+        if (scan.pHandler == pHandler)
+            return &scan;
+    return nullptr;
+}
+
+void EraseScan(const ScanReports *pScan)
+{
+    s_scans.erase(s_scans.begin() + (pScan - s_scans.data()));
+}
+
+} // namespace
+
+uintptr_t PLCHScanBegin(CDIVAdizore *pHandler, CDIVAdizoreCallback *pCallback)
+{
+    std::lock_guard<std::mutex> lock(s_scanLock);
+    ScanReports *pOld = ScanOfHandler(pHandler);
+    if (pOld != nullptr) {
+        if (pOld->nUnderWay != 0)
+            return 0;  // the last scan's final report has not returned yet
+        EraseScan(pOld);
+    }
+    try {
+        s_scans.push_back({++s_ulLastScanToken, pHandler, pCallback, 0, false});
+    } catch (...) {
+        return 0;
+    }
+    return s_ulLastScanToken;
+}
+
+int PLCHScanReportsUnderWay(CDIVAdizore *pHandler)
+{
+    std::lock_guard<std::mutex> lock(s_scanLock);
+    const ScanReports *pScan = ScanOfHandler(pHandler);
+    return pScan != nullptr ? pScan->nUnderWay : 0;
+}
+
+bool PLCHScanLetGo(CDIVAdizore *pHandler, CDIVAdizoreCallback **ppRunning)
+{
+    std::lock_guard<std::mutex> lock(s_scanLock);
+    __atomic_store_n(ppRunning, nullptr, __ATOMIC_RELEASE);
+    ScanReports *pScan = ScanOfHandler(pHandler);
+    if (pScan == nullptr)
+        return false;
+    if (pScan->nUnderWay == 0) {
+        EraseScan(pScan);
+        return false;
+    }
+    pScan->pHandler = nullptr;
+    return true;
+}
+
+void PLCHScanReleaseCallback(CDIVAdizoreCallback *pCallback)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_scanLock);
+        for (ScanReports &scan : s_scans) {
+            if (scan.pHandler == nullptr && scan.pCallback == pCallback) {
+                scan.bDeleteCallback = true;
+                return;
+            }
+        }
+    }
+    delete pCallback;
+}
+
+int PLCHScanReportsInClient()
+{
+    std::lock_guard<std::mutex> lock(s_scanLock);
+    return s_nReportsInClient;
+}
+
+void PLCHScanReportsClose(bool bClosed)
+{
+    std::lock_guard<std::mutex> lock(s_scanLock);
+    s_bReportsClosed = bClosed;
+}
+
+void PLCHScanReportsOrphaned()
+{
+    std::lock_guard<std::mutex> lock(s_scanLock);
+    s_bReportsOrphaned = true;
+    s_nReportsInClient = 0;
+    /* Their handlers are gone; what the reports would have deleted stays. */
+    s_scans.erase(std::remove_if(s_scans.begin(), s_scans.end(),
+                                 [](const ScanReports &scan) { return scan.pHandler == nullptr; }),
+                  s_scans.end());
+}
+
+bool PLCHScanObjectsMayGo()
+{
+    std::lock_guard<std::mutex> lock(s_scanLock);
+    return !s_bReportsOrphaned;
+}
+
+/* The user data is the scan's token: a report of a scan whose handler went, or whose address a
+   new handler took, finds nobody. */
 void CDIVAdizore::PlcFoundCallback(RTS_UINTPTR ulUserData, NodeInfoTag2 *pNodeInfo2)
 {
-    CDIVAdizore *pHandler = reinterpret_cast<CDIVAdizore *>(ulUserData);
-    if (pHandler == nullptr || pNodeInfo2 == nullptr)
+    if (pNodeInfo2 == nullptr)
         return;
+    CDIVAdizore *pHandler = nullptr;
+    CDIVAdizoreCallback *pCallback = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_scanLock);
+        ScanReports *pScan = ScanOfToken(ulUserData);
+        if (pScan == nullptr || pScan->pHandler == nullptr || s_bReportsClosed)
+            return;
+        pHandler = pScan->pHandler;
+        pCallback = __atomic_load_n(&pHandler->m_pPlcFoundCallback, __ATOMIC_ACQUIRE);
+        if (pCallback == nullptr)
+            return;
+        pScan->nUnderWay++;
+        s_nReportsInClient++;
+    }
     if (pNodeInfo2->lResult == -522)
         pNodeInfo2->lResult = kResultTimeout;
     else if (pNodeInfo2->lResult != 0)
         pNodeInfo2->lResult = RESULT_FAILED;
-    CDIVAdizoreCallback *pCallback = __atomic_load_n(&pHandler->m_pPlcFoundCallback, __ATOMIC_ACQUIRE);
-    if (pCallback != nullptr) {
-        CallbackAddInfoTag info{};
-        info.ulType = CALLBACK_PLC_FOUND;
-        info.AddInf.pNodeInfo2 = pNodeInfo2;
-        pCallback->Notify(pHandler, info);
+    CallbackAddInfoTag info{};
+    info.ulType = CALLBACK_PLC_FOUND;
+    info.AddInf.pNodeInfo2 = pNodeInfo2;
+    pCallback->Notify(pHandler, info);
+    CDIVAdizoreCallback *pDelete = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_scanLock);
+        ScanReports *pScan = ScanOfToken(ulUserData);
+        if (pScan == nullptr)
+            return;  // orphaned meanwhile: nothing counts this report any more
+        s_nReportsInClient--;
+        pScan->nUnderWay--;
+        if (pScan->pHandler != nullptr) {
+            /* The scanning object is still inside this call: the scan deletes it after the
+               final report has returned. */
+            if (pNodeInfo2->bComplete)
+                __atomic_store_n(&pHandler->m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
+        } else if (pScan->nUnderWay == 0) {
+            /* Its handler went while the report was in the client's callback. */
+            if (pScan->bDeleteCallback)
+                pDelete = pScan->pCallback;
+            EraseScan(pScan);
+        }
     }
-    /* The scanning object is still inside this call: the scan deletes it after the final
-       report has returned. */
-    if (pNodeInfo2->bComplete)
-        __atomic_store_n(&pHandler->m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
+    delete pDelete;
 }
 
 long CDIVAdizore::VerifyCallback(void *pUserData, const char *pszBase64PlcCert, uint32_t ulBase64PlcCertSize,
@@ -1464,8 +1622,10 @@ void CDIVAdizore::ReapScan()
 {
     if (__atomic_load_n(&m_pPlcFoundCallback, __ATOMIC_ACQUIRE) != nullptr)
         return;
+    PLCHScanLetGo(this, &m_pPlcFoundCallback);
     CPLCComBase *pScan = __atomic_exchange_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_ACQ_REL);
-    delete pScan;
+    if (PLCHScanObjectsMayGo())
+        delete pScan;
 }
 
 long CDIVAdizore::ScanNetwork(GatewayConnection *pGatewayConnection, CDIVAdizoreCallback *pPlcFoundCallback)
@@ -1515,13 +1675,17 @@ long CDIVAdizore::ScanNetwork(GatewayConnection *pGatewayConnection, CDIVAdizore
         delete pScan;
         pScan = nullptr;
     }
-    if (pScan == nullptr) {
+    const uintptr_t ulToken = pScan != nullptr ? PLCHScanBegin(this, pPlcFoundCallback) : 0;
+    if (ulToken == 0) {
+        if (pScan != nullptr)
+            lCom = RESULT_FAILED;
         __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
+        delete pScan;
     } else {
         __atomic_store_n(&m_pplccomScanNetwork, pScan, __ATOMIC_RELEASE);
-        lCom = pScan->ScanNetwork(reinterpret_cast<RTS_UINTPTR>(this), PlcFoundCallback);
+        lCom = pScan->ScanNetwork(static_cast<RTS_UINTPTR>(ulToken), PlcFoundCallback);
         if (lCom != 0) {
-            __atomic_store_n(&m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
+            PLCHScanLetGo(this, &m_pPlcFoundCallback);
             __atomic_store_n(&m_pplccomScanNetwork, nullptr, __ATOMIC_RELEASE);
             delete pScan;
         }

@@ -173,10 +173,11 @@ RTS_I32 DIVAdizoreExit(RTS_UINTPTR ulDIVAdizore)
     if (pCompanion != nullptr)
         pCompanion->SetEvent(nullptr);  // while the event's components still run
     /* The handler goes first: its destructor waits for a running scan (bounded) and ends its
-       threads, so no notification reaches the companion once it is deleted. */
+       threads, so no notification reaches the companion once it is deleted. A scan report it
+       let go in the client's callback still runs in the companion: that report deletes it. */
     p->pCstData = nullptr;
     delete p;
-    delete pCompanion;
+    PLCHScanReleaseCallback(pCompanion);
     return 0;
 }
 

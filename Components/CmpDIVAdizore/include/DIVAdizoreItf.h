@@ -442,6 +442,16 @@ RTS_I32 DIVAdizoreSetConnectionCallbacks3(RTS_UINTPTR ulDIVAdizore,
                                           void *pRequestCredentialsCstData);
 
 /* ---- network scan ---- */
+/* The reports come on the library's own task, one at a time; the last has bComplete set.
+ * DIVAdizoreExit of the handle waits for a running scan, and for a report in the callback to
+ * return, up to the configured time-out and 5 s more; then it lets go of both and returns. A
+ * callback may therefore wait for the thread that calls DIVAdizoreExit (to show the result,
+ * say): the exit returns after that wait, no later report is made for the handle, and the
+ * callback, when it returns, returns into nothing of the ended handle. The handle is not valid
+ * once DIVAdizoreExit has begun: calls with it from the callback get the null answer. While a
+ * report is in a callback the library's runtime keeps running, even after the last handle
+ * ended; at the library's unload a callback gets 5 s to return before its task is ended
+ * inside it. */
 RTS_I32 DIVAdizoreScanNetwork(RTS_UINTPTR ulDIVAdizore, GatewayConnectionStruct *pGatewayConnection,
                               DIVADIZORESCANNETWORKCALLBACK pfPlcFoundCallback);
 RTS_I32 DIVAdizoreScanNetwork2(RTS_UINTPTR ulDIVAdizore, GatewayConnectionStruct *pGatewayConnection,

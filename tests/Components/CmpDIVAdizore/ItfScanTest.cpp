@@ -5,6 +5,7 @@
 #include <DIVAdizoreItf.h>
 
 #include "HandlerRuntime.h"
+#include "Watchdog.h"
 
 #include <CmpNameServiceClient.h>
 #include <SysTime.h>
@@ -89,6 +90,60 @@ TEST_F(Itf, AScanDetachedAtExitGoesWithTheRuntime)
         EXPECT_TRUE(log.contains("scan did not finish, detached"));
         ExitComponentsFinal();
     }
+}
+
+// The final report still in the client's callback when the client ends the handle, and the
+// callback waits for the exit to return (it shows the result, or waits for the thread that
+// exits): the exit lets go of the report after its bound, the handler goes without it, the
+// callback returns normally into nothing freed, and the runtime's end then returns.
+std::atomic<bool> s_finalHeld{false};
+std::atomic<bool> s_exitReturned{false};
+std::atomic<bool> s_callbackReturned{false};
+void HoldFinal(RTS_UINTPTR, NodeInfoTag2 *p)
+{
+    if (!p->bComplete)
+        return;
+    s_finalHeld = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!s_exitReturned && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    s_callbackReturned = true;
+}
+
+TEST_F(Itf, AFinalReportInTheClientAcrossTheExitReturnsAndTheRuntimeEnds)
+{
+    settings = rtstest::IniWriter()
+                   .section("SysCrypto")
+                   .section("SysFile")
+                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                   .section("CmpNameServiceClient")
+                   .key("ScanTimeSeconds", "1")
+                   .writeTo(dir, "DIVAdizore.ini");
+    SetSettingsFileName(settings.c_str());
+    PlcConfig config;
+    config.pszName = UtlStrDup("Scanner");
+    config.it = IT_ARTI3;
+    config.ulTimeout = 100;
+    config.bLogToFile = 1;
+    config.ulLogFilter = 0xFFFFFFFFu;
+    RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, dir.file("scan.log").c_str());
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, HoldFinal), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!s_finalHeld && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(s_finalHeld.load()) << "no final report";
+    {
+        Watchdog watchdog("the exit and the runtime's end", 60);
+        EXPECT_EQ(DIVAdizoreExit(h), 0);
+        s_exitReturned = true;
+        const auto returned = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!s_callbackReturned && std::chrono::steady_clock::now() < returned)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(s_callbackReturned.load()) << "the callback did not return";
+        ExitComponentsFinal();
+    }
+    EXPECT_TRUE(log.contains("a scan report is still in the client's callback, let go"));
 }
 
 } // namespace
