@@ -284,6 +284,7 @@ CDIVAdizore::~CDIVAdizore()
     /* The hold of a client that ends the handler while it holds the online access goes with
        the handler: a semaphore still held is not deleted. */
     LeaveOnlineAccessFully();
+    CycLeaveVarAccessesFully();
     EndWorkerThreads();
     /* Lists kept over a disconnect and update threads still queued go with the handler; then
        the communication object, which it owns. */

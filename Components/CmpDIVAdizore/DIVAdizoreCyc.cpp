@@ -468,16 +468,30 @@ CDIVAdizore::HeldVarAccesses CDIVAdizore::CycLetGoOfVarAccesses()
 }
 
 /* Nothing else of the handler is held here but what the caller came with. A list whose handle
-   was deleted meanwhile goes without its access taken again: it may go with the reference
-   dropped here, and the client's leave of it finds it gone. */
+   was deleted meanwhile goes without its access taken again, and the references its holder kept
+   go with it: it may go with them, and the client's leave of it finds it gone (or not its own). */
 void CDIVAdizore::CycTakeVarAccessesAgain(const HeldVarAccesses &held)
 {
     for (const auto &e : held) {
         SysSemEnter(m_hsemCycListRef);
         const bool bClients = e.first->iClientReference != 0;
         SysSemLeave(m_hsemCycListRef);
-        for (int32_t i = 0; bClients && i < e.second; i++)
-            e.first->LockVar();
+        for (int32_t i = 0; i < e.second; i++) {
+            if (bClients)
+                e.first->LockVar();
+            else
+                e.first->Release();
+        }
+        e.first->Release();
+    }
+}
+
+/* At the destruction, on the thread that ends the handler: what it holds goes with the lists. */
+void CDIVAdizore::CycLeaveVarAccessesFully()
+{
+    for (const auto &e : CycLetGoOfVarAccesses()) {
+        for (int32_t i = 0; i < e.second; i++)
+            e.first->Release();
         e.first->Release();
     }
 }
@@ -982,7 +996,10 @@ long CDIVAdizore::CycEnterVarAccess(HCYCLIST hCycVarList)
         AddLogEntry(LOG_DEBUG, 1, "CDIVAdizore: <-CycEnterVarAccess(hCycVarList=0x%p)", hCycVarList);
         return 0;
     }
-    p->LockVar();
+    /* The holder keeps a reference: a delete by another thread that need not wait for the
+       access (no controller list to delete under it) leaves the record, and its semaphore, to
+       the holder's leave. */
+    p->EnterVarAccess();
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-CycEnterVarAccess(hCycVarList=0x%p)", hCycVarList);
     return 1;
 }
@@ -996,7 +1013,10 @@ void CDIVAdizore::CycLeaveVarAccess(HCYCLIST hCycVarList)
         return;
     }
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: ->CycLeaveVarAccess(hCycVarList=0x%p)", hCycVarList);
-    p->UnlockVar();
+    if (__atomic_load_n(&p->hVarOwner, __ATOMIC_ACQUIRE) == ThisThread())
+        p->LeaveVarAccess();
+    else
+        p->UnlockVar();  // not the holder's: changes nothing
     AddLogEntry(LOG_DEBUG, ERR_OK, "CDIVAdizore: <-CycLeaveVarAccess(hCycVarList=0x%p)", hCycVarList);
 }
 

@@ -619,6 +619,7 @@ private:
     typedef std::vector<std::pair<CycVarList *, int32_t>> HeldVarAccesses;
     HeldVarAccesses CycLetGoOfVarAccesses();
     void CycTakeVarAccessesAgain(const HeldVarAccesses &held);
+    void CycLeaveVarAccessesFully();
     /* Update threads started and not yet queued for their end: each has its exit slot. */
     uint32_t m_ulLiveUpdateThreads;
     static void ReconnectThread(SYS_TASK_PARAM *ptp);

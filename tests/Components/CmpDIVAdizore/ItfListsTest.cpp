@@ -7,6 +7,7 @@
 #include <DIVAdizoreItf.h>
 
 #include "HandlerRuntime.h"
+#include "SemaphoreWatch.h"
 #include "V3Params.h"
 #include "V3SimKind.h"
 
@@ -288,6 +289,44 @@ TEST_F(ItfLists, ExitTakesTheListsTheClientKept)
     const int readyAfter = ready.n.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ready.n.load(), readyAfter);
+}
+
+// A client that disconnects while it holds a list's variable access takes the access up again
+// on a list without its controller list, whose delete has no exchange to wait for the access
+// with: another thread's delete then leaves the record to the holder's leave, and its
+// semaphore goes there (SysSemDelete refuses a held one: it was left behind). Kept over a
+// disconnect or not; and a client that ends the handle while it holds the access.
+TEST_F(ItfLists, AListDeletedUnderAnotherThreadsAccessGoesAtTheLeave)
+{
+    struct Case
+    {
+        RTS_UI32 flags;
+        bool exitWhileHeld;
+    };
+    for (const Case c : {Case{0u, false}, Case{0x10u, false}, Case{0x10u, true}}) {
+        SCOPED_TRACE(testing::Message() << c.flags << (c.exitWhileHeld ? " exit" : " delete"));
+        connected();
+        plchtest::SemaphoreWatch watch;
+        Calls ready;
+        RTS_I32 lResult = -99;
+        HCYCLIST hList =
+            DIVAdizoreCycDefineVarList3(h, names, 1, 10, Count, &ready, nullptr, nullptr, c.flags, &lResult);
+        ASSERT_NE(hList, nullptr);
+        ASSERT_TRUE(eventually([&] { return ready.n.load() >= 1; }));
+        DIVAdizoreCycEnterVarAccess(h, hList);
+        if (!c.exitWhileHeld) {
+            EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
+            RTS_I32 deleted = -99;
+            std::thread([&] { deleted = DIVAdizoreCycDeleteVarList(h, hList); }).join();
+            EXPECT_EQ(deleted, 0);
+            EXPECT_EQ(DIVAdizoreCycEnableList(h, hList), 3);
+            DIVAdizoreCycLeaveVarAccess(h, hList);
+            EXPECT_EQ(watch.live(), 0u);
+        }
+        EXPECT_EQ(DIVAdizoreExit(h), 0);
+        h = 0;
+        EXPECT_EQ(watch.live(), 0u);
+    }
 }
 
 TEST_F(ItfLists, FunctionCallbacksFireUntilTheListIsDeleted)
