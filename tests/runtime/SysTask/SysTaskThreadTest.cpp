@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -138,6 +140,34 @@ TEST(TaskThreads, ExitOfATaskIgnoringTheRequestAnswers5AndTheRecordGoesWhenTheTh
         // Never resumed: cancelled in its start wait.
         h = SysTaskCreate("waiting", spinningTask, nullptr, 200, 0, 0, nullptr, nullptr);
         REQUIRE(SysTaskExit(h, 50) == ERR_TIMEOUT);
+        REQUIRE(!rtstest::isListed(h));
+        return 0;
+    }));
+}
+
+// The thread the exit leaves to release its records ends at the first moment it may: the exit
+// touches them no more (a read of the freed record after the hand-over was caught here).
+void endTheOrphanNow(RTS_HANDLE h)
+{
+    __atomic_store_n(&g_release, true, __ATOMIC_RELAXED);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (rtstest::isListed(h) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(TaskThreads, ExitLeavesTheRecordsAloneOnceTheThreadMayFreeThem)
+{
+    expectChildPassed(rtstest::runForked([] {
+        TaskRuntime rt(true);
+        __atomic_store_n(&g_release, false, __ATOMIC_RELAXED);
+        g_running = false;
+        RTS_HANDLE h = SysTaskCreate("spinner", spinningTask, nullptr, 200, 0, 0, nullptr, nullptr);
+        REQUIRE(SysTaskResume(h) == ERR_OK);
+        REQUIRE(rtstest::eventually([] { return g_running.load(); }));
+        SysTaskOsSetOrphanSeam(endTheOrphanNow);
+        const RTS_RESULT result = SysTaskExit(h, 50);
+        SysTaskOsSetOrphanSeam(nullptr);
+        REQUIRE(result == ERR_TIMEOUT);
         REQUIRE(!rtstest::isListed(h));
         return 0;
     }));

@@ -93,6 +93,13 @@ const SysTaskOsCalls *SysTaskOsSetCalls(const SysTaskOsCalls *pCalls)
     return __atomic_exchange_n(&s_pCalls, pCalls != NULL ? pCalls : &s_defaultCalls, __ATOMIC_ACQ_REL);
 }
 
+static void (*s_pfOrphanSeam)(RTS_HANDLE hTask);
+
+void SysTaskOsSetOrphanSeam(void (*pfSeam)(RTS_HANDLE hTask))
+{
+    __atomic_store_n(&s_pfOrphanSeam, pfSeam, __ATOMIC_RELEASE);
+}
+
 static const SysTaskOsCalls *Os(void)
 {
     return __atomic_load_n(&s_pCalls, __ATOMIC_ACQUIRE);
@@ -705,15 +712,21 @@ RTS_RESULT SysTaskExit(RTS_HANDLE hTask, RTS_UI32 ulTimeout)
 
     if (os != NULL && !os->bJoined)
     {
+        /* Read before the thread is told: from then on it may free the record at any moment. */
+        const int bDetached = os->bDetached;
+        const pthread_t thread = os->thread;
         if (__atomic_exchange_n(&os->endState, END_ORPHANED, __ATOMIC_ACQ_REL) != END_ENDED)
         {
             /* still running: it frees both records when it ends */
-            if (!os->bDetached)
-                (void)pthread_detach(os->thread);
+            void (*pfSeam)(RTS_HANDLE) = __atomic_load_n(&s_pfOrphanSeam, __ATOMIC_ACQUIRE);
+            if (pfSeam != NULL)
+                pfSeam(hTask);
+            if (!bDetached)
+                (void)pthread_detach(thread);
             return result;
         }
-        if (!os->bDetached)
-            (void)pthread_join(os->thread, NULL);
+        if (!bDetached)
+            (void)pthread_join(thread, NULL);
     }
     if (os != NULL)
         FreeOsData(t, os);

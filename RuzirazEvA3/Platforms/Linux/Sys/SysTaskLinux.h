@@ -22,6 +22,11 @@ typedef struct tagSysTaskOsCalls
 /* Installs a table (null: the libc default); answers the previous one. */
 const SysTaskOsCalls *SysTaskOsSetCalls(const SysTaskOsCalls *pCalls);
 
+/* Called by SysTaskExit right after it has left a running thread to release the records itself
+   (null: nothing): from then on that thread may end and free them at any moment, so tests end
+   it there. */
+void SysTaskOsSetOrphanSeam(void (*pfSeam)(RTS_HANDLE hTask));
+
 /* The FIFO priority of the highest kit priority, as read at CH_INIT2 and clamped. */
 RTS_I32 SysTaskOsMaxOSPriority(void);
 /* Cycles a task lost by overruns. */
