@@ -879,12 +879,24 @@ protected:
         EXPECT_EQ(keepAlives(), 1);
         controllerOff();
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(eventually([&] { return DIVAdizoreGetState(h) != STATE_RUNNING; }, kNoticedMs))
-            << "a killed controller was not noticed";
-        std::printf("the loss noticed after %lld ms\n",
-                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now() - start)
-                                               .count()));
+        // The longest pause between two looks: a look takes microseconds, so a long one says
+        // this process did not run then, whatever the handler did.
+        auto last = start;
+        long long longestPause = 0;
+        const bool noticed = eventually(
+            [&] {
+                const auto now = std::chrono::steady_clock::now();
+                longestPause = std::max<long long>(
+                    longestPause, std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+                last = now;
+                return DIVAdizoreGetState(h) != STATE_RUNNING;
+            },
+            kNoticedMs);
+        const long long took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_TRUE(noticed) << "a killed controller was not noticed";
+        std::printf("the loss noticed after %lld ms (the longest pause between two looks %lld ms)\n", took,
+                    longestPause);
     }
 
     static constexpr uint32_t kReconnectMs = 3000;
