@@ -442,16 +442,23 @@ RTS_I32 DIVAdizoreSetConnectionCallbacks3(RTS_UINTPTR ulDIVAdizore,
                                           void *pRequestCredentialsCstData);
 
 /* ---- network scan ---- */
-/* The reports come on the library's own task, one at a time; the last has bComplete set.
- * DIVAdizoreExit of the handle waits for a running scan, and for a report in the callback to
- * return, up to the configured time-out and 5 s more; then it lets go of both and returns. A
- * callback may therefore wait for the thread that calls DIVAdizoreExit (to show the result,
- * say): the exit returns after that wait, no later report is made for the handle, and the
- * callback, when it returns, returns into nothing of the ended handle. The handle is not valid
- * once DIVAdizoreExit has begun: calls with it from the callback get the null answer. While a
- * report is in a callback the library's runtime keeps running, even after the last handle
- * ended; at the library's unload a callback gets 5 s to return before its task is ended
- * inside it. */
+/* The reports come one at a time on the library's own task, the one that also runs the
+ * runtime's communication cycle (the channels' resends and time-outs, the name service): a
+ * callback that takes long delays the exchanges of every handle. The last report has bComplete
+ * set; a new scan of the handle is refused until that report has returned.
+ *
+ * What a callback may do while the handle ends: DIVAdizoreExit waits for a running scan and for
+ * a report in the callback to return, up to the handle's configured time-out and 5 s more; then
+ * it lets go of both and goes on, and returns. From the start of the exit the handle is not
+ * valid (calls with it, from the callback too, get the null answer) and no later report is made
+ * for it. A callback may therefore wait for the thread that calls DIVAdizoreExit, or for what
+ * that thread does after the exit has returned (to show the result, say): the exit returns after
+ * its bound, and the callback, when it returns, returns into nothing of the ended handle. A
+ * callback that ends its own handle makes that exit wait the whole bound for itself. A callback
+ * must not wait for ever: the library's runtime keeps running while one is inside it, also
+ * after the last handle ended; at the library's unload it gets 5 s to return, then its task is
+ * ended inside it (at its next cancellation point), and the runtime is left running and the
+ * scans' memory unfreed from then on. */
 RTS_I32 DIVAdizoreScanNetwork(RTS_UINTPTR ulDIVAdizore, GatewayConnectionStruct *pGatewayConnection,
                               DIVADIZORESCANNETWORKCALLBACK pfPlcFoundCallback);
 RTS_I32 DIVAdizoreScanNetwork2(RTS_UINTPTR ulDIVAdizore, GatewayConnectionStruct *pGatewayConnection,
