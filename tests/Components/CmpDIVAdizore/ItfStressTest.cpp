@@ -880,23 +880,29 @@ protected:
         controllerOff();
         const auto start = std::chrono::steady_clock::now();
         // The longest pause between two looks: a look takes microseconds, so a long one says
-        // this process did not run then, whatever the handler did.
+        // this process did not run then, whatever the handler did. The wait counts its looks
+        // (5 ms each), not the time: on a loaded machine its bound lasts longer than it says.
         auto last = start;
         long long longestPause = 0;
+        int looks = 0;
         const bool noticed = eventually(
             [&] {
                 const auto now = std::chrono::steady_clock::now();
                 longestPause = std::max<long long>(
                     longestPause, std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
                 last = now;
+                looks++;
                 return DIVAdizoreGetState(h) != STATE_RUNNING;
             },
             kNoticedMs);
         const long long took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         EXPECT_TRUE(noticed) << "a killed controller was not noticed";
-        std::printf("the loss noticed after %lld ms (the longest pause between two looks %lld ms)\n", took,
-                    longestPause);
+        std::printf("the loss noticed after %lld ms, %d looks (the longest pause between two looks %lld ms)\n",
+                    took, looks, longestPause);
+        // What the handler did meanwhile, should it recur.
+        if (!noticed || took > kNoticedMs)
+            showLogTail(120);
     }
 
     static constexpr uint32_t kReconnectMs = 3000;
