@@ -15,11 +15,11 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <qvtest/eventloopprobe.h>
 #include <qvtest/waitfor.h>
 
 #include <cstdio>
@@ -465,21 +465,13 @@ TEST_F(ServerDiagnosticPages, ManySilentDiscoveryUrlsKeepTheWindowResponsive)
     SessionSecurityInfo security;
     ASSERT_TRUE(app.live.connect(server.url().c_str(), info, security, nullptr).isGood());
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 gap = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        gap = std::max(gap, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    tick.start(20);
+    // The window's own gaps: time the GUI thread waited for a processor is the machine's.
+    qvtest::EventLoopProbe probe;
     view.reset(new DiagnosticView(&app));
-    gap = std::max(gap, clock.elapsed() - last);
     QTreeWidget* discovery = view->part("treeWidget_discovery");
     EXPECT_TRUE(waitFor([&] { return discovery->topLevelItemCount() > 0; }, 60000));
-    tick.stop();
+    probe.finish();
+    const qint64 gap = probe.longest();
     EXPECT_LT(gap, 500) << "longest event-loop gap in ms";
     RecordProperty("longestGapMs", int(gap));
     EXPECT_EQ(discovery->topLevelItemCount(), 16) << topTexts(discovery).join(" | ").toStdString();
