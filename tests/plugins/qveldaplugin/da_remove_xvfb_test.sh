@@ -67,12 +67,16 @@ removed() {
 
 # The log's lines a removal left, saved through the log's Save button; the errors among
 # them (a failure's "[ret = Bad...]", the trace's error lines, which the log shows as
-# errors).
+# errors). The saved log has no level: the SDK's warning of a message for a subscription
+# the session's end already let go begins with "Error:" too, yet the log shows it as a
+# warning, and a server may send that message at any removal.
 save_round_log() {
     saved="$home/round$1.log"
     save_log 164 637 "$saved"
 }
-red_lines() { grep -E -- "failed|\[ret = Bad|Error" "$saved" || true; }
+red_lines() {
+    grep -E -- "failed|\[ret = Bad|Error" "$saved" | grep -vF "publishCallback - Server sent invalid SubscriptionId" || true
+}
 
 failed=0
 report=()
