@@ -540,3 +540,25 @@ save_log() {
     wait_until 10 "the log saved to $3" test -s "$3"
     window="$main"
 }
+
+# ---- shared by the journey tests ----------------------------------------------
+# Wall-clock milliseconds.
+now_ms() { date +%s%3N; }
+# The longest stall of the program's event-loop probe (its lines "END-MS LENGTH-MS" in
+# $stalls) that overlapped FROM..TO (wall-clock ms), 0 when none.
+worst_stall() {
+    awk -v from="$1" -v to="$2" '$1 >= from && $1 - $2 <= to && $2 > worst { worst = $2 } END { print worst + 0 }' \
+        "$stalls"
+}
+# The lines of the trace ($trace) that hold TEXT.
+log_lines() { grep -cF -- "$1" "$trace" 2>/dev/null || true; }
+# Once the program answers: its File menu opened and closed again.
+responsive() {
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    xdotool key --window "$window" alt+f
+    wait_window_type POPUP_MENU 30 || return 1
+    xdotool key Escape
+    wait_no_window_type POPUP_MENU 30
+}
+# Whether the program's standard error ($err) holds a sanitizer's report.
+sanitizer_report() { grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SEGV" "$err"; }

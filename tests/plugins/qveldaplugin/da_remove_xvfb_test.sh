@@ -32,7 +32,6 @@ title="Tarrowind Quenvale - The OPC Unified Architecture Client - remove"
 
 requests() { lines "\"name\":\"$1\"" "$servicelog"; }
 more_requests() { [ "$(requests "$1")" -gt "$2" ]; }
-sanitizer_report() { grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SEGV" "$err"; }
 
 # A fresh run, its view live: its items made at the server and two Publish requests
 # after them (the first answered).

@@ -23,20 +23,10 @@ project="$home/reentry.uap"
 # Calls give up after 3 s; nothing asks to save at the end.
 printf 'General.SuppressSaveOnExit=true\nGeneral.BrowseTimeout=3000\nGeneral.CallTimeout=3000\n' >> "$config/quenvale.ini"
 
-now_ms() { date +%s%3N; }
 requests() { grep -cF -- "\"name\":\"$1\"" "$services" 2>/dev/null || true; }
 more_requests() { [ "$(requests "$1")" -gt "$2" ]; }
 tree_x=223
 
-# Once the program answers: its File menu opened and closed again.
-responsive() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    xdotool key --window "$window" alt+f
-    wait_window_type POPUP_MENU 30 || return 1
-    xdotool key Escape
-    wait_no_window_type POPUP_MENU 30
-}
-sanitizer_report() { grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SEGV" "$err"; }
 
 # A project of the server and one document of a type, with its settings.
 # Usage: document_project NAME TYPE [SETTING...]

@@ -31,13 +31,6 @@ project="$home/removeheld.uap"
     printf '2\\SecurityPolicy=http://opcfoundation.org/UA/SecurityPolicy#None\n2\\UserTokenType=0\n'
 } > "$project"
 
-now_ms() { date +%s%3N; }
-# The longest stall that overlapped FROM..TO (wall-clock ms), 0 when none.
-worst_stall() {
-    awk -v from="$1" -v to="$2" '$1 >= from && $1 - $2 <= to && $2 > worst { worst = $2 } END { print worst + 0 }' \
-        "$stalls"
-}
-log_lines() { grep -cF -- "$1" "$trace" 2>/dev/null || true; }
 browses() { log_lines "--> UaSession::browse "; }
 disconnects() { log_lines "<-- UaSession::disconnect"; }
 
@@ -47,14 +40,6 @@ kept_row="228 202"
 held_row="228 221"
 server_expander="158 520"
 
-# Once the program answers: its File menu opened and closed again.
-responsive() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    xdotool key --window "$window" alt+f
-    wait_window_type POPUP_MENU 30 || return 1
-    xdotool key Escape
-    wait_no_window_type POPUP_MENU 30
-}
 
 start_program "Tarrowind Quenvale - The OPC Unified Architecture Client - removeheld" "$program" "$project"
 wait_ready unconnected

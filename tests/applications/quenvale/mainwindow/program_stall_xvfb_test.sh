@@ -64,13 +64,6 @@ project="$home/stall.uap"
     printf 'Values\\DocumentSettings\\Items\\1\\2\\NodeId="ns=1;s=Counters.0"\n'
 } > "$project"
 
-now_ms() { date +%s%3N; }
-# The longest stall that overlapped FROM..TO (wall-clock ms), 0 when none.
-worst_stall() {
-    awk -v from="$1" -v to="$2" '$1 >= from && $1 - $2 <= to && $2 > worst { worst = $2 } END { print worst + 0 }' \
-        "$stalls"
-}
-log_lines() { grep -cF -- "$1" "$trace" 2>/dev/null || true; }
 # No new line with TEXT in the trace for a second.
 trace_still() { local lines; lines="$(log_lines "$1")"; sleep 1; [ "$(log_lines "$1")" = "$lines" ]; }
 # Requests the server has taken of a kind (its service log names them).
@@ -107,14 +100,6 @@ values_area="300x40+500+185"
 connected() { more_lines "$1" "<-- UaSession::connect" "$trace" || more_lines "$1" "Connected" "$trace"; }
 browses() { log_lines "--> UaSession::browse "; }
 
-# Once the program answers: its File menu opened and closed again.
-responsive() {
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    xdotool key --window "$window" alt+f
-    wait_window_type POPUP_MENU 30 || return 1
-    xdotool key Escape
-    wait_no_window_type POPUP_MENU 30
-}
 
 # ---- the journeys ------------------------------------------------------------
 failed=0
