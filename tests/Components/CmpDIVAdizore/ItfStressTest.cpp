@@ -23,6 +23,7 @@
 #include "Watchdog.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -61,16 +62,100 @@ int threadCount()
     return n;
 }
 
-// Polls the condition until it holds or ms have passed.
+// Polls the condition until it holds or ms have passed, counted in looks of 10 ms, not by the
+// clock: a process that does not run for a while (a machine out of memory stops it for whole
+// seconds) would find its bound gone at its first look after, before the handler, stopped
+// along with it, had a moment to act on its own deadlines, which passed meanwhile. So the
+// wait lasts at least ms, and longer by the time the process did not run.
 bool eventually(const std::function<bool()> &done, int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
+    constexpr int kLookMs = 10;
+    for (int waited = 0; !done(); waited += kLookMs) {
+        if (waited >= ms)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
     }
     return true;
+}
+
+// Stops this whole process from a child until it is continued after ms: SIGSTOP from a look,
+// SIGCONT from the child, which sees the stop in the process's state.
+class ProcessStop
+{
+public:
+    explicit ProcessStop(int ms)
+    {
+        const pid_t parent = getpid();
+        char path[64];
+        std::snprintf(path, sizeof(path), "/proc/%ld/stat", static_cast<long>(parent));
+        m_child = fork();
+        if (m_child != 0)
+            return;
+        const timespec poll{0, 1000000};
+        for (int i = 0; i < 20000 && !stopped(path); i++)
+            nanosleep(&poll, nullptr);
+        const timespec held{ms / 1000, (ms % 1000) * 1000000L};
+        nanosleep(&held, nullptr);
+        ::kill(parent, SIGCONT);
+        _exit(0);
+    }
+    ~ProcessStop()
+    {
+        if (m_child > 0)
+            waitpid(m_child, nullptr, 0);
+    }
+    void now() const { ::kill(getpid(), SIGSTOP); }
+
+private:
+    // The state field follows the name's closing parenthesis; only async-signal-safe calls.
+    static bool stopped(const char *path)
+    {
+        char buf[512];
+        const int fd = open(path, O_RDONLY);
+        if (fd < 0)
+            return false;
+        const ssize_t n = read(fd, buf, sizeof(buf) - 1);
+        close(fd);
+        for (ssize_t i = n - 1; i > 0; i--)
+            if (buf[i] == ')')
+                return i + 2 < n && buf[i + 2] == 'T';
+        return false;
+    }
+    pid_t m_child = -1;
+};
+
+// A stop of the whole process counts against no wait: the handler, stopped along with it,
+// finds its deadline passed and needs its own time after the stop to act (as a keep-alive whose
+// period ran out sends its exchange and waits for the answer's time-out then).
+TEST(Eventually, DoesNotCountTheTimeItsProcessDidNotRun)
+{
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> acted{false};
+    std::thread handler([&] {
+        while (!stopping.load())
+            std::this_thread::sleep_for(milliseconds(1));
+        std::this_thread::sleep_for(milliseconds(200));  // its deadline, within the stop
+        std::this_thread::sleep_for(milliseconds(300));  // what it does then
+        acted = true;
+    });
+    const ProcessStop stop(2000);
+    const auto start = steady_clock::now();
+    int looks = 0;
+    const bool held = eventually(
+        [&] {
+            if (++looks == 10) {
+                stopping = true;
+                stop.now();
+            }
+            return acted.load();
+        },
+        1000);
+    const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start).count();
+    handler.join();
+    EXPECT_TRUE(held) << "the wait ran out " << took << " ms after it began, " << looks << " looks";
+    EXPECT_GE(took, 2000) << "the process was not stopped";
 }
 
 int stressSeconds()
@@ -880,8 +965,7 @@ protected:
         controllerOff();
         const auto start = std::chrono::steady_clock::now();
         // The longest pause between two looks: a look takes microseconds, so a long one says
-        // this process did not run then, whatever the handler did. The wait counts its looks
-        // (5 ms each), not the time: on a loaded machine its bound lasts longer than it says.
+        // this process did not run then, whatever the handler did; the wait does not count it.
         auto last = start;
         long long longestPause = 0;
         int looks = 0;
