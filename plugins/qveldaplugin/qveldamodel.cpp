@@ -574,19 +574,25 @@ ServiceSettings QvelDaModel::serviceSettings()
     return settings;
 }
 
-QvelDaModel::SessionUse::SessionUse(SessionLink& link)
+QvelDaModel::SessionUse::SessionUse(SessionLink& link, QvelGuiQueue::SessionLife through)
 {
     std::lock_guard<std::mutex> lock(link.mutex);
-    m_session = link.session;
     // Counted under the link's lock: once the server left, no step starts on its session.
-    if (m_session)
-        m_work = QvelGuiQueue::beginSessionWork();
+    if (!link.session)
+        return;
+    m_life = QvelGuiQueue::beginLifeUse(link.session, through);
+    if (m_life == 0)
+        return;
+    m_session = link.session;
+    m_work = QvelGuiQueue::beginSessionWork();
 }
 
 QvelDaModel::SessionUse::~SessionUse()
 {
-    if (m_session)
-        QvelGuiQueue::endSessionWork(m_work);
+    if (!m_session)
+        return;
+    QvelGuiQueue::endSessionWork(m_work);
+    QvelGuiQueue::endLifeUse(m_session, m_life);
 }
 
 QvelDaModel::ServerState& QvelDaModel::serverState(OpcUa_UInt32 serverId)
@@ -616,7 +622,8 @@ void QvelDaModel::forgetSession(OpcUa_UInt32 serverId)
     m_servers.erase(serverId);
 }
 
-void QvelDaModel::call(OpcUa_UInt32 serverId, Work work)
+void QvelDaModel::call(OpcUa_UInt32 serverId, Work work, QvelGuiQueue::SessionLife through,
+                       std::shared_ptr<QvelGuiQueue::SessionLife> madeIn)
 {
     QvelGuiQueue::assertGuiThread();
     std::shared_ptr<SessionLink>& link = m_links[serverId];
@@ -630,14 +637,16 @@ void QvelDaModel::call(OpcUa_UInt32 serverId, Work work)
     }
     ++m_calls;
     const std::shared_ptr<QvelRunningCalls> running = m_running;
-    m_flows.start([this, link, work, running](QvelFlow& flow) {
+    m_flows.start([this, link, work, running, through, madeIn](QvelFlow& flow) {
         // Counted from its turn, on the GUI thread, so the model's end sees it.
         running->begin();
         auto answer = std::make_shared<std::function<void()>>();
         flow.step(
-            [link, work, answer, running] {
+            [link, work, answer, running, through, madeIn] {
                 {
-                    SessionUse use(*link);
+                    SessionUse use(*link, through);
+                    if (madeIn)
+                        *madeIn = use.life();
                     *answer = work(use.session());
                 }
                 running->end();
@@ -680,6 +689,13 @@ QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) 
 {
     auto found = m_subscriptions.find(serverId);
     return found == m_subscriptions.end() ? QvelDaServerSubscription() : found->second;
+}
+
+QvelGuiQueue::SessionLife QvelDaModel::lifeOf(OpcUa_UInt32 serverId, const UaSubscription* subscription) const
+{
+    const QvelDaServerSubscription entry = serverSubscription(serverId);
+    // No life is ever the last one: a use of it is refused.
+    return subscription && entry.subscription == subscription ? entry.life : ~QvelGuiQueue::SessionLife(0);
 }
 
 std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscriptions() const
@@ -862,6 +878,7 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
     // The step holds the relay: it may end after the model, whose session may be gone
     // from the application by then.
     const std::shared_ptr<QvelSubscriptionRelay> relay = m_relay;
+    auto life = std::make_shared<QvelGuiQueue::SessionLife>(0);
     call(serverId, [=](UaSession* session) -> std::function<void()> {
         ServiceSettings own = settings;
         SubscriptionSettings revised = requested;
@@ -877,14 +894,14 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
         }
         return [=] {
             relay->take(owned->subscription);
-            subscriptionMade(serverId, epoch, handle, result, revised, owned, fromAdd, modifiesProject);
+            subscriptionMade(serverId, epoch, handle, result, revised, owned, *life, fromAdd, modifiesProject);
         };
-    });
+    }, 0, life);
 }
 
 void QvelDaModel::subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_UInt32 handle, const UaStatus& result,
                                    const SubscriptionSettings& revised, const std::shared_ptr<Owned>& owned,
-                                   bool fromAdd, bool modifiesProject)
+                                   QvelGuiQueue::SessionLife life, bool fromAdd, bool modifiesProject)
 {
     const int sid = int(serverId);
     auto state = m_servers.find(serverId);
@@ -921,6 +938,7 @@ void QvelDaModel::subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_U
     entry.subscription = owned->subscription;
     entry.clientSubscriptionHandle = handle;
     entry.status = result.statusCode();
+    entry.life = life;
     int lowest = -1;
     int highest = -1;
     for (int row = 0; row < m_items.size(); ++row)
@@ -1078,6 +1096,7 @@ void QvelDaModel::startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool f
 {
     auto call = std::make_shared<ItemsCall>();
     call->subscription = serverSubscription(serverId).subscription;
+    call->life = serverSubscription(serverId).life;
     call->modifiesProject = modifiesProject;
     if (!call->subscription || !prepareMonitoredItems(serverId, *call, failedToo)) {
         deleteEmptySubscriptions();
@@ -1131,7 +1150,7 @@ void QvelDaModel::startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool f
                 m_dataTypes[{serverId, call->nodeIds[k]}] = (*dataTypes)[std::size_t(k)];
             itemsMade(call);
         };
-    });
+    }, call->life);
 }
 
 void QvelDaModel::itemsMade(const std::shared_ptr<ItemsCall>& call)
@@ -1587,7 +1606,7 @@ void QvelDaModel::deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<
                                   sid);
             }
         };
-    });
+    }, lifeOf(serverId, subscription));
 }
 
 bool QvelDaModel::removeRows(int row, int count, const QModelIndex& parent)
@@ -1738,7 +1757,7 @@ void QvelDaModel::modifyNext(std::shared_ptr<std::vector<std::pair<OpcUa_UInt32,
             }
             modifyNext(list, at + 1);
         };
-    });
+    }, lifeOf(serverId, subscription));
 }
 
 void QvelDaModel::setPublishingMode(bool enabled)
@@ -1778,7 +1797,7 @@ void QvelDaModel::publishingModeNext(std::shared_ptr<std::vector<std::pair<OpcUa
                 QvelDaPlugin::log(m_app, QvelLogLevel::Info, tr("Set PublishingMode succeeded [ret = %1]").arg(statusText(status.statusCode())), sid);
             publishingModeNext(list, at + 1, enabled);
         };
-    });
+    }, lifeOf(serverId, subscription));
 }
 
 void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const OpcUa_MonitoringParameters& parameters)
@@ -1838,7 +1857,7 @@ void QvelDaModel::setMonitoringParameters(const QModelIndexList& indexes, const 
                     item.monitoringParameters.SamplingInterval = r.RevisedSamplingInterval;
                 }
             };
-        });
+        }, lifeOf(entry.first, subscription));
     }
     // Selected rows of disconnected servers keep the parameters for their next connect.
     for (const QModelIndex& index : indexes) {
@@ -1895,7 +1914,7 @@ void QvelDaModel::setMonitoringMode(const QModelIndexList& indexes, OpcUa_Monito
                     item.monitoringMode = mode;
                 }
             };
-        });
+        }, lifeOf(entry.first, subscription));
     }
 }
 

@@ -58,12 +58,14 @@ OpcUa_DataChangeFilter* qvelNewDataChangeFilter(OpcUa_ExtensionObject& target);
 // connectionStatus of a row whose namespace left the server: kept and saved, never monitored.
 const OpcUa_Int32 invalidNode = -1;
 
-// A server's one subscription; the session owns the object.
+// A server's one subscription; the session owns the object, which its disconnect
+// deletes: life is the session's life the object came from.
 struct QvelDaServerSubscription
 {
     UaClientSdk::UaSubscription* subscription = nullptr;
     OpcUa_UInt32 clientSubscriptionHandle = 0;
     OpcUa_StatusCode status = 0;
+    QvelGuiQueue::SessionLife life = 0;
 };
 
 class QvelDaModel : public QAbstractItemModel, public QvelModelInterface, public UaClientSdk::UaSubscriptionCallback
@@ -128,6 +130,7 @@ private:
     {
         OpcUa_UInt32 serverId = 0;
         UaClientSdk::UaSubscription* subscription = nullptr;
+        QvelGuiQueue::SessionLife life = 0; // the subscription's
         std::vector<OpcUa_UInt32> handles; // request order
         UaMonitoredItemCreateRequests requests;
         QList<UaNodeId> nodeIds;
@@ -154,19 +157,24 @@ private:
         UaClientSdk::UaSession* session = nullptr; // guarded by mutex
     };
     // A step's hold of its server's session: counted as session work while it lives, so the
-    // connection does not delete the session under the step.
+    // connection does not delete the session under the step, and as a use of the session's
+    // life `through` (0: the current one), so its disconnect does not delete the
+    // subscription objects of that life under the step either. No session once the server
+    // left or that life ended.
     class SessionUse
     {
     public:
-        explicit SessionUse(SessionLink& link);
+        SessionUse(SessionLink& link, QvelGuiQueue::SessionLife through);
         ~SessionUse();
         SessionUse(const SessionUse&) = delete;
         SessionUse& operator=(const SessionUse&) = delete;
         UaClientSdk::UaSession* session() const { return m_session; }
+        QvelGuiQueue::SessionLife life() const { return m_life; }
 
     private:
         UaClientSdk::UaSession* m_session = nullptr;
         QvelGuiQueue::SessionWork m_work = 0;
+        QvelGuiQueue::SessionLife m_life = 0;
     };
     // A subscription in a step's hands, made by it or to be deleted by it; settled once
     // the step deleted it or the model took it over. The destructor's hand-off deletes
@@ -207,8 +215,14 @@ private:
     ServerState& serverState(OpcUa_UInt32 serverId);
     // Runs work as a step beside the window with the server's session (null when the
     // server left), then the answer work returns on the GUI thread; calls and answers
-    // keep the order they were made in, one at a time.
-    void call(OpcUa_UInt32 serverId, Work work);
+    // keep the order they were made in, one at a time. A step that calls through a
+    // subscription names its life (through), and finds no session once it ended; madeIn
+    // gets the life a step ran in, the one of the subscription it makes.
+    void call(OpcUa_UInt32 serverId, Work work, QvelGuiQueue::SessionLife through = 0,
+              std::shared_ptr<QvelGuiQueue::SessionLife> madeIn = nullptr);
+    // The life to name for a call through subscription: an ended one unless it is still
+    // the server's.
+    QvelGuiQueue::SessionLife lifeOf(OpcUa_UInt32 serverId, const UaClientSdk::UaSubscription* subscription) const;
     UaClientSdk::ServiceSettings serviceSettings();
     QString statusText(OpcUa_StatusCode status) const;
     QString valueText(const UaDataValue& value, const QvelDaItem& item, bool edit) const;
@@ -243,7 +257,7 @@ private:
     void startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool modifiesProject);
     void subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_UInt32 handle, const UaStatus& result,
                           const UaClientSdk::SubscriptionSettings& revised, const std::shared_ptr<Owned>& owned,
-                          bool fromAdd, bool modifiesProject);
+                          QvelGuiQueue::SessionLife life, bool fromAdd, bool modifiesProject);
     void startItems(OpcUa_UInt32 serverId, bool modifiesProject, bool failedToo = true);
     void itemsMade(const std::shared_ptr<ItemsCall>& call);
     // False when no row of the server waits for a monitored item; rows whose creation

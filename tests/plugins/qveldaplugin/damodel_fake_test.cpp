@@ -93,6 +93,19 @@ void settle()
 
 using qvtest::waitFor;
 
+// What the server's connection does with the session's reports that matters here: at
+// Disconnected, before the session deletes its subscription objects, their life ends.
+class SessionLives : public UaSessionCallback
+{
+public:
+    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
+    {
+        if (status == UaClient::Disconnected)
+            QvelGuiQueue::endSessionLife(session);
+    }
+    const void* session = nullptr;
+};
+
 class DaModelFake : public ::testing::Test
 {
 protected:
@@ -107,6 +120,11 @@ protected:
             m_state->serverLimits().maxArrayLength = 65536;
         }
         m_session.reset(new UaSession(m_state));
+        lives.session = m_session.get();
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->status().callback = &lives;
+        }
         app.current = m_session.get();
         app.addServer(1, QStringLiteral("One"));
         app.settings.insert(QStringLiteral("DaPlugin.PublishingInterval.Default"), 500.0);
@@ -181,6 +199,7 @@ protected:
 
     SessionApplication app;
     QvelDaPlugin plugin;
+    SessionLives lives;
     UaSessionPrivate* m_state = nullptr;
     std::unique_ptr<UaSession> m_session;
     std::unique_ptr<QvelDaModel> model;
@@ -447,6 +466,33 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"SessionNotConnected", Removal::SessionNotConnected, 0, 0},
                       RemovalCase{"ServerFailsTheDeletions", Removal::ServerFailsTheDeletions, 1, 2}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
+// The user disconnects while the model's calls wait behind one under way (a write the
+// server holds, then the deletion of a removed row's item): the session deletes its
+// subscription objects at its end, before the window has taken the news, and the
+// calls that still wait must not reach the server through one of them.
+TEST_F(DaModelFake, CallsWaitingAtADisconnectUseNoSubscriptionItDeleted)
+{
+    add({1, 2});
+    notify(0, 1);
+    uafake::push(&OpcUa_WriteRequest_EncodeableType,
+                 std::move(statusAnswer<OpcUa_WriteResponse>(&OpcUa_WriteResponse_EncodeableType, 1).hold()));
+    ASSERT_TRUE(model->setData(model->index(0, 4), QStringLiteral("42"), Qt::EditRole));
+    ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
+    ASSERT_TRUE(model->removeRows(1, 1));
+    // The window serves nothing meanwhile, as one busy for a moment.
+    std::thread disconnect([&] {
+        ServiceSettings settings;
+        m_session->disconnect(settings, OpcUa_True);
+    });
+    disconnect.join();
+    EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+    answered();
+    EXPECT_EQ(model->rowCount(), 1);
+    // The items went with the subscription: nothing was asked, and nothing failed.
+    EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 0u);
+    EXPECT_EQ(logged(QStringLiteral("DeleteMonitoredItem"), 100), 0);
+}
 
 TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
 {

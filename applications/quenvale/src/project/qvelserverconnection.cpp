@@ -133,7 +133,8 @@ QvelServerConnection::QvelServerConnection(const QvelDiscoverySetting& setting, 
       m_prompts(prompts),
       m_sessionCallback(this),
       m_setting(setting),
-      m_session(new UaSession)
+      m_session(new UaSession),
+      m_sessionKey(m_session)
 {
     qRegisterMetaType<UaStatusCode>("UaStatusCode");
     qRegisterMetaType<UaByteString>("UaByteString");
@@ -785,6 +786,10 @@ bool QvelServerConnection::changeUser(std::function<void(bool)> finished)
 void QvelServerConnection::connectionStatusChanged(OpcUa_UInt32 clientConnectionId,
                                                    UaClient::ServerStatus serverStatus)
 {
+    // The session deletes its subscription objects once this returns: the jobs that
+    // still hold one of them let go first.
+    if (serverStatus == UaClient::Disconnected)
+        QvelGuiQueue::endSessionLife(m_sessionKey);
     if (onGuiThread()) {
         sltConnectionStatusChanged(clientConnectionId, serverStatus);
         return;

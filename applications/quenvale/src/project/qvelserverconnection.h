@@ -163,6 +163,8 @@ private:
     QvelConnectionStatus m_state = QvelConnectionStatus::Disconnected;
     QvelDiscoverySetting m_setting;
     UaClientSdk::UaSession* m_session;
+    // The session as the SDK's threads name it: m_session is let go on the GUI thread.
+    const void* const m_sessionKey;
     QString m_serverName;
     bool m_retryPending = false;
     std::shared_ptr<std::atomic<bool>> m_retryCancel;

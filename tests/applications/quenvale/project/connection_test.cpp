@@ -396,6 +396,32 @@ TEST_F(ServerConnection, ADisconnectDeletesNoModelChangeSubscriptionUnderACallAb
     EXPECT_FALSE(node.subscribedToModelChanges());
 }
 
+// A job that calls through a subscription of the session holds a use of the session's
+// life. The disconnect ends that life at the session's Disconnected report, before the
+// session deletes its subscription objects, and waits there for the use under way; a use
+// of the ended life is refused from then on.
+TEST_F(ServerConnection, ADisconnectEndsTheSessionsLifeBeforeItsSubscriptionsGo)
+{
+    window->setSetting(QStringLiteral("General.SubscribeForModelChangeEvents"), true);
+    QvelProjectNodeServer node(setting(appUrl(), policyNone, OpcUa_MessageSecurityMode_None, uniqueSession("life")),
+                               window->services());
+    node.connectServer(false);
+    ASSERT_TRUE(qvtest::waitFor(
+        [&] { return node.state() == QvelConnectionStatus::Connected && node.subscribedToModelChanges(); }));
+    const void* session = node.session();
+    const QvelGuiQueue::SessionLife life = QvelGuiQueue::beginLifeUse(session);
+    ASSERT_NE(life, 0u);
+    EXPECT_TRUE(node.disconnectServer());
+    const bool ended = qvtest::waitFor([&] { return QvelGuiQueue::sessionLife(session) != life; });
+    EXPECT_TRUE(ended) << "the disconnect did not end the session's life";
+    EXPECT_EQ(QvelGuiQueue::beginLifeUse(session, life), 0u);
+    // Held by the use: the objects are still there.
+    EXPECT_TRUE(node.disconnecting());
+    QvelGuiQueue::endLifeUse(session, life);
+    EXPECT_TRUE(qvtest::waitFor(
+        [&] { return node.state() == QvelConnectionStatus::Disconnected && !node.disconnecting(); }, 20000));
+}
+
 // The SDK's handler of one Publish answer held at its begin until released, so a
 // session's end waits for it.
 struct HeldPublish
