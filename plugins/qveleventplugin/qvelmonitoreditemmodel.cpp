@@ -575,18 +575,36 @@ UaSession* QvelMonitoredItemModel::sessionOf(quint32 serverId) const
 }
 
 void QvelMonitoredItemModel::call(QvelFlow flow, quint32 serverId, UaSession* session, std::function<void()> work,
-                                  std::function<void(bool)> done)
+                                  std::function<void(bool)> done, QvelGuiQueue::SessionLife through,
+                                  std::shared_ptr<QvelGuiQueue::SessionLife> ranIn)
 {
     if (flow.cancelled())
         return;
     const std::shared_ptr<Calls> calls = m_calls;
     calls->begin();
+    auto ran = std::make_shared<bool>(false);
     flow.step(
-        [work = std::move(work), calls] {
-            work();
+        [work = std::move(work), calls, session, through, ranIn, ran] {
+            if (!session) {
+                work();
+                *ran = true;
+            } else if (const QvelGuiQueue::SessionLife life = QvelGuiQueue::beginLifeUse(session, through)) {
+                if (ranIn)
+                    *ranIn = life;
+                work();
+                QvelGuiQueue::endLifeUse(session, life);
+                *ran = true;
+            }
             calls->end();
         },
-        [this, serverId, session, done = std::move(done)] { done(sessionOf(serverId) == session); });
+        [this, serverId, session, done = std::move(done), ran] { done(*ran && sessionOf(serverId) == session); });
+}
+
+QvelGuiQueue::SessionLife QvelMonitoredItemModel::lifeOf(quint32 serverId, const UaSubscription* subscription) const
+{
+    const ServerSubscription entry = m_subscriptions.value(serverId);
+    // No life is ever the last one: a use of it is refused.
+    return subscription && entry.subscription == subscription ? entry.life : ~QvelGuiQueue::SessionLife(0);
 }
 
 ServiceSettings QvelMonitoredItemModel::callSettings()
@@ -874,14 +892,16 @@ void QvelMonitoredItemModel::createServerSubscription(QvelFlow flow, quint32 ser
     const ServiceSettings service = callSettings();
     m_made << made;
     UaSubscriptionCallback* const callback = m_reports.get();
+    auto life = std::make_shared<QvelGuiQueue::SessionLife>(0);
     call(flow, serverId, session,
          [made, service, callback, handle] {
              ServiceSettings settings = service;
              made->result = made->session->createSubscription(settings, callback, handle, made->settings, OpcUa_True,
                                                               &made->subscription);
          },
-         [this, flow, serverId, session, made, handle, then](bool goesOn) {
-             if (!goesOn) {
+         [this, flow, serverId, session, made, handle, then, life](bool goesOn) {
+             // The session's end (a Disconnect) came meanwhile: it took the subscription along.
+             if (!goesOn || QvelGuiQueue::sessionLife(session) != *life) {
                  // The server's session went meanwhile, and the subscription with it.
                  m_made.removeOne(made);
                  return;
@@ -904,6 +924,7 @@ void QvelMonitoredItemModel::createServerSubscription(QvelFlow flow, quint32 ser
                      serverId);
                  entry.subscription = made->subscription;
                  entry.clientSubscriptionHandle = handle;
+                 entry.life = *life;
              }
              const auto built = [this, serverId, session, made, entry, result, then](QList<QvelEventNode*> roots) {
                  // The caller takes the subscription over from here, unless the session took it along.
@@ -917,7 +938,8 @@ void QvelMonitoredItemModel::createServerSubscription(QvelFlow flow, quint32 ser
                  then(entry, result);
              };
              buildEventTypeTree(flow, serverId, built);
-         });
+         },
+         0, life);
 }
 
 UaEventFilter QvelMonitoredItemModel::buildEventFilter(const QvelEventNodeMonitored* row) const
@@ -1071,6 +1093,7 @@ void QvelMonitoredItemModel::createItems(QvelFlow flow, quint32 serverId, UaSubs
     for (OpcUa_UInt32 k = 0; k < ask->requests.length(); ++k)
         logRequest(int(k), ask->requests[k].RequestedParameters, serverId);
     ask->settings = callSettings();
+    const QvelGuiQueue::SessionLife life = lifeOf(serverId, subscription);
     call(flow, serverId, sessionOf(serverId),
          [ask, subscription] {
              ask->status = subscription->createMonitoredItems(ask->settings, OpcUa_TimestampsToReturn_Both, ask->requests,
@@ -1127,7 +1150,8 @@ void QvelMonitoredItemModel::createItems(QvelFlow flow, quint32 serverId, UaSubs
                      emit modified();
              }
              refreshNow(flow, serverId, then);
-         });
+         },
+         life);
 }
 
 void QvelMonitoredItemModel::keepWithoutItem(QvelEventNodeMonitored* row)
@@ -1268,7 +1292,8 @@ void QvelMonitoredItemModel::applyToServers(QvelFlow flow, const QList<quint32>&
                      }
                  }
                  refreshNow(flow, serverId, next);
-             });
+             },
+             lifeOf(serverId, subscription));
         return;
     }
 }
@@ -1334,9 +1359,16 @@ void QvelMonitoredItemModel::deleteItems(QvelFlow flow, quint32 serverId, const 
     for (int k = 0; k < items.size(); ++k)
         ask->ids[OpcUa_UInt32(k)] = items.at(k).first;
     ask->settings = callSettings();
+    auto asked = std::make_shared<bool>(false);
     call(flow, serverId, session,
-         [ask, subscription] { ask->status = subscription->deleteMonitoredItems(ask->settings, ask->ids, ask->results); },
-         [this, serverId, items, ask, then](bool goesOn) {
+         [ask, subscription, asked] {
+             *asked = true;
+             ask->status = subscription->deleteMonitoredItems(ask->settings, ask->ids, ask->results);
+         },
+         [this, serverId, items, ask, then, asked](bool goesOn) {
+             // Not asked: the session's end took the items along with their subscription.
+             if (!*asked)
+                 return;
              const UaStatus status = ask->status;
              if (status.isNotGood()) {
                  log(QvelLogLevel::Error,
@@ -1359,7 +1391,8 @@ void QvelMonitoredItemModel::deleteItems(QvelFlow flow, quint32 serverId, const 
              }
              if (goesOn)
                  then();
-         });
+         },
+         lifeOf(serverId, subscription));
 }
 
 void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(QvelFlow flow, quint32 serverId, Then then)
@@ -1450,6 +1483,11 @@ void QvelMonitoredItemModel::refreshNow(QvelFlow flow, unsigned int serverId, Th
             if (!session) {
                 log(QvelLogLevel::Warning,
                     tr("No session exists for server %1, skip calling refresh.").arg(m_app->serverName(id)), id);
+                next();
+                return;
+            }
+            // The session's end (a Disconnect) took the subscription along.
+            if (QvelGuiQueue::sessionLife(session) != entry.life) {
                 next();
                 return;
             }
@@ -1838,7 +1876,8 @@ void QvelMonitoredItemModel::recreateMonitoredItems(QvelFlow flow, quint32 serve
                  }
              }
              then(result);
-         });
+         },
+         lifeOf(serverId, subscription));
 }
 
 // ---------------------------------------------------------------- event history

@@ -13,6 +13,7 @@
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/jobs/qvelsubscriptionrelay.h>
 #include <quenvale/jobs/qvelflow.h>
+#include <quenvale/jobs/qvelguiqueue.h>
 #include <uabase/uaeventfilter.h>
 #include <uabase/uastructurearrays.h>
 
@@ -27,10 +28,13 @@ namespace UaClientSdk { class UaSession; }
 using UaClientSdk::UaSession;
 
 // A server's one event subscription; the session owns the object.
+// The session owns the object, which its disconnect deletes: life is the session's life
+// the object came from.
 struct ServerSubscription
 {
     UaClientSdk::UaSubscription* subscription = nullptr;
     quint32 clientSubscriptionHandle = 0;
+    QvelGuiQueue::SessionLife life = 0;
 };
 
 // The configuration tree of one event view and everything the view holds on the
@@ -132,9 +136,15 @@ private:
     // used and whose session is there now. No pointer of a session is kept.
     UaClientSdk::UaSession* sessionOf(quint32 serverId) const;
     // A step of flow whose work makes a service call on session; done gets goesOn, false
-    // when the server's session went or changed meanwhile: the flow then stops there.
+    // when the server's session went or changed meanwhile: the flow then stops there. A
+    // work that calls through a subscription names its life (through): once that life
+    // ended, the work is not run and done gets false. ranIn gets the life a work ran in.
     void call(QvelFlow flow, quint32 serverId, UaClientSdk::UaSession* session, std::function<void()> work,
-              std::function<void(bool goesOn)> done);
+              std::function<void(bool goesOn)> done, QvelGuiQueue::SessionLife through = 0,
+              std::shared_ptr<QvelGuiQueue::SessionLife> ranIn = nullptr);
+    // The life to name for a call through subscription: an ended one unless it is still
+    // the server's.
+    QvelGuiQueue::SessionLife lifeOf(quint32 serverId, const UaClientSdk::UaSubscription* subscription) const;
     // The server's subscription and the template of its event types; then gets the
     // entry, empty when the creation failed, and the creation's status. Not called when
     // the flow was lost (the server's session went meanwhile).

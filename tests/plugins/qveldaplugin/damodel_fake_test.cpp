@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/sessionlives.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 #include <uastack/opcua_memory.h>
@@ -92,19 +93,6 @@ void settle()
 }
 
 using qvtest::waitFor;
-
-// What the server's connection does with the session's reports that matters here: at
-// Disconnected, before the session deletes its subscription objects, their life ends.
-class SessionLives : public UaSessionCallback
-{
-public:
-    void connectionStatusChanged(OpcUa_UInt32, UaClient::ServerStatus status) override
-    {
-        if (status == UaClient::Disconnected)
-            QvelGuiQueue::endSessionLife(session);
-    }
-    const void* session = nullptr;
-};
 
 class DaModelFake : public ::testing::Test
 {
@@ -199,7 +187,7 @@ protected:
 
     SessionApplication app;
     QvelDaPlugin plugin;
-    SessionLives lives;
+    qvtest::SessionLives lives;
     UaSessionPrivate* m_state = nullptr;
     std::unique_ptr<UaSession> m_session;
     std::unique_ptr<QvelDaModel> model;

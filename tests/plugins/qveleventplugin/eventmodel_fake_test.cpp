@@ -15,6 +15,7 @@
 #include <qvtest/modeltester.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/sessionlives.h>
 #include <uabase/uabytestring.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
@@ -219,6 +220,11 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaSession(m_state));
+        lives.session = m_session.get();
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->status().callback = &lives;
+        }
         app.current = m_session.get();
         app.addServer(1, QStringLiteral("One"));
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
@@ -317,6 +323,7 @@ protected:
 
     SessionApplication app;
     QvelEventPlugin plugin;
+    qvtest::SessionLives lives;
     UaSessionPrivate* m_state = nullptr;
     std::unique_ptr<UaSession> m_session;
     std::unique_ptr<QvelMonitoredItemModel> model;
@@ -602,6 +609,32 @@ TEST_F(BrowseNextFake, LimitOfZeroOrOneAllowsOneBrowseNext)
     EXPECT_EQ(logged(QStringLiteral("Server returned more ContinuationPoints than accepted by setting "
                                     "'General.MaxBrowseNextCalls'. Releasing current ContinuationPoint.")),
               2);
+}
+
+// The user disconnects while the model's calls wait behind one under way (the deletion
+// of a removed row's item, which the server holds, and another behind it): the session
+// deletes its subscription objects at its end, before the window has taken the news, and
+// the call that still waits must not reach the server through one of them.
+TEST_F(EventModelFake, CallsWaitingAtADisconnectUseNoSubscriptionItDeleted)
+{
+    drop({10, 11, 12});
+    ASSERT_EQ(model->rowCount(), 3);
+    uafake::push(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType,
+                 std::move(statusAnswer<OpcUa_DeleteMonitoredItemsResponse>(
+                               &OpcUa_DeleteMonitoredItemsResponse_EncodeableType, 1)
+                               .hold()));
+    ASSERT_TRUE(model->removeRows(0, 1));
+    ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
+    ASSERT_TRUE(model->removeRows(0, 1));
+    // The window serves nothing meanwhile, as one busy for a moment.
+    std::thread disconnect([&] {
+        ServiceSettings settings;
+        m_session->disconnect(settings, OpcUa_True);
+    });
+    disconnect.join();
+    settle();
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 1u);
 }
 
 TEST_F(EventModelFake, RowColourFollowsTheConnectionState)
