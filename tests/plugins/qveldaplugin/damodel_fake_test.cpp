@@ -468,12 +468,7 @@ TEST_F(DaModelFake, CallsWaitingAtADisconnectUseNoSubscriptionItDeleted)
     ASSERT_TRUE(model->setData(model->index(0, 4), QStringLiteral("42"), Qt::EditRole));
     ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
     ASSERT_TRUE(model->removeRows(1, 1));
-    // The window serves nothing meanwhile, as one busy for a moment.
-    std::thread disconnect([&] {
-        ServiceSettings settings;
-        m_session->disconnect(settings, OpcUa_True);
-    });
-    disconnect.join();
+    qvtest::disconnectWhileTheWindowWaits(*m_session);
     EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
     answered();
     EXPECT_EQ(model->rowCount(), 1);

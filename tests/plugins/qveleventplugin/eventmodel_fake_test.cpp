@@ -626,12 +626,7 @@ TEST_F(EventModelFake, CallsWaitingAtADisconnectUseNoSubscriptionItDeleted)
     ASSERT_TRUE(model->removeRows(0, 1));
     ASSERT_TRUE(waitFor([] { return uafake::heldCount() >= 1; }, 5000));
     ASSERT_TRUE(model->removeRows(0, 1));
-    // The window serves nothing meanwhile, as one busy for a moment.
-    std::thread disconnect([&] {
-        ServiceSettings settings;
-        m_session->disconnect(settings, OpcUa_True);
-    });
-    disconnect.join();
+    qvtest::disconnectWhileTheWindowWaits(*m_session);
     settle();
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 1u);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/jobs/qvelguiqueue.h>
+
+#include <thread>
 
 namespace qvtest {
 
@@ -18,5 +21,16 @@ public:
     }
     const void* session = nullptr;
 };
+
+// The session disconnects on a thread of its own while this thread, the window's, serves
+// nothing: a connection's worker beside a window busy for a moment.
+inline void disconnectWhileTheWindowWaits(UaClientSdk::UaSession& session)
+{
+    std::thread disconnect([&session] {
+        UaClientSdk::ServiceSettings settings;
+        session.disconnect(settings, OpcUa_True);
+    });
+    disconnect.join();
+}
 
 } // namespace qvtest
