@@ -694,8 +694,7 @@ QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) 
 QvelGuiQueue::SessionLife QvelDaModel::lifeOf(OpcUa_UInt32 serverId, const UaSubscription* subscription) const
 {
     const QvelDaServerSubscription entry = serverSubscription(serverId);
-    // No life is ever the last one: a use of it is refused.
-    return subscription && entry.subscription == subscription ? entry.life : ~QvelGuiQueue::SessionLife(0);
+    return subscription && entry.subscription == subscription ? entry.life : QvelGuiQueue::endedLife;
 }
 
 std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscriptions() const

@@ -603,8 +603,7 @@ void QvelMonitoredItemModel::call(QvelFlow flow, quint32 serverId, UaSession* se
 QvelGuiQueue::SessionLife QvelMonitoredItemModel::lifeOf(quint32 serverId, const UaSubscription* subscription) const
 {
     const ServerSubscription entry = m_subscriptions.value(serverId);
-    // No life is ever the last one: a use of it is refused.
-    return subscription && entry.subscription == subscription ? entry.life : ~QvelGuiQueue::SessionLife(0);
+    return subscription && entry.subscription == subscription ? entry.life : QvelGuiQueue::endedLife;
 }
 
 ServiceSettings QvelMonitoredItemModel::callSettings()

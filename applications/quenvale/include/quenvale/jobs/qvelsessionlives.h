@@ -8,6 +8,9 @@ namespace QvelGuiQueue {
 // one Disconnected report of the session to the next. A job calls through such an object
 // only within a use of that life, and a use of a life that has ended is refused.
 using SessionLife = unsigned long long;
+// A life no session reaches: what a job keeps of an object no longer its server's names it,
+// and its use is refused.
+constexpr SessionLife endedLife = ~SessionLife(0);
 // Begins a use of life (0: of the session's current one); the life used, or 0 when that
 // life has ended (nothing begun then).
 SessionLife beginLifeUse(const void* session, SessionLife life = 0);
