@@ -14,8 +14,10 @@
 //   republished ones reach the application in it; a keep-alive is compared with
 //   the last number only when nothing of its subscription waits for the turn.
 // - The server session: each Publish request carries the number of the server
-//   session it was sent in. The answer of an earlier one acknowledges nothing,
-//   reaches no subscription and changes no status; lost deletions carry it too.
+//   session it was sent in, and the round its count belongs to. The answer of an
+//   earlier one is queued nowhere, acknowledges nothing, reaches no subscription,
+//   counts no request off and changes no status; lost deletions carry it too. The
+//   state kept per server session, and where it crosses threads: uapublishstate_p.h.
 
 #include <clientsdk/libt.h>
 #include <clientsdk/uaclock.h>
@@ -244,9 +246,8 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
         UaCallbackDataPublish* data = new UaCallbackDataPublish;
         data->session = this;
         data->serviceType = record.responseType;
-        data->acknowledgements = m_publish.requestSent();
+        data->acknowledgements = m_publish.requestSent(&data->serverSession, &data->round);
         data->activation = m_publish.endedActivations();
-        data->serverSession = m_publish.serverSession();
         header.TimeoutHint = m_settings.publishTimeout;
         const OpcUa_Channel channel = m_calls.hChannel;
         const OpcUa_UInt32 sessionNumber = m_status.sessionNumber;
@@ -276,7 +277,7 @@ void UaSessionPrivate::sendPublishRequests(bool anyStatus, bool justOne, bool fr
                 break;
             continue;
         }
-        m_publish.requestRefused(data->acknowledgements);
+        m_publish.requestRefused(data->acknowledgements, data->serverSession, data->round);
         delete data;
         if (fromHandler)
             break;
@@ -377,17 +378,17 @@ void setPublishHandlerHook(PublishHandlerHook hook)
     g_publishHandlerHook.store(hook, std::memory_order_release);
 }
 
-void UaSessionPrivate::enqueuePublishResponse(OpcUa_PublishResponse* response)
+void UaSessionPrivate::enqueuePublishResponse(OpcUa_PublishResponse* response, OpcUa_UInt32 serverSession)
 {
     if (!isGoodCode(response->ResponseHeader.ServiceResult) || response->NotificationMessage.NoOfNotificationData < 1)
         return;
-    m_publish.queueResponse(response);
+    m_publish.queueResponse(response, serverSession);
 }
 
-void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response)
+void UaSessionPrivate::dropPublishResponse(const OpcUa_PublishResponse* response, OpcUa_UInt32 round)
 {
     publishHandlerPoint(PublishHandlerPoint::Begin, response);
-    m_publish.answered();
+    m_publish.answered(round);
     // No pool thread runs what is ready behind it: the pool is going.
     if (response != nullptr)
         abandonTurn(m_publish, response, [](UaSubscriptionPrivate*, OpcUa_PublishResponse* next) {
@@ -406,28 +407,28 @@ namespace {
 // A response the server failed: what it means for the loop, then its line. One of
 // an earlier server session says nothing of this one.
 void publishFailed(UaSessionPrivate* d, OpcUa_StatusCode serviceResult, bool sentBeforeActivation,
-                   bool earlierServerSession)
+                   bool earlierServerSession, OpcUa_UInt32 round)
 {
     UaMutexGuard guard(&d->mutex());
     guard.unlock();
     if (earlierServerSession) {
         guard.relock(&d->mutex());
-        d->publish().answered();
+        d->publish().answered(round);
         d->wakeMonitor(); // to send the next one
     } else if (serviceResult == OpcUa_BadNoSubscription) {
         d->checkSubscriptions();
         guard.relock(&d->mutex());
-        d->publish().answered();
+        d->publish().answered(round);
         d->wakeMonitor();
         d->publish().clearAcknowledgements();
     } else if (serviceResult == OpcUa_BadTooManyPublishRequests) {
         guard.relock(&d->mutex());
-        d->publish().answered();
+        d->publish().answered(round);
         d->calculateSetPointPublishCount(true);
     } else {
         UaClock::current()->sleep(10);
         guard.relock(&d->mutex());
-        d->publish().answered();
+        d->publish().answered(round);
         d->wakeMonitor();
         // A failed Publish is the first sign of a lost server: the watchdog looks now.
         if (!sentBeforeActivation)
@@ -636,7 +637,8 @@ bool handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
         return false;
     }
     if (!keepAlive)
-        d->publish().acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber);
+        d->publish().acknowledge(response->SubscriptionId, response->NotificationMessage.SequenceNumber,
+                                 serverSession);
     UaSubscriptionPrivate* s = d->publish().findReferenced(response->SubscriptionId);
     if (s == nullptr) {
         guard.unlock();
@@ -668,10 +670,11 @@ bool handleNotificationMessage(UaSessionPrivate* d, OpcUa_PublishResponse* respo
 
 bool UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
                                        const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
-                                       OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession)
+                                       OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession,
+                                       OpcUa_UInt32 round)
 {
     publishHandlerPoint(PublishHandlerPoint::Begin, response);
-    const bool taken = handlePublishResponse(response, acks, activationsEndedWhenSent, serverSession);
+    const bool taken = handlePublishResponse(response, acks, activationsEndedWhenSent, serverSession, round);
     // Last: the count lets the session go, so nothing of it is touched after this.
     m_publish.handlerDone();
     publishHandlerPoint(PublishHandlerPoint::Done, nullptr);
@@ -680,7 +683,8 @@ bool UaSessionPrivate::publishCallback(OpcUa_PublishResponse* response,
 
 bool UaSessionPrivate::handlePublishResponse(OpcUa_PublishResponse* response,
                                              const std::vector<OpcUa_SubscriptionAcknowledgement>& acks,
-                                             OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession)
+                                             OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession,
+                                             OpcUa_UInt32 round)
 {
     const OpcUa_StatusCode serviceResult = response->ResponseHeader.ServiceResult;
     LibT::traceProgramFlow("--> UaSessionPrivate::publishCallback NoResults=%i More=%s Result=0x%lx",
@@ -695,7 +699,7 @@ bool UaSessionPrivate::handlePublishResponse(OpcUa_PublishResponse* response,
         // application's, delivered before the count drops.
         abandonTurn(m_publish, response, deliverDataMessage);
         guard.relock(&m_mutex);
-        m_publish.answered();
+        m_publish.answered(round);
         wakeMonitor();
         guard.unlock();
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback - already disconnected");
@@ -706,7 +710,7 @@ bool UaSessionPrivate::handlePublishResponse(OpcUa_PublishResponse* response,
 
     if (!isGoodCode(serviceResult)) {
         publishFailed(this, serviceResult, m_publish.sentBeforeActivation(activationsEndedWhenSent),
-                      earlierServerSession);
+                      earlierServerSession, round);
         LibT::traceProgramFlow("<-- UaSessionPrivate::publishCallback");
         return false;
     }
@@ -716,10 +720,12 @@ bool UaSessionPrivate::handlePublishResponse(OpcUa_PublishResponse* response,
         checkSubscriptions();
     const bool taken = handleNotificationMessage(this, response, serverSession);
     // The server answers again: what it did not hear of being deleted is deleted now.
-    deleteLostSubscriptions();
+    // An answer of an earlier server session says nothing of this one's server.
+    if (!earlierServerSession)
+        deleteLostSubscriptions();
 
     guard.relock(&m_mutex);
-    m_publish.answered();
+    m_publish.answered(round);
     // On the monitor's behalf, so only while it runs.
     const bool topUp = m_status.connected && m_publish.serving() && m_status.serverStatus == UaClient::Connected
                        && isRunning();
@@ -818,6 +824,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
     LibT::traceProgramFlow("--> UaSessionPrivate::doRepublishAfterReconnect [Session=%u]", m_status.sessionNumber);
     UaMutexGuard guard(&m_mutex);
     std::vector<UaSubscriptionPrivate*> work = m_publish.referencedSubscriptions();
+    const OpcUa_UInt32 serverSession = m_publish.serverSession();
     guard.unlock();
 
     // The number each subscription's republish has come to: its messages may still
@@ -884,7 +891,7 @@ void UaSessionPrivate::doRepublishAfterReconnect()
                 finished = true;
             } else if (OpcUa_PublishResponse* republished = republishedResponse(id, message, responseHeader)) {
                 guard.relock(&m_mutex);
-                m_publish.acknowledge(id, number);
+                m_publish.acknowledge(id, number, serverSession);
                 guard.unlock();
                 lasts[position] = number;
                 // In the subscription's order, behind what its handlers still deliver:

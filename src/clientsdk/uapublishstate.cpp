@@ -116,30 +116,50 @@ bool PublishState::sentBeforeActivation(OpcUa_UInt32 endedWhenSent) const
     return endedWhenSent < activations;
 }
 
-std::vector<OpcUa_SubscriptionAcknowledgement> PublishState::requestSent()
+std::vector<OpcUa_SubscriptionAcknowledgement> PublishState::requestSent(OpcUa_UInt32* serverSession,
+                                                                         OpcUa_UInt32* round)
 {
     UaMutexGuard guard(&m_mutex);
     ++outstandingRequests;
     ++inFlight;
+    if (serverSession != nullptr)
+        *serverSession = serverSessionNumber;
+    if (round != nullptr)
+        *round = requestRound;
     std::vector<OpcUa_SubscriptionAcknowledgement> taken;
     taken.swap(pendingAcknowledgements);
     return taken;
 }
 
-void PublishState::requestRefused(std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements)
+void PublishState::requestRefused(std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
+                                  OpcUa_UInt32 serverSession, OpcUa_UInt32 round)
 {
     UaMutexGuard guard(&m_mutex);
-    answered();
+    answered(round);
     handlerDone();
+    // Of a server session gone meanwhile: nothing of the current one to acknowledge.
+    if (serverSession != 0 && serverSession != serverSessionNumber)
+        return;
     acknowledgements.insert(acknowledgements.end(), pendingAcknowledgements.begin(), pendingAcknowledgements.end());
     pendingAcknowledgements.swap(acknowledgements);
 }
 
-void PublishState::answered()
+void PublishState::answered(OpcUa_UInt32 round)
 {
     UaMutexGuard guard(&m_mutex);
+    // A request of an earlier round was no longer counted.
+    if (round != 0 && round != requestRound)
+        return;
     if (outstandingRequests > 0)
         --outstandingRequests;
+}
+
+OpcUa_UInt32 PublishState::nextRound()
+{
+    // 0 stands for "the current one" in the callers' defaults.
+    requestRound = requestRound == 0xFFFFFFFFu ? 1u : requestRound + 1u;
+    outstandingRequests = 0;
+    return requestRound;
 }
 
 void PublishState::handlerDone()
@@ -152,12 +172,15 @@ void PublishState::handlerDone()
 void PublishState::requestsLost()
 {
     UaMutexGuard guard(&m_mutex);
-    outstandingRequests = 0;
+    nextRound();
 }
 
-void PublishState::acknowledge(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequenceNumber)
+void PublishState::acknowledge(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequenceNumber,
+                               OpcUa_UInt32 serverSession)
 {
     UaMutexGuard guard(&m_mutex);
+    if (serverSession != 0 && serverSession != serverSessionNumber)
+        return;
     pendingAcknowledgements.push_back({subscriptionId, sequenceNumber});
 }
 
@@ -206,9 +229,13 @@ std::vector<UaSubscriptionPrivate*> PublishState::referencedSubscriptions() cons
     return list;
 }
 
-bool PublishState::queueResponse(OpcUa_PublishResponse* response)
+bool PublishState::queueResponse(OpcUa_PublishResponse* response, OpcUa_UInt32 serverSession)
 {
     UaMutexGuard guard(&m_mutex);
+    // Checked in the hold in which forgetSubscriptions counts up: a response of an
+    // earlier server session never joins the queue of a subscription that has its id now.
+    if (serverSession != 0 && serverSession != serverSessionNumber)
+        return false;
     auto it = subscriptions.find(response->SubscriptionId);
     if (it == subscriptions.end())
         return false;
@@ -257,8 +284,8 @@ std::vector<UaSubscriptionPrivate*> PublishState::forgetSubscriptions()
     pendingAcknowledgements.clear();
     undeleted.clear(); // they went with the server session
     deletingLost = false; // what a handler deletes now is of that session
-    ++serverSessionNumber;
-    outstandingRequests = 0;
+    serverSessionNumber = serverSessionNumber == 0xFFFFFFFFu ? 1u : serverSessionNumber + 1u;
+    nextRound(); // what is still out belongs to the session gone
     return forgotten;
 }
 
@@ -285,7 +312,9 @@ std::vector<OpcUa_UInt32> PublishState::beginLostDeletions(OpcUa_UInt32& serverS
     undeleted.erase(std::remove_if(undeleted.begin(), undeleted.end(),
                                    [this](OpcUa_UInt32 id) { return subscriptions.count(id) != 0; }),
                     undeleted.end());
-    if (deletingLost || undeleted.empty())
+    // A CreateSubscription or TransferSubscriptions on its way may be getting one of
+    // these ids: the deletion would take the subscription it hands out.
+    if (deletingLost || undeleted.empty() || idCallsOutstanding != 0)
         return {};
     deletingLost = true;
     return undeleted;
@@ -302,6 +331,19 @@ void PublishState::endLostDeletions(const std::vector<OpcUa_UInt32>& answered, O
                                        return std::find(answered.begin(), answered.end(), id) != answered.end();
                                    }),
                     undeleted.end());
+}
+
+void PublishState::idCallBegun()
+{
+    UaMutexGuard guard(&m_mutex);
+    ++idCallsOutstanding;
+}
+
+void PublishState::idCallEnded()
+{
+    UaMutexGuard guard(&m_mutex);
+    if (idCallsOutstanding > 0)
+        --idCallsOutstanding;
 }
 
 bool PublishState::deletionLostOf(OpcUa_UInt32 subscriptionId) const

@@ -18,12 +18,51 @@ class UaSubscriptionPrivate;
 // no other code is called but a subscription's queue and the trace.
 // Changes to the map are also made under the session's m_mutex, so a pointer
 // that find() returns stays valid while the caller holds that.
+//
+// Kept per server session. forgetSubscriptions ends one: in a single hold of this
+// mutex it clears what is listed here and counts serverSessionNumber up. Whatever
+// was sent carries the number it was sent with, and each crossing below compares
+// it in the same hold in which it changes the state, so nothing of an earlier
+// server session reaches a later one; 0 in a caller's default means the current one.
+// - The publish queues of the subscriptions: the stack's thread puts a data answer
+//   in (queueResponse, its request's number); pool threads take it out in turn.
+//   An answer of an earlier session is queued nowhere, so no entry is left that no
+//   handler takes.
+// - The outstanding count: counted up by the sending thread (requestSent), down by
+//   the pool thread of the answer or by the stack's thread when the pool refused
+//   the job (answered). Each request carries the round it was counted in; a new
+//   round (a new server session, or the requests lost with a channel) starts at 0,
+//   and an answer of an earlier round takes nothing off it.
+// - The acknowledgements due: added by the handler of a data answer and by a
+//   republish (acknowledge, with the number of the request or the republish),
+//   taken by the next Publish sent, put back when the stack refused it
+//   (requestRefused, only in the session they were due in).
+// - The lost deletions: noted by the deleting thread (deletionLost), made again by
+//   a pool thread (begin/endLostDeletions), each with its number. They are not made
+//   again while a CreateSubscription or TransferSubscriptions is outstanding
+//   (idCallsOutstanding, counted before the request leaves and down only once its
+//   id is registered): the server may be handing one of those ids out.
+// - The subscriptions and their count: the map holds this session's only; its
+//   entries change under the session's m_mutex and this one.
+// - The status tells (a subscription's undelivered status): the pool thread of an
+//   answer compares its number under the session's m_mutex, which every
+//   forgetSubscriptions caller holds too.
+// - The acknowledgement results of an answer: checked against the served
+//   subscriptions only for an answer of the current session.
+// - Republished messages: the republish loop runs on the monitor thread, as does
+//   the adoption of a new session; their acknowledgements carry the number the
+//   loop began with.
+// The per-object counts (inFlight, the activations) outlive server sessions: the
+// end of the session object waits on inFlight, whatever session a handler serves.
 struct PublishState
 {
     OpcUa_UInt32 subscriptionCount = 0;
     OpcUa_UInt32 setPoint = 0;
     OpcUa_UInt32 setPointLimit = 100;
+    // Sent in the current round and not answered yet.
     OpcUa_UInt32 outstandingRequests = 0;
+    // The requests counted now; each request carries the round it was sent in.
+    OpcUa_UInt32 requestRound = 1;
     // Publish requests whose handler has not finished; unlike the outstanding
     // count it is never reset, so destruction can wait for every one.
     OpcUa_UInt32 inFlight = 0;
@@ -45,6 +84,8 @@ struct PublishState
     // out again was deleted after all: it leaves the list.
     std::vector<OpcUa_UInt32> undeleted;
     bool deletingLost = false; // a handler deletes them now
+    // CreateSubscription and TransferSubscriptions calls whose id is not registered yet.
+    OpcUa_UInt32 idCallsOutstanding = 0;
     // The server session served, counted up each time it is forgotten. What is sent,
     // queued or listed carries it, so nothing of an earlier one reaches a later one.
     OpcUa_UInt32 serverSessionNumber = 1;
@@ -72,18 +113,23 @@ struct PublishState
 
     // A Publish request about to leave, with the acknowledgements it takes along:
     // counted before the call, since its response may arrive before the call returns.
-    std::vector<OpcUa_SubscriptionAcknowledgement> requestSent();
+    // Its server session and round, read in the same hold, go with it.
+    std::vector<OpcUa_SubscriptionAcknowledgement> requestSent(OpcUa_UInt32* serverSession = nullptr,
+                                                               OpcUa_UInt32* round = nullptr);
     // The stack refused it: the counts back, and the acknowledgements it carried
-    // pending again, ahead of any that arrived meanwhile.
-    void requestRefused(std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements);
-    // Its response came.
-    void answered();
+    // pending again, ahead of any that arrived meanwhile, unless its server session is gone.
+    void requestRefused(std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
+                        OpcUa_UInt32 serverSession = 0, OpcUa_UInt32 round = 0);
+    // Its response came (or it ended otherwise): counted down in its own round only.
+    void answered(OpcUa_UInt32 round = 0);
     // Its handler finished (or no handler takes it).
     void handlerDone();
     // The server lost the requests of an old session or channel.
     void requestsLost();
 
-    void acknowledge(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequenceNumber);
+    // Due with the next Publish, unless that server session is gone.
+    void acknowledge(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequenceNumber,
+                     OpcUa_UInt32 serverSession = 0);
     // The server knows no subscription any more: nothing to acknowledge.
     void clearAcknowledgements();
     // The acknowledgements of a subscription that is gone.
@@ -98,8 +144,9 @@ struct PublishState
     UaSubscriptionPrivate* findReferenced(OpcUa_UInt32 subscriptionId) const;
     // Every served subscription, each with a reference for the caller.
     std::vector<UaSubscriptionPrivate*> referencedSubscriptions() const;
-    // The response into its subscription's queue; false when none serves it.
-    bool queueResponse(OpcUa_PublishResponse* response);
+    // The response into its subscription's queue; false when none serves it or its
+    // request was sent in an earlier server session.
+    bool queueResponse(OpcUa_PublishResponse* response, OpcUa_UInt32 serverSession = 0);
     // Into the map, which takes over the caller's reference, and the list; its id
     // is no lost deletion any more.
     void add(OpcUa_UInt32 subscriptionId, UaSubscriptionPrivate* subscription, UaSubscription* object);
@@ -115,8 +162,13 @@ struct PublishState
     // (nothing when that session is gone); whether that id's is one.
     void deletionLost(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 serverSession);
     bool deletionLostOf(OpcUa_UInt32 subscriptionId) const;
+    // A CreateSubscription or TransferSubscriptions about to leave, and its end (after
+    // its id was registered, or it failed).
+    void idCallBegun();
+    void idCallEnded();
     // The lost deletions to make again, of ids no served subscription has, for one
-    // caller at a time (none while another makes them), with their server session;
+    // caller at a time (none while another makes them, or while an id may be on its
+    // way to a new subscription: see idCallBegun), with their server session;
     // it ends with those the server answered, which go (nothing when it is gone).
     std::vector<OpcUa_UInt32> beginLostDeletions(OpcUa_UInt32& serverSession);
     void endLostDeletions(const std::vector<OpcUa_UInt32>& answered, OpcUa_UInt32 serverSession);
@@ -126,6 +178,9 @@ struct PublishState
     std::vector<UaSubscription*> takeObjects();
 
 private:
+    // With m_mutex held: a new round of requests, none counted.
+    OpcUa_UInt32 nextRound();
+
     mutable UaMutex m_mutex;
 };
 

@@ -83,8 +83,12 @@ UaSessionPrivate::~UaSessionPrivate()
     dropReverseListener();
     waitForTransactionCompletion();
     deleteListedSubscriptions();
-    for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions())
-        subscription->release();
+    {
+        // Under m_mutex, as everywhere: a handler still running finds no entry gone under it.
+        UaMutexGuard guard(&m_mutex);
+        for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions())
+            subscription->release();
+    }
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
     if (m_calls.hChannel != nullptr)
         OpcUa_Channel_Delete(&m_calls.hChannel);

@@ -119,20 +119,24 @@ public:
     // or a shortfall wakes the monitor, which tries again and reports.
     void sendPublishRequests(bool anyStatus, bool justOne, bool fromHandler = false);
     // On a pool thread, with the acknowledgements sent with that request, the
-    // session's ended activations when it left (by default: after all of them) and
-    // the server session it was sent in (by default: the current one). True when
+    // session's ended activations when it left (by default: after all of them), the
+    // server session it was sent in and the round it was counted in (by default: the
+    // current ones). True when
     // its subscription's queue took the response over, to deliver and free it in
     // its turn: the caller no longer frees it then. Its last act drops the handler
     // count that this object's end waits for.
     bool publishCallback(OpcUa_PublishResponse* response,
                          const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
-                         OpcUa_UInt32 activationsEndedWhenSent = 0xFFFFFFFFu, OpcUa_UInt32 serverSession = 0);
+                         OpcUa_UInt32 activationsEndedWhenSent = 0xFFFFFFFFu, OpcUa_UInt32 serverSession = 0,
+                         OpcUa_UInt32 round = 0);
     // publishCallback's work, before the count drops.
     bool handlePublishResponse(OpcUa_PublishResponse* response,
                                const std::vector<OpcUa_SubscriptionAcknowledgement>& acknowledgements,
-                               OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession);
-    // On the stack's thread: queues a data response on its subscription.
-    void enqueuePublishResponse(OpcUa_PublishResponse* response);
+                               OpcUa_UInt32 activationsEndedWhenSent, OpcUa_UInt32 serverSession,
+                               OpcUa_UInt32 round);
+    // On the stack's thread: queues a data response on its subscription, when its
+    // request was sent in the current server session (0: it was).
+    void enqueuePublishResponse(OpcUa_PublishResponse* response, OpcUa_UInt32 serverSession = 0);
     // On a pool thread, without m_mutex, before publishCallback: a good response is
     // heard from its subscription; a failure saying a notification message could not
     // reach the client is told to the subscriptions unheard past their keep-alive.
@@ -159,8 +163,8 @@ public:
     // Without m_mutex: deletes the objects still handed out, after their calls ended.
     void deleteListedSubscriptions();
     // A publish response that no job will handle: out of its queue and, last, the
-    // count; what was ready behind it is dropped.
-    void dropPublishResponse(const OpcUa_PublishResponse* response);
+    // count (of its round; 0: the current one); what was ready behind it is dropped.
+    void dropPublishResponse(const OpcUa_PublishResponse* response, OpcUa_UInt32 round = 0);
 
     // The server's data types, kept in m_types.
     void loadDataTypeDictionaries();

@@ -273,16 +273,18 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
     CallbackJob* job = new CallbackJob;
     OpcUa_PublishResponse* publish = nullptr;
     if (data->serviceType == PublishType) {
+        auto* sent = static_cast<UaCallbackDataPublish*>(data);
         if (pResponse != nullptr && pResponseType != nullptr && pResponseType->TypeId == PublishType &&
             data->session != nullptr) {
             publish = static_cast<OpcUa_PublishResponse*>(pResponse);
             LibT::traceInterfaceCall("    Received PublishResponse with SubscriptionId=%u SequenceNumber=%u",
                                      publish->SubscriptionId, publish->NotificationMessage.SequenceNumber);
-            data->session->enqueuePublishResponse(publish);
+            data->session->enqueuePublishResponse(publish, sent->serverSession);
         }
-        job->acknowledgements.swap(static_cast<UaCallbackDataPublish*>(data)->acknowledgements);
-        job->publishActivation = static_cast<UaCallbackDataPublish*>(data)->activation;
-        job->publishServerSession = static_cast<UaCallbackDataPublish*>(data)->serverSession;
+        job->acknowledgements.swap(sent->acknowledgements);
+        job->publishActivation = sent->activation;
+        job->publishServerSession = sent->serverSession;
+        job->publishRound = sent->round;
     }
     job->session = data->session;
     job->subscription = data->subscription;
@@ -302,7 +304,7 @@ OpcUa_StatusCode UaSession_ServiceCallback(OpcUa_Channel, OpcUa_Void* pResponse,
         LibT::traceError("Error: SessionCallback - callback job not accepted [status=0x%lx, TypeId=%d]",
                          static_cast<unsigned long>(added), static_cast<int>(data->serviceType));
         if (data->session != nullptr && data->serviceType == PublishType)
-            data->session->dropPublishResponse(publish);
+            data->session->dropPublishResponse(publish, job->publishRound);
         else if (data->session != nullptr && data->subscription == nullptr)
             data->session->endTransaction();
         else if (data->session != nullptr)
@@ -400,7 +402,8 @@ void CallbackJob::execute()
             [&](OpcUa_PublishResponse* r) {
                 d->notePublishAnswer(r, publishServerSession);
                 // Taken over by its subscription's queue, which frees it in its turn.
-                if (d->publishCallback(r, acknowledgements, publishActivation, publishServerSession) &&
+                if (d->publishCallback(r, acknowledgements, publishActivation, publishServerSession,
+                                       publishRound) &&
                     r == response)
                     response = nullptr;
             });

@@ -33,9 +33,11 @@ class UaCallbackDataPublish : public UaCallbackData
 {
 public:
     std::vector<OpcUa_SubscriptionAcknowledgement> acknowledgements;
-    // The session's ended activations when it was sent, and its server session (PublishState).
+    // The session's ended activations when it was sent, its server session and the
+    // round of its count (PublishState).
     OpcUa_UInt32 activation = 0;
     OpcUa_UInt32 serverSession = 0;
+    OpcUa_UInt32 round = 0;
 };
 
 // One response on its way from the stack's thread to its handler.
@@ -56,6 +58,7 @@ public:
     std::vector<OpcUa_SubscriptionAcknowledgement> acknowledgements;
     OpcUa_UInt32 publishActivation = 0;
     OpcUa_UInt32 publishServerSession = 0;
+    OpcUa_UInt32 publishRound = 0;
 
 private:
     CallbackJob(const CallbackJob&) = delete;

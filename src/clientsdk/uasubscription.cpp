@@ -195,6 +195,7 @@ public:
             notifySynchronousCall("UaSubscription", m_inner);
         d->calls().fillRequestHeader(serviceSettings, requestHeader);
         channel = d->calls().hChannel;
+        serverSession = d->publish().serverSession();
         const ServerLimits& limits = d->serverLimits();
         limit = std::max<OpcUa_UInt32>(1,
                                        std::min(limits.maxOperationsPerServiceCall, limits.maxMonitoredItemsPerCall));
@@ -255,6 +256,8 @@ public:
     OpcUa_Channel channel = nullptr;
     OpcUa_UInt32 subscriptionId = 0;
     OpcUa_UInt32 limit = 1;
+    // The server session the request goes to (PublishState).
+    OpcUa_UInt32 serverSession = 0;
 
 private:
     UaSubscriptionPrivate* m_s;
@@ -719,7 +722,8 @@ UaStatus UaSubscription::republish(ServiceSettings& serviceSettings, OpcUa_UInt3
         UaSessionPrivate* session = d->m_pSession;
         {
             UaMutexGuard guard(&session->mutex());
-            session->publish().acknowledge(frame.subscriptionId, message.SequenceNumber);
+            // Not in a later server session: a subscription of that id there is another one.
+            session->publish().acknowledge(frame.subscriptionId, message.SequenceNumber, frame.serverSession);
         }
         for (OpcUa_Int32 i = 0; i < message.NoOfNotificationData; ++i) {
             OpcUa_ExtensionObject& body = message.NotificationData[i];

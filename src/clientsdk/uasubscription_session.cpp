@@ -72,6 +72,38 @@ bool openSubscriptionCall(ServiceFrame& frame, ServiceSettings& serviceSettings,
     return true;
 }
 
+// A CreateSubscription or TransferSubscriptions on its way, from before its request
+// leaves (with the session's m_mutex held, so in the server session it is sent in)
+// to its end: no lost deletion is made again meanwhile, since the server may be
+// handing out one of those ids.
+class IdCall
+{
+public:
+    explicit IdCall(PublishState& publish) : m_publish(publish), m_serverSession(publish.serverSession())
+    {
+        m_publish.idCallBegun();
+    }
+    ~IdCall() { end(); }
+    IdCall(const IdCall&) = delete;
+    IdCall& operator=(const IdCall&) = delete;
+
+    // After the id was registered, or the call failed.
+    void end()
+    {
+        if (!m_ended)
+            m_publish.idCallEnded();
+        m_ended = true;
+    }
+    // With the session's m_mutex held: the server session it was sent in is still
+    // the current one (else what the server handed out went with it).
+    bool inItsServerSession() const { return m_publish.isServerSession(m_serverSession); }
+
+private:
+    PublishState& m_publish;
+    const OpcUa_UInt32 m_serverSession;
+    bool m_ended = false;
+};
+
 } // namespace
 
 // With m_mutex held, released and taken again around the callback: an entry
@@ -165,6 +197,7 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
     UaSubscription* subscription =
         d->newSubscription(subscriptionSettings, pCallback, clientSubscriptionHandle, publishingEnabled);
     UaSubscriptionPrivate* s = subscription->d;
+    IdCall idCall(d->publish());
     frame.unlock();
 
     OpcUa_UInt32 subscriptionId = 0;
@@ -191,11 +224,23 @@ UaStatus UaSession::createSubscription(ServiceSettings& serviceSettings, UaSubsc
             s->m_maxKeepAliveCount = subscriptionSettings.maxKeepAliveCount;
         }
         UaMutexGuard& guard = frame.relock();
-        d->replaceRegisteredSubscription(subscriptionId, record.method, guard);
-        d->registerSubscription(subscription);
-        *ppSubscription = subscription;
-        guard.unlock();
+        if (idCall.inItsServerSession())
+            d->replaceRegisteredSubscription(subscriptionId, record.method, guard);
+        if (!idCall.inItsServerSession()) {
+            LibT::traceError("Error: UaSession::%s - the server session changed while the call was on "
+                             "its way",
+                             record.method);
+            guard.unlock();
+            delete subscription;
+            status = UaStatus(OpcUa_BadSubscriptionIdInvalid);
+        } else {
+            d->registerSubscription(subscription);
+            idCall.end();
+            *ppSubscription = subscription;
+            guard.unlock();
+        }
     }
+    idCall.end();
     d->finishServiceCall(serviceSettings, responseHeader, status);
     frame.end(status);
     return status;
@@ -381,6 +426,7 @@ UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSub
     if (!openSubscriptionCall(frame, serviceSettings, pCallback, ppSubscription, status))
         return status;
     availableSequenceNumbers.clear();
+    IdCall idCall(d->publish());
     frame.unlock();
 
     OpcUa_Int32 noOfResults = 0;
@@ -413,13 +459,26 @@ UaStatus UaSession::transferSubscription(ServiceSettings& serviceSettings, UaSub
         UaMutexGuard& guard = frame.relock();
         // An id this session already holds belongs to an entry the server no
         // longer has apart from this one: give it up as create does.
-        d->replaceRegisteredSubscription(subscriptionId, record.method, guard);
-        d->registerSubscription(subscription);
-        guard.unlock();
-        *ppSubscription = subscription;
+        if (idCall.inItsServerSession())
+            d->replaceRegisteredSubscription(subscriptionId, record.method, guard);
+        if (!idCall.inItsServerSession()) {
+            LibT::traceError("Error: UaSession::%s - the server session changed while the call was on "
+                             "its way",
+                             record.method);
+            guard.unlock();
+            delete subscription;
+            availableSequenceNumbers.clear();
+            status = UaStatus(OpcUa_BadSubscriptionIdInvalid);
+        } else {
+            d->registerSubscription(subscription);
+            idCall.end();
+            guard.unlock();
+            *ppSubscription = subscription;
+        }
     } else {
         availableSequenceNumbers.clear();
     }
+    idCall.end();
     d->finishServiceCall(serviceSettings, responseHeader, status);
     frame.end(status);
     return status;

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <memory>
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -532,6 +533,223 @@ TEST_F(PublishTest, AMessageOfAnEarlierServerSessionReachesNoNewSubscription)
     EXPECT_EQ(made->m_lastSequenceNumber, 0u);
     EXPECT_TRUE(m_state->publish().pendingAcknowledgements.empty());
 }
+
+// The server session became new while Publish requests of the old one were held at
+// the server, and the application made its subscription again, with the id a
+// restarted server hands out first. The old answers come afterwards.
+class EarlierSessionTest : public PublishTest
+{
+protected:
+    // The old session's `count` requests, answered with `answer` once released.
+    void sendHeld(unsigned count, const std::function<uafake::Answer()>& answer)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            uafake::push(&OpcUa_PublishRequest_EncodeableType, answer().hold());
+        for (unsigned i = 0; i < count; ++i)
+            m_state->sendPublishRequests(false, true);
+    }
+    void renewServerSession()
+    {
+        m_made = new UaSubscriptionPrivate(m_state, &m_renewed, 43);
+        m_made->m_subscriptionId = 1;
+        UaMutexGuard guard(&m_state->mutex());
+        for (UaSubscriptionPrivate* forgotten : m_state->publish().forgetSubscriptions())
+            forgotten->release();
+        m_state->publish().subscriptions[1] = m_made;
+        m_state->publish().subscriptionCount = 1;
+    }
+    std::vector<OpcUa_Int32> renewedValues()
+    {
+        std::lock_guard<std::mutex> lock(m_renewed.m_mutex);
+        return m_renewed.values;
+    }
+    std::size_t renewedQueue()
+    {
+        UaMutexGuard guard(&m_made->m_mutex);
+        return m_made->m_publishQueue.size();
+    }
+
+    SubscriptionRecorder m_renewed;
+    UaSubscriptionPrivate* m_made = nullptr; // the map's
+};
+
+// The old session's message takes no place in the new subscription's order: the new
+// one's own messages all arrive.
+TEST_F(EarlierSessionTest, ALateMessageLeavesNothingInTheQueueOfTheSubscriptionMadeAgain)
+{
+    sendHeld(1, [] {
+        return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, publishResponse(57, 570));
+    });
+    ASSERT_TRUE(uafake::waitForHeld(1));
+    renewServerSession();
+    uafake::release();
+    m_state->waitForPublishHandlers();
+    EXPECT_EQ(renewedQueue(), 0u);
+    for (OpcUa_UInt32 sequence = 1; sequence <= 3; ++sequence)
+        publishOnce(publishResponse(sequence, static_cast<OpcUa_Int32>(sequence * 10)));
+    EXPECT_EQ(renewedValues(), (std::vector<OpcUa_Int32>{10, 20, 30}));
+    EXPECT_EQ(renewedQueue(), 0u);
+    EXPECT_TRUE(m_recorder.values.empty());
+}
+
+// The stack refused a Publish while the server session became new: the
+// acknowledgements it carried were the old session's, and are due in none.
+TEST_F(EarlierSessionTest, ARefusedRequestPutsNoAcknowledgementOfTheOldSessionBack)
+{
+    {
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().pendingAcknowledgements.push_back({1, 3});
+    }
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType, [this](const uafake::Request&) {
+        renewServerSession();
+        return uafake::Answer::transport(OpcUa_BadConnectionClosed);
+    });
+    m_state->sendPublishRequests(false, true);
+    ASSERT_EQ(uafake::requests(&OpcUa_PublishRequest_EncodeableType).size(), 1u);
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_TRUE(m_state->publish().pendingAcknowledgements.empty());
+    EXPECT_EQ(m_state->publish().requestCounts(), std::make_pair(0u, 0u));
+}
+
+// Handlers of the new session's answers wait at their begin while the old
+// session's answers are handled; the old ones are done once `done` reaches 2.
+struct CountGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool armed = false;
+    bool open = false;
+    unsigned waiting = 0;
+    unsigned done = 0;
+};
+
+CountGate& countGate()
+{
+    static CountGate gate;
+    return gate;
+}
+
+void countHook(PublishHandlerPoint point, const OpcUa_PublishResponse* response)
+{
+    CountGate& g = countGate();
+    std::unique_lock<std::mutex> lock(g.mutex);
+    if (!g.armed)
+        return;
+    if (point == PublishHandlerPoint::Done) {
+        ++g.done;
+        g.changed.notify_all();
+        return;
+    }
+    // The new session's answers are keep-alives; the old one's are faults or data.
+    const bool renewed = point == PublishHandlerPoint::Begin && response != nullptr &&
+                         OpcUa_IsGood(response->ResponseHeader.ServiceResult) &&
+                         response->NotificationMessage.NoOfNotificationData == 0;
+    if (!renewed)
+        return;
+    ++g.waiting;
+    g.changed.notify_all();
+    g.changed.wait_for(lock, std::chrono::seconds(10), [&] { return g.open; });
+}
+
+struct LateAnswerRow
+{
+    const char* name;
+    OpcUa_StatusCode fault;  // Good: a data message
+    bool newServerSession;   // else the same one, its requests lost with the channel
+};
+
+void PrintTo(const LateAnswerRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const LateAnswerRow kLateAnswerRows[] = {
+    {"SessionGone", OpcUa_BadSessionIdInvalid, true},
+    {"LateData", OpcUa_Good, true},
+    {"ChannelLost", OpcUa_BadSecureChannelClosed, false},
+};
+
+class LateCountTest : public EarlierSessionTest, public ::testing::WithParamInterface<LateAnswerRow>
+{
+protected:
+    void TearDown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(countGate().mutex);
+            countGate().open = true;
+            countGate().changed.notify_all();
+        }
+        if (m_state != nullptr)
+            m_state->waitForPublishHandlers();
+        setPublishHandlerHook(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(countGate().mutex);
+            countGate().armed = false;
+        }
+        EarlierSessionTest::TearDown();
+    }
+};
+
+// Two requests of the old session (or of the lost channel) and two of the new one
+// at the server: the old answers take nothing off the new count, so no third is sent.
+TEST_P(LateCountTest, OldAnswersLeaveTheNewSessionsRequestsCounted)
+{
+    const LateAnswerRow& row = GetParam();
+    {
+        std::lock_guard<std::mutex> lock(countGate().mutex);
+        countGate().armed = true;
+        countGate().open = false;
+        countGate().waiting = countGate().done = 0;
+    }
+    setPublishHandlerHook(countHook);
+    OpcUa_UInt32 sequence = 56;
+    sendHeld(2, [&] {
+        return row.fault != OpcUa_Good ? uafake::Answer::fault(row.fault)
+                                       : uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType,
+                                                                  publishResponse(++sequence, 570));
+    });
+    ASSERT_TRUE(uafake::waitForHeld(2));
+    if (row.newServerSession) {
+        renewServerSession();
+    } else {
+        UaMutexGuard guard(&m_state->mutex());
+        m_state->publish().requestsLost();
+    }
+    SubscriptionRecorder& current = row.newServerSession ? m_renewed : m_recorder;
+    ASSERT_EQ(m_state->publish().requestCounts().first, 0u);
+    sendHeld(2, [] {
+        return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, publishResponse(1, 0, true));
+    });
+    ASSERT_TRUE(uafake::waitForHeld(4));
+    ASSERT_EQ(m_state->publish().requestCounts().first, 2u);
+
+    uafake::release();
+    {
+        std::unique_lock<std::mutex> lock(countGate().mutex);
+        ASSERT_TRUE(countGate().changed.wait_for(lock, std::chrono::seconds(10), [] {
+            return countGate().done == 2 && countGate().waiting == 2;
+        }));
+    }
+    EXPECT_EQ(m_state->publish().requestCounts(), std::make_pair(2u, 2u));
+    EXPECT_FALSE(m_state->publish().belowSetPoint());
+    if (row.newServerSession) {
+        EXPECT_TRUE(renewedValues().empty());
+        EXPECT_EQ(renewedQueue(), 0u);
+    }
+    {
+        std::lock_guard<std::mutex> lock(countGate().mutex);
+        countGate().open = true;
+        countGate().changed.notify_all();
+    }
+    m_state->waitForPublishHandlers();
+    EXPECT_EQ(m_state->publish().requestCounts().first, 0u);
+    std::lock_guard<std::mutex> lock(current.m_mutex);
+    EXPECT_EQ(current.keepAlives, 2);
+    EXPECT_TRUE(current.statusChanges.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LateCountTest, ::testing::ValuesIn(kLateAnswerRows),
+                         [](const ::testing::TestParamInfo<LateAnswerRow>& info) { return info.param.name; });
 
 // A keep-alive handled while data messages of its subscription still wait for their
 // turn is no sign of a gap: those messages are what comes between.

@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <tuple>
 #include <condition_variable>
 #include <memory>
@@ -524,6 +525,245 @@ TEST_P(LostDeletionTest, IsRepeatedOnlyForAnIdNoLiveSubscriptionHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(IdHandedOutAgain, LostDeletionTest, ::testing::Bool());
+
+// A miniature server: subscription ids are global, each one is handed out lowest
+// free first, and a session deletes only its own. Answers of one kind can be held,
+// and a deletion's answer can be lost after the deletion was done.
+class MiniServer
+{
+public:
+    void install()
+    {
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, [this](const uafake::Request&) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            uafake::Answer answer = createSubscriptionAnswer(handOut(true));
+            return m_holdCalls ? answer.hold() : answer;
+        });
+        uafake::respond(&OpcUa_TransferSubscriptionsRequest_EncodeableType, [this](const uafake::Request& request) {
+            const auto& transfer = request.as<OpcUa_TransferSubscriptionsRequest>();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto* r = uafake::create<OpcUa_TransferSubscriptionsResponse>(
+                &OpcUa_TransferSubscriptionsResponse_EncodeableType);
+            r->NoOfResults = transfer.NoOfSubscriptionIds;
+            r->Results = allocArray<OpcUa_TransferResult>(transfer.NoOfSubscriptionIds);
+            for (OpcUa_Int32 i = 0; i < transfer.NoOfSubscriptionIds; ++i) {
+                OpcUa_TransferResult_Initialize(&r->Results[i]);
+                auto it = m_owners.find(transfer.SubscriptionIds[i]);
+                if (it == m_owners.end())
+                    r->Results[i].StatusCode = OpcUa_BadSubscriptionIdInvalid;
+                else
+                    it->second = true;
+            }
+            uafake::Answer answer =
+                uafake::Answer::response(&OpcUa_TransferSubscriptionsResponse_EncodeableType, r);
+            return m_holdCalls ? answer.hold() : answer;
+        });
+        uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, [this](const uafake::Request& request) {
+            const auto& deletion = request.as<OpcUa_DeleteSubscriptionsRequest>();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto* r = uafake::create<OpcUa_DeleteSubscriptionsResponse>(
+                &OpcUa_DeleteSubscriptionsResponse_EncodeableType);
+            r->NoOfResults = deletion.NoOfSubscriptionIds;
+            r->Results = allocArray<OpcUa_StatusCode>(deletion.NoOfSubscriptionIds);
+            for (OpcUa_Int32 i = 0; i < deletion.NoOfSubscriptionIds; ++i) {
+                auto it = m_owners.find(deletion.SubscriptionIds[i]);
+                const bool ours = it != m_owners.end() && it->second;
+                if (ours)
+                    m_owners.erase(it);
+                r->Results[i] = ours ? OpcUa_Good : OpcUa_BadSubscriptionIdInvalid;
+            }
+            uafake::Answer answer =
+                uafake::Answer::response(&OpcUa_DeleteSubscriptionsResponse_EncodeableType, r);
+            if (!m_loseDeletionAnswer)
+                return answer;
+            m_loseDeletionAnswer = false;
+            return uafake::Answer::none(OpcUa_BadTimeout);
+        });
+        // A keep-alive of the session's lowest subscription.
+        uafake::respond(&OpcUa_PublishRequest_EncodeableType, [this](const uafake::Request&) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const auto& entry : m_owners) {
+                if (!entry.second)
+                    continue;
+                auto* r = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
+                r->SubscriptionId = entry.first;
+                r->NotificationMessage.SequenceNumber = 1;
+                return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, r);
+            }
+            return uafake::Answer::fault(OpcUa_BadNoSubscription);
+        });
+    }
+    // For another session.
+    OpcUa_UInt32 createForOther()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return handOut(false);
+    }
+    void holdCalls(bool hold)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdCalls = hold;
+    }
+    void loseNextDeletionAnswer()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loseDeletionAnswer = true;
+    }
+    bool ours(OpcUa_UInt32 id)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_owners.find(id);
+        return it != m_owners.end() && it->second;
+    }
+
+private:
+    OpcUa_UInt32 handOut(bool ours)
+    {
+        OpcUa_UInt32 id = 1;
+        while (m_owners.count(id) != 0)
+            ++id;
+        m_owners[id] = ours;
+        return id;
+    }
+
+    std::mutex m_mutex;
+    std::map<OpcUa_UInt32, bool> m_owners; // id: this session's
+    bool m_holdCalls = false;
+    bool m_loseDeletionAnswer = false;
+};
+
+// A deletion whose answer was lost after it reached the server, then a call that
+// gets the same id while the answer of a Publish arrives: the deletion is not made
+// again on the call's way, and not after it either.
+class LostDeletionOnTheWayTest : public SubscriptionFakeTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LostDeletionOnTheWayTest, SparesTheSubscriptionThatGetsTheId)
+{
+    const bool transfer = GetParam();
+    MiniServer server;
+    server.install();
+    ServiceSettings service;
+    SubscriptionSettings settings = defaultSettings();
+    UaSubscription* first = nullptr;
+    ASSERT_EQ(m_session->createSubscription(service, &m_recorder, 1, settings, OpcUa_True, &first).statusCode(),
+              OpcUa_Good);
+    ASSERT_EQ(first->subscriptionId(), 1u);
+    server.loseNextDeletionAnswer();
+    m_session->deleteSubscription(service, &first, 0);
+    ASSERT_FALSE(server.ours(1));
+    ASSERT_TRUE(m_state->publish().deletionLostOf(1));
+    if (transfer) {
+        ASSERT_EQ(server.createForOther(), 1u);
+    }
+
+    server.holdCalls(true);
+    UaSubscription* second = nullptr;
+    UaStatus made;
+    std::thread caller([&] {
+        ServiceSettings callService;
+        SubscriptionSettings callSettings = defaultSettings();
+        UaUInt32Array available;
+        made = transfer ? m_session->transferSubscription(callService, &m_recorder, 2, 1, callSettings, OpcUa_True,
+                                                          OpcUa_False, &second, available)
+                        : m_session->createSubscription(callService, &m_recorder, 2, callSettings, OpcUa_True,
+                                                        &second);
+    });
+    const bool held = uafake::waitForHeld(1);
+    if (held) {
+        ASSERT_TRUE(server.ours(1));
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->publish().setPoint = 1;
+        }
+        m_state->sendPublishRequests(false, true); // a keep-alive of 1, not yet registered here
+        m_state->waitForPublishHandlers();
+    }
+    server.holdCalls(false);
+    uafake::release();
+    caller.join();
+    ASSERT_TRUE(held);
+    ASSERT_EQ(made.statusCode(), OpcUa_Good);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->subscriptionId(), 1u);
+    EXPECT_TRUE(server.ours(1));
+
+    // Registered now: the next answer deletes nothing either.
+    m_state->sendPublishRequests(false, true);
+    m_state->waitForPublishHandlers();
+    EXPECT_TRUE(server.ours(1));
+    EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
+    EXPECT_FALSE(m_state->publish().deletionLostOf(1));
+    EXPECT_EQ(m_session->deleteSubscription(service, &second, 0).statusCode(), OpcUa_Good);
+    EXPECT_FALSE(server.ours(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateOrTransfer, LostDeletionOnTheWayTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Transfer" : "Create";
+                         });
+
+// The server session became new while a CreateSubscription or TransferSubscriptions
+// was on its way, and the application made a subscription of the same id in the new
+// one: the late answer registers nothing and gives the new one up for nothing.
+class CallAcrossServerSessionsTest : public SubscriptionFakeTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CallAcrossServerSessionsTest, RegistersNothingOfTheSessionGone)
+{
+    const bool transfer = GetParam();
+    MiniServer server;
+    server.install();
+    server.holdCalls(true);
+    if (transfer) {
+        ASSERT_EQ(server.createForOther(), 1u);
+    }
+    UaSubscription* late = nullptr;
+    UaStatus made;
+    std::thread caller([&] {
+        ServiceSettings callService;
+        SubscriptionSettings callSettings = defaultSettings();
+        UaUInt32Array available;
+        made = transfer ? m_session->transferSubscription(callService, &m_recorder, 2, 1, callSettings, OpcUa_True,
+                                                          OpcUa_False, &late, available)
+                        : m_session->createSubscription(callService, &m_recorder, 2, callSettings, OpcUa_True,
+                                                        &late);
+    });
+    const bool held = uafake::waitForHeld(1);
+    Recorder renewed;
+    auto* current = new UaSubscriptionPrivate(m_state, &renewed, 43);
+    current->m_subscriptionId = 1;
+    {
+        UaMutexGuard guard(&m_state->mutex());
+        for (UaSubscriptionPrivate* forgotten : m_state->publish().forgetSubscriptions())
+            forgotten->release();
+        m_state->publish().subscriptions[1] = current; // the map's reference
+        m_state->publish().subscriptionCount = 1;
+    }
+    server.holdCalls(false);
+    uafake::release();
+    caller.join();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(made.statusCode(), OpcUa_BadSubscriptionIdInvalid);
+    EXPECT_EQ(late, nullptr);
+    EXPECT_TRUE(m_hook.contains("the server session changed while the call was on its way"));
+    {
+        std::lock_guard<std::mutex> lock(renewed.m_mutex);
+        EXPECT_TRUE(renewed.statusChanges.empty());
+    }
+    UaMutexGuard guard(&m_state->mutex());
+    EXPECT_EQ(m_state->publish().subscriptions.size(), 1u);
+    EXPECT_EQ(m_state->publish().find(1), current);
+    EXPECT_TRUE(m_state->publish().subscriptionList.empty());
+    EXPECT_EQ(m_state->publish().idCallsOutstanding, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateOrTransfer, CallAcrossServerSessionsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Transfer" : "Create";
+                         });
 
 TEST_F(SubscriptionFakeTest, DeleteWithAPendingCallCompletesAsynchronouslyAndDeletesLater)
 {
