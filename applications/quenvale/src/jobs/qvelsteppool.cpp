@@ -1,6 +1,37 @@
 #include <quenvale/jobs/qvelsteppool.h>
 
+#include <atomic>
 #include <chrono>
+#include <utility>
+
+namespace {
+struct StepStartHold
+{
+    std::mutex mutex;
+    std::atomic<bool> set{false};
+    std::shared_ptr<const QvelStepPool::StepStart> hold; // guarded by mutex
+};
+
+StepStartHold& stepStartHold()
+{
+    static StepStartHold* hold = new StepStartHold; // never destroyed: steps may outlive exit handlers
+    return *hold;
+}
+
+void holdAtStart()
+{
+    StepStartHold& h = stepStartHold();
+    if (!h.set.load())
+        return;
+    std::shared_ptr<const QvelStepPool::StepStart> hold;
+    {
+        const std::lock_guard<std::mutex> lock(h.mutex);
+        hold = h.hold;
+    }
+    if (hold && *hold)
+        (*hold)();
+}
+} // namespace
 
 struct QvelStepPool::Worker
 {
@@ -64,6 +95,7 @@ void QvelStepPool::work(const std::shared_ptr<Worker>& self)
         std::function<void()> step = std::move(m_steps.front());
         m_steps.pop_front();
         lock.unlock();
+        holdAtStart();
         step();
         // What the step holds goes before the pool counts it as returned.
         step = nullptr;
@@ -101,4 +133,15 @@ int QvelStepPool::threads() const
     for (const std::shared_ptr<Worker>& worker : m_workers)
         alive += worker->ended ? 0 : 1;
     return alive;
+}
+
+QvelStepPool::StepStart QvelStepPool::holdStepStarts(StepStart hold)
+{
+    StepStartHold& h = stepStartHold();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const bool set = static_cast<bool>(hold);
+    std::shared_ptr<const StepStart> replaced =
+        std::exchange(h.hold, set ? std::make_shared<const StepStart>(std::move(hold)) : nullptr);
+    h.set.store(set);
+    return replaced ? *replaced : StepStart();
 }

@@ -21,4 +21,69 @@ SessionLife sessionLife(const void* session);
 // channel, closed by then) are waited for.
 void endSessionLife(const void* session);
 
+// What a job keeps of an object a session handed out (a subscription): the object, the
+// session and the life it came from. A step calls through it only by useKept.
+template <typename T>
+struct Kept
+{
+    T* object = nullptr;
+    const void* session = nullptr;
+    SessionLife life = endedLife;
+    explicit operator bool() const { return object != nullptr; }
+};
+
+// A use of a session's life for as long as it lives: of the current one (0) or of the one
+// named; nothing begun (false) without a session or once that life has ended.
+class LifeUse
+{
+public:
+    explicit LifeUse(const void* session, SessionLife life = 0)
+        : m_session(session), m_life(session ? beginLifeUse(session, life) : 0)
+    {
+    }
+    template <typename T>
+    explicit LifeUse(const Kept<T>& kept) : LifeUse(kept.object ? kept.session : nullptr, kept.life)
+    {
+    }
+    ~LifeUse()
+    {
+        if (m_life)
+            endLifeUse(m_session, m_life);
+    }
+    LifeUse(const LifeUse&) = delete;
+    LifeUse& operator=(const LifeUse&) = delete;
+    explicit operator bool() const { return m_life != 0; }
+    SessionLife life() const { return m_life; }
+    // What the step made within this use, kept with its life.
+    template <typename T>
+    Kept<T> keep(T* object) const
+    {
+        return {object, m_session, m_life ? m_life : endedLife};
+    }
+
+private:
+    const void* m_session;
+    SessionLife m_life;
+};
+
+// Any thread: call(object) runs within a use of the kept object's life; false, and
+// nothing called, when nothing is kept or that life has ended (the session deleted the
+// object with it).
+template <typename T, typename Call>
+bool useKept(const Kept<T>& kept, Call&& call)
+{
+    const LifeUse use(kept);
+    if (!use)
+        return false;
+    call(kept.object);
+    return true;
+}
+
+// Any thread: the kept object is still its session's (its life has not ended).
+template <typename T>
+bool lives(const Kept<T>& kept)
+{
+    return kept.object && kept.session && sessionLife(kept.session) == kept.life;
+}
+
 } // namespace QvelGuiQueue

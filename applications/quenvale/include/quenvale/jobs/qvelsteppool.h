@@ -29,6 +29,10 @@ public:
     // Any thread: true once every step given has returned, within milliseconds.
     bool waitForIdle(int milliseconds);
     int threads() const;
+    // Tests: hold runs on the pool's thread at the start of every step of every pool, as
+    // a thread late under load would begin it (empty: none); the one replaced is returned.
+    using StepStart = std::function<void()>;
+    static StepStart holdStepStarts(StepStart hold);
 
 private:
     struct Worker;
