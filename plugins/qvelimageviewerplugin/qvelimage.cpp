@@ -96,8 +96,9 @@ class QvelImageLink : public QvelSubscriptionRelay, public QvelRunningCalls
 public:
     explicit QvelImageLink(QvelImage* view) : QvelSubscriptionRelay(view) {}
 
+    using Kept = QvelGuiQueue::Kept<UaSubscription>;
     // Made by a call; taken by the view in its done, or deleted at its end.
-    void made(UaSession* session, UaSubscription* subscription)
+    void made(UaSession* session, const Kept& subscription)
     {
         std::lock_guard<std::mutex> hold(m_mutex);
         m_made.push_back({session, subscription});
@@ -106,14 +107,14 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_mutex);
         m_made.erase(std::remove_if(m_made.begin(), m_made.end(),
-                                    [subscription](const Made& m) { return m.subscription == subscription; }),
+                                    [subscription](const Made& m) { return m.subscription.object == subscription; }),
                      m_made.end());
     }
     // What was made on session and not taken.
-    std::vector<UaSubscription*> leftOn(UaSession* session)
+    std::vector<Kept> leftOn(UaSession* session)
     {
         std::lock_guard<std::mutex> hold(m_mutex);
-        std::vector<UaSubscription*> left;
+        std::vector<Kept> left;
         for (const Made& m : m_made) {
             if (m.session == session)
                 left.push_back(m.subscription);
@@ -126,7 +127,7 @@ private:
     struct Made
     {
         UaSession* session;
-        UaSubscription* subscription;
+        Kept subscription;
     };
     std::mutex m_mutex;
     std::vector<Made> m_made;
@@ -212,7 +213,8 @@ QvelImage::~QvelImage()
     UaSession* session = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
     if (!session)
         return;
-    UaSubscription* subscription = session == m_pSession ? m_pSubscription : nullptr;
+    const QvelGuiQueue::Kept<UaSubscription> subscription =
+        session == m_pSession ? m_subscription : QvelGuiQueue::Kept<UaSubscription>();
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     const OpcUa_UInt32 itemId = m_monitoredItemId;
@@ -237,22 +239,23 @@ QvelImage::~QvelImage()
                                            tr("ImageViewer Plugin"));
             });
         };
-        if (subscription) {
+        // A subscription whose session's life ended went with it: nothing to say.
+        QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
             UaUInt32Array ids;
             ids.create(1);
             ids[0] = itemId;
             UaStatusCodeArray results;
-            UaStatus status = subscription->deleteMonitoredItems(service, ids, results);
+            UaStatus status = own->deleteMonitoredItems(service, ids, results);
             if (status.isGood() && results.length() > 0)
                 status = results[0];
             logged(QT_TR_NOOP("DeleteMonitoredItems failed: %1"), QT_TR_NOOP("DeleteMonitoredItems succeeded: %1"),
                    status);
-            status = session->deleteSubscription(service, &subscription, 100);
+            status = session->deleteSubscription(service, &own, 100);
             logged(QT_TR_NOOP("DeleteSubscription failed: %1"), QT_TR_NOOP("DeleteSubscription succeeded: %1"),
                    status);
-        }
-        for (UaSubscription* made : link->leftOn(session))
-            session->deleteSubscription(service, &made, 100);
+        });
+        for (const QvelGuiQueue::Kept<UaSubscription>& made : link->leftOn(session))
+            QvelGuiQueue::useKept(made, [&](UaSubscription* own) { session->deleteSubscription(service, &own, 100); });
     });
 }
 
@@ -260,7 +263,7 @@ UaSession* QvelImage::liveSession()
 {
     UaSession* session = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
     if (session != m_pSession) {
-        m_pSubscription = nullptr;
+        m_subscription = {};
         m_currentHandle = 0;
         m_pSession = session;
     }
@@ -279,6 +282,19 @@ void QvelImage::step(QvelFlow& flow, std::function<void()> work, std::function<v
             link->end();
         },
         std::move(done));
+}
+
+void QvelImage::callThrough(QvelFlow& flow, std::function<void(UaSubscription*)> work, std::function<void(bool)> done)
+{
+    const QvelGuiQueue::Kept<UaSubscription> subscription = m_subscription;
+    UaSession* const session = m_pSession;
+    const auto asked = std::make_shared<bool>(false);
+    step(
+        flow, [subscription, work = std::move(work), asked] { *asked = QvelGuiQueue::useKept(subscription, work); },
+        [this, session, subscription, asked, done = std::move(done)] {
+            done(*asked && liveSession() == session && m_subscription.object == subscription.object &&
+                 m_subscription.life == subscription.life);
+        });
 }
 
 void QvelImage::log(int level, const QString& text, int serverId)
@@ -366,7 +382,7 @@ void QvelImage::deleteMonitoredItem(Next done)
 void QvelImage::createSubscription(QvelFlow flow, Next next)
 {
     UaSession* session = liveSession();
-    if (m_pSubscription)
+    if (m_subscription)
         return next(OpcUa_BadNothingToDo);
     if (!session) {
         log(QvelLogLevel::Warning, tr("CreateSubscription failed: %1").arg(statusText(OpcUa_BadConnectionClosed)));
@@ -378,6 +394,7 @@ void QvelImage::createSubscription(QvelFlow flow, Next next)
     {
         SubscriptionSettings settings;
         UaSubscription* subscription = nullptr;
+        QvelGuiQueue::Kept<UaSubscription> kept;
         UaStatus status;
     };
     const auto call = std::make_shared<Call>();
@@ -388,28 +405,39 @@ void QvelImage::createSubscription(QvelFlow flow, Next next)
     step(
         flow,
         [session, service, call, link, handle]() mutable {
+            // The object made is the session's until the end of the life it was made in.
+            const QvelGuiQueue::LifeUse use(session);
             call->status = session->createSubscription(service, link.get(), handle, call->settings, OpcUa_True,
                                                        &call->subscription);
+            call->kept = use.keep(call->subscription);
             if (call->subscription)
-                link->made(session, call->subscription);
+                link->made(session, call->kept);
         },
         [this, flow, next, session, service, call]() mutable {
             m_link->taken(call->subscription);
-            if (call->status.isGood() && call->subscription && (liveSession() != session || m_pSubscription)) {
+            // A Disconnect came meanwhile: the session's end took the subscription along.
+            if (call->subscription && !QvelGuiQueue::lives(call->kept)) {
+                m_currentHandle = 0;
+                return next(OpcUa_BadInvalidState);
+            }
+            if (call->status.isGood() && call->subscription && (liveSession() != session || m_subscription)) {
                 // The server went or another flow subscribed meanwhile: this one is not kept.
                 if (liveSession() != session)
                     return next(OpcUa_BadInvalidState);
-                UaSubscription* unkept = call->subscription;
+                const QvelGuiQueue::Kept<UaSubscription> unkept = call->kept;
                 return step(
                     flow,
-                    [session, service, unkept]() mutable { session->deleteSubscription(service, &unkept, 100); },
+                    [session, service, unkept]() mutable {
+                        QvelGuiQueue::useKept(unkept,
+                                              [&](UaSubscription* own) { session->deleteSubscription(service, &own, 100); });
+                    },
                     [next] { next(OpcUa_BadInvalidState); });
             }
-            m_pSubscription = call->subscription;
+            m_subscription = call->subscription ? call->kept : QvelGuiQueue::Kept<UaSubscription>();
             const UaStatus status = call->status;
-            if (status.isBad() || !m_pSubscription) {
+            if (status.isBad() || !m_subscription) {
                 m_currentHandle = 0;
-                m_pSubscription = nullptr;
+                m_subscription = {};
                 log(QvelLogLevel::Error, tr("CreateSubscription failed: %1").arg(statusText(status)));
                 return next(status.isBad() ? status : UaStatus(OpcUa_BadInternalError));
             }
@@ -425,7 +453,8 @@ void QvelImage::createSubscription(QvelFlow flow, Next next)
 
 void QvelImage::modifySubscription(QvelFlow flow, Next next)
 {
-    if (!m_pSubscription)
+    liveSession();
+    if (!m_subscription)
         return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -436,16 +465,13 @@ void QvelImage::modifySubscription(QvelFlow flow, Next next)
     };
     const auto call = std::make_shared<Call>();
     subscriptionParameters(call->settings);
-    UaSession* session = liveSession();
-    UaSubscription* subscription = m_pSubscription;
-    if (!subscription)
-        return next(OpcUa_BadNothingToDo);
-    step(
-        flow, [service, call, subscription]() mutable {
+    callThrough(
+        flow,
+        [service, call](UaSubscription* subscription) mutable {
             call->status = subscription->modifySubscription(service, call->settings);
         },
-        [this, next, session, subscription, call] {
-            if (liveSession() != session || m_pSubscription != subscription)
+        [this, next, call](bool goesOn) {
+            if (!goesOn)
                 return next(OpcUa_BadInvalidState);
             const UaStatus status = call->status;
             if (status.isBad()) {
@@ -465,15 +491,15 @@ void QvelImage::modifySubscription(QvelFlow flow, Next next)
 void QvelImage::deleteSubscription(QvelFlow flow, Next next)
 {
     UaSession* session = liveSession();
-    if (!m_pSubscription)
+    if (!m_subscription)
         return next(OpcUa_BadNothingToDo);
     // From here on no callback of this subscription reaches the document, whatever
     // the server answers.
     m_currentHandle = 0;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaSubscription* subscription = m_pSubscription;
-    m_pSubscription = nullptr;
+    const QvelGuiQueue::Kept<UaSubscription> subscription = m_subscription;
+    m_subscription = {};
     const auto logged = [this, next](const UaStatus& status) {
         if (status.isBad())
             log(QvelLogLevel::Error, tr("DeleteSubscription failed: %1").arg(statusText(status)));
@@ -483,19 +509,27 @@ void QvelImage::deleteSubscription(QvelFlow flow, Next next)
     };
     if (!session)
         return logged(OpcUa_BadConnectionClosed);
+    // Once its session's life ended (a Disconnect), the session deleted the subscription
+    // itself: nothing is asked, and nothing failed.
     const auto status = std::make_shared<UaStatus>();
+    const auto asked = std::make_shared<bool>(false);
     step(
-        flow, [session, service, subscription, status]() mutable {
-            *status = session->deleteSubscription(service, &subscription, 100);
+        flow,
+        [session, service, subscription, status, asked]() mutable {
+            *asked = QvelGuiQueue::useKept(
+                subscription, [&](UaSubscription* own) { *status = session->deleteSubscription(service, &own, 100); });
         },
-        [logged, status] { logged(*status); });
+        [logged, status, asked, next] {
+            if (!*asked)
+                return next(OpcUa_Good);
+            logged(*status);
+        });
 }
 
 void QvelImage::createMonitoredItem(QvelFlow flow, Next next)
 {
-    UaSession* session = liveSession();
-    UaSubscription* subscription = m_pSubscription;
-    if (!subscription)
+    liveSession();
+    if (!m_subscription)
         return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -514,13 +548,14 @@ void QvelImage::createMonitoredItem(QvelFlow flow, Next next)
     call->requests[0].RequestedParameters.SamplingInterval = m_ui.doubleSpinBox_samplingInterval->value();
     call->requests[0].RequestedParameters.QueueSize = 0;
     call->requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
-    step(
-        flow, [service, call, subscription]() mutable {
+    callThrough(
+        flow,
+        [service, call](UaSubscription* subscription) mutable {
             call->status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither,
                                                               call->requests, call->results);
         },
-        [this, next, session, subscription, call] {
-            if (liveSession() != session || m_pSubscription != subscription)
+        [this, next, call](bool goesOn) {
+            if (!goesOn)
                 return next(OpcUa_BadInvalidState);
             UaStatus status = call->status;
             const UaMonitoredItemCreateResults& results = call->results;
@@ -541,9 +576,8 @@ void QvelImage::createMonitoredItem(QvelFlow flow, Next next)
 
 void QvelImage::modifyMonitoredItem(QvelFlow flow, Next next)
 {
-    UaSession* session = liveSession();
-    UaSubscription* subscription = m_pSubscription;
-    if (!subscription)
+    liveSession();
+    if (!m_subscription)
         return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -560,13 +594,14 @@ void QvelImage::modifyMonitoredItem(QvelFlow flow, Next next)
     call->requests[0].RequestedParameters.SamplingInterval = m_ui.doubleSpinBox_samplingInterval->value();
     call->requests[0].RequestedParameters.QueueSize = 0;
     call->requests[0].RequestedParameters.DiscardOldest = OpcUa_True;
-    step(
-        flow, [service, call, subscription]() mutable {
+    callThrough(
+        flow,
+        [service, call](UaSubscription* subscription) mutable {
             call->status = subscription->modifyMonitoredItems(service, OpcUa_TimestampsToReturn_Neither,
                                                               call->requests, call->results);
         },
-        [this, next, session, subscription, call] {
-            if (liveSession() != session || m_pSubscription != subscription)
+        [this, next, call](bool goesOn) {
+            if (!goesOn)
                 return next(OpcUa_BadInvalidState);
             UaStatus status = call->status;
             const UaMonitoredItemModifyResults& results = call->results;
@@ -586,9 +621,8 @@ void QvelImage::modifyMonitoredItem(QvelFlow flow, Next next)
 
 void QvelImage::deleteMonitoredItem(QvelFlow flow, Next next)
 {
-    UaSession* session = liveSession();
-    UaSubscription* subscription = m_pSubscription;
-    if (!subscription)
+    liveSession();
+    if (!m_subscription)
         return next(OpcUa_BadNothingToDo);
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
@@ -601,12 +635,13 @@ void QvelImage::deleteMonitoredItem(QvelFlow flow, Next next)
     const auto call = std::make_shared<Call>();
     call->ids.create(1);
     call->ids[0] = m_monitoredItemId;
-    step(
-        flow, [service, call, subscription]() mutable {
+    callThrough(
+        flow,
+        [service, call](UaSubscription* subscription) mutable {
             call->status = subscription->deleteMonitoredItems(service, call->ids, call->results);
         },
-        [this, next, session, subscription, call] {
-            if (liveSession() != session || m_pSubscription != subscription)
+        [this, next, call](bool goesOn) {
+            if (!goesOn)
                 return next(OpcUa_BadInvalidState);
             UaStatus status = call->status;
             if (status.isGood() && call->results.length() > 0)
@@ -905,7 +940,7 @@ void QvelImage::serverStatusChanged(ProjectServerId serverId, QvelConnectionStat
             // The session may be new (the old one's subscription went with it), or may not
             // have existed when the project was read.
             liveSession();
-            if (m_nodeId.isNull() || m_pSubscription)
+            if (m_nodeId.isNull() || m_subscription)
                 break;
             createSubscription(flow, [this, flow](const UaStatus& created) {
                 const auto done = [this](const UaStatus&) { m_ui.pushButton_apply->setEnabled(false); };
@@ -931,7 +966,7 @@ void QvelImage::serverRemoved(ProjectServerId serverId)
     // Its session goes after this: the subscription is deleted on it now (one lost with an
     // earlier session is forgotten).
     m_flows.start([this, serverId](QvelFlow& flow) {
-        if (serverId == m_serverId && m_pSubscription)
+        if (serverId == m_serverId && m_subscription)
             clearNow(flow, [] {});
     });
 }

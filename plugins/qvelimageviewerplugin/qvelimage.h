@@ -14,6 +14,7 @@
 #include <quenvale/qvelsubscriptioncallback.h>
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/jobs/qvelflow.h>
+#include <quenvale/jobs/qvelsessionlives.h>
 #include <quenvale/qveljobpool.h>
 #include <quenvale/qvelplugininterface.h>
 #include <uabase/uanodeid.h>
@@ -94,7 +95,7 @@ public:
     const Ui& ui() const { return m_ui; }
     UaNodeId nodeId() const { return m_nodeId; }
     ProjectServerId serverId() const { return m_serverId; }
-    bool subscribed() const { return m_pSubscription != nullptr; }
+    bool subscribed() const { return m_subscription.object != nullptr; }
     // A flow of the view runs or waits for its turn.
     bool busy() const { return m_flows.busy(); }
     OpcUa_UInt32 subscriptionHandle() const { return m_currentHandle; }
@@ -138,6 +139,11 @@ private:
     void inTurn(std::function<void(QvelFlow, Next)> call, Next done);
     // A step whose work the view's end lets finish before it deletes what the work uses.
     void step(QvelFlow& flow, std::function<void()> work, std::function<void()> done);
+    // A step whose work calls through the view's subscription, within a use of the life
+    // it was made in; done gets goesOn, false when the work was not run (that life ended:
+    // the session deleted the subscription) or the view's subscription changed meanwhile.
+    void callThrough(QvelFlow& flow, std::function<void(UaClientSdk::UaSubscription*)> work,
+                     std::function<void(bool goesOn)> done);
     // The session of the view's server as the application has it now. A subscription
     // made on another session went with that session: it is forgotten, not deleted.
     UaClientSdk::UaSession* liveSession();
@@ -148,7 +154,9 @@ private:
     Ui m_ui;
     QvelApplicationInterface* m_pAppInterface;
     UaClientSdk::UaSession* m_pSession = nullptr;
-    UaClientSdk::UaSubscription* m_pSubscription = nullptr;
+    // The session owns the object, which its disconnect deletes: kept with the session's
+    // life it came from, and called through only within a use of that life.
+    QvelGuiQueue::Kept<UaClientSdk::UaSubscription> m_subscription;
     UaNodeId m_nodeId;
     OpcUa_UInt32 m_monitoredItemId = 0;
     ProjectServerId m_serverId = 0xFFFFFFFF;
