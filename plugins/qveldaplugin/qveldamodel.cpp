@@ -885,7 +885,7 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
         if (session) {
             result = session->createSubscription(own, relay.get(), handle, revised, enabled, &owned->subscription);
             // The model went meanwhile: the new subscription is nobody's.
-            if (owned->subscription && !relay->keep(owned->subscription)) {
+            if (owned->subscription && !relay->keep({owned->subscription, session, *life})) {
                 own = settings;
                 session->deleteSubscription(own, &owned->subscription, 100);
                 owned->settled = true;

@@ -45,10 +45,10 @@ void QvelDevicesWidgetSubscription::releaseSubscription()
 {
     if (!m_relay)
         return;
-    QList<UaClientSdk::UaSubscription*> doomed = m_relay->detach();
+    QList<QvelSubscriptionRelay::Kept> doomed = m_relay->detach();
     if (subscription)
         doomed << subscription;
-    subscription = nullptr;
+    subscription = {};
     ++m_generation;
     UaClientSdk::UaSession* session = pageSessionNow();
     if (session && !doomed.isEmpty()) {
@@ -57,8 +57,11 @@ void QvelDevicesWidgetSubscription::releaseSubscription()
             OpcUa_UInt32(applicationInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
         // The relay stays until the session has let go of the subscriptions.
         QvelFlows::handOff([session, settings, doomed, relay = m_relay]() mutable {
-            for (UaClientSdk::UaSubscription* former : doomed)
-                session->deleteSubscription(settings, &former, 100);
+            // One whose session's life ended went with it.
+            for (const QvelSubscriptionRelay::Kept& former : doomed)
+                QvelGuiQueue::useKept(former, [&](UaClientSdk::UaSubscription* own) {
+                    session->deleteSubscription(settings, &own, 100);
+                });
         });
     }
     m_relay.reset();
@@ -85,18 +88,25 @@ void QvelDevicesWidgetSubscription::createSubscription(QvelFlow& flow)
                            parameters.lifetimeCount, parameters.maxKeepAliveCount);
     // Before the call: its own reports may come while it runs.
     ++m_generation;
-    auto made = std::make_shared<UaClientSdk::UaSubscription*>(nullptr);
+    auto made = std::make_shared<QvelSubscriptionRelay::Kept>();
     auto status = std::make_shared<UaStatus>();
     const std::shared_ptr<QvelSubscriptionRelay> relay = m_relay;
     flow.step([session, settings, parameters, relay, made, status]() mutable {
-            *status = session->createSubscription(settings, relay.get(), 0, parameters, OpcUa_True, made.get());
+            // The object made is the session's until the end of the life it was made in.
+            const QvelGuiQueue::LifeUse use(session);
+            UaClientSdk::UaSubscription* created = nullptr;
+            *status = session->createSubscription(settings, relay.get(), 0, parameters, OpcUa_True, &created);
+            *made = use.keep(created);
             // The page went meanwhile: the new subscription is nobody's.
-            if (*made && !relay->keep(*made))
-                session->deleteSubscription(settings, made.get(), 100);
+            if (created && !relay->keep(*made)) {
+                session->deleteSubscription(settings, &created, 100);
+                *made = {};
+            }
         },
         [this, made, status, relay] {
-            relay->take(*made);
-            subscription = *made;
+            relay->take(made->object);
+            // A Disconnect came meanwhile: the session's end took the subscription along.
+            subscription = QvelGuiQueue::lives(*made) ? *made : QvelSubscriptionRelay::Kept();
             if (!status->isGood()) {
                 QvelDevicesPlugin::logServiceError(tr("CreateSubscription"), status->statusCode(), serverId,
                                                    UaNodeId(), QString());
@@ -111,15 +121,18 @@ void QvelDevicesWidgetSubscription::deleteSubscription(QvelFlow& flow)
         return;
     UaClientSdk::ServiceSettings settings;
     settings.callTimeout = OpcUa_UInt32(applicationInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
-    UaClientSdk::UaSubscription* former = subscription;
-    subscription = nullptr;
+    const QvelSubscriptionRelay::Kept former = subscription;
+    subscription = {};
     ++m_generation;
     auto status = std::make_shared<UaStatus>();
     auto connected = std::make_shared<bool>(false);
-    // The relay stays until the session has let go of the subscription.
+    // The relay stays until the session has let go of the subscription. Once its life
+    // ended the session deleted it itself: nothing asked, nothing failed.
     flow.step([session, settings, former, status, connected, relay = m_relay]() mutable {
-            *status = session->deleteSubscription(settings, &former, 100);
-            *connected = session->isConnected();
+            QvelGuiQueue::useKept(former, [&](UaClientSdk::UaSubscription* own) {
+                *status = session->deleteSubscription(settings, &own, 100);
+                *connected = session->isConnected();
+            });
         },
         [this, status, connected] {
             // A server that is gone needs no report of each page it took along.
@@ -144,6 +157,18 @@ void QvelDevicesWidgetSubscription::subscriptionStatusChanged(OpcUa_UInt32 clien
     const quint64 generation = m_generation.load();
     QvelGuiQueue::post(m_guard, [this, generation] {
         if (generation == m_generation.load())
-            subscription = nullptr;
+            subscription = {};
     });
+}
+
+void QvelDevicesWidgetSubscription::callThrough(QvelFlow& flow, std::function<void(UaClientSdk::UaSubscription*)> work,
+                                                std::function<void()> done)
+{
+    const QvelSubscriptionRelay::Kept through = subscription;
+    auto asked = std::make_shared<bool>(false);
+    flow.step([through, work = std::move(work), asked] { *asked = QvelGuiQueue::useKept(through, work); },
+              [asked, done = std::move(done)] {
+                  if (*asked)
+                      done();
+              });
 }

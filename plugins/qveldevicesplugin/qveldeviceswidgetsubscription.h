@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <clientsdk/uasessioncallback.h>
@@ -38,15 +39,23 @@ public:
     // Logs the change; a Bad status makes the page forget its subscription.
     void subscriptionStatusChanged(OpcUa_UInt32 clientSubscriptionHandle, const UaStatus& status) override;
 
-    UaClientSdk::UaSubscription* currentSubscription() const { return subscription; }
+    UaClientSdk::UaSubscription* currentSubscription() const { return subscription.object; }
 
 protected:
     // The first thing the destructor of a page that takes callbacks does: none reaches
     // it afterwards, and its subscription is deleted beside the window, the page no
     // longer waiting for that.
     void releaseSubscription();
+    // A step of flow whose work calls through the page's subscription, within a use of the
+    // session's life it was made in; done follows on the GUI thread, unless that life had
+    // ended: the session deleted the subscription, and its items with it, so nothing was
+    // asked and nothing failed.
+    void callThrough(QvelFlow& flow, std::function<void(UaClientSdk::UaSubscription*)> work,
+                     std::function<void()> done);
 
-    UaClientSdk::UaSubscription* subscription = nullptr;
+    // The session owns the object, which its disconnect deletes: kept with the session's
+    // life it came from, and called through only within a use of that life.
+    QvelSubscriptionRelay::Kept subscription;
 
 private:
 

@@ -95,23 +95,32 @@ QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface*
         showServer(ui->comboBox_serverName->itemData(0).toUInt());
 }
 
+namespace {
+// Step thread: the subscription's deletion, unless its session's life ended: the session
+// deleted it then itself.
+void deleteKept(UaSession* session, ServiceSettings& service, const QvelSubscriptionRelay::Kept& subscription)
+{
+    QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) { session->deleteSubscription(service, &own, 100); });
+}
+} // namespace
+
 QvelServerDiagnosticWidget::~QvelServerDiagnosticWidget()
 {
     ui->treeWidget_discoveryDetails->removeEventFilter(this);
     // No callback reaches the view from here on, and nothing waits: the subscriptions
     // are deleted beside the window, the relay kept until they are.
     m_stop->store(true);
-    QList<UaSubscription*> doomed = m_relay->detach();
+    QList<QvelSubscriptionRelay::Kept> doomed = m_relay->detach();
     if (diagnosticSubscription)
         doomed << diagnosticSubscription;
-    diagnosticSubscription = nullptr;
+    diagnosticSubscription = {};
     if (UaSession* s = session) {
         if (!doomed.isEmpty()) {
             ServiceSettings service;
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s, service, doomed, relay = m_relay]() mutable {
-                for (UaSubscription* subscription : doomed)
-                    s->deleteSubscription(service, &subscription, 100);
+                for (const QvelSubscriptionRelay::Kept& subscription : doomed)
+                    deleteKept(s, service, subscription);
             });
         }
     }
@@ -176,15 +185,15 @@ void QvelServerDiagnosticWidget::overtake()
     m_later = 0;
     m_flows.cancel();
     // A subscription the overtaken flow made and did not take yet is nobody's.
-    const QList<UaSubscription*> made = m_relay->stop(*m_stop);
+    const QList<QvelSubscriptionRelay::Kept> made = m_relay->stop(*m_stop);
     m_stop = std::make_shared<std::atomic<bool>>(false);
     if (UaSession* s = session) {
         if (!made.isEmpty()) {
             ServiceSettings service;
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s, service, made, relay = m_relay]() mutable {
-                for (UaSubscription* subscription : made)
-                    s->deleteSubscription(service, &subscription, 100);
+                for (const QvelSubscriptionRelay::Kept& subscription : made)
+                    deleteKept(s, service, subscription);
             });
         }
     }
@@ -232,13 +241,13 @@ void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
         // Its subscription's deletion is a step that began now, which the program waits
         // for before the session goes; the flows under way stop at their next answer.
         overtake();
-        UaSubscription* doomed = diagnosticSubscription;
-        diagnosticSubscription = nullptr;
+        const QvelSubscriptionRelay::Kept doomed = diagnosticSubscription;
+        diagnosticSubscription = {};
         if (doomed && session) {
             ServiceSettings service;
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s = session, service, doomed, relay = m_relay]() mutable {
-                s->deleteSubscription(service, &doomed, 100);
+                deleteKept(s, service, doomed);
             });
         }
         sessionDiagnosticsItemIds.clear();
@@ -361,42 +370,50 @@ void QvelServerDiagnosticWidget::createDiagnosticSubscription(QvelFlow& flow, Th
     settings.maxNotificationsPerPublish = 0;
     settings.priority = 0;
     UaSession* const s = session;
-    auto made = std::make_shared<UaSubscription*>(nullptr);
+    auto made = std::make_shared<QvelSubscriptionRelay::Kept>();
     auto status = std::make_shared<UaStatus>();
     flow.step([s, service, settings, made, status, relay = m_relay, stop = m_stop]() mutable {
-            *status = s->createSubscription(service, relay.get(), 0, settings, OpcUa_True, made.get());
+            // The object made is the session's until the end of the life it was made in.
+            const QvelGuiQueue::LifeUse use(s);
+            UaSubscription* created = nullptr;
+            *status = s->createSubscription(service, relay.get(), 0, settings, OpcUa_True, &created);
+            *made = use.keep(created);
             // The view went or the flow was overtaken meanwhile: the subscription is nobody's.
-            if (*made && !relay->keep(*made, *stop))
-                s->deleteSubscription(service, made.get(), 100);
+            if (created && !relay->keep(*made, *stop)) {
+                s->deleteSubscription(service, &created, 100);
+                *made = {};
+            }
         },
         [this, flow, s, made, status, then]() mutable {
-            m_relay->take(*made);
-            UaSubscription* created = *made;
-            if (status->isGood() && created) {
+            m_relay->take(made->object);
+            const QvelSubscriptionRelay::Kept created = *made;
+            // A Disconnect came meanwhile: the session's end took the subscription along.
+            if (!created || !QvelGuiQueue::lives(created))
+                return then();
+            if (status->isGood()) {
                 diagnosticSubscription = created;
                 return then();
             }
             // Not to be kept (failed), but still registered with this view as callback.
-            if (!created || session != s)
+            if (session != s)
                 return then();
             ServiceSettings removal;
             removal.callTimeout = OpcUa_UInt32(callTimeout());
-            flow.step([s, removal, created, relay = m_relay]() mutable { s->deleteSubscription(removal, &created, 100); },
-                      then);
+            flow.step([s, removal, created, relay = m_relay]() mutable { deleteKept(s, removal, created); }, then);
         });
 }
 
 void QvelServerDiagnosticWidget::deleteDiagnosticSubscription(QvelFlow& flow, Then then)
 {
-    UaSubscription* doomed = diagnosticSubscription;
-    diagnosticSubscription = nullptr;
+    const QvelSubscriptionRelay::Kept doomed = diagnosticSubscription;
+    diagnosticSubscription = {};
     if (!doomed || !session)
         return then();
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaSession* const s = session;
     // Whatever the result, the SDK calls the view no more for this subscription.
-    flow.step([s, service, doomed, relay = m_relay]() mutable { s->deleteSubscription(service, &doomed, 100); }, then);
+    flow.step([s, service, doomed, relay = m_relay]() mutable { deleteKept(s, service, doomed); }, then);
 }
 
 void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts(QvelFlow& flow, Then then)
@@ -426,9 +443,11 @@ void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts(QvelFlow& f
     service.callTimeout = OpcUa_UInt32(callTimeout());
     auto results = std::make_shared<UaMonitoredItemCreateResults>();
     auto status = std::make_shared<UaStatus>();
-    UaSubscription* const subscription = diagnosticSubscription;
+    const QvelSubscriptionRelay::Kept subscription = diagnosticSubscription;
     flow.step([subscription, service, requests, results, status]() mutable {
-            *status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, *results);
+            QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+                *status = own->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, *results);
+            });
         },
         [this, results, status, then] {
             if (status->isGood() && results->length() == 2) {
@@ -458,10 +477,13 @@ void QvelServerDiagnosticWidget::forgetMonitoredItems(QvelFlow& flow, QMap<OpcUa
         ids[i++] = it.key();
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaSubscription* const subscription = diagnosticSubscription;
+    const QvelSubscriptionRelay::Kept subscription = diagnosticSubscription;
     flow.step([subscription, service, ids]() mutable {
-            UaStatusCodeArray results;
-            subscription->deleteMonitoredItems(service, ids, results);
+            // Once its life ended the items went with the subscription.
+            QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+                UaStatusCodeArray results;
+                own->deleteMonitoredItems(service, ids, results);
+            });
         },
         then);
 }

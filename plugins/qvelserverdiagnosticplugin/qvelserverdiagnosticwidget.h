@@ -61,7 +61,7 @@ public:
     struct Calls
     {
         UaClientSdk::UaSession* session = nullptr;
-        UaClientSdk::UaSubscription* subscription = nullptr;
+        QvelGuiQueue::Kept<UaClientSdk::UaSubscription> subscription;
         int callTimeout = 0;
         // BrowseNext calls of one browse before an open point is released.
         int browseLimit = 0;
@@ -204,7 +204,9 @@ protected:
     OpcUa_UInt32 serverId = 0xFFFFFFFF;
     // Not owned: the program deletes it after serverRemoved, which drops it here.
     UaClientSdk::UaSession* session = nullptr;
-    UaClientSdk::UaSubscription* diagnosticSubscription = nullptr;
+    // The session owns the object, which its disconnect deletes: kept with the session's
+    // life it came from, and called through only within a use of that life.
+    QvelGuiQueue::Kept<UaClientSdk::UaSubscription> diagnosticSubscription;
     QMap<OpcUa_UInt32, QTreeWidgetItem*> itemsByHandle;
     OpcUa_UInt32 nextClientHandle = 1;
     // Monitored item id to client handle of the live rows of the detail trees.

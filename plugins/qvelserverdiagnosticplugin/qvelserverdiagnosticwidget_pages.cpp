@@ -301,9 +301,11 @@ void QvelServerDiagnosticWidget::monitorItemValues(QvelFlow& flow, const QList<U
     }
     auto results = std::make_shared<UaMonitoredItemCreateResults>();
     auto status = std::make_shared<UaStatus>();
-    UaSubscription* const subscription = diagnosticSubscription;
+    const QvelGuiQueue::Kept<UaSubscription> subscription = diagnosticSubscription;
     flow.step([subscription, service, requests, results, status]() mutable {
-            *status = subscription->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, *results);
+            QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+                *status = own->createMonitoredItems(service, OpcUa_TimestampsToReturn_Neither, requests, *results);
+            });
         },
         [this, items, itemIds, requests, results, status, then] {
             if (!status->isGood() || results->length() != requests.length())
@@ -987,7 +989,11 @@ void QvelServerDiagnosticWidget::readSubscriptions(QvelFlow& flow, bool block, T
                       if (sessionId)
                           *sessionId = value.getSessionId();
                       QString name = read.displayName;
-                      if (diagnosticSubscription && diagnosticSubscription->subscriptionId() == value.getSubscriptionId())
+                      bool diagnostic = false;
+                      QvelGuiQueue::useKept(diagnosticSubscription, [&](UaSubscription* own) {
+                          diagnostic = own->subscriptionId() == value.getSubscriptionId();
+                      });
+                      if (diagnostic)
                           name += tr(" (Diagnostic subscription)");
                       QTreeWidgetItem* entry = new QTreeWidgetItem(QStringList(name));
                       entry->setData(0, Qt::UserRole + 2, QVariant::fromValue(read.node));

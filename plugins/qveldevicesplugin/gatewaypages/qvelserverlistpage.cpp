@@ -460,9 +460,8 @@ void QvelServerListPage::createMonitoredItems(QvelFlow& flow)
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
     auto results = std::make_shared<UaMonitoredItemCreateResults>();
     auto status = std::make_shared<UaStatus>();
-    UaClientSdk::UaSubscription* onto = subscription;
     const QList<UaNodeId> variables = m_statusVariables;
-    flow.step([onto, settings, requests, results, status]() mutable {
+    callThrough(flow, [settings, requests, results, status](UaClientSdk::UaSubscription* onto) mutable {
             *status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, *results);
         },
         [this, handles, variables, results, status] {
@@ -498,8 +497,7 @@ void QvelServerListPage::deleteMonitoredItems(QvelFlow& flow)
     settings.callTimeout = OpcUa_UInt32(intSetting("General.CallTimeout"));
     auto results = std::make_shared<UaStatusCodeArray>();
     auto status = std::make_shared<UaStatus>();
-    UaClientSdk::UaSubscription* from = subscription;
-    flow.step([from, settings, ids, results, status]() mutable {
+    callThrough(flow, [settings, ids, results, status](UaClientSdk::UaSubscription* from) mutable {
             *status = from->deleteMonitoredItems(settings, ids, *results);
         },
         [this, itemIds, results, status] {

@@ -937,8 +937,7 @@ void QvelLinksWidget::createMonitoredItems(QvelFlow& flow)
     UaClientSdk::ServiceSettings settings = serviceSettings();
     auto results = std::make_shared<UaMonitoredItemCreateResults>();
     auto status = std::make_shared<UaStatus>();
-    UaClientSdk::UaSubscription* onto = subscription;
-    flow.step([onto, settings, requests, results, status]() mutable {
+    callThrough(flow, [settings, requests, results, status](UaClientSdk::UaSubscription* onto) mutable {
             *status = onto->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Server, requests, *results);
         },
         [this, requests, results, status, count, firstHandle, serials] {
@@ -992,8 +991,7 @@ void QvelLinksWidget::deleteMonitoredItems(QvelFlow& flow)
     UaClientSdk::ServiceSettings settings = serviceSettings();
     auto results = std::make_shared<UaStatusCodeArray>();
     auto status = std::make_shared<UaStatus>();
-    UaClientSdk::UaSubscription* from = subscription;
-    flow.step([from, settings, ids, results, status]() mutable {
+    callThrough(flow, [settings, ids, results, status](UaClientSdk::UaSubscription* from) mutable {
             *status = from->deleteMonitoredItems(settings, ids, *results);
         },
         [this, ids, n, results, status] {

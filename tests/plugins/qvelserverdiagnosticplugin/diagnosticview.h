@@ -36,7 +36,11 @@ public:
 
     using QvelServerDiagnosticWidget::applicationDescriptionItems;
     using QvelServerDiagnosticWidget::browseHierarchical;
+    using QvelServerDiagnosticWidget::deleteDiagnosticSubscription;
+    using QvelServerDiagnosticWidget::deleteSessionMonitoredItems;
     using QvelServerDiagnosticWidget::diagnosticSubscription;
+    using QvelServerDiagnosticWidget::monitorItemValues;
+    using QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts;
     using QvelServerDiagnosticWidget::endpointDescriptionItems;
     using QvelServerDiagnosticWidget::endpointTypeItems;
     using QvelServerDiagnosticWidget::identityMappingRuleItems;

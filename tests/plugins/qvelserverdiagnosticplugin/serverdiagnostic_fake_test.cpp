@@ -15,6 +15,8 @@
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelprompt.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/sessionlives.h>
+#include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaplatformsetup.h>
 
@@ -74,6 +76,11 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaClientSdk::UaSession(m_state));
+        lives.session = m_session.get();
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->status().callback = &lives;
+        }
         app.current = m_session.get();
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
         app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), 1000);
@@ -172,6 +179,7 @@ protected:
 
     // The namespace (0 or 1) plus one in which a path's names resolve.
     QMap<QString, int> targetsByPath;
+    qvtest::SessionLives lives;
     FakeStackApplication app;
     QvelServerDiagnosticPlugin plugin;
     UaClientSdk::UaSessionPrivate* m_state = nullptr;
@@ -498,7 +506,7 @@ TEST_F(ServerDiagnosticFake, ReadsIntoRows)
 TEST_F(ServerDiagnosticFake, RemovedServerLeavesNoSessionBehind)
 {
     DiagnosticView* v = show();
-    ASSERT_NE(v->diagnosticSubscription, nullptr);
+    ASSERT_NE(v->diagnosticSubscription.object, nullptr);
     v->part("treeWidget_sessions")->addTopLevelItem(new QTreeWidgetItem(QStringList(QStringLiteral("s"))));
 
     // The program calls serverRemoved, then deletes the server with its session.
@@ -506,7 +514,7 @@ TEST_F(ServerDiagnosticFake, RemovedServerLeavesNoSessionBehind)
     // The session goes once the steps on it ended.
     ASSERT_TRUE(qvtest::stepsEnded());
     EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 1u);
-    EXPECT_EQ(v->diagnosticSubscription, nullptr);
+    EXPECT_EQ(v->diagnosticSubscription.object, nullptr);
     EXPECT_EQ(v->session, nullptr);
     EXPECT_EQ(v->part("treeWidget_sessions")->topLevelItemCount(), 0);
     auto* sessions = v->part<QToolButton>("toolButton_refreshSessions");
@@ -970,6 +978,71 @@ TEST_F(ServerDiagnosticFaults, DiscoveryAnswersAreServerInput)
     QvelPrompt::setFileScript(QvelPrompt::FileScript());
     EXPECT_FALSE(asked_for_file);
     EXPECT_TRUE(QDir(v->temporaryFolder()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Each call through the diagnostic subscription, and the end's hand-off that deletes it,
+// begins only after the session's disconnect deleted the object: none goes through it.
+TEST_F(ServerDiagnosticFake, StepsBegunAfterADisconnectUseNoSubscriptionItDeleted)
+{
+    uafake::respond(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType, [](const uafake::Request& r) {
+        return statusAnswer<OpcUa_DeleteMonitoredItemsResponse>(
+            &OpcUa_DeleteMonitoredItemsResponse_EncodeableType,
+            r.as<OpcUa_DeleteMonitoredItemsRequest>().NoOfMonitoredItemIds);
+    });
+    const struct
+    {
+        const char* name;
+        std::function<void(DiagnosticView&, QvelFlow&)> start; // null: the view closes
+    } cases[] = {
+        {"monitor the counts",
+         [](DiagnosticView& v, QvelFlow& flow) { v.monitorSessionAndSubscriptionCounts(flow, [] {}); }},
+        {"monitor rows",
+         [](DiagnosticView& v, QvelFlow& flow) {
+             v.monitorItemValues(flow, {UaNodeId(7, 0)}, {new QTreeWidgetItem(v.part("treeWidget_buildInfo"))},
+                                       nullptr, [] {});
+         }},
+        {"forget rows",
+         [](DiagnosticView& v, QvelFlow& flow) {
+             v.sessionDiagnosticsItemIds.insert(500, 1);
+             v.deleteSessionMonitoredItems(flow, [] {});
+         }},
+        {"delete the subscription",
+         [](DiagnosticView& v, QvelFlow& flow) { v.deleteDiagnosticSubscription(flow, [] {}); }},
+        {"close", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        DiagnosticView* v = show();
+        ASSERT_NE(v->diagnosticSubscription.object, nullptr);
+        const std::size_t before = uafake::requests().size();
+        {
+            QvelFlows flows;
+            qvtest::StepHold hold;
+            if (c.start)
+                flows.start([&](QvelFlow& flow) { c.start(*v, flow); });
+            else
+                view.reset();
+            ASSERT_TRUE(hold.waitHeld());
+            qvtest::disconnectWhileTheWindowWaits(*m_session);
+            hold.release();
+            EXPECT_TRUE(qvtest::stepsEnded());
+            EXPECT_TRUE(qvtest::waitFor([&] { return !flows.busy(); }));
+        }
+        // What the disconnect itself sent, and nothing of the view's.
+        for (std::size_t k = before; k < uafake::requests().size(); ++k) {
+            const OpcUa_EncodeableType* type = uafake::requests()[k]->type;
+            EXPECT_TRUE(type != &OpcUa_CreateMonitoredItemsRequest_EncodeableType &&
+                        type != &OpcUa_DeleteMonitoredItemsRequest_EncodeableType &&
+                        type != &OpcUa_DeleteSubscriptionsRequest_EncodeableType)
+                << type->TypeName;
+        }
+    }
 }
 
 } // namespace

@@ -213,7 +213,7 @@ TEST_F(ServerDiagnosticStopped, TheSubscriptionDeletedWhileTheServerStoodIsDelet
     ASSERT_NE(lost, 0u) << "the watchdog did not notice the stopped server";
     // As the program tells the view: it resets, and its subscription's deletion reaches no server.
     view->serverStatusChanged(1, QvelConnectionStatus::ConnectionInterrupted, NamespaceMap());
-    ASSERT_TRUE(waitFor([&] { return !view->diagnosticSubscription && qvtest::stepsEnded(0); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !view->diagnosticSubscription.object && qvtest::stepsEnded(0); }, 20000));
 
     ASSERT_TRUE(peer.release());
     ASSERT_TRUE(waitFor([&] { return states.seen(UaClient::Connected, lost) != 0; }, 30000));

@@ -147,7 +147,7 @@ TEST_F(ServerDiagnosticLive, SubscriptionAndCountItemsAndASecondSession)
     connect(session);
     view.reset(new DiagnosticView(&app));
     ASSERT_TRUE(qvtest::settle(*view));
-    ASSERT_NE(view->diagnosticSubscription, nullptr);
+    ASSERT_NE(view->diagnosticSubscription.object, nullptr);
     ASSERT_TRUE(waitForLines(session, "CreateSubscriptionRequest", 1));
     EXPECT_EQ(subscriptionRequest(lines(session, "CreateSubscriptionRequest")[0]),
               QStringLiteral("100/12000/50 p=0 e=true"));
@@ -255,7 +255,7 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
         EXPECT_EQ(buildInfo->topLevelItem(6)->text(1), QStringLiteral("kept"));
         EXPECT_EQ(sessions->topLevelItemCount(), 0);
         EXPECT_EQ(subscriptions->topLevelItemCount(), 0);
-        EXPECT_EQ(view->diagnosticSubscription, nullptr);
+        EXPECT_EQ(view->diagnosticSubscription.object, nullptr);
         EXPECT_EQ(view->sessionCountHandle, 0u);
         EXPECT_TRUE(waitForLines(session, "DeleteSubscriptionsRequest", subscriptionsMade));
 
@@ -267,7 +267,7 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
             EXPECT_TRUE(tree->isEnabled());
         EXPECT_EQ(buildInfo->topLevelItemCount(), 6);
         EXPECT_EQ(view->itemsByHandle.keys().value(0), 1u);
-        ASSERT_NE(view->diagnosticSubscription, nullptr);
+        ASSERT_NE(view->diagnosticSubscription.object, nullptr);
         EXPECT_TRUE(waitForLines(session, "CreateSubscriptionRequest", subscriptionsMade));
         const QList<QJsonObject> made = lines(session, "CreateMonitoredItemsRequest");
         ASSERT_FALSE(made.isEmpty());
@@ -287,13 +287,13 @@ TEST_F(ServerDiagnosticLive, DisconnectGreysAndConnectedRereads)
     ASSERT_TRUE(app.live.disconnect(settings, OpcUa_True).isGood());
     view->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
     ASSERT_TRUE(qvtest::settle(*view));
-    EXPECT_EQ(view->diagnosticSubscription, nullptr);
+    EXPECT_EQ(view->diagnosticSubscription.object, nullptr);
     EXPECT_FALSE(buildInfo->isEnabled());
     const QString again = own("diag-state-again");
     connect(again);
     view->serverStatusChanged(1, QvelConnectionStatus::Connected, NamespaceMap());
     ASSERT_TRUE(qvtest::settle(*view));
-    ASSERT_NE(view->diagnosticSubscription, nullptr);
+    ASSERT_NE(view->diagnosticSubscription.object, nullptr);
     ASSERT_TRUE(waitFor([&] { return !countItems(again).isEmpty(); }, 5000));
     EXPECT_TRUE(countItems(again)[0].startsWith(QStringLiteral("ns=0;i=2277 h=%1 ").arg(view->sessionCountHandle)));
     EXPECT_TRUE(buildInfo->isEnabled());
@@ -389,7 +389,7 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
     ASSERT_TRUE(waitFor([&] { return node.state() == QvelConnectionStatus::Connected; }));
     view.reset(new DiagnosticView(&app));
     ASSERT_TRUE(qvtest::settle(*view));
-    ASSERT_NE(view->diagnosticSubscription, nullptr);
+    ASSERT_NE(view->diagnosticSubscription.object, nullptr);
     // The server holds a Publish until the keep-alive is due.
     waitFor([] { return false; }, 1000);
 
@@ -427,7 +427,7 @@ TEST_P(ServerDiagnosticNode, DisconnectWaitsOffTheGuiThread)
     if (view) {
         // The view's reset ends after the disconnect, beside it.
         EXPECT_TRUE(qvtest::settle(*view));
-        EXPECT_EQ(view->diagnosticSubscription, nullptr);
+        EXPECT_EQ(view->diagnosticSubscription.object, nullptr);
         EXPECT_EQ(view->sessionCountHandle, 0u);
         EXPECT_FALSE(view->part("treeWidget_buildInfo")->isEnabled());
         EXPECT_EQ(view->part("treeWidget_sessions")->topLevelItemCount(), 0);
@@ -453,7 +453,7 @@ TEST_F(ServerDiagnosticNode, ServerRemovedDuringAReadingCall)
     ASSERT_TRUE(waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 30000));
     DiagnosticView view(&app);
     ASSERT_TRUE(qvtest::settle(view));
-    ASSERT_NE(view.diagnosticSubscription, nullptr);
+    ASSERT_NE(view.diagnosticSubscription.object, nullptr);
 
     bool removed = false;
     // As the window removes a server: the plug-ins hear of it, then the node goes.
@@ -467,7 +467,7 @@ TEST_F(ServerDiagnosticNode, ServerRemovedDuringAReadingCall)
     view.showServer(1);
     ASSERT_TRUE(waitFor([&] { return removed; }, 30000));
     EXPECT_EQ(view.session, nullptr);
-    EXPECT_EQ(view.diagnosticSubscription, nullptr);
+    EXPECT_EQ(view.diagnosticSubscription.object, nullptr);
     EXPECT_EQ(view.serverId, 0xFFFFFFFFu);
     EXPECT_FALSE(view.calls.contains(QStringLiteral("sessions(false)"))) << view.calls.join(QLatin1Char(' ')).toStdString();
 }
@@ -493,7 +493,7 @@ TEST_F(ServerDiagnosticLive, StalledServerLeavesTheWindowServingAndAResetEndsThe
     ASSERT_TRUE(app.live.connect(proxy.url().c_str(), info, security, nullptr).isGood());
     view.reset(new DiagnosticView(&app));
     ASSERT_TRUE(qvtest::settle(*view));
-    ASSERT_NE(view->diagnosticSubscription, nullptr);
+    ASSERT_NE(view->diagnosticSubscription.object, nullptr);
 
     proxy.stall();
     qvtest::EventLoopProbe probe;
@@ -517,7 +517,7 @@ TEST_F(ServerDiagnosticLive, StalledServerLeavesTheWindowServingAndAResetEndsThe
     EXPECT_LT(longest, 300) << "the window stood still for " << longest << " ms of " << took;
     // Without the reset the pages would wait one time-out per call.
     EXPECT_LT(took, 3000);
-    EXPECT_EQ(view->diagnosticSubscription, nullptr);
+    EXPECT_EQ(view->diagnosticSubscription.object, nullptr);
     EXPECT_TRUE(view->itemsByHandle.isEmpty());
     EXPECT_TRUE(view->calls.isEmpty()) << view->calls.join(QLatin1Char(' ')).toStdString();
 }

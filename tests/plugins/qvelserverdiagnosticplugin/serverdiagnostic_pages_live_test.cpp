@@ -175,7 +175,7 @@ protected:
         ASSERT_TRUE(app.live.connect(url().toUtf8().constData(), info, security, nullptr).isGood());
         view.reset(new DiagnosticView(&app));
         ASSERT_TRUE(qvtest::settle(*view));
-        ASSERT_NE(view->diagnosticSubscription, nullptr);
+        ASSERT_NE(view->diagnosticSubscription.object, nullptr);
     }
     QList<QJsonObject> lines(const QString& session, const char* service)
     {

@@ -32,13 +32,13 @@ void QvelSubscriptionRelay::newEvents(OpcUa_UInt32 clientSubscriptionHandle, UaE
         m_owner->newEvents(clientSubscriptionHandle, eventFieldList);
 }
 
-bool QvelSubscriptionRelay::keep(UaClientSdk::UaSubscription* made)
+bool QvelSubscriptionRelay::keep(const Kept& made)
 {
     const std::atomic<bool> going(false);
     return keep(made, going);
 }
 
-bool QvelSubscriptionRelay::keep(UaClientSdk::UaSubscription* made, const std::atomic<bool>& stop)
+bool QvelSubscriptionRelay::keep(const Kept& made, const std::atomic<bool>& stop)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_owner || stop.load())
@@ -50,17 +50,22 @@ bool QvelSubscriptionRelay::keep(UaClientSdk::UaSubscription* made, const std::a
 void QvelSubscriptionRelay::take(UaClientSdk::UaSubscription* made)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_made.removeOne(made);
+    for (int k = 0; k < m_made.size(); ++k) {
+        if (m_made.at(k).object == made) {
+            m_made.removeAt(k);
+            return;
+        }
+    }
 }
 
-QList<UaClientSdk::UaSubscription*> QvelSubscriptionRelay::stop(std::atomic<bool>& stop)
+QList<QvelSubscriptionRelay::Kept> QvelSubscriptionRelay::stop(std::atomic<bool>& stop)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     stop.store(true);
     return std::exchange(m_made, {});
 }
 
-QList<UaClientSdk::UaSubscription*> QvelSubscriptionRelay::detach()
+QList<QvelSubscriptionRelay::Kept> QvelSubscriptionRelay::detach()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_owner = nullptr;
