@@ -127,7 +127,7 @@ struct QvelDataLoggerDocument::Relay : public QvelSubscriptionRelay
 struct QvelDataLoggerDocument::Making
 {
     std::mutex lock;
-    UaSubscription* made = nullptr; // guarded by lock
+    QvelGuiQueue::Kept<UaSubscription> made; // guarded by lock
     bool abandoned = false;         // guarded by lock
     UaStatus status;
     SubscriptionSettings parameters;
@@ -313,18 +313,18 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
     // From here no report reaches this document, and no step calls on its subscriptions.
     m_relay->detachDocument();
     UaSession* session = currentSession();
-    QList<UaSubscription*> doomed;
+    QList<QvelGuiQueue::Kept<UaSubscription>> doomed;
     if (m_making) {
         std::lock_guard<std::mutex> hold(m_making->lock);
         m_making->abandoned = true;
         if (m_making->made)
             doomed << m_making->made;
-        m_making->made = nullptr;
+        m_making->made = {};
     }
     m_making.reset();
-    if (m_pSubscription)
-        doomed << m_pSubscription;
-    m_pSubscription = nullptr;
+    if (m_subscription)
+        doomed << m_subscription;
+    m_subscription = {};
     if (session && !doomed.isEmpty()) {
         // Said to the server beside the window, once a step still calling on one of
         // them has ended; a failure is logged on the GUI thread.
@@ -334,9 +334,13 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
         const int serverId = m_serverId;
         QvelFlows::handOff([session, service, doomed, relay, serverId] {
             std::lock_guard<std::mutex> hold(relay->use);
-            for (UaSubscription* subscription : doomed) {
+            for (const QvelGuiQueue::Kept<UaSubscription>& subscription : doomed) {
                 ServiceSettings call = service;
-                const UaStatus status = session->deleteSubscription(call, &subscription, 100);
+                UaStatus status;
+                // One whose session's life ended went with it: nothing to say.
+                QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+                    status = session->deleteSubscription(call, &own, 100);
+                });
                 if (status.isGood())
                     continue;
                 const QString text = QString::fromUtf8(UaStatusCode(status.statusCode()).toString().toUtf8());
@@ -378,7 +382,9 @@ QString QvelDataLoggerDocument::statusText(OpcUa_StatusCode status) const
 
 OpcUa_UInt32 QvelDataLoggerDocument::subscriptionHandle() const
 {
-    return m_pSubscription ? m_pSubscription->clientSubscriptionHandle() : 0;
+    OpcUa_UInt32 handle = 0;
+    QvelGuiQueue::useKept(m_subscription, [&](UaSubscription* own) { handle = own->clientSubscriptionHandle(); });
+    return handle;
 }
 
 void QvelDataLoggerDocument::setFileOps(QvelDataLoggerFileOps* ops)
@@ -670,13 +676,13 @@ void QvelDataLoggerDocument::serverStatusNow(QvelFlow flow, ProjectServerId serv
         // must never reach the SDK again, where another view's object may live at
         // the same address. The run waits for the next connect.
         m_writer.acceptHandle(0);
-        m_pSubscription = nullptr;
+        m_subscription = {};
         return;
     }
     if (status != QvelConnectionStatus::Connected)
         return;
     const bool remapped = remapRows(namespaceMap);
-    if (!m_running || (m_pSubscription && !remapped))
+    if (!m_running || (m_subscription && !remapped))
         return;
     const auto finish = [this, flow](bool resumed) {
         if (resumed)
@@ -756,7 +762,7 @@ void QvelDataLoggerDocument::serverRemovedNow(QvelFlow flow, ProjectServerId ser
         m_serverId = -1;
     };
     stopNow(flow, [this, flow, unbind] {
-        if (m_pSubscription)
+        if (m_subscription)
             stopNow(flow, unbind);
         else
             unbind();
@@ -1054,13 +1060,15 @@ void QvelDataLoggerDocument::createSubscription(QvelFlow flow, std::function<voi
     flow.step([session, service, relay, handle, making] {
         ServiceSettings call = service;
         SubscriptionSettings asked = making->parameters;
+        // The object made is the session's until the end of the life it was made in.
+        const QvelGuiQueue::LifeUse use(session);
         UaSubscription* made = nullptr;
         const UaStatus status = session->createSubscription(call, relay.get(), handle, asked, OpcUa_True, &made);
         std::unique_lock<std::mutex> hold(making->lock);
         making->status = status;
         making->parameters = asked;
         if (!making->abandoned) {
-            making->made = made;
+            making->made = use.keep(made);
             return;
         }
         hold.unlock();
@@ -1068,24 +1076,26 @@ void QvelDataLoggerDocument::createSubscription(QvelFlow flow, std::function<voi
         if (made)
             session->deleteSubscription(call, &made, 100);
     }, [this, flow, session, making, then] {
-        UaSubscription* made = nullptr;
+        QvelGuiQueue::Kept<UaSubscription> made;
         {
             std::lock_guard<std::mutex> hold(making->lock);
             made = making->made;
-            making->made = nullptr;
+            making->made = {};
         }
         if (m_making == making)
             m_making.reset();
-        if (currentSession() != session) {
+        // A Disconnect came meanwhile, whose session's end took the subscription along; or
+        // the server's session went.
+        if (currentSession() != session || (made && !QvelGuiQueue::lives(made))) {
             // The server's session went meanwhile, and the subscription with it.
             m_writer.acceptHandle(0);
             then(false);
             return;
         }
-        m_pSubscription = made;
-        if (!making->status.isGood() || !m_pSubscription) {
+        m_subscription = made;
+        if (!making->status.isGood() || !m_subscription) {
             m_writer.acceptHandle(0);
-            m_pSubscription = nullptr;
+            m_subscription = {};
             log(QvelLogLevel::Error,
                 tr("Create subscription failed (%1)").arg(statusText(making->status.statusCode())));
             then(false);
@@ -1124,18 +1134,21 @@ void QvelDataLoggerDocument::createItems(QvelFlow flow, UaSession* session, std:
         UaMonitoredItemCreateResults results;
     };
     auto created = std::make_shared<Created>();
-    UaSubscription* const subscription = m_pSubscription;
+    const QvelGuiQueue::Kept<UaSubscription> subscription = m_subscription;
     const std::shared_ptr<Relay> relay = m_relay;
-    flow.step([service, subscription, requests, relay, created] {
+    auto asked = std::make_shared<bool>(false);
+    flow.step([service, subscription, requests, relay, created, asked] {
         // The document's end hands the subscription's deletion on, which waits for this.
         std::lock_guard<std::mutex> hold(relay->use);
         if (relay->gone.load())
             return;
-        ServiceSettings call = service;
-        created->status =
-            subscription->createMonitoredItems(call, OpcUa_TimestampsToReturn_Both, *requests, created->results);
-    }, [this, session, requests, nodes, created, then] {
-        if (currentSession() != session) {
+        *asked = QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+            ServiceSettings call = service;
+            created->status = own->createMonitoredItems(call, OpcUa_TimestampsToReturn_Both, *requests, created->results);
+        });
+    }, [this, session, requests, nodes, created, then, asked] {
+        // Not asked: a Disconnect ended the subscription's life first, and took it along.
+        if (currentSession() != session || !*asked) {
             then(false);
             return;
         }
@@ -1181,28 +1194,32 @@ void QvelDataLoggerDocument::deleteSubscription(QvelFlow flow, std::function<voi
     // From here on no callback of the old subscription writes, whatever the server says.
     m_writer.acceptHandle(0);
     UaSession* session = currentSession();
-    if (!session || !m_pSubscription) {
-        m_pSubscription = nullptr;
+    if (!session || !m_subscription) {
+        m_subscription = {};
         then(false);
         return;
     }
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
-    UaSubscription* const doomed = m_pSubscription;
-    m_pSubscription = nullptr;
+    const QvelGuiQueue::Kept<UaSubscription> doomed = m_subscription;
+    m_subscription = {};
     auto status = std::make_shared<UaStatus>();
+    auto asked = std::make_shared<bool>(false);
     // The relay, which the subscription reports to, stays until it is gone.
     const std::shared_ptr<Relay> relay = m_relay;
-    flow.step([session, service, doomed, status, relay] {
-        ServiceSettings call = service;
-        UaSubscription* subscription = doomed;
-        *status = session->deleteSubscription(call, &subscription, 100);
-    }, [this, session, status, then] {
+    flow.step([session, service, doomed, status, relay, asked] {
+        // Once its session's life ended the session deleted it itself.
+        *asked = QvelGuiQueue::useKept(doomed, [&](UaSubscription* own) {
+            ServiceSettings call = service;
+            *status = session->deleteSubscription(call, &own, 100);
+        });
+    }, [this, session, status, then, asked] {
         if (currentSession() != session) {
             then(false);
             return;
         }
-        if (status->isGood()) {
+        // Gone with its session's end: deleted, and nothing failed.
+        if (status->isGood() || !*asked) {
             then(true);
             return;
         }
@@ -1308,7 +1325,7 @@ void QvelDataLoggerDocument::recreateNow(QvelFlow flow, unsigned run, OpcUa_Stat
             stopNow(flow, [this] { emit sigSetErrorStatus(true); });
         });
     };
-    if (m_pSubscription)
+    if (m_subscription)
         deleteSubscription(flow, [recreate](bool) { recreate(); });
     else
         recreate();

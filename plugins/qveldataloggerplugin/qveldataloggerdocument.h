@@ -7,6 +7,7 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/qvelsubscriptioncallback.h>
+#include <quenvale/jobs/qvelsessionlives.h>
 #include <quenvale/qvelcallqueue.h>
 #include <quenvale/jobs/qvelflow.h>
 #include <quenvale/qvelnodeideditor.h>
@@ -131,7 +132,7 @@ public:
     QAction* addNodeAction() const { return m_pAddNodeAction; }
     int serverId() const { return m_serverId; }
     bool isRunning() const { return m_running; }
-    bool hasSubscription() const { return m_pSubscription != nullptr; }
+    bool hasSubscription() const { return m_subscription.object != nullptr; }
     // The client handle of the current subscription, 0 without one.
     OpcUa_UInt32 subscriptionHandle() const;
     bool errorStatus() const { return m_bError; }
@@ -206,7 +207,9 @@ private:
     QvelApplicationInterface* m_pAppInterface;
     QvelDataLoggerPlugin* m_pPlugin;
     int m_serverId = -1;
-    UaClientSdk::UaSubscription* m_pSubscription = nullptr;
+    // The session owns the object, which its disconnect deletes: kept with the session's
+    // life it came from, and called through only within a use of that life.
+    QvelGuiQueue::Kept<UaClientSdk::UaSubscription> m_subscription;
     // The SDK's callbacks reach this document through the relay, which outlives it
     // until its subscriptions are gone; the subscription a call is making meanwhile.
     std::shared_ptr<Relay> m_relay;

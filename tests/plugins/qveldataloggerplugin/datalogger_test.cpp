@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/sessionlives.h>
+#include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
 #include <uabase/uaatomicfile.h>
 #include <uabase/uaplatformsetup.h>
@@ -200,6 +202,11 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaSession(m_state));
+        lives.session = m_session.get();
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->status().callback = &lives;
+        }
         app.sessions.insert(1, m_session.get());
         app.addServer(1, QStringLiteral("One"));
         app.addServer(2, QStringLiteral("Two"));
@@ -297,6 +304,7 @@ protected:
         return all;
     }
 
+    qvtest::SessionLives lives;
     LoggerApplication app;
     QvelDataLoggerPlugin plugin;
     UaSessionPrivate* m_state = nullptr;
@@ -1019,6 +1027,61 @@ TEST_F(DataLoggerTest, ADocumentClosedWhileItsItemsAreMadeDeletesItsSubscription
     ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
     EXPECT_EQ(logged(QStringLiteral("Logging started")), 0);
     EXPECT_EQ(logged(QStringLiteral("Logging stopped"), 10), 1);
+}
+
+// The items' creation of a Start, a Stop and the document's end begin only after the
+// session's disconnect deleted the subscription: none goes through it, and nothing is
+// logged as failed.
+TEST_F(DataLoggerTest, StepsBegunAfterADisconnectUseNoSubscriptionItDeleted)
+{
+    const struct
+    {
+        const char* name;
+        // Starts what is held; the run has begun before unless it is the Start.
+        std::function<void(QvelDataLoggerDocument*)> start;
+        bool running;
+    } cases[] = {
+        {"items of a start", [](QvelDataLoggerDocument*) { uafake::release(); }, false},
+        {"stop", [](QvelDataLoggerDocument* d) { d->stopLogging(); }, true},
+        {"close", [this](QvelDataLoggerDocument*) { documents.clear(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QvelDataLoggerDocument* document = logger({1, 2});
+        if (c.running) {
+            document->startLogging();
+            settle();
+            ASSERT_TRUE(document->hasSubscription());
+        } else {
+            // The subscription's answer waits, so the items' step is the next to begin.
+            uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, [](const uafake::Request& request) {
+                uafake::Answer answer = subscriptionAnswer(request);
+                answer.hold();
+                return answer;
+            });
+            document->startLogging();
+            ASSERT_TRUE(uafake::waitForHeld(1));
+        }
+        const std::size_t items = uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).size();
+        const std::size_t deletions = uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size();
+        const int before = app.log().size();
+        {
+            qvtest::StepHold hold;
+            c.start(document);
+            ASSERT_TRUE(hold.waitHeld());
+            qvtest::disconnectWhileTheWindowWaits(*m_session);
+            hold.release();
+            EXPECT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        }
+        settle();
+        EXPECT_EQ(uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).size(), items);
+        EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), deletions);
+        const auto log = app.log();
+        for (int k = before; k < log.size(); ++k)
+            EXPECT_LT(log.at(k).level, int(QvelLogLevel::Error)) << log.at(k).message.toStdString();
+    }
 }
 
 TEST_F(DataLoggerTest, StartRefusalsAndTagListBackups)
