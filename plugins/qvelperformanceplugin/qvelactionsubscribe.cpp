@@ -54,12 +54,18 @@ void QvelActionItems::buildItems(int nodeCount, double samplingInterval, OpcUa_U
     }
 }
 
-OpcUa_StatusCode QvelActionItems::createItems(UaSubscription* subscription, UaUInt32Array& ids)
+OpcUa_StatusCode QvelActionItems::createItems(const Subscription& subscription, UaUInt32Array& ids)
 {
     UaClientSdk::ServiceSettings& settings = serviceSettings();
     UaMonitoredItemCreateResults results;
-    const UaStatus status =
-        subscription->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, m_requests, results);
+    UaStatus status;
+    // Not asked once the session's end took the subscription along: nothing to trace.
+    if (!QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+            status = own->createMonitoredItems(settings, OpcUa_TimestampsToReturn_Both, m_requests, results);
+        })) {
+        ids.clear();
+        return OpcUa_BadConnectionClosed;
+    }
     OpcUa_StatusCode code = status.statusCode();
     // Only the items that came back exist and can be deleted again.
     ids.create(results.length());
@@ -85,11 +91,16 @@ OpcUa_StatusCode QvelActionItems::createItems(UaSubscription* subscription, UaUI
     return code;
 }
 
-OpcUa_StatusCode QvelActionItems::deleteItems(UaSubscription* subscription, const UaUInt32Array& ids, bool nodeTexts)
+OpcUa_StatusCode QvelActionItems::deleteItems(const Subscription& subscription, const UaUInt32Array& ids,
+                                              bool nodeTexts)
 {
     UaClientSdk::ServiceSettings& settings = serviceSettings();
     UaStatusCodeArray results;
-    const UaStatus status = subscription->deleteMonitoredItems(settings, ids, results);
+    UaStatus status;
+    // Not asked once the session's end took the items along: nothing to trace.
+    if (!QvelGuiQueue::useKept(subscription,
+                               [&](UaSubscription* own) { status = own->deleteMonitoredItems(settings, ids, results); }))
+        return OpcUa_BadConnectionClosed;
     OpcUa_StatusCode code = status.statusCode();
     if (isGood(code) && results.length() != ids.length())
         code = OpcUa_BadUnexpectedError;
@@ -122,9 +133,10 @@ void QvelActionItems::startRun()
     m_callSettings.callTimeout = m_callTimeout;
 }
 
-UaSubscription* QvelActionItems::createSubscription(UaClientSdk::SubscriptionSettings& subscriptionSettings)
+QvelActionItems::Subscription QvelActionItems::createSubscription(UaClientSdk::SubscriptionSettings& subscriptionSettings)
 {
     UaClientSdk::ServiceSettings& settings = serviceSettings();
+    const QvelGuiQueue::LifeUse use(m_pSession);
     UaSubscription* subscription = nullptr;
     const UaStatus created =
         m_pSession->createSubscription(settings, this, 0, subscriptionSettings, OpcUa_True, &subscription);
@@ -132,17 +144,19 @@ UaSubscription* QvelActionItems::createSubscription(UaClientSdk::SubscriptionSet
         trace(50, tr("UaSession::createSubscription() returned error (%1) - Test will be aborted!")
                       .arg(statusText(created.statusCode())));
         m_status = created.isGood() ? OpcUa_BadUnexpectedError : created.statusCode();
-        return nullptr;
+        return Subscription();
     }
     trace(30, tr("UaSession::createSubscription(): Revised PublishingInterval=%1")
                   .arg(subscription->publishingInterval()));
-    return subscription;
+    return use.keep(subscription);
 }
 
-bool QvelActionItems::deleteSubscription(UaSubscription* subscription)
+bool QvelActionItems::deleteSubscription(const Subscription& subscription)
 {
     UaClientSdk::ServiceSettings& settings = serviceSettings();
-    const UaStatus deleted = m_pSession->deleteSubscription(settings, &subscription, 100);
+    UaStatus deleted;
+    QvelGuiQueue::useKept(subscription,
+                          [&](UaSubscription* own) { deleted = m_pSession->deleteSubscription(settings, &own, 100); });
     if (deleted.isGood())
         return true;
     trace(50, tr("UaSession::deleteSubscription() returned error (%1)").arg(statusText(deleted.statusCode())));
@@ -176,7 +190,7 @@ QString QvelActionMonitored::accuracyText(int calls) const
         .arg(calls);
 }
 
-bool QvelActionMonitored::measure(UaSubscription* subscription, QvelActionResult& create, QvelActionResult& remove)
+bool QvelActionMonitored::measure(const Subscription& subscription, QvelActionResult& create, QvelActionResult& remove)
 {
     UaUInt32Array ids;
     QvelPerformanceTimer timer;
@@ -241,7 +255,7 @@ QList<QvelActionResult> QvelActionMonitored::run()
     subscriptionSettings.maxKeepAliveCount = 5;
     subscriptionSettings.maxNotificationsPerPublish = 0;
     subscriptionSettings.priority = 0;
-    UaSubscription* subscription = createSubscription(subscriptionSettings);
+    const Subscription subscription = createSubscription(subscriptionSettings);
     if (!subscription) {
         if (m_pJob)
             m_pJob->stop();
@@ -368,13 +382,20 @@ QList<QvelActionResult> QvelActionSubscribe::run()
         notifications.values.reserve(m_iCycles);
 
         // Revised values go back into the settings: the next count asks for them.
-        UaSubscription* subscription = createSubscription(subscriptionSettings);
+        const Subscription subscription = createSubscription(subscriptionSettings);
         if (!subscription)
             break;
         // Cycles mode waits by the revised interval, which also stands in for the
         // first interval of the series.
-        const double interval = m_iMode == 0 ? subscription->publishingInterval() : m_dPublishingInterval;
-        const int wait = waitTime(interval, subscription->maxKeepAliveCount());
+        double revised = 0.0;
+        OpcUa_UInt32 keepAlive = 0;
+        if (!QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+                revised = own->publishingInterval();
+                keepAlive = own->maxKeepAliveCount();
+            }))
+            break;
+        const double interval = m_iMode == 0 ? revised : m_dPublishingInterval;
+        const int wait = waitTime(interval, keepAlive);
 
         {
             std::lock_guard<std::mutex> hold(m_mutex);
@@ -387,7 +408,7 @@ QList<QvelActionResult> QvelActionSubscribe::run()
         }
         UaUInt32Array ids;
         buildItems(nodeCount, m_dSamplingInterval, OpcUa_UInt32(qMax(m_iQueueSize, 0)));
-        const OpcUa_StatusCode made = m_bDisconnected.load() ? OpcUa_Good : createItems(subscription, ids);
+        const OpcUa_StatusCode made = gone(subscription) ? OpcUa_Good : createItems(subscription, ids);
         if (!isGood(made)) {
             closeWindow();
             m_status = made;
@@ -429,9 +450,10 @@ QList<QvelActionResult> QvelActionSubscribe::run()
             }
         }
 
-        if (!m_bDisconnected.load() && ids.length() > 0) {
+        if (ids.length() > 0) {
             const OpcUa_StatusCode removed = deleteItems(subscription, ids, false);
-            if (!isGood(removed)) {
+            // Not asked: the session's end took the items along.
+            if (!isGood(removed) && !gone(subscription)) {
                 trace(50, tr("UaSession::deleteMonitoredItems() returned error (%1)").arg(statusText(removed)));
                 m_status = removed;
             }

@@ -6,6 +6,7 @@
 
 #include <clientsdk/uasessioncallback.h>
 #include <clientsdk/uasubscription.h>
+#include <quenvale/jobs/qvelsessionlives.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uastructurearrays.h>
 
@@ -29,19 +30,30 @@ public:
 protected:
     // Clears the stop flag and the status, takes the call timeout.
     void startRun();
+    // The session owns a subscription it made, which its disconnect deletes: what the
+    // tests keep of it carries the session's life it was made in, and every call through
+    // it runs within a use of that life. Once it ended (the test's Disconnected report may
+    // still be on its way) a call is not made and answers BadConnectionClosed, as the
+    // closed session would.
+    using Subscription = QvelGuiQueue::Kept<UaClientSdk::UaSubscription>;
     // Null (traced, status set) when the session could not make it.
-    UaClientSdk::UaSubscription* createSubscription(UaClientSdk::SubscriptionSettings& subscriptionSettings);
-    // False (traced, status set) when the session refused.
-    bool deleteSubscription(UaClientSdk::UaSubscription* subscription);
+    Subscription createSubscription(UaClientSdk::SubscriptionSettings& subscriptionSettings);
+    // False (traced, status set) when the session refused; true once the session's end
+    // took it along.
+    bool deleteSubscription(const Subscription& subscription);
     // nodeCount items, item i on node i mod the list's size, client handle i.
     void buildItems(int nodeCount, double samplingInterval, OpcUa_UInt32 queueSize);
     // Creates the built items; ids gets the ids of the results that came back.
     // Good, or the failing status (traced), Bad for a failing item or a result
     // count that does not match the request.
-    OpcUa_StatusCode createItems(UaClientSdk::UaSubscription* subscription, UaUInt32Array& ids);
+    OpcUa_StatusCode createItems(const Subscription& subscription, UaUInt32Array& ids);
     // nodeTexts: a failing item is named by its node (monitored test), else by its id.
-    OpcUa_StatusCode deleteItems(UaClientSdk::UaSubscription* subscription, const UaUInt32Array& ids,
-                                 bool nodeTexts);
+    OpcUa_StatusCode deleteItems(const Subscription& subscription, const UaUInt32Array& ids, bool nodeTexts);
+    // The session's end took subscription along, or the Disconnected report came.
+    bool gone(const Subscription& subscription) const
+    {
+        return m_bDisconnected.load() || !QvelGuiQueue::lives(subscription);
+    }
     UaClientSdk::ServiceSettings& serviceSettings();
     QString nodeText(const OpcUa_NodeId& nodeId) const;
 
@@ -70,7 +82,7 @@ protected:
 private:
     bool stopped() const { return aborted() || m_bDisconnected.load(); }
     // One series of a node count into the two results; false when a call failed.
-    bool measure(UaClientSdk::UaSubscription* subscription, QvelActionResult& create, QvelActionResult& remove);
+    bool measure(const Subscription& subscription, QvelActionResult& create, QvelActionResult& remove);
 };
 
 // Measures how regularly a server delivers data changes: per node count a

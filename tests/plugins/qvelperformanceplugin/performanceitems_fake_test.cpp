@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <qvtest/sessionlives.h>
+
 #include "perffake.h"
 #include "qvelactionsubscribe.h"
 #include "qvelnodemodel.h"
@@ -35,6 +37,11 @@ protected:
     void SetUp() override
     {
         perftest::FakeSessionFixture::SetUp();
+        lives.session = m_session.get();
+        {
+            UaMutexGuard guard(&m_state->mutex());
+            m_state->status().callback = &lives;
+        }
         uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, [](const uafake::Request& request) {
             const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
             auto* r =
@@ -144,6 +151,7 @@ protected:
         return counts;
     }
 
+    qvtest::SessionLives lives;
     std::unique_ptr<QvelNodeModel> model;
     std::unique_ptr<QvelPerformanceJob> job;
     std::atomic<bool> shortAnswer{false};
@@ -202,6 +210,23 @@ TEST_F(ItemActions, DataChangesBetweenCountsDoNotShortenTheNextSeries)
     }
     // The callers are done before the action goes.
     joinThreads();
+}
+
+// A Stop after the session's disconnect deleted the subscription, before the test heard
+// of the disconnect: the deletions of the items and of the subscription go through
+// nothing the session deleted, and no failure is traced.
+TEST_F(ItemActions, AStopAfterADisconnectUsesNoSubscriptionTheSessionDeleted)
+{
+    QvelActionSubscribe action(job.get(), setup({2}, 3));
+    std::thread running([&action] { action.run(); });
+    EXPECT_TRUE(qvtest::waitFor(
+        [] { return uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).size() == 1; }));
+    qvtest::disconnectWhileTheWindowWaits(*m_session);
+    action.abort();
+    running.join();
+    EXPECT_TRUE(deletedIds().empty());
+    EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
+    EXPECT_FALSE(log().contains(QStringLiteral("returned error"))) << log().toStdString();
 }
 
 TEST(SubscribeWait, TheWaitFollowsTheRevisedValues)
