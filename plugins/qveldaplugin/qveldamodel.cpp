@@ -199,14 +199,15 @@ QvelDaModel::~QvelDaModel()
         OpcUa_UInt32 serverId;
         UaSession* session;
         UaSubscription* subscription;
-        std::shared_ptr<Owned> owned; // read once the running call ended
+        QvelGuiQueue::SessionLife life; // the subscription's
+        std::shared_ptr<Owned> owned;   // read once the running call ended
     };
     std::vector<Doomed> doomed;
     // Subscriptions a call made or still had to delete report to the relay until
     // they are deleted.
     for (const std::shared_ptr<Owned>& owned : m_owned) {
         if (UaSession* session = m_app->session(owned->serverId))
-            doomed.push_back({owned->serverId, session, nullptr, owned});
+            doomed.push_back({owned->serverId, session, nullptr, QvelGuiQueue::endedLife, owned});
     }
     m_owned.clear();
     for (const auto& server : liveSubscriptions()) {
@@ -215,7 +216,7 @@ QvelDaModel::~QvelDaModel()
             continue; // its subscriptions went with it
         const QvelDaServerSubscription entry = takeSubscription(server.first);
         QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(server.first));
-        doomed.push_back({server.first, session, entry.subscription, nullptr});
+        doomed.push_back({server.first, session, entry.subscription, entry.life, nullptr});
     }
     if (doomed.empty())
         return;
@@ -231,14 +232,19 @@ QvelDaModel::~QvelDaModel()
         // A call still running may yet make or delete one of them.
         running->waitIdle();
         for (const Doomed& d : doomed) {
-            UaSubscription* subscription = d.subscription;
+            QvelGuiQueue::Kept<UaSubscription> subscription{d.subscription, d.session, d.life};
             if (d.owned) {
                 if (d.owned->settled || !d.owned->subscription)
                     continue;
-                subscription = d.owned->subscription;
+                subscription = {d.owned->subscription, d.session, d.owned->life};
             }
             ServiceSettings own = settings;
-            const UaStatus status = d.session->deleteSubscription(own, &subscription, 100);
+            UaStatus status;
+            // One whose session's life ended went with it: nothing to say.
+            if (!QvelGuiQueue::useKept(subscription, [&](UaSubscription* object) {
+                    status = d.session->deleteSubscription(own, &object, 100);
+                }))
+                continue;
             const OpcUa_UInt32 serverId = d.serverId;
             QvelGuiQueue::post(logGuard, [status, serverId] {
                 if (QvelDaPlugin* plugin = QvelDaPlugin::instance())
@@ -682,7 +688,7 @@ void QvelDaModel::dropSubscription(OpcUa_UInt32 serverId, const QvelDaServerSubs
     serverState(serverId).epoch = ++m_nextEpoch;
     QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle),
                       int(serverId));
-    deleteSubscriptionLater(serverId, entry.subscription, true);
+    deleteSubscriptionLater(serverId, entry.subscription, entry.life, true);
 }
 
 QvelDaServerSubscription QvelDaModel::serverSubscription(OpcUa_UInt32 serverId) const
@@ -884,6 +890,7 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
         UaStatus result(badNotFound);
         if (session) {
             result = session->createSubscription(own, relay.get(), handle, revised, enabled, &owned->subscription);
+            owned->life = *life;
             // The model went meanwhile: the new subscription is nobody's.
             if (owned->subscription && !relay->keep({owned->subscription, session, *life})) {
                 own = settings;
@@ -924,7 +931,7 @@ void QvelDaModel::subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_U
     if (!current || serverSubscription(serverId).subscription || !hasRows(serverId)) {
         QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(handle), sid);
         m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
-        deleteSubscriptionLater(serverId, owned->subscription, true);
+        deleteSubscriptionLater(serverId, owned->subscription, life, true);
         return;
     }
     m_settings = revised;
@@ -951,17 +958,19 @@ void QvelDaModel::subscriptionMade(OpcUa_UInt32 serverId, quint64 epoch, OpcUa_U
     startItems(serverId, modifiesProject);
 }
 
-void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription* subscription, bool logged)
+void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription* subscription,
+                                          QvelGuiQueue::SessionLife life, bool logged)
 {
     auto owned = std::make_shared<Owned>();
     owned->serverId = serverId;
     owned->subscription = subscription;
+    owned->life = life;
     m_owned.push_back(owned);
     const ServiceSettings settings = serviceSettings();
     call(serverId, [this, owned, settings, serverId, logged](UaSession* session) -> std::function<void()> {
         ServiceSettings own = settings;
-        // Without session the subscription went with it: nothing was deleted here, and
-        // nothing failed.
+        // Without session (or once the subscription's life ended) the subscription went
+        // with it: nothing was deleted here, and nothing failed.
         UaStatus status;
         if (session)
             status = session->deleteSubscription(own, &owned->subscription, 100);
@@ -971,7 +980,7 @@ void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription*
             if (logged && session && !endedUnder(serverId, session, status))
                 logDeletion(m_app, status, serverId);
         };
-    });
+    }, life);
 }
 
 void QvelDaModel::remapHandles(int fromRow)
@@ -1668,7 +1677,7 @@ void QvelDaModel::deleteEmptySubscriptions()
     for (OpcUa_UInt32 serverId : servers) {
         QvelDaServerSubscription entry = takeSubscription(serverId);
         if (entry.subscription && m_app->session(serverId))
-            deleteSubscriptionLater(serverId, entry.subscription, true);
+            deleteSubscriptionLater(serverId, entry.subscription, entry.life, true);
         // A creation still under way finds the server gone and deletes what it made.
         forgetLost(serverId);
         m_servers.erase(serverId);
@@ -1931,7 +1940,8 @@ void QvelDaModel::markRows(OpcUa_UInt32 serverId)
         emit dataChanged(index(lowest, 0), index(highest, columns - 1));
 }
 
-void QvelDaModel::subscriptionLost(OpcUa_UInt32 serverId, UaSubscription* old, OpcUa_UInt32 oldHandle)
+void QvelDaModel::subscriptionLost(OpcUa_UInt32 serverId, UaSubscription* old, QvelGuiQueue::SessionLife oldLife,
+                                   OpcUa_UInt32 oldHandle)
 {
     // Calls still under way for the old subscription are answered in vain.
     serverState(serverId).epoch = ++m_nextEpoch;
@@ -1947,7 +1957,7 @@ void QvelDaModel::subscriptionLost(OpcUa_UInt32 serverId, UaSubscription* old, O
     }
     if (old) {
         QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(oldHandle), int(serverId));
-        deleteSubscriptionLater(serverId, old, true);
+        deleteSubscriptionLater(serverId, old, oldLife, true);
     }
 }
 
@@ -2022,7 +2032,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
         }
         if (entry.subscription && m_app->session(serverId)) {
             QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
-            deleteSubscriptionLater(serverId, entry.subscription, false);
+            deleteSubscriptionLater(serverId, entry.subscription, entry.life, false);
         }
     } else if (status == 5) {
         // A new session: the server's subscriptions of the old one are gone.
@@ -2030,7 +2040,7 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
         if (m_servers.count(serverId) != 0)
             freshSession(serverId);
         if (any || entry.subscription)
-            subscriptionLost(serverId, entry.subscription, entry.clientSubscriptionHandle);
+            subscriptionLost(serverId, entry.subscription, entry.life, entry.clientSubscriptionHandle);
     } else if (status == 2 && any) {
         // Rows whose creation failed before are created again here as well.
         ensureMonitored(serverId);
@@ -2053,6 +2063,7 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
     const UaStatus status(code);
     int serverId = -1;
     UaSubscription* old = nullptr;
+    QvelGuiQueue::SessionLife oldLife = QvelGuiQueue::endedLife;
     for (auto& entry : m_subscriptions)
         if (entry.second.subscription && entry.second.clientSubscriptionHandle == clientSubscriptionHandle) {
             serverId = int(entry.first);
@@ -2067,6 +2078,7 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
     } else if (status.isBad() && serverId >= 0) {
         QvelDaServerSubscription& entry = m_subscriptions[OpcUa_UInt32(serverId)];
         old = entry.subscription;
+        oldLife = entry.life;
         entry.status = code;
         entry.subscription = nullptr;
         entry.clientSubscriptionHandle = 0;
@@ -2079,7 +2091,7 @@ void QvelDaModel::takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, 
         return;
     // The service calls run in steps beside the window, so a slow server does not stop the
     // window; the rows change when their answers are back here.
-    subscriptionLost(OpcUa_UInt32(serverId), old, clientSubscriptionHandle);
+    subscriptionLost(OpcUa_UInt32(serverId), old, oldLife, clientSubscriptionHandle);
     markRows(OpcUa_UInt32(serverId));
     ensureMonitored(OpcUa_UInt32(serverId));
 }

@@ -183,6 +183,9 @@ private:
     {
         OpcUa_UInt32 serverId = 0;
         UaClientSdk::UaSubscription* subscription = nullptr;
+        // The session's life the subscription came from: once it ended, the session
+        // deleted the object itself.
+        QvelGuiQueue::SessionLife life = QvelGuiQueue::endedLife;
         bool settled = false;
     };
     // What the model keeps per server it has used: the servers it caches sessions for.
@@ -250,7 +253,8 @@ private:
     void logSubscriptionCreated(const UaStatus& result, UaClientSdk::UaSubscription* subscription, int sid) const;
     // Deletes the server's monitored items of these ids from its live subscription.
     void deleteMonitoredItems(OpcUa_UInt32 serverId, const std::vector<OpcUa_UInt32>& ids, const QStringList& nodes);
-    void deleteSubscriptionLater(OpcUa_UInt32 serverId, UaClientSdk::UaSubscription* subscription, bool logged);
+    void deleteSubscriptionLater(OpcUa_UInt32 serverId, UaClientSdk::UaSubscription* subscription,
+                                 QvelGuiQueue::SessionLife life, bool logged);
     void removeItemRows(const std::vector<int>& descendingRows);
     // Creates the subscription, then the monitored items of the rows that wait for one.
     void ensureMonitored(OpcUa_UInt32 serverId, bool failedToo = true);
@@ -279,7 +283,8 @@ private:
     // A new session: the server's items and its pace are learnt again.
     void freshSession(OpcUa_UInt32 serverId);
     // The server's subscription is gone: its rows wait for new monitored items.
-    void subscriptionLost(OpcUa_UInt32 serverId, UaClientSdk::UaSubscription* old, OpcUa_UInt32 oldHandle);
+    void subscriptionLost(OpcUa_UInt32 serverId, UaClientSdk::UaSubscription* old, QvelGuiQueue::SessionLife oldLife,
+                          OpcUa_UInt32 oldHandle);
     void markRows(OpcUa_UInt32 serverId);
     void takeSubscriptionStatus(OpcUa_UInt32 clientSubscriptionHandle, OpcUa_StatusCode status);
     void takeValues(std::vector<std::pair<OpcUa_UInt32, UaDataValue>>& values);

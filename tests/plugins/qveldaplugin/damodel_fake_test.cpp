@@ -8,6 +8,7 @@
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/sessionlives.h>
+#include <qvtest/stephold.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
 #include <uastack/opcua_memory.h>
@@ -475,6 +476,49 @@ TEST_F(DaModelFake, CallsWaitingAtADisconnectUseNoSubscriptionItDeleted)
     // The items went with the subscription: nothing was asked, and nothing failed.
     EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 0u);
     EXPECT_EQ(logged(QStringLiteral("DeleteMonitoredItem"), 100), 0);
+}
+
+// The items' deletion of removed rows, the subscription's deletion of the last ones and
+// the model's end begin only after the session's disconnect deleted the subscription:
+// none goes through it, and nothing is logged as failed.
+TEST_F(DaModelFake, StepsBegunAfterADisconnectUseNoSubscriptionItDeleted)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<QvelDaModel>&)> start;
+    } cases[] = {
+        {"remove a row", [](std::unique_ptr<QvelDaModel>& m) { ASSERT_TRUE(m->removeRows(1, 1)); }},
+        {"remove every row", [](std::unique_ptr<QvelDaModel>& m) { ASSERT_TRUE(m->removeRows(0, 2)); }},
+        {"close", [](std::unique_ptr<QvelDaModel>& m) { m.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        add({1, 2});
+        const std::size_t deletions = sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType) +
+                                      sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType);
+        const int before = app.log().size();
+        {
+            qvtest::StepHold hold;
+            c.start(model);
+            ASSERT_TRUE(hold.waitHeld());
+            qvtest::disconnectWhileTheWindowWaits(*m_session);
+            hold.release();
+            EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        }
+        if (model) {
+            answered();
+        }
+        settle();
+        EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType) +
+                      sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType),
+                  deletions);
+        const auto log = app.log();
+        for (int k = before; k < log.size(); ++k)
+            EXPECT_LT(log.at(k).level, int(QvelLogLevel::Error)) << log.at(k).message.toStdString();
+    }
 }
 
 TEST_F(DaModelFake, DestroyingTheModelDeletesItsSubscription)
