@@ -134,6 +134,8 @@ struct QvelMonitoredItemModel::Made
     UaSession* session = nullptr;
     SubscriptionSettings settings; // revised by the server
     UaSubscription* subscription = nullptr;
+    // The session's life the subscription was made in.
+    QvelGuiQueue::SessionLife life = QvelGuiQueue::endedLife;
     UaStatus result;
 };
 
@@ -297,19 +299,20 @@ QvelMonitoredItemModel::~QvelMonitoredItemModel()
     {
         UaSession* session;
         UaSubscription* subscription;
-        std::shared_ptr<Made> made; // a subscription being made
+        QvelGuiQueue::SessionLife life; // the subscription's
+        std::shared_ptr<Made> made;     // a subscription being made
     };
     std::vector<Deletion> deletions;
     for (const std::shared_ptr<Made>& made : qAsConst(m_made))
         if (m_app->session(made->serverId) == made->session)
-            deletions.push_back({made->session, nullptr, made});
+            deletions.push_back({made->session, nullptr, QvelGuiQueue::endedLife, made});
     m_made.clear();
     for (const quint32 serverId : qAsConst(m_sessions)) {
         const ServerSubscription entry = m_subscriptions.take(serverId);
         if (!entry.subscription)
             continue;
         if (UaSession* session = m_app->session(serverId))
-            deletions.push_back({session, entry.subscription, nullptr});
+            deletions.push_back({session, entry.subscription, entry.life, nullptr});
     }
     m_subscriptions.clear();
     if (!deletions.empty()) {
@@ -317,10 +320,16 @@ QvelMonitoredItemModel::~QvelMonitoredItemModel()
         QvelFlows::handOff([deletions, settings, calls = m_calls, reports = m_reports] {
             calls->waitIdle();
             for (const Deletion& deletion : deletions) {
-                UaSubscription* subscription = deletion.made ? deletion.made->subscription : deletion.subscription;
+                const QvelGuiQueue::Kept<UaSubscription> subscription =
+                    deletion.made ? QvelGuiQueue::Kept<UaSubscription>{deletion.made->subscription, deletion.session,
+                                                                       deletion.made->life}
+                                  : QvelGuiQueue::Kept<UaSubscription>{deletion.subscription, deletion.session,
+                                                                       deletion.life};
                 ServiceSettings service = settings;
-                if (subscription)
-                    deletion.session->deleteSubscription(service, &subscription, 100);
+                // One whose session's life ended went with it.
+                QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+                    deletion.session->deleteSubscription(service, &own, 100);
+                });
             }
         });
     }
@@ -893,10 +902,11 @@ void QvelMonitoredItemModel::createServerSubscription(QvelFlow flow, quint32 ser
     UaSubscriptionCallback* const callback = m_reports.get();
     auto life = std::make_shared<QvelGuiQueue::SessionLife>(0);
     call(flow, serverId, session,
-         [made, service, callback, handle] {
+         [made, service, callback, handle, life] {
              ServiceSettings settings = service;
              made->result = made->session->createSubscription(settings, callback, handle, made->settings, OpcUa_True,
                                                               &made->subscription);
+             made->life = *life;
          },
          [this, flow, serverId, session, made, handle, then, life](bool goesOn) {
              // The session's end (a Disconnect) came meanwhile: it took the subscription along.
@@ -1410,19 +1420,27 @@ void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(QvelFlow flow, quint3
         ask->subscription = entry.subscription;
         // Out of the map first: nothing meanwhile uses it any more.
         m_subscriptions.remove(serverId);
+        auto asked = std::make_shared<bool>(false);
         call(flow, serverId, session,
-             [ask, session] { ask->status = session->deleteSubscription(ask->settings, &ask->subscription, 100); },
-             [this, serverId, ask, then](bool) {
-                 const UaStatus status = ask->status;
-                 log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
-                     tr("DeleteSubscription %1 [ret = %2]")
-                         .arg(status.isGood() ? tr("succeeded") : tr("failed"),
-                              m_app->statusCodeToString(status.statusCode())),
-                     serverId);
+             [ask, session, asked] {
+                 *asked = true;
+                 ask->status = session->deleteSubscription(ask->settings, &ask->subscription, 100);
+             },
+             [this, serverId, ask, then, asked](bool) {
+                 // Not asked: the session's end took the subscription along, and nothing failed.
+                 if (*asked) {
+                     const UaStatus status = ask->status;
+                     log(status.isGood() ? QvelLogLevel::Info : QvelLogLevel::Error,
+                         tr("DeleteSubscription %1 [ret = %2]")
+                             .arg(status.isGood() ? tr("succeeded") : tr("failed"),
+                                  m_app->statusCodeToString(status.statusCode())),
+                         serverId);
+                 }
                  m_sessions.remove(serverId);
                  m_subscriptions.remove(serverId);
                  then();
-             });
+             },
+             entry.life);
         return;
     }
     m_sessions.remove(serverId);
@@ -1707,8 +1725,10 @@ void QvelMonitoredItemModel::serverStatusCalls(QvelFlow flow, quint32 serverId, 
                 auto ask = std::make_shared<DeleteSubscriptionCall>();
                 ask->settings = callSettings();
                 ask->subscription = entry.subscription;
+                // Not run once its life ended: the session deleted it itself.
                 call(flow, serverId, session,
-                     [ask, session] { session->deleteSubscription(ask->settings, &ask->subscription, 100); }, [](bool) {});
+                     [ask, session] { session->deleteSubscription(ask->settings, &ask->subscription, 100); }, [](bool) {},
+                     entry.life);
             }
         } else if (status == QvelConnectionStatus::Connected && hasRows) {
             const auto refreshed = [this, flow, serverId, previous](UaStatus) {
@@ -1786,7 +1806,7 @@ void QvelMonitoredItemModel::subscriptionStatusCalls(QvelFlow flow, quint32 clie
         ask->subscription = entry.subscription;
         call(flow, serverId, session,
              [ask, session] { session->deleteSubscription(ask->settings, &ask->subscription, 100); },
-             [again](bool) { again(); });
+             [again](bool) { again(); }, entry.life);
         return;
     }
     again();

@@ -16,6 +16,7 @@
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/sessionlives.h>
+#include <qvtest/stephold.h>
 #include <uabase/uabytestring.h>
 #include <uabase/uaplatformsetup.h>
 #include <uafake/uafake.h>
@@ -630,6 +631,52 @@ TEST_F(EventModelFake, CallsWaitingAtADisconnectUseNoSubscriptionItDeleted)
     settle();
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType), 1u);
+}
+
+// The deletions of the server's subscription (its last row removed, the window's news of
+// the Disconnect) and the model's end begin only after the session's disconnect deleted
+// it: none is asked for, and nothing is logged as failed.
+TEST_F(EventModelFake, DeletionsBegunAfterADisconnectAskForNoSubscriptionItDeleted)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(std::unique_ptr<QvelMonitoredItemModel>&)> start;
+    } cases[] = {
+        {"last row removed", [](std::unique_ptr<QvelMonitoredItemModel>& m) { ASSERT_TRUE(m->removeRows(0, 1)); }},
+        {"disconnected",
+         [](std::unique_ptr<QvelMonitoredItemModel>& m) {
+             m->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+         }},
+        {"close", [](std::unique_ptr<QvelMonitoredItemModel>& m) { m.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        drop({10});
+        ASSERT_EQ(model->rowCount(), 1);
+        const std::size_t deletions = sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType) +
+                                      sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType);
+        const int before = app.log().size();
+        {
+            qvtest::StepHold hold;
+            c.start(model);
+            ASSERT_TRUE(hold.waitHeld());
+            qvtest::disconnectWhileTheWindowWaits(*m_session);
+            hold.release();
+            EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        }
+        if (model) {
+            settle();
+        }
+        EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType) +
+                      sent(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType),
+                  deletions);
+        const auto log = app.log();
+        for (int k = before; k < log.size(); ++k)
+            EXPECT_LT(log.at(k).level, int(QvelLogLevel::Error)) << log.at(k).message.toStdString();
+    }
 }
 
 TEST_F(EventModelFake, RowColourFollowsTheConnectionState)
