@@ -1,11 +1,13 @@
 // The step threads of flows, without Qt: a step that blocks never holds a later one,
-// idle threads are reused and end, and the pool waits for what runs when it goes.
+// idle threads are reused and end, the pool waits for what runs when it goes, and its
+// hold at a step's start keeps a step back for a test.
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <qvtest/gate.h>
 
+#include <quenvale/jobs/qvelsessionlives.h>
 #include <quenvale/jobs/qvelsteppool.h>
 
 using qvtest::Gate;
@@ -93,4 +95,43 @@ TEST(StepPool, AStepIsGivenWhileAnEndedThreadIsStillReturning)
     caller.join();
     EXPECT_TRUE(pool.waitForIdle(5000));
     EXPECT_TRUE(ran);
+}
+
+// The pool's hold at a step's start keeps a step back, as a thread late under load
+// would begin it, while the session whose subscription it kept ends and deletes the
+// object: the step then finds the life ended and goes through nothing deleted.
+TEST(StepPool, AStepHeldAtItsStartFindsWhatItKeptOfAnEndedLifeRefused)
+{
+    Gate reached;
+    Gate go;
+    QvelStepPool::holdStepStarts([&] {
+        reached.open();
+        go.wait();
+    });
+    const int session = 0;
+    auto* object = new int(7);
+    QvelGuiQueue::Kept<int> kept;
+    {
+        const QvelGuiQueue::LifeUse use(&session);
+        kept = use.keep(object);
+    }
+    std::atomic<int> seen{-1};
+    {
+        QvelStepPool pool;
+        pool.run([&] {
+            int value = 0;
+            seen = QvelGuiQueue::useKept(kept, [&](int* o) { value = *o; }) ? value : 0;
+        });
+        reached.wait();
+        // Later steps are not held; the held one waits at the gate.
+        QvelStepPool::holdStepStarts({});
+        std::thread disconnect([&] {
+            QvelGuiQueue::endSessionLife(&session);
+            delete object;
+        });
+        disconnect.join();
+        go.open();
+    }
+    EXPECT_EQ(seen.load(), 0);
+    EXPECT_FALSE(QvelGuiQueue::lives(kept));
 }
