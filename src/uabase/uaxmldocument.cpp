@@ -7,10 +7,19 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
 std::atomic<int> g_parserUsers(0);
+std::once_flag g_parserSetUp;
+
+void setUpParser()
+{
+    xmlInitParser();
+    xmlCheckVersion(20908);
+    xmlKeepBlanksDefault(0);
+}
 
 // Blank text between elements is dropped; the network, entity expansion and DTD
 // loading stay off for documents that come from servers.
@@ -226,17 +235,19 @@ UaXmlDocument::~UaXmlDocument()
 
 void UaXmlDocument::initParser()
 {
-    if (g_parserUsers.fetch_add(1) == 0) {
-        xmlInitParser();
-        xmlCheckVersion(20908);
-        xmlKeepBlanksDefault(0);
-    }
+    // Once per process; a caller that comes while another sets the library up waits
+    // for it to finish.
+    std::call_once(g_parserSetUp, setUpParser);
+    g_parserUsers.fetch_add(1);
 }
 
 void UaXmlDocument::cleanupParser()
 {
-    if (g_parserUsers.fetch_sub(1) == 1)
-        xmlCleanupParser();
+    // Giving back the last reference never tears libxml2 down: its clean-up frees the
+    // locks and the thread states another thread may be using or about to take, and
+    // any thread may give back the last reference. The library's memory goes with the
+    // process.
+    g_parserUsers.fetch_sub(1);
 }
 
 const char* UaXmlDocument::getLastErrorMessage()

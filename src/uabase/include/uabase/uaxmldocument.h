@@ -84,8 +84,9 @@ public:
     explicit UaXmlDocument(const char* fileName);
     ~UaXmlDocument();
 
-    // Process-wide libxml2 set-up, counted: the first reference sets it up, the last
-    // tears it down.
+    // Process-wide libxml2 set-up, counted: the first reference sets it up, once per
+    // process; giving back the last one leaves it set up (libxml2 is never torn down
+    // while the process runs).
     static void initParser();
     static void cleanupParser();
     static const char* getLastErrorMessage();
