@@ -13,6 +13,9 @@
 #include <cstring>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace {
 
 const char kDictionary[] =
@@ -63,11 +66,29 @@ void waitFor(const std::atomic<int>& value, int wanted)
     }
 }
 
+// Puts the calling thread on the index-th processor it may run on, when there is one:
+// two threads that share one processor never run at the same moment.
+void runOnOwnProcessor(int index)
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return;
+    for (int cpu = 0, seen = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed) || seen++ != index)
+            continue;
+        cpu_set_t own;
+        CPU_ZERO(&own);
+        CPU_SET(cpu, &own);
+        pthread_setaffinity_np(pthread_self(), sizeof(own), &own);
+        return;
+    }
+}
+
 } // namespace
 
 TEST(XmlParserThreads, LastReferenceGivenBackWhileTheOtherThreadParses)
 {
-    constexpr int kRounds = 200;
+    constexpr int kRounds = 1000;
     // Per round: the taker is ready, the holder begins and ends giving back.
     std::atomic<int> ready(-1);
     std::atomic<int> givingBack(-1);
@@ -75,6 +96,7 @@ TEST(XmlParserThreads, LastReferenceGivenBackWhileTheOtherThreadParses)
     int failed[2] = {0, 0};
     // The roles change every round: the taker keeps its reference for the next.
     auto reader = [&](int self) {
+        runOnOwnProcessor(self);
         bool holding = self == 0;
         if (holding)
             UaXmlDocument::initParser();
