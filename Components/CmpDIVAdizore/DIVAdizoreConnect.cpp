@@ -511,7 +511,19 @@ long CDIVAdizore::Disconnect()
        Its lists lose their values here in any case. */
     const HeldVarAccesses held = CycLetGoOfVarAccesses();
     SetState(STATE_DISCONNECT);
+    /* A transfer under way (a caller's upload, the symbol load of a connect) holds what this
+       waits for, for as long as the controller keeps it going: it ends at its next round. The
+       object goes with this Disconnect, or with its last worker, still cancelled. */
+    SysSemEnter(m_hsemComOwner);
+    CPLCComBase *const pCancelled = m_pplccom;
+    if (pCancelled != nullptr)
+        pCancelled->CancelTransfers();
+    SysSemLeave(m_hsemComOwner);
     if (EnterConnect() != RESULT_OK) {
+        SysSemEnter(m_hsemComOwner);
+        if (pCancelled != nullptr && m_pplccom == pCancelled)
+            pCancelled->ResumeTransfers();
+        SysSemLeave(m_hsemComOwner);
         CycTakeVarAccessesAgain(held);
         return RESULT_FAILED;
     }

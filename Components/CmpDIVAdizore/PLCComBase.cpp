@@ -21,6 +21,15 @@ constexpr long kFailed = -1;
 constexpr long kNotSupported = -2;
 constexpr long kInvalidParameter = -517;
 
+/* What one transfer may take from the controller unless told otherwise: a file as large as
+   the largest symbol files and application archives, a listing far longer than a controller's
+   directories. */
+constexpr uint64_t kDefaultFileBytes = 1024ull * 1024 * 1024;
+constexpr long kDefaultListingEntries = 50000;
+constexpr uint64_t kDefaultListingBytes = 16ull * 1024 * 1024;
+/* The piece a buffered file write hands to the file at once. */
+constexpr size_t kWritePiece = 64 * 1024;
+
 /* Device parameters are read as at most 255 characters. */
 constexpr uint32_t kParameterTextSize = 256;
 /* Characters of the PLC name in a log prefix. */
@@ -81,7 +90,7 @@ PlcSymbolDesc::PlcSymbolDesc()
 
 /* ---- CDirInfo ---- */
 
-CDirInfo::CDirInfo() : m_ppdi(nullptr), m_lEntries(0) {}
+CDirInfo::CDirInfo() : m_ppdi(nullptr), m_lEntries(0), m_lCapacity(0) {}
 
 CDirInfo::~CDirInfo()
 {
@@ -110,20 +119,24 @@ int CDirInfo::GetEntry(char **ppszEntry, int *pbDirectory, long lEntry)
 
 int CDirInfo::AddEntry(const char *szEntry, int bDirectory)
 {
+    if (m_lEntries == m_lCapacity) {
+        const long lCapacity = m_lCapacity == 0 ? 16 : m_lCapacity * 2;
+        _DirInfo **ppdi = new (std::nothrow) _DirInfo *[static_cast<size_t>(lCapacity)];
+        if (ppdi == nullptr)
+            return 0;
+        for (long i = 0; i < m_lEntries; i++)
+            ppdi[i] = m_ppdi[i];
+        delete[] m_ppdi;
+        m_ppdi = ppdi;
+        m_lCapacity = lCapacity;
+    }
     char *pszEntry = CopyText(szEntry);
     _DirInfo *pdi = pszEntry != nullptr ? new (std::nothrow) _DirInfo{bDirectory, pszEntry} : nullptr;
-    _DirInfo **ppdi = pdi != nullptr ? new (std::nothrow) _DirInfo *[static_cast<size_t>(m_lEntries) + 1] : nullptr;
-    if (ppdi == nullptr) {
-        delete pdi;
+    if (pdi == nullptr) {
         delete[] pszEntry;
         return 0;
     }
-    for (long i = 0; i < m_lEntries; i++)
-        ppdi[i] = m_ppdi[i];
-    ppdi[m_lEntries] = pdi;
-    delete[] m_ppdi;
-    m_ppdi = ppdi;
-    m_lEntries++;
+    m_ppdi[m_lEntries++] = pdi;
     return 1;
 }
 
@@ -143,6 +156,29 @@ int CDirInfo::GetExtra(unsigned *puiExtra, long lEntry)
     if (puiExtra != nullptr)
         *puiExtra = static_cast<unsigned>(m_ppdi[lEntry]->bDirectory) >> 8;
     return 1;
+}
+
+/* ---- CBufferedFileWriter ---- */
+
+bool CBufferedFileWriter::Write(const void *p, size_t n)
+{
+    if (m_bFailed)
+        return false;
+    const unsigned char *pby = static_cast<const unsigned char *>(p);
+    m_held.insert(m_held.end(), pby, pby + n);
+    return m_held.size() < kWritePiece || Flush();
+}
+
+bool CBufferedFileWriter::Flush()
+{
+    if (m_bFailed)
+        return false;
+    if (!m_held.empty()) {
+        RTS_RESULT r = ERR_FAILED;
+        m_bFailed = SysFileWrite(m_hFile, m_held.data(), m_held.size(), &r) != m_held.size();
+        m_held.clear();
+    }
+    return !m_bFailed;
 }
 
 /* ---- CMemAllocator ---- */
@@ -264,7 +300,8 @@ CPLCComBase::CPLCComBase(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE 
     : m_pszProject(nullptr), m_pszSymbolFilePath(nullptr), m_pszDllDirectory(nullptr),
       m_pHashTableVarTypes(nullptr), m_ulSymbols(0), m_pSymbols(nullptr), m_pPrjInfo(nullptr), m_pAppInfo(nullptr),
       m_pszPlcName(nullptr), m_DeviceInfo3(), m_pszUser(nullptr), m_pszPassword(nullptr), m_pszUserBackup(nullptr),
-      m_pszPasswordBackup(nullptr), m_bExchangesAborted(0), m_pfExchangeWake(nullptr)
+      m_pszPasswordBackup(nullptr), m_bExchangesAborted(0), m_pfExchangeWake(nullptr),
+      m_nTransfersCancelled(0), m_transferLimits{kDefaultFileBytes, kDefaultListingEntries, kDefaultListingBytes}
 {
     Init(hLogger);
     if (pConfig != nullptr) {
@@ -390,6 +427,24 @@ void CPLCComBase::ResumeExchanges()
 bool CPLCComBase::ExchangesAborted() const
 {
     return __atomic_load_n(&m_bExchangesAborted, __ATOMIC_ACQUIRE) > 0;
+}
+
+void CPLCComBase::CancelTransfers()
+{
+    __atomic_add_fetch(&m_nTransfersCancelled, 1, __ATOMIC_ACQ_REL);
+}
+
+void CPLCComBase::ResumeTransfers()
+{
+    int32_t n = __atomic_load_n(&m_nTransfersCancelled, __ATOMIC_ACQUIRE);
+    while (n > 0 && !__atomic_compare_exchange_n(&m_nTransfersCancelled, &n, n - 1, false, __ATOMIC_ACQ_REL,
+                                                 __ATOMIC_ACQUIRE)) {
+    }
+}
+
+bool CPLCComBase::TransfersCancelled() const
+{
+    return __atomic_load_n(&m_nTransfersCancelled, __ATOMIC_ACQUIRE) > 0;
 }
 
 void CPLCComBase::SetExchangeWake(PFEXCHANGEWAKE pfWake)
@@ -679,9 +734,11 @@ enum V2Service : unsigned char
 constexpr uint32_t kFileBlockSize = 1000;
 /* The first download block is also accepted with this reply code. */
 constexpr uint16_t kDownloadAcceptedCode = 1000;
-/* An upload whose controller keeps announcing more blocks without sending data is given up
-   after this many such replies in a row. */
+/* An upload whose controller keeps announcing more blocks without sending data (less than
+   kUploadShare bytes, a sliver of the 1000 bytes or so of a V2 block) is given up after this
+   many such replies in a row. */
 constexpr int kMaxEmptyUploadRounds = 8;
+constexpr uint16_t kUploadShare = 8;
 /* A text command is its service byte and four zeros, then the text; the answer text of its
    reply starts here. */
 constexpr uint32_t kTextCommandHeader = 5;
@@ -1326,7 +1383,10 @@ long CPLCComBase::UploadFile(const char *pszPlc, const char *pszHost, long *plRe
         writer.Raw(pszPlc, nName);
         result = reply.Exchange(*this, request.get(), nRequest);
     }
-    int iEmptyRounds = 0;
+    /* The file as a whole is bounded by the limit, its rounds by what each brings. */
+    CBufferedFileWriter writer(file.get());
+    uint64_t ullReceived = 0;
+    int iIdleRounds = 0;
     for (;;) {
         if (result != 0 || !reply.Arrived()) {
             *plResult = kFailed;
@@ -1340,21 +1400,35 @@ long CPLCComBase::UploadFile(const char *pszPlc, const char *pszHost, long *plRe
             *plResult = kFailed;
             break;
         }
-        RTS_RESULT writeResult = ERR_OK;
-        if (usLength > 0 && SysFileWrite(file.get(), pbyData, usLength, &writeResult) != usLength) {
+        ullReceived += usLength;
+        if (ullReceived > m_transferLimits.ullFileBytes) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase: UploadFile() the file is larger than %llu bytes",
+                        static_cast<unsigned long long>(m_transferLimits.ullFileBytes));
+            *plResult = kFailed;
+            break;
+        }
+        if (usLength > 0 && !writer.Write(pbyData, usLength)) {
             *plResult = kFailed;
             break;
         }
         if (usContinue == 0)
             break;
-        iEmptyRounds = usLength == 0 ? iEmptyRounds + 1 : 0;
-        if (iEmptyRounds >= kMaxEmptyUploadRounds) {
+        iIdleRounds = usLength < kUploadShare ? iIdleRounds + 1 : 0;
+        if (iIdleRounds >= kMaxEmptyUploadRounds) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase: UploadFile() the controller sends no data");
+            *plResult = kFailed;
+            break;
+        }
+        if (TransfersCancelled()) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase: UploadFile() cancelled");
             *plResult = kFailed;
             break;
         }
         unsigned char abyNext[] = {kServiceUploadNext, 0};
         result = reply.Exchange(*this, abyNext, sizeof(abyNext));
     }
+    if (!writer.Flush())
+        *plResult = kFailed;
     return 0;
 }
 

@@ -1,5 +1,7 @@
-/* The file and directory services of V3 controllers (service group 8) that take one request:
-   delete and rename a file, create, delete and rename a directory. */
+/* The file and directory services of V3 controllers (service group 8): delete and rename a
+   file, create, delete and rename a directory, list a directory and transfer a file in blocks.
+   A listing and an upload are bounded by m_transferLimits and by what each round brings, and
+   every transfer of many rounds ends at the next one once CancelTransfers was called. */
 #include "PLCComBase3.h"
 
 #include <CmpChecksum.h>
@@ -16,10 +18,6 @@ namespace {
 constexpr long kFailed = -1;
 constexpr long kInvalidParameter = -517;
 constexpr uint32_t kTopLevel = 0xFFFFFFFFu;
-/* Rounds of a listing in a row that bring no entry before it is given up. */
-constexpr int kListingRoundsWithoutProgress = 3;
-/* The same for the blocks of an upload. */
-constexpr int kUploadRoundsWithoutProgress = 3;
 constexpr uint32_t kNoTransfer = 0xFFFFFFFFu;
 
 /* The host's file functions: through the configured paths, or the name as given. */
@@ -190,7 +188,13 @@ long CPLCComBase3::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *
         uint32_t ulContinuation = 0;
         bool bMore = true, bFirst = true;
         int nIdleRounds = 0;
+        uint64_t ullNames = 0;
         while (bMore && lResult == 0) {
+            if (!bFirst && TransfersCancelled()) {
+                AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: ReadDirectory() cancelled");
+                lResult = kFailed;
+                break;
+            }
             bMore = false;
             result = kFailed;
             BINTAGWRITER writer;
@@ -235,11 +239,21 @@ long CPLCComBase3::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *
                             uint32_t ulFlags = 0;
                             if (!span.U32(16, &ulFlags))
                                 return false;
-                            if (bNameSeen) {
-                                if (!pdi->AddEntry(pszName, static_cast<int>(ulFlags & 2)))
+                            if (bNameSeen && lResult == 0) {
+                                ullNames += std::strlen(pszName) + 1;
+                                if (pdi->GetNumOfEntries() >= m_transferLimits.lListingEntries ||
+                                    ullNames > m_transferLimits.ullListingBytes) {
+                                    AddLogEntry(LOG_ERROR, 1,
+                                                "CPLCComBase3: ReadDirectory() the listing has more than %ld entries "
+                                                "or %llu bytes of names",
+                                                m_transferLimits.lListingEntries,
+                                                static_cast<unsigned long long>(m_transferLimits.ullListingBytes));
                                     lResult = kFailed;
-                                bNameSeen = false;
+                                } else if (!pdi->AddEntry(pszName, static_cast<int>(ulFlags & 2))) {
+                                    lResult = kFailed;
+                                }
                             }
+                            bNameSeen = false;
                         } else if (ulTag == 17) {
                             uint32_t ulExtra = 0;
                             if (!span.U32(0, &ulExtra))
@@ -267,7 +281,7 @@ long CPLCComBase3::ReadDirectory(CDirInfo **ppdi, const char *pszBaseDir, long *
                 break;
             }
             bMore = bMore && ulContinuation != 0;
-            if (bMore && pdi->GetNumOfEntries() == lBefore && ++nIdleRounds >= kListingRoundsWithoutProgress) {
+            if (bMore && pdi->GetNumOfEntries() == lBefore && ++nIdleRounds >= kRoundsWithoutProgress) {
                 AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: ReadDirectory() the controller sends no more entries");
                 lResult = kFailed;
             } else if (pdi->GetNumOfEntries() != lBefore) {
@@ -369,6 +383,11 @@ long CPLCComBase3::DownloadFile(const char *pszHost, const char *pszPlc, long *p
             result = StartTransfer(2, pszTarget, ulCrc, ulSize, &ulHandle, nullptr, "DownloadFile", &lResult);
         BINTAGWRITER writer;
         while (lResult == 0 && ulHandle != kNoTransfer && ulSent < ulSize) {
+            if (TransfersCancelled()) {
+                AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: DownloadFile() cancelled");
+                lResult = kFailed;
+                break;
+            }
             result = kFailed;
             lResult = kFailed;
             if (!BeginService(&writer, 8, 4))
@@ -445,9 +464,24 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
         bool bLast = false, bBroken = false;  /* a block that could not be taken ends the transfer */
         if (!RTS_HANDLE_IS_BAD(hFile))
             result = StartTransfer(5, pszPlc, 0, 0, &ulHandle, &ulSize, "UploadFile", &lResult);
+        if (lResult == 0 && ulHandle != kNoTransfer && ulSize > m_transferLimits.ullFileBytes) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: UploadFile() the file of %lu bytes is larger than %llu bytes",
+                        static_cast<unsigned long>(ulSize),
+                        static_cast<unsigned long long>(m_transferLimits.ullFileBytes));
+            lResult = kFailed;
+        }
+        CBufferedFileWriter file(hFile);
         BINTAGWRITER writer;
+        /* A round that brings less than a share of a block, short of the file's end, counts as
+           one that brings nothing: the rounds stay bounded by the declared size. */
+        const uint32_t ulShare = SmallShare();
         int nIdleRounds = 0;
         while (lResult == 0 && ulHandle != kNoTransfer && ulReceived < ulSize && !bLast && !bBroken) {
+            if (TransfersCancelled()) {
+                AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: UploadFile() cancelled");
+                lResult = kFailed;
+                break;
+            }
             result = kFailed;
             lResult = kFailed;
             if (!BeginService(&writer, 8, 7))
@@ -471,10 +505,8 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
                         if (ulTag == 5 || ulTag == 7) {
                             if (!bLength)
                                 return true;  // a block without its length adds nothing
-                            RTS_RESULT r = ERR_FAILED;
                             if (static_cast<uint64_t>(ulReceived) + ulBlock <= ulSize && span.Size() >= ulBlock &&
-                                (ulBlock == 0 ||
-                                 SysFileWrite(hFile, span.Data(), ulBlock, &r) == ulBlock)) {
+                                file.Write(span.Data(), ulBlock)) {
                                 ulReceived += ulBlock;
                                 lResult = 0;
                                 bLast = bLast || ulTag == 7;
@@ -493,14 +525,17 @@ long CPLCComBase3::UploadFile(const char *pszPlc, const char *pszHost, long *plR
                 if (bBroken)
                     lResult = kFailed;
             }
-            if (lResult == 0 && ulReceived == ulBefore && !bLast &&
-                ++nIdleRounds >= kUploadRoundsWithoutProgress) {
+            const bool bProgress = ulReceived - ulBefore >= std::min(ulShare, ulSize - ulBefore);
+            if (lResult == 0 && !bLast && !bProgress && ++nIdleRounds >= kRoundsWithoutProgress) {
                 AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: UploadFile() the controller sends no data");
                 lResult = kFailed;
-            } else if (ulReceived != ulBefore) {
+            } else if (bProgress) {
                 nIdleRounds = 0;
             }
         }
+        /* What is held goes to the file before the transfer may finish. */
+        if (!file.Flush())
+            bBroken = true;
         if (ulHandle != kNoTransfer) {
             const bool bComplete = lResult == 0 && !bBroken && ulReceived == ulSize && (bLast || ulSize == 0);
             const long lEnd = EndTransfer(bComplete ? 8 : 9, ulHandle, pszPlc, &lResult);

@@ -3,8 +3,8 @@
  * with continuations, pieces, changed values and read-back.
  *
  * Every length a reply announces is checked against its tag and the variable it fills, and a
- * controller that keeps answering "more follows" without progress ends the call after
- * m_ulListStallRounds requests. */
+ * controller that keeps answering "more follows" without progress (or with pieces of a value
+ * that bring only a sliver of a block) ends the call after m_ulListStallRounds requests. */
 #include "PLCComBase3.h"
 
 #include "PLCUtil.h"
@@ -884,8 +884,10 @@ long CPLCComBase3::SendVarList(HVARLIST hVarList, RTS_HANDLE, RTS_HANDLE hSem, i
                 break;
             }
             if (sController == kPartly || bPending) {
-                if (ulAnswered == ulAnsweredBefore && ulPieceOffset == ulOffsetBefore &&
-                    ++ulStalled > m_ulListStallRounds) {
+                /* A piece of a value is progress when it brings a share of a block: pieces of a
+                   byte would take a round each byte of a large value. */
+                const bool bPiece = ulPieceOffset > ulOffsetBefore && ulPieceOffset - ulOffsetBefore >= SmallShare();
+                if (ulAnswered == ulAnsweredBefore && !bPiece && ++ulStalled > m_ulListStallRounds) {
                     AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: SendVarList: the controller keeps answering without progress");
                     lPass = kFailed;
                     break;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class DataTypeHashTable;  // pointer only
 
@@ -248,6 +249,26 @@ public:
 
     _DirInfo **m_ppdi;
     long m_lEntries;
+
+private:
+    long m_lCapacity;  /* slots of m_ppdi; grown by doubling, so a long listing is not copied per entry */
+};
+
+/* Writes a transfer's blocks to a host file in large pieces, not each block a write of its own.
+   Once a write failed every later call fails; Flush writes what is held. */
+class CBufferedFileWriter
+{
+public:
+    explicit CBufferedFileWriter(RTS_HANDLE hFile) : m_hFile(hFile), m_bFailed(false) {}
+    CBufferedFileWriter(const CBufferedFileWriter &) = delete;
+    CBufferedFileWriter &operator=(const CBufferedFileWriter &) = delete;
+    bool Write(const void *p, size_t n);
+    bool Flush();
+
+private:
+    RTS_HANDLE m_hFile;
+    std::vector<unsigned char> m_held;
+    bool m_bFailed;
 };
 
 /* ---- pools ---- */
@@ -490,8 +511,31 @@ public:
     void AbortExchanges();
     void ResumeExchanges();
     bool ExchangesAborted() const;
+    /* From any thread: a transfer of many rounds (a file upload or download, a directory
+       listing) that runs now ends at its next round, and so does every one that starts until
+       the matching ResumeTransfers; each sends the controller what ends it (an abort). The
+       handler's Disconnect and Exit end so a caller's transfer whose online access they wait
+       for. Counted as the aborts are. */
+    void CancelTransfers();
+    void ResumeTransfers();
+    bool TransfersCancelled() const;
+
+    /* What one transfer may take from the controller; past it the transfer fails. */
+    struct TransferLimits
+    {
+        uint64_t ullFileBytes;     /* the file of an upload */
+        long lListingEntries;      /* the entries of one listing */
+        uint64_t ullListingBytes;  /* and their names together */
+    };
 
 protected:
+    /* Rounds in a row of a transfer that bring no more than a small share of a block (see
+       SmallShare) before it is given up. */
+    static constexpr int kRoundsWithoutProgress = 3;
+    /* The least a block must bring to count as progress: a controller fills its reply with a
+       transfer's data, a sliver of the buffer a reply is not. 1 without a known buffer. */
+    uint32_t SmallShare() const { return m_ulBufferSize / 64 > 0 ? m_ulBufferSize / 64 : 1; }
+
     /* What wakes a waiting exchange of the kind; AbortExchanges calls it from its own thread. */
     typedef void (*PFEXCHANGEWAKE)(CPLCComBase *pCom);
     void SetExchangeWake(PFEXCHANGEWAKE pfWake);
@@ -528,6 +572,8 @@ protected:
     char *m_pszPasswordBackup;
     int32_t m_bExchangesAborted;  /* AbortExchanges calls not yet resumed */
     PFEXCHANGEWAKE m_pfExchangeWake;
+    int32_t m_nTransfersCancelled;  /* CancelTransfers calls not yet resumed */
+    TransferLimits m_transferLimits;
 };
 
 /* ---- the exported layout ---- */

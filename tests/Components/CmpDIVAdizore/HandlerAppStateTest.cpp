@@ -10,6 +10,7 @@
 
 #include <PLCComFactory.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -399,6 +400,152 @@ TEST_F(V3Services, WrappersReachTheResponder)
     EXPECT_EQ(p.ResetOriginDevice(), 0);
     EXPECT_FALSE(responder.originResets.empty());
     p.Disconnect();
+}
+
+// Transfers a controller keeps going: an upload fed a sliver per reply or declaring more than
+// the handler takes, and a listing fed one entry (or one byte) per reply without end, each end
+// after a few rounds (the one-entry listing at its cap of entries) with an error the caller sees, uploads with the controller told (abort).
+// A large file in blocks that fill a share of the buffer still arrives whole.
+struct EndlessTransfer
+{
+    const char *name;
+    bool listing;
+    uint32_t declared;        // the size an upload's start declares
+    uint32_t perReply;        // bytes of each upload block, or names of each listing reply
+    long expected;            // what the handler answers
+    size_t maxRequests;       // of the service's rounds (8/7 or 8/12)
+};
+
+const EndlessTransfer kEndlessTransfers[] = {
+    {"upload_one_byte_a_reply", false, 4522073, 1, 24, 4},
+    {"upload_three_bytes_a_reply", false, 4522073, 3, 24, 4},
+    {"upload_declares_4_gib", false, 0xFFFFFFFFu, 0x3000, 24, 0},
+    {"upload_of_200_kib_in_blocks", false, 200 * 1024, 1000, 0, 205},
+    {"listing_one_entry_a_reply", true, 0, 1, 24, 101},
+    {"listing_no_entry_a_reply", true, 0, 0, 24, 4},
+};
+
+TEST_F(V3Services, NoControllerKeepsATransferGoing)
+{
+    for (const EndlessTransfer &c : kEndlessTransfers) {
+        SCOPED_TRACE(c.name);
+        responder = V3Responder();
+        responder.authType = 0;
+        uint32_t handed = 0;
+        responder.script(8, 5, [&](const V3Request &r) {
+            ctlsim::V3Writer w(r.bigEndian, r.sessionId, 0x88, 5);
+            w.open(132);
+            w.u32s(2, {0, c.declared});
+            w.u32(3, 0x77);
+            w.u16(8, 0);
+            w.close(132);
+            handed = 0;
+            return w.finish();
+        });
+        responder.script(8, 7, [&](const V3Request &r) {
+            ctlsim::V3Writer w(r.bigEndian, r.sessionId, 0x88, 7);
+            const uint32_t n = std::min(c.perReply, c.declared - handed);
+            w.u32(6, n);
+            ctlsim::Bytes block(n);
+            for (uint32_t i = 0; i < n; i++)
+                block[i] = static_cast<uint8_t>((handed + i) * 7);
+            handed += n;
+            w.blob(handed == c.declared ? 7 : 5, block);
+            w.u16(8, 0);
+            return w.finish();
+        });
+        for (uint16_t end : {8, 9})
+            responder.script(8, end, [end](const V3Request &r) {
+                ctlsim::V3Writer w(r.bigEndian, r.sessionId, 0x88, end);
+                w.u16(7, 0);
+                return w.finish();
+            });
+        uint32_t listed = 0;
+        responder.script(8, 12, [&](const V3Request &r) {
+            ctlsim::V3Writer w(r.bigEndian, r.sessionId, 0x88, 12);
+            w.open(141);
+            for (uint32_t i = 0; i < c.perReply; i++, listed++) {
+                w.open(144);
+                w.text(14, "entry" + std::to_string(listed));
+                w.u32s(15, {0, 0, 0, 0, 0});
+                w.close(144);
+            }
+            w.open(144);
+            w.u16(8, 27);  // more follows, always
+            w.u32(31, 0x4C000000u + listed);
+            w.close(144);
+            w.close(141);
+            return w.finish();
+        });
+        Probe &p = make();
+        ASSERT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+        p.StopKeeplive();
+        s_pMade->m_transferLimits.lListingEntries = 100;
+        const size_t before = served(8, c.listing ? 12 : 7);
+        const std::string host = dir.file(std::string(c.name) + ".bin");
+        if (c.listing) {
+            CDirInfo *pdi = nullptr;
+            EXPECT_EQ(p.ReadDirectory(&pdi, "dir"), c.expected);
+            EXPECT_EQ(pdi, nullptr);
+            delete pdi;
+        } else {
+            EXPECT_EQ(p.UploadFile("plc.bin", host.c_str()), c.expected);
+            EXPECT_EQ(served(8, 9) + served(8, 8), 1u) << "the transfer is ended on the controller";
+            EXPECT_EQ(served(8, 9), c.expected != 0 ? 1u : 0u);
+            if (c.expected == 0) {
+                const std::string got = plchtest::readFile(host);
+                ASSERT_EQ(got.size(), c.declared);
+                bool same = true;
+                for (uint32_t i = 0; i < c.declared; i++)
+                    same = same && static_cast<uint8_t>(got[i]) == static_cast<uint8_t>(i * 7);
+                EXPECT_TRUE(same);
+            }
+        }
+        EXPECT_LE(served(8, c.listing ? 12 : 7) - before, c.maxRequests);
+        EXPECT_EQ(p.GetState(), STATE_RUNNING) << "a refused transfer is no communication error";
+        p.Disconnect();
+        h.reset();
+    }
+}
+
+// A Disconnect from another thread ends a caller's upload under way at its next round, although
+// the controller would go on sending full blocks for a long while: the Disconnect waits for
+// the online access that upload holds.
+TEST_F(V3Services, ADisconnectEndsAnUploadUnderWay)
+{
+    responder.uploadBlock = 1000;
+    responder.files["big.bin"] = ctlsim::Bytes(8u << 20, 0x5A);
+    Probe &p = make();
+    ASSERT_EQ(p.Connect(0xFFFFFFFFu, nullptr, 0), RESULT_OK);
+    std::atomic<std::thread::id> uploader{};
+    std::atomic<int> rounds{0}, afterDisconnect{-1};
+    // The uploader's fifth exchange waits until the Disconnect has begun; then the exchanges
+    // it still makes are counted.
+    s_pMade->beforeReply = [&] {
+        if (std::this_thread::get_id() != uploader.load())
+            return;
+        if (++rounds == 5) {
+            for (int looks = 0; looks < 20000 && p.GetState() != STATE_DISCONNECT; looks++)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(p.GetState(), STATE_DISCONNECT);
+            afterDisconnect = 0;
+        } else if (afterDisconnect >= 0) {
+            ++afterDisconnect;
+        }
+    };
+    std::atomic<long> uploaded{-100};
+    std::thread upload([&] {
+        uploader = std::this_thread::get_id();
+        uploaded = p.UploadFile("big.bin", dir.file("big.bin").c_str());
+    });
+    ASSERT_TRUE(eventually([&] { return rounds.load() >= 5; }));
+    EXPECT_EQ(p.Disconnect(), 0);
+    upload.join();
+    EXPECT_NE(uploaded.load(), 0) << "the caller sees the upload end unfinished";
+    // The block in flight, then the abort; a round more when the cancel came after the state.
+    EXPECT_LE(afterDisconnect.load(), 3);
+    ASSERT_FALSE(responder.transferEnds.empty());
+    EXPECT_EQ(responder.transferEnds.back(), 9);
 }
 
 } // namespace

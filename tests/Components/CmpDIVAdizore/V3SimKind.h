@@ -100,6 +100,7 @@ public:
     using CPLCComBase3::m_pInterfaces;
     using CPLCComBase3::m_ppLeafNodes;
     using CPLCComBase3::m_symbolLimits;
+    using CPLCComBase::m_transferLimits;
     using CPLCComBase3::m_ullMaxKeptDescriptorBytes;
     using CPLCComBase3::m_nExpandedSymbolLists;
     using CPLCComBase3::m_bAllowPlainPasswordLogin;
