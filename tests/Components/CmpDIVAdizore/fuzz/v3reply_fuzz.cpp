@@ -2,8 +2,8 @@
 // first byte chooses the controller's byte order (bit 0), client address resolution (bit 1)
 // and the two expansion switches (bits 2 and 3); the rest is the tag stream every request is
 // answered with (behind a correct header). Nothing is read past a tag or the reply, and the
-// symbol and variable-list services end within their bounds (lowered here, so each input stays
-// quick).
+// symbol and variable-list services, the file transfers and the listings end within their
+// bounds (lowered here, so each input stays quick).
 // Bit 4 takes instead the file transfers, the directory walk of a backup, a restore whose
 // "meta.info" holds the tag stream too, and the monitoring services (project check, symbols
 // from a local file or, with bit 5, from the controller, reads and writes), all in a folder
@@ -37,6 +37,9 @@ public:
         m_symbolLimits.ulArrayElements = 200;
         m_symbolLimits.ulExpansionDepth = 6;
         m_ulListStallRounds = 4;
+        m_transferLimits.ullFileBytes = 1u << 20;
+        m_transferLimits.lListingEntries = 500;
+        m_transferLimits.ullListingBytes = 64u << 10;
         m_ulBufferSize = 0x2000;
         m_send.assign(m_ulBufferSize / 4, 0);
         m_SendPdu.pData = reinterpret_cast<RTS_UI8 *>(m_send.data());
