@@ -568,6 +568,31 @@ TEST_P(V2Service, UploadOfEndlessEmptyContinueRoundsStops)
     EXPECT_EQ(readFile(host), expected);
 }
 
+// Blocks of a byte count like empty ones, and a cancel ends an upload at its next round (the
+// blocks received stay in the file).
+TEST_P(V2Service, UploadOfSliversOrACancelledOneStops)
+{
+    for (int i = 0; i < 1000; i++)
+        com.answer(ok() + w16(1) + w16(1) + pattern(1, static_cast<unsigned>(i)));
+    const std::string host = dir.file("slivers.bin");
+    EXPECT_EQ(com.UploadFile("plc.bin", host.c_str(), &lResult, false), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_LT(com.requests.size(), 20u);
+
+    ScriptedCom cancelled(GetParam());
+    cancelled.answer(ok() + w16(1) + w16(1000) + pattern(1000, 0));  // more would follow
+    cancelled.CancelTransfers();
+    EXPECT_EQ(cancelled.UploadFile("plc.bin", host.c_str(), &lResult, false), 0);
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(cancelled.requests.size(), 1u);
+    EXPECT_EQ(readFile(host), pattern(1000, 0));
+    // Resumed, the next upload runs to its end.
+    cancelled.ResumeTransfers();
+    cancelled.answer(ok() + w16(0) + w16(10) + pattern(10, 1));
+    EXPECT_EQ(cancelled.UploadFile("plc.bin", host.c_str(), &lResult, false), 0);
+    EXPECT_EQ(lResult, 0);
+}
+
 // ---- file transfers ----
 
 TEST_P(V2Service, DownloadMovesTheFileByteIdentical)

@@ -1196,6 +1196,26 @@ TEST_P(Symbols, ReadsOverSeveralRepliesAndInPieces)
     EXPECT_EQ(k.DeleteVarList(h, 0), 0);
 }
 
+// A large value the controller sends a byte a reply would take a round each byte: pieces that
+// bring a sliver of a block count as no progress, and the read ends after a few.
+TEST_P(Symbols, AValueInSliversEndsTheRead)
+{
+    responder.variables.push_back(variable("huge", 12000, 0x5A));
+    std::vector<std::string> names{"huge"};
+    V3SimKind &k = kind();
+    std::vector<char *> p = pointers(names);
+    long lResult = 1;
+    HVARLIST h = k.DefineVarList(p.data(), 1, 0, 0, &lResult);
+    ASSERT_NE(h, nullptr) << lResult;
+    responder.maxReadBytes = 9; // one value byte a reply
+    const size_t before = sent(k, 3).size();
+    PlcVarValue **ppValues = nullptr;
+    uint32_t n = 0;
+    EXPECT_NE(k.GetVarList(h, &ppValues, &n), 0);
+    EXPECT_LE(sent(k, 3).size() - before, 20u);
+    EXPECT_EQ(k.DeleteVarList(h, 0), 0);
+}
+
 TEST_P(Symbols, ChangedValuesAndReadBack)
 {
     std::vector<std::string> names = store(responder, 7);
