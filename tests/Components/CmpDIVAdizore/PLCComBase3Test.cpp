@@ -2029,6 +2029,66 @@ TEST_P(V3Orders, TransfersInBothDirections)
     EXPECT_EQ(responder.openTransfers(), 0u);
 }
 
+// A cancel ends each transfer of many rounds at its next one: the start or first request
+// goes out, then the transfer is told to end (abort) and fails; resumed, the next one runs.
+TEST_P(V3Orders, ACancelEndsEachTransferAtItsNextRound)
+{
+    start();
+    V3SimKind &k = kind(GetParam());
+    k.bufferSize = 512;  // files and listings of several rounds
+    ASSERT_EQ(k.Open(), 0);
+    responder.files["plc/big.bin"] = Bytes(5000, 7);
+    responder.directories = {"dir"};
+    for (const char *f : {"dir/a", "dir/b", "dir/c", "dir/d", "dir/e"})
+        responder.files[f] = Bytes{1};
+    responder.listPage = 2;
+    responder.uploadBlock = 400;
+    const std::string hostFile = dir.write("down.bin", std::string(3000, 'd'));
+    const struct
+    {
+        const char *name;
+        std::function<bool()> run;  // whether it succeeded
+        std::vector<std::pair<uint16_t, uint16_t>> cancelled;
+    } cases[] = {
+        {"upload",
+         [&] {
+             long l = 1;
+             k.UploadFile("plc/big.bin", dir.file("up.bin").c_str(), &l, false);
+             return l == 0;
+         },
+         {{8, 5}, {8, 9}}},
+        {"download",
+         [&] {
+             long l = 1;
+             k.DownloadFile(hostFile.c_str(), "plc/down.bin", &l, false);
+             return l == 0;
+         },
+         {{8, 2}, {8, 9}}},
+        {"listing",
+         [&] {
+             CDirInfo *pdi = nullptr;
+             long l = 1;
+             k.ReadDirectory(&pdi, "dir", &l);
+             const bool bOk = l == 0 && pdi != nullptr && pdi->GetNumOfEntries() == 5;
+             delete pdi;
+             return bOk;
+         },
+         {{8, 12}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        k.CancelTransfers();
+        size_t mark = k.requests().size();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(sentServices(k, mark), c.cancelled);
+        k.ResumeTransfers();
+        mark = k.requests().size();
+        EXPECT_TRUE(c.run());
+        EXPECT_GT(k.requests().size() - mark, 2u);
+    }
+    EXPECT_EQ(responder.openTransfers(), 0u);
+}
+
 // A block the controller announces longer than it sends cannot be taken, whatever follows in
 // the same reply, and whatever size the start announced (all ones included).
 TEST_P(V3Orders, AnUploadBlockThatCannotBeTakenFailsTheTransfer)
