@@ -513,7 +513,7 @@ public:
     bool ExchangesAborted() const;
     /* From any thread: a transfer of many rounds (a file upload or download, a directory
        listing) that runs now ends at its next round, and so does every one that starts until
-       the matching ResumeTransfers; each sends the controller what ends it (an abort). The
+       the matching ResumeTransfers; a V3 transfer still sends the controller its abort. The
        handler's Disconnect and Exit end so a caller's transfer whose online access they wait
        for. Counted as the aborts are. */
     void CancelTransfers();
