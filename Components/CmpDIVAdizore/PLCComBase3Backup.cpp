@@ -255,6 +255,13 @@ long CPLCComBase3::dirWalker(const char *pszDir, int iProc, const char *param1, 
             levels.pop_back();
             continue;
         }
+        /* A cancelled walk sends nothing more: each entry would still begin a transfer. */
+        if (TransfersCancelled()) {
+            AddLogEntry(LOG_ERROR, 1, "CPLCComBase3: directory walk of %s cancelled", pszDir);
+            lLast = kFailed;
+            bCapped = true;
+            continue;
+        }
         const long i = level.lNext++;
         char *pszEntry = nullptr;
         int bDirectory = 0;
@@ -628,8 +635,11 @@ long CPLCComBase3::ApplicationsRestore(const char *pszRestoreFilePath, int bStar
             break;
         }
         int nDownloaded = 0;
-        for (const std::string &f : files)
+        for (const std::string &f : files) {
+            if (TransfersCancelled())
+                break;  // counted as files not downloaded
             nDownloaded += static_cast<int>(processPath(f.c_str(), kRestore, folder.c_str(), RTS_INVALID_HANDLE, &lResult));
+        }
         AddLogEntry(LOG_INFO, 0, "CPLCComBase3: ApplicationsRestore(): Downloaded files: %d / %d", nDownloaded,
                     static_cast<int>(files.size()));
         if (lResult != 0 || nDownloaded != static_cast<int>(files.size())) {

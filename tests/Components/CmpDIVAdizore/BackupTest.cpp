@@ -136,6 +136,32 @@ TEST_F(Backup, BackupAndRestoreOntoAFreshController)
     }
 }
 
+// A cancel (a Disconnect's) ends a backup's walk and a restore's downloads: beyond the walk's
+// first listing no transfer begins, and each fails.
+TEST_F(Backup, ACancelledBackupOrRestoreBeginsNoTransfer)
+{
+    const auto transfers = [](V3SimKind &k) {
+        size_t n = 0;
+        for (const auto &service : plchtest::sentServices(k, 0))
+            n += service.first == 8 && (service.second == 2 || service.second == 5);
+        return n;
+    };
+    V3SimKind &cancelled = kind(source);
+    cancelled.CancelTransfers();
+    long l = -99;
+    EXPECT_EQ(cancelled.ApplicationsBackup(folder.c_str(), 0, 0, &l), 0);
+    EXPECT_NE(l, 0);
+    EXPECT_EQ(transfers(cancelled), 0u);
+    ASSERT_EQ(backup(source), 0);
+    V3SimKind &target = kind(fresh);
+    target.CancelTransfers();
+    l = -99;
+    target.ApplicationsRestore(folder.c_str(), 0, &l);
+    EXPECT_NE(l, 0);
+    EXPECT_EQ(transfers(target), 0u);
+    EXPECT_TRUE(fresh.files.empty());
+}
+
 TEST_F(Backup, BackupRefusals)
 {
     // A running application without force, then forced.
