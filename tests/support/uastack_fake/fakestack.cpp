@@ -325,7 +325,10 @@ OpcUa_StatusCode callService(OpcUa_Channel handle, const OpcUa_EncodeableType* r
     }
     (void)responseType;
     channel->pending.push_back(p);
-    s.changed.notify_all();
+    // A plain synchronous call is no other thread's business: waking the dispatcher for
+    // it would cost each call a thread switch.
+    if (!sync || p->held)
+        s.changed.notify_all();
     if (!sync)
         return OpcUa_Good;
 
@@ -338,7 +341,6 @@ OpcUa_StatusCode callService(OpcUa_Channel handle, const OpcUa_EncodeableType* r
     if (p->done)
         return p->status;
     channel->pending.remove(p);
-    s.changed.notify_all();
     if (p->response == nullptr)
         return p->status;
     *response = p->response;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTimer>
+
+#include <time.h>
 
 #include <functional>
 
@@ -15,19 +17,52 @@ inline int& testWaits()
     return depth;
 }
 
-// Serves events until done() holds or ms of real time have passed; false on time-out.
+// CPU time the whole process has used, in microseconds.
+inline long long processCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// Serves events until done() holds; false when it did not come in time.
+//
+// The wait sleeps until an event comes, and looks at done() after each and on a tick
+// every 10 ms (a condition another thread changes). Its bound counts ticks, not the
+// clock: ms / 10 ticks in a row in which the process did no work end it, so a process
+// that is stopped (no ticks) or starved of the processor while its threads work (late
+// ticks, or ticks with work) does not use it up, while a wait for something that never
+// comes ends within about ms. A process busy for ever ends after ten times as many ticks.
 inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
+    constexpr int tickMs = 10;
+    // Less than a quarter of a tick of work is the cost of the looks themselves.
+    constexpr long long workMicroseconds = tickMs * 1000 / 4;
+    const int idleTicks = ms / tickMs > 1 ? ms / tickMs : 1;
+    const int allTicks = 10 * idleTicks;
+    int idle = 0;
+    int ticks = 0;
+    bool ticked = false;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(tickMs);
+    QObject::connect(&tick, &QTimer::timeout, [&ticked] { ticked = true; });
+    tick.start();
+    long long cpu = processCpuMicroseconds();
     ++testWaits();
     bool held = true;
     while (!done()) {
-        if (timer.elapsed() > ms) {
-            held = false;
-            break;
+        if (ticked) {
+            ticked = false;
+            const long long now = processCpuMicroseconds();
+            idle = now - cpu >= workMicroseconds ? 0 : idle + 1;
+            cpu = now;
+            if (idle >= idleTicks || ++ticks >= allTicks) {
+                held = false;
+                break;
+            }
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     --testWaits();
     return held;
