@@ -526,10 +526,7 @@ TEST_F(TrendReadFake, ATickDuringAHeldReadIsSkippedAndTheReadGoesOn)
     QTimer other;
     QObject::connect(&other, &QTimer::timeout, [&] { servedDuringRead = servedDuringRead || document->isReading(); });
     other.start(100);
-    QElapsedTimer timer;
-    timer.start();
-    while (answers.load() < 3 && timer.elapsed() < 8000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qvtest::waitFor([&] { return answers.load() >= 3; }, 8000);
     releaser.join();
     other.stop();
     EXPECT_TRUE(servedDuringRead);

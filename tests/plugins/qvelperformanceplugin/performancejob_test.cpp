@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 #include <qvtest/eventloopprobe.h>
+#include <qvtest/waitfor.h>
 
 #include "perffake.h"
 #include "qvelactionread.h"
@@ -50,11 +51,7 @@ struct Recorder
     // Processes events until the results came, at most ms.
     bool waitFinished(int ms = 10000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (!isFinished() && clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return isFinished();
+        return qvtest::waitFor([this] { return isFinished(); }, ms);
     }
     bool isFinished()
     {

@@ -11,6 +11,7 @@
 #include <vector>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/gate.h>
+#include <qvtest/waitfor.h>
 
 #include <quenvale/jobs/qvelflow.h>
 #include <quenvale/jobs/qvelguiqueue.h>
@@ -22,11 +23,7 @@ using qvtest::Gate;
 // Serves the test's own loop (not inside any event) until done holds.
 bool serveUntil(const std::function<bool()>& done, int milliseconds = 5000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return qvtest::waitFor(done, milliseconds);
 }
 
 using Events = std::vector<std::string>;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <time.h>
@@ -42,18 +44,22 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
     const int allTicks = 10 * idleTicks;
     int idle = 0;
     int ticks = 0;
-    bool ticked = false;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(tickMs);
-    QObject::connect(&tick, &QTimer::timeout, [&ticked] { ticked = true; });
-    tick.start();
+    // The timer only wakes the loop; a tick is a look at least tickMs after the last one,
+    // however late, so that a thread without an event loop ends its wait as well.
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.setInterval(tickMs);
+    if (QAbstractEventDispatcher::instance())
+        wake.start();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
     long long cpu = processCpuMicroseconds();
     ++testWaits();
     bool held = true;
     while (!done()) {
-        if (ticked) {
-            ticked = false;
+        if (clock.elapsed() - lastTick >= tickMs) {
+            lastTick = clock.elapsed();
             const long long now = processCpuMicroseconds();
             idle = now - cpu >= workMicroseconds ? 0 : idle + 1;
             cpu = now;
