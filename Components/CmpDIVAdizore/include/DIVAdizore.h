@@ -18,12 +18,18 @@
  *      deletion)
  *   5. the list table, m_hsemCycListAccess
  *   6. a cyclic list's variable access (CycEnterVarAccess; several lists only one at a time)
- *   7. leaves, held for a few statements and taking nothing else: the list references
- *      (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the logger's change lock
- *      (m_logFileLock, taken before the configuration lock and the owner semaphore; Connect
- *      holds it while the communication object is made, as that object is given the logger),
- *      the configuration lock (m_configLock, which every log line takes), the log locks, the
- *      registries of lists.
+ *   7. leaves, held for a few statements and taking nothing else, with two exceptions below:
+ *      the list references (m_hsemCycListRef), the owner semaphore (m_hsemComOwner), the
+ *      logger's change lock (m_logFileLock), the configuration lock (m_configLock, which every
+ *      log line takes), the log locks, the registries of lists (s_cycMutex of the cyclic lists,
+ *      s_syncMutex of the synchronous ones).
+ *      The exceptions, each one way only: m_logFileLock is taken before the configuration lock
+ *      and the owner semaphore (Connect holds it while the communication object is made, as that
+ *      object is given the logger); the cyclic lists' registry, s_cycMutex, is taken before the
+ *      list references of a handler (m_hsemCycListRef), so that a record found in the registry
+ *      has its reference taken before a last Release can free it (Acquire, CycClientLists,
+ *      CycReleaseClientLists, CycLetGoOfVarAccesses). No thread takes s_cycMutex while it holds
+ *      m_hsemCycListRef: Release lets go of the references before it takes the registry.
  * The list table is taken before a variable access only under the online access. Deleting,
  * updating, reactivating and changing a list wait for its variable access holding 1, 2, 4 and
  * 5, so a thread holding a variable access waits for none of 1 to 5: while it holds one it may
