@@ -1,6 +1,6 @@
 /* DIVAdizoreItf.cpp: the exported functions of instances, configuration, logging, connection,
  * scan, connect shortcuts, variable lists, symbols and services. Each looks its handle up in the registry of live handlers first:
- * the handle is the address of a CEasyDIVAdizore, whose companion lives in pCstData. */
+ * a handle names a CEasyDIVAdizore, whose companion lives in pCstData. */
 #include "EasyDIVAdizore.h"
 #include "HelperClasses.h"
 #include "PLCComBase.h"
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
 
@@ -24,26 +24,31 @@ constexpr RTS_I32 kInvalidParameter = 9;
 constexpr RTS_I32 kScanRunning = 22;
 constexpr uint32_t kDefaultLogFilter = 0x1002F;
 
-/* Process-wide: a handle is live from its Init until its Exit begins. */
+/* Process-wide: a handle is live from its Init until its Exit begins. A handle is a number of
+   its own, not the handler's address: an ended handle is not issued again (the allocator would
+   hand the freed address to the next handler), so a client that still holds one, a scan report
+   in its callback across the exit say, reaches no later handler with it. */
 std::mutex &RegistryLock()
 {
     static std::mutex s_lock;
     return s_lock;
 }
 
-std::unordered_set<CEasyDIVAdizore *> &Registry()
+std::unordered_map<RTS_UINTPTR, CEasyDIVAdizore *> &Registry()
 {
-    static std::unordered_set<CEasyDIVAdizore *> s_handlers;
+    static std::unordered_map<RTS_UINTPTR, CEasyDIVAdizore *> s_handlers;
     return s_handlers;
 }
+
+RTS_UINTPTR s_ulLastHandle = 0;
 
 CEasyDIVAdizore *Live(RTS_UINTPTR ulDIVAdizore)
 {
     if (ulDIVAdizore == 0)
         return nullptr;
-    CEasyDIVAdizore *p = reinterpret_cast<CEasyDIVAdizore *>(ulDIVAdizore);
     std::lock_guard<std::mutex> lock(RegistryLock());
-    return Registry().count(p) != 0 ? p : nullptr;
+    const auto it = Registry().find(ulDIVAdizore);
+    return it != Registry().end() ? it->second : nullptr;
 }
 
 CDIVADIZOREWrapperCallback *Companion(CEasyDIVAdizore *p)
@@ -60,19 +65,24 @@ RTS_UINTPTR Issue(CEasyDIVAdizore *p)
         return 0;
     }
     p->pCstData = pCompanion;
-    bool bInserted = false;
+    RTS_UINTPTR ulHandle = 0;
     try {
         std::lock_guard<std::mutex> lock(RegistryLock());
-        bInserted = Registry().insert(p).second;
+        /* A wrapped count skips 0 and the handles still live. */
+        do
+            ulHandle = ++s_ulLastHandle;
+        while (ulHandle == 0 || Registry().count(ulHandle) != 0);
+        pCompanion->SetHandle(ulHandle);
+        Registry().emplace(ulHandle, p);
     } catch (...) {
-        bInserted = false;
+        ulHandle = 0;
     }
-    if (!bInserted) {
+    if (ulHandle == 0) {
         delete p;
         delete pCompanion;
         return 0;
     }
-    return reinterpret_cast<RTS_UINTPTR>(p);
+    return ulHandle;
 }
 
 template <typename Store>
@@ -154,12 +164,15 @@ void DeleteCallbacks(CDIVAdizoreCallback *(&previous)[3]);
 
 RTS_I32 DIVAdizoreExit(RTS_UINTPTR ulDIVAdizore)
 {
-    CEasyDIVAdizore *p = reinterpret_cast<CEasyDIVAdizore *>(ulDIVAdizore);
+    CEasyDIVAdizore *p = nullptr;
     {
         /* Out of the registry before anything else: a late call is refused. */
         std::lock_guard<std::mutex> lock(RegistryLock());
-        if (p == nullptr || Registry().erase(p) == 0)
+        const auto it = Registry().find(ulDIVAdizore);
+        if (ulDIVAdizore == 0 || it == Registry().end())
             return kNoInstance;
+        p = it->second;
+        Registry().erase(it);
     }
     CDIVADIZOREWrapperCallback *pCompanion = Companion(p);
     p->Disconnect();
@@ -565,9 +578,9 @@ CDIVAdizoreCallback *EventCallback(RTS_UINTPTR hEvent)
     return IsEvent(hEvent) ? new (std::nothrow) ListEventCallback(hEvent) : nullptr;
 }
 
-CDIVAdizoreCallback *FunctionCallback(DIVADIZOREVARLISTCALLBACK pf, void *pCstData)
+CDIVAdizoreCallback *FunctionCallback(RTS_UINTPTR ulDIVAdizore, DIVADIZOREVARLISTCALLBACK pf, void *pCstData)
 {
-    return pf != nullptr ? new (std::nothrow) CDIVAdizoreVarListCallback(pf, pCstData) : nullptr;
+    return pf != nullptr ? new (std::nothrow) CDIVAdizoreVarListCallback(pf, pCstData, ulDIVAdizore) : nullptr;
 }
 
 /* Callback objects made for one define or update call. */
@@ -600,14 +613,14 @@ Made FromEvents(RTS_UINTPTR hUpdateReadyEvent, RTS_UINTPTR hDataChangeEvent)
     return m;
 }
 
-Made FromFunctions(DIVADIZOREVARLISTCALLBACK pfUpdateReady, void *pUpdateReadyCstData,
+Made FromFunctions(RTS_UINTPTR ulDIVAdizore, DIVADIZOREVARLISTCALLBACK pfUpdateReady, void *pUpdateReadyCstData,
                    DIVADIZOREVARLISTCALLBACK pfDataChanged, void *pDataChangedCstData,
                    DIVADIZOREVARLISTCALLBACK pfReactivate, void *pReactivateCstData)
 {
     Made m;
-    m.pUpdateReady = FunctionCallback(pfUpdateReady, pUpdateReadyCstData);
-    m.pDataChange = FunctionCallback(pfDataChanged, pDataChangedCstData);
-    m.pReactivate = FunctionCallback(pfReactivate, pReactivateCstData);
+    m.pUpdateReady = FunctionCallback(ulDIVAdizore, pfUpdateReady, pUpdateReadyCstData);
+    m.pDataChange = FunctionCallback(ulDIVAdizore, pfDataChanged, pDataChangedCstData);
+    m.pReactivate = FunctionCallback(ulDIVAdizore, pfReactivate, pReactivateCstData);
     m.bOutOfMemory = (pfUpdateReady != nullptr && m.pUpdateReady == nullptr) ||
                      (pfDataChanged != nullptr && m.pDataChange == nullptr) ||
                      (pfReactivate != nullptr && m.pReactivate == nullptr);
@@ -848,7 +861,7 @@ HCYCLIST DIVAdizoreCycDefineVarList3(RTS_UINTPTR ulDIVAdizore, char **pszSymbols
                                      void *pDataChangedCstData, RTS_UI32 ulFlags, RTS_I32 *plResult)
 {
     return Define(ulDIVAdizore, pszSymbols, ulNumOfSymbols, ulUpdateRate,
-                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                  FromFunctions(ulDIVAdizore, pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
                                 pDataChangedCstData, nullptr, nullptr),
                   ulFlags, plResult);
 }
@@ -861,7 +874,7 @@ HCYCLIST DIVAdizoreCycDefineVarList4(RTS_UINTPTR ulDIVAdizore, char **pszSymbols
                                      void *pReactivateInactiveVarListCstData)
 {
     return Define(ulDIVAdizore, pszSymbols, ulNumOfSymbols, ulUpdateRate,
-                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                  FromFunctions(ulDIVAdizore, pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
                                 pDataChangedCstData, pfReactivateInactiveVarListCallback,
                                 pReactivateInactiveVarListCstData),
                   ulFlags, plResult);
@@ -890,7 +903,7 @@ HCYCLIST DIVAdizoreCycUpdateVarList3(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarL
                                      RTS_UI32 ulFlags, RTS_I32 *plResult)
 {
     return Update(ulDIVAdizore, hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate,
-                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                  FromFunctions(ulDIVAdizore, pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
                                 pDataChangedCstData, nullptr, nullptr),
                   ulFlags, plResult);
 }
@@ -904,7 +917,7 @@ HCYCLIST DIVAdizoreCycUpdateVarList4(RTS_UINTPTR ulDIVAdizore, HCYCLIST hCycVarL
                                      void *pReactivateInactiveVarListCstData)
 {
     return Update(ulDIVAdizore, hCycVarList, pszSymbols, ulNumOfSymbols, ulUpdateRate,
-                  FromFunctions(pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
+                  FromFunctions(ulDIVAdizore, pfUpdateReadyCallback, pUpdateReadyCstData, pfDataChangedCallback,
                                 pDataChangedCstData, pfReactivateInactiveVarListCallback,
                                 pReactivateInactiveVarListCstData),
                   ulFlags, plResult);
@@ -1291,3 +1304,8 @@ RTS_I32 DIVAdizoreSyncSendService(RTS_UINTPTR ulDIVAdizore, unsigned char *pbySe
 }
 
 } // extern "C"
+
+CEasyDIVAdizore *PLCHHandlerOfHandle(RTS_UINTPTR ulDIVAdizore)
+{
+    return Live(ulDIVAdizore);
+}

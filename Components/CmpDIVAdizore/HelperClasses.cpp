@@ -14,9 +14,16 @@ namespace {
 /* Answer of a credentials request that nobody can supply. */
 constexpr long kNoCredentials = 58;
 
-RTS_UINTPTR HandleOf(CDIVAdizore *pDIVAdizore)
+/* The handle the client knows the handler by: the exported interface's own value, or without
+   one the handler's address. */
+RTS_UINTPTR HandleOf(RTS_UINTPTR ulHandle, CDIVAdizore *pDIVAdizore)
 {
-    return reinterpret_cast<RTS_UINTPTR>(pDIVAdizore);
+    return ulHandle != 0 ? ulHandle : reinterpret_cast<RTS_UINTPTR>(pDIVAdizore);
+}
+
+RTS_UINTPTR HandleOf(const std::atomic<RTS_UINTPTR> &ulHandle, CDIVAdizore *pDIVAdizore)
+{
+    return HandleOf(ulHandle.load(std::memory_order_acquire), pDIVAdizore);
 }
 
 } // namespace
@@ -90,8 +97,13 @@ CDIVADIZOREWrapperCallback::CDIVADIZOREWrapperCallback(RTS_HANDLE hEvent, int bD
       m_pfStateChangeCallback(nullptr), m_pfPlcFoundCallback2(nullptr), m_pfVerifyPlcCertCallback2(nullptr),
       m_pfRequestCredentialsCallback(nullptr), m_pfStateChangeCallback2(nullptr), m_pfReadAppStateCallback(nullptr),
       m_bIsNetworkScanInProgress(0), m_pScanCstData(nullptr), m_pStateCstData(nullptr), m_pVerifyCstData(nullptr),
-      m_pRequestCredentialsCstData(nullptr), m_pReadAppStateCstData(nullptr)
+      m_pRequestCredentialsCstData(nullptr), m_pReadAppStateCstData(nullptr), m_ulHandle(0)
 {
+}
+
+void CDIVADIZOREWrapperCallback::SetHandle(RTS_UINTPTR ulHandle)
+{
+    m_ulHandle.store(ulHandle, std::memory_order_release);
 }
 
 long CDIVADIZOREWrapperCallback::Notify(CDIVAdizore *pDIVAdizore, CallbackAddInfoTag CallbackAddInfo)
@@ -112,7 +124,7 @@ long CDIVADIZOREWrapperCallback::Notify(CDIVAdizore *pDIVAdizore, CallbackAddInf
     }
     if (pDIVAdizore == nullptr)
         return 0;
-    const RTS_UINTPTR hDIVAdizore = HandleOf(pDIVAdizore);
+    const RTS_UINTPTR hDIVAdizore = HandleOf(m_ulHandle, pDIVAdizore);
     switch (CallbackAddInfo.ulType) {
     case CALLBACK_STATE_CHANGED:
         if (pfStateChange != nullptr)
@@ -148,9 +160,9 @@ long CDIVADIZOREWrapperCallback::VerifyPlcCertificate(CDIVAdizore *pDIVAdizore, 
         return lVerifyResult;
     const RTS_I32 lLibraryResult = static_cast<RTS_I32>(lVerifyResult);
     if (const auto pfVerify = m_pfVerifyPlcCertCallback.load(std::memory_order_acquire))
-        return pfVerify(HandleOf(pDIVAdizore), pszBase64PlcCert, ulBase64PlcCertSize, lLibraryResult);
+        return pfVerify(HandleOf(m_ulHandle, pDIVAdizore), pszBase64PlcCert, ulBase64PlcCertSize, lLibraryResult);
     if (const auto pfVerify2 = m_pfVerifyPlcCertCallback2.load(std::memory_order_acquire))
-        return pfVerify2(HandleOf(pDIVAdizore), pszBase64PlcCert, ulBase64PlcCertSize, lLibraryResult,
+        return pfVerify2(HandleOf(m_ulHandle, pDIVAdizore), pszBase64PlcCert, ulBase64PlcCertSize, lLibraryResult,
                          m_pVerifyCstData.load(std::memory_order_acquire));
     return lVerifyResult;
 }
@@ -163,7 +175,7 @@ long CDIVADIZOREWrapperCallback::RequestCredentials(CDIVAdizore *pDIVAdizore,
     const auto pfRequest = m_pfRequestCredentialsCallback.load(std::memory_order_acquire);
     if (pDIVAdizore == nullptr || pfRequest == nullptr)
         return kNoCredentials;
-    return pfRequest(HandleOf(pDIVAdizore), requestCredentialsType, pUserName, userNameBufSize, pPassword,
+    return pfRequest(HandleOf(m_ulHandle, pDIVAdizore), requestCredentialsType, pUserName, userNameBufSize, pPassword,
                      passwordBufSize, m_pRequestCredentialsCstData.load(std::memory_order_acquire));
 }
 
@@ -237,8 +249,10 @@ long CDIVADIZOREWrapperCallback::SetEvent(RTS_HANDLE hOsEvent)
 
 /* ---- CDIVAdizoreVarListCallback ---- */
 
-CDIVAdizoreVarListCallback::CDIVAdizoreVarListCallback(DIVADIZOREVARLISTCALLBACK pfVarListCallback, void *pCstData)
-    : CDIVAdizoreCallback(nullptr, 0), m_pfVarListCallback(pfVarListCallback), m_pCstData(pCstData)
+CDIVAdizoreVarListCallback::CDIVAdizoreVarListCallback(DIVADIZOREVARLISTCALLBACK pfVarListCallback, void *pCstData,
+                                                       RTS_UINTPTR ulHandle)
+    : CDIVAdizoreCallback(nullptr, 0), m_pfVarListCallback(pfVarListCallback), m_pCstData(pCstData),
+      m_ulHandle(ulHandle)
 {
 }
 
@@ -250,7 +264,7 @@ long CDIVAdizoreVarListCallback::Notify(CDIVAdizore *pDIVAdizore, CallbackAddInf
     case CALLBACK_UPDATE_READY:
     case CALLBACK_DATA_CHANGED:
     case CALLBACK_VARLIST_NOT_DEFINED:
-        return m_pfVarListCallback(HandleOf(pDIVAdizore), CallbackAddInfo.AddInf.hCycList, m_pCstData);
+        return m_pfVarListCallback(HandleOf(m_ulHandle, pDIVAdizore), CallbackAddInfo.AddInf.hCycList, m_pCstData);
     default:
         return 0;
     }

@@ -4,8 +4,9 @@
  * 32 bits wide, handles pointer-sized.
  *
  * A handle is valid from the successful return of an Init function until DIVAdizoreExit. The
- * library keeps a registry of its live handles: a null, never issued or ended handle gets the
- * function's null answer (1 for signed results, 0 for DIVAdizoreGetLogging, a null name, and
+ * library keeps a registry of its live handles and issues no value twice (a handle is a number
+ * of its own, not an address): a null, never issued or ended handle gets the function's null
+ * answer (1 for signed results, 0 for DIVAdizoreGetLogging, a null name, and
  * DIVADIZORE_STATE_NO_INSTANCE from DIVAdizoreGetState). DIVAdizoreExit must not run while
  * another call on the same handle is still inside the library.
  *

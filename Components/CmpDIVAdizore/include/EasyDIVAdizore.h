@@ -78,3 +78,6 @@ private:
     long ConnectSimulation(ItfType it, const char *pszFile, int bLoadSymbols, uint32_t ulTimeout,
                            CDIVAdizoreCallback *pStateChangeCallback);
 };
+
+/* The handler behind a live handle of the exported interface, or null. */
+CEasyDIVAdizore *PLCHHandlerOfHandle(RTS_UINTPTR ulDIVAdizore);

@@ -148,6 +148,8 @@ public:
     long SetReadAppStateCallback(DIVADIZOREREADAPPSTATECALLBACK pfReadAppStateCallback, void *pReadAppStateCstData);
     /* Deletes an owned previous event first. */
     long SetEvent(RTS_HANDLE hOsEvent);
+    /* The handle the callbacks are given; 0 (the default) gives the handler's address. */
+    void SetHandle(RTS_UINTPTR ulHandle);
 
 protected:
     std::atomic<DIVADIZORESCANNETWORKCALLBACK> m_pfPlcFoundCallback;
@@ -164,6 +166,7 @@ protected:
     std::atomic<void *> m_pVerifyCstData;
     std::atomic<void *> m_pRequestCredentialsCstData;
     std::atomic<void *> m_pReadAppStateCstData;
+    std::atomic<RTS_UINTPTR> m_ulHandle;
 };
 
 /* Each atomic keeps the single word of the field it stands for. */
@@ -176,13 +179,15 @@ static_assert(sizeof(std::atomic<DIVADIZORESTATECHANGECALLBACK>) == sizeof(void 
 class CDIVAdizoreVarListCallback : public CDIVAdizoreCallback
 {
 public:
-    CDIVAdizoreVarListCallback(DIVADIZOREVARLISTCALLBACK pfVarListCallback, void *pCstData);
+    /* ulHandle: the handle the function is given; 0 gives the handler's address. */
+    CDIVAdizoreVarListCallback(DIVADIZOREVARLISTCALLBACK pfVarListCallback, void *pCstData, RTS_UINTPTR ulHandle = 0);
 
     long Notify(CDIVAdizore *pDIVAdizore, CallbackAddInfoTag CallbackAddInfo) override;
 
 protected:
     DIVADIZOREVARLISTCALLBACK const m_pfVarListCallback;
     void *const m_pCstData;
+    RTS_UINTPTR const m_ulHandle;
 };
 
 /* ---- type ids of IEC type names ---- */

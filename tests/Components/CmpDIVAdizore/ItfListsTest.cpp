@@ -75,7 +75,7 @@ struct ListObjects
 // The callback objects a list holds, through the handler's registry.
 ListObjects objectsOf(RTS_UINTPTR h, HCYCLIST hList)
 {
-    CycVarList *p = CycVarList::Acquire(reinterpret_cast<CDIVAdizore *>(reinterpret_cast<CEasyDIVAdizore *>(h)),
+    CycVarList *p = CycVarList::Acquire(PLCHHandlerOfHandle(h),
                                         hList);
     if (p == nullptr)
         return {nullptr, nullptr, nullptr};
@@ -242,7 +242,7 @@ TEST_F(ItfLists, ServiceArgumentRulesSendNothing)
 TEST_F(ItfLists, RawEchoThroughTheExportedFunction)
 {
     connected();
-    const uint32_t ulSession = reinterpret_cast<CEasyDIVAdizore *>(h)->GetDeviceSessionId();
+    const uint32_t ulSession = PLCHHandlerOfHandle(h)->GetDeviceSessionId();
     ctlsim::V3Writer w(false, ulSession, 1, 5);
     w.u32(0x52, 100);
     ctlsim::Bytes request = w.finish();

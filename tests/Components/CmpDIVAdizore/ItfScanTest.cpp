@@ -14,6 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -144,6 +148,92 @@ TEST_F(Itf, AFinalReportInTheClientAcrossTheExitReturnsAndTheRuntimeEnds)
         ExitComponentsFinal();
     }
     EXPECT_TRUE(log.contains("a scan report is still in the client's callback, let go"));
+}
+
+// The final report's callback holds its handle across the handle's exit and waits for what the
+// exiting thread does after it: that thread makes a new handle, whose handler the allocator may
+// well place where the ended one lay. The callback's calls with its own, ended handle then get
+// the null answer, its exit of that handle included, and the new handle is untouched by them.
+struct OldHandleCalls
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool newMade = false;
+    bool returned = false;
+    RTS_UINTPTR hOld = 0;
+    int iState = 0;
+    bool bNamed = false;
+    std::string name;  // a copy: the handler it names may go meanwhile
+    RTS_I32 lExit = 0;
+};
+OldHandleCalls s_old;
+
+void CallWithTheEndedHandle(RTS_UINTPTR hOwn, NodeInfoTag2 *p)
+{
+    if (!p->bComplete)
+        return;
+    std::unique_lock<std::mutex> lock(s_old.lock);
+    s_old.hOld = hOwn;
+    s_old.held = true;
+    s_old.changed.notify_all();
+    // Bounded only against a fault that never makes the new handle.
+    s_old.changed.wait_for(lock, std::chrono::seconds(120), [] { return s_old.newMade; });
+    s_old.iState = DIVAdizoreGetState(hOwn);
+    if (const char *psz = DIVAdizoreGetName(hOwn)) {
+        s_old.bNamed = true;
+        s_old.name = psz;
+    }
+    s_old.lExit = DIVAdizoreExit(hOwn);
+    s_old.returned = true;
+    s_old.changed.notify_all();
+}
+
+TEST_F(Itf, AnEndedHandleInTheCallbackNeverReachesTheNextHandle)
+{
+    settings = rtstest::IniWriter()
+                   .section("SysCrypto")
+                   .section("SysFile")
+                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                   .section("CmpNameServiceClient")
+                   .key("ScanTimeSeconds", "1")
+                   .writeTo(dir, "DIVAdizore.ini");
+    SetSettingsFileName(settings.c_str());
+    PlcConfig config;
+    config.pszName = UtlStrDup("Scanner");
+    config.it = IT_ARTI3;
+    config.ulTimeout = 100;
+    RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, nullptr);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, CallWithTheEndedHandle), 0);
+    {
+        std::unique_lock<std::mutex> lock(s_old.lock);
+        ASSERT_TRUE(s_old.changed.wait_for(lock, std::chrono::seconds(60), [] { return s_old.held; }))
+            << "no final report";
+    }
+    EXPECT_EQ(s_old.hOld, h);
+    Watchdog watchdog("the exit, the new handle and the callback's calls", 120);
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    PlcConfig next;
+    next.pszName = UtlStrDup("Next");
+    next.it = IT_ARTI3;
+    const RTS_UINTPTR hNext = DIVAdizoreInit(&next, nullptr, nullptr);
+    ASSERT_NE(hNext, 0u);
+    std::printf("the ended handle 0x%llx, the next one 0x%llx\n", static_cast<unsigned long long>(h),
+                static_cast<unsigned long long>(hNext));
+    EXPECT_NE(hNext, h) << "an ended handle's value was issued again while its report was in the callback";
+    {
+        std::unique_lock<std::mutex> lock(s_old.lock);
+        s_old.newMade = true;
+        s_old.changed.notify_all();
+        s_old.changed.wait(lock, [] { return s_old.returned; });
+    }
+    EXPECT_EQ(s_old.iState, DIVADIZORE_STATE_NO_INSTANCE);
+    EXPECT_FALSE(s_old.bNamed) << "the ended handle reached the handler named " << s_old.name;
+    EXPECT_EQ(s_old.lExit, 1);
+    EXPECT_STREQ(DIVAdizoreGetName(hNext), "Next");
+    EXPECT_EQ(DIVAdizoreExit(hNext), 0);
+    ExitComponentsFinal();
 }
 
 } // namespace

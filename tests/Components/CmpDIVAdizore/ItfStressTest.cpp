@@ -1140,7 +1140,7 @@ TEST_P(ItfSyncConnectOvertaken, ReportsNoConnectionAndLeavesNone)
     Watchdog watchdog("a disconnect or an exit during a synchronous connect", 120, [this] { showLogTail(); });
     startWithAFailingReconnectThread();
     controllerBack();
-    CDIVAdizore *p = reinterpret_cast<CEasyDIVAdizore *>(h);
+    CDIVAdizore *p = PLCHHandlerOfHandle(h);
     const std::thread::id client = std::this_thread::get_id();
     std::atomic<bool> opening{false};
     // The client's open waits for the disconnect to begin.

@@ -148,7 +148,7 @@ TEST_F(Itf, TheConnectEventBelongsToTheLibrary)
 {
     RTS_UINTPTR h = DIVAdizoreInit2(IT_ARTI3, nullptr);
     ASSERT_NE(h, 0u);
-    CDIVAdizore *pHandler = reinterpret_cast<CDIVAdizore *>(h);
+    CDIVAdizore *pHandler = PLCHHandlerOfHandle(h);
     auto *pCompanion = static_cast<CDIVAdizoreCallback *>(pHandler->pCstData);
     RTS_RESULT r = ERR_FAILED;
     RTS_HANDLE hEvent = SysEventCreate(nullptr, &r);
@@ -202,7 +202,7 @@ TEST_F(Itf, ShortcutsConfigureAndConnect)
 {
     RTS_UINTPTR h = DIVAdizoreInit2(IT_INVALID, nullptr);
     ASSERT_NE(h, 0u);
-    const std::string instance = "PLC_Inst" + std::to_string(reinterpret_cast<CDIVAdizore *>(h)->GetInstanceNumber());
+    const std::string instance = "PLC_Inst" + std::to_string(PLCHHandlerOfHandle(h)->GetInstanceNumber());
     const RTS_WCHAR dev[] = {'D', 'e', 'v', 0};
     EXT_RS232_PARAMStyp ext{12, const_cast<char *>("Even"), 2};
     constexpr PlcParameterType S = PLC_PT_STRING, N = PLC_PT_ULONG, W = PLC_PT_WSTRING;
@@ -302,7 +302,7 @@ TEST_F(Itf, SettersRacingNotifications)
 {
     RTS_UINTPTR h = DIVAdizoreInit2(IT_ARTI3, nullptr);
     ASSERT_NE(h, 0u);
-    CDIVAdizore *pHandler = reinterpret_cast<CDIVAdizore *>(h);
+    CDIVAdizore *pHandler = PLCHHandlerOfHandle(h);
     auto *pCompanion = static_cast<CDIVAdizoreCallback *>(pHandler->pCstData);
     std::atomic<bool> stop{false};
     std::thread notifier([&] {
