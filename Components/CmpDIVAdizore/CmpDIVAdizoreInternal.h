@@ -34,8 +34,9 @@ void PLCHScanReleaseCallback(CDIVAdizoreCallback *pCallback);
 int PLCHScanReportsInClient();
 /* While closed, no report is made (the runtime is ending under open handlers). */
 void PLCHScanReportsClose(bool bClosed);
-/* The idle task was killed while a report was in a client's callback: that report never
-   returns, so nothing waits for it any more and no scan object is freed from now on (one of
-   them still counts the report). */
+/* The idle task was given up for killed while a report was in a client's callback: nothing
+   waits for that report any more, and no scan object is freed until it has returned (one of
+   them may still be under it), which a killed one never does. A task that did not die may
+   bring it back later; it then counts nothing down. */
 void PLCHScanReportsOrphaned();
 bool PLCHScanObjectsMayGo();

@@ -797,7 +797,7 @@ long CDIVAdizore::HandleOnlineErrorResult(long lResult)
 namespace {
 
 /* One scan's reports. pHandler is null once the handler let go; the entry stays while a report
-   of it is under way. */
+   of it is under way, counted or forgotten. */
 struct ScanReports
 {
     uintptr_t ulToken;
@@ -806,6 +806,9 @@ struct ScanReports
     int nUnderWay;
     /* The handle ended with a report in its callback object: the report deletes it. */
     bool bDeleteCallback;
+    /* Reports in the client's callback when their task was given up for killed: counted no
+       more, but one may still return (the task did not die). */
+    int nForgotten;
 };
 
 std::mutex s_scanLock;
@@ -814,6 +817,14 @@ uintptr_t s_ulLastScanToken = 0;
 int s_nReportsInClient = 0;
 bool s_bReportsClosed = false;
 bool s_bReportsOrphaned = false;
+/* Which count a report is in: a report counted before the last orphaning is a forgotten one. */
+uint64_t s_ulReportsEpoch = 0;
+int s_nForgotten = 0;
+
+int Outstanding(const ScanReports &scan)
+{
+    return scan.nUnderWay + scan.nForgotten;
+}
 
 ScanReports *ScanOfToken(uintptr_t ulToken)
 {
@@ -843,12 +854,12 @@ uintptr_t PLCHScanBegin(CDIVAdizore *pHandler, CDIVAdizoreCallback *pCallback)
     std::lock_guard<std::mutex> lock(s_scanLock);
     ScanReports *pOld = ScanOfHandler(pHandler);
     if (pOld != nullptr) {
-        if (pOld->nUnderWay != 0)
+        if (Outstanding(*pOld) != 0)
             return 0;  // the last scan's final report has not returned yet
         EraseScan(pOld);
     }
     try {
-        s_scans.push_back({++s_ulLastScanToken, pHandler, pCallback, 0, false});
+        s_scans.push_back({++s_ulLastScanToken, pHandler, pCallback, 0, false, 0});
     } catch (...) {
         return 0;
     }
@@ -859,7 +870,7 @@ int PLCHScanReportsUnderWay(CDIVAdizore *pHandler)
 {
     std::lock_guard<std::mutex> lock(s_scanLock);
     const ScanReports *pScan = ScanOfHandler(pHandler);
-    return pScan != nullptr ? pScan->nUnderWay : 0;
+    return pScan != nullptr ? Outstanding(*pScan) : 0;
 }
 
 bool PLCHScanLetGo(CDIVAdizore *pHandler, CDIVAdizoreCallback **ppRunning)
@@ -869,7 +880,7 @@ bool PLCHScanLetGo(CDIVAdizore *pHandler, CDIVAdizoreCallback **ppRunning)
     ScanReports *pScan = ScanOfHandler(pHandler);
     if (pScan == nullptr)
         return false;
-    if (pScan->nUnderWay == 0) {
+    if (Outstanding(*pScan) == 0) {
         EraseScan(pScan);
         return false;
     }
@@ -903,15 +914,20 @@ void PLCHScanReportsClose(bool bClosed)
     s_bReportsClosed = bClosed;
 }
 
+/* The reports in a client's callback are forgotten, not the count of those that come later: a
+   forgotten one that returns after all (its task did not die) counts nothing down, and with the
+   last of them back the scan objects may go again. */
 void PLCHScanReportsOrphaned()
 {
     std::lock_guard<std::mutex> lock(s_scanLock);
-    s_bReportsOrphaned = true;
+    s_ulReportsEpoch++;
+    for (ScanReports &scan : s_scans) {
+        scan.nForgotten += scan.nUnderWay;
+        s_nForgotten += scan.nUnderWay;
+        scan.nUnderWay = 0;
+    }
     s_nReportsInClient = 0;
-    /* Their handlers are gone; what the reports would have deleted stays. */
-    s_scans.erase(std::remove_if(s_scans.begin(), s_scans.end(),
-                                 [](const ScanReports &scan) { return scan.pHandler == nullptr; }),
-                  s_scans.end());
+    s_bReportsOrphaned = s_nForgotten != 0;
 }
 
 bool PLCHScanObjectsMayGo()
@@ -928,6 +944,7 @@ void CDIVAdizore::PlcFoundCallback(RTS_UINTPTR ulUserData, NodeInfoTag2 *pNodeIn
         return;
     CDIVAdizore *pHandler = nullptr;
     CDIVAdizoreCallback *pCallback = nullptr;
+    uint64_t ulEpoch = 0;
     {
         std::lock_guard<std::mutex> lock(s_scanLock);
         ScanReports *pScan = ScanOfToken(ulUserData);
@@ -939,6 +956,7 @@ void CDIVAdizore::PlcFoundCallback(RTS_UINTPTR ulUserData, NodeInfoTag2 *pNodeIn
             return;
         pScan->nUnderWay++;
         s_nReportsInClient++;
+        ulEpoch = s_ulReportsEpoch;
     }
     if (pNodeInfo2->lResult == -522)
         pNodeInfo2->lResult = kResultTimeout;
@@ -953,15 +971,22 @@ void CDIVAdizore::PlcFoundCallback(RTS_UINTPTR ulUserData, NodeInfoTag2 *pNodeIn
         std::lock_guard<std::mutex> lock(s_scanLock);
         ScanReports *pScan = ScanOfToken(ulUserData);
         if (pScan == nullptr)
-            return;  // orphaned meanwhile: nothing counts this report any more
-        s_nReportsInClient--;
-        pScan->nUnderWay--;
+            return;
+        if (ulEpoch != s_ulReportsEpoch) {
+            /* Forgotten while in the callback. */
+            pScan->nForgotten--;
+            if (--s_nForgotten == 0)
+                s_bReportsOrphaned = false;
+        } else {
+            s_nReportsInClient--;
+            pScan->nUnderWay--;
+        }
         if (pScan->pHandler != nullptr) {
             /* The scanning object is still inside this call: the scan deletes it after the
                final report has returned. */
             if (pNodeInfo2->bComplete)
                 __atomic_store_n(&pHandler->m_pPlcFoundCallback, nullptr, __ATOMIC_RELEASE);
-        } else if (pScan->nUnderWay == 0) {
+        } else if (Outstanding(*pScan) == 0) {
             /* Its handler went while the report was in the client's callback. */
             if (pScan->bDeleteCallback)
                 pDelete = pScan->pCallback;

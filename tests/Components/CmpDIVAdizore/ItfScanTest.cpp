@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -234,6 +236,97 @@ TEST_F(Itf, AnEndedHandleInTheCallbackNeverReachesTheNextHandle)
     EXPECT_STREQ(DIVAdizoreGetName(hNext), "Next");
     EXPECT_EQ(DIVAdizoreExit(hNext), 0);
     ExitComponentsFinal();
+}
+
+// The runtime's end under an open handle whose final report is in the client's callback: it
+// gives the report its time, then fails to stop the idle task, which does not die (it takes no
+// cancellation, as a client's callback may also arrange). The report returns later after all,
+// and the idle task ends. The count of reports in a client's callback then holds no report
+// that is not there: the handle's end stops the components, as with no report at all.
+struct HeldAcrossTheEnd
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+    bool idleEnded = false;
+};
+HeldAcrossTheEnd s_across;
+
+void UncancellableIdle(SYS_TASK_PARAM *ptp)
+{
+    int iOld = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &iOld);
+    SysTaskEnter(ptp->hTask);
+    while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)) {
+        CMCallHook(CH_COMM_CYCLE, 0, 0, 0);
+        SysTaskWaitSleep(ptp->hTask, 10);
+    }
+    {
+        std::lock_guard<std::mutex> lock(s_across.lock);
+        s_across.idleEnded = true;
+    }
+    s_across.changed.notify_all();
+    SysTaskLeave(ptp->hTask);
+    SysTaskEnd(ptp->hTask, 0);
+}
+
+void HoldFinalUntilReleased(RTS_UINTPTR, NodeInfoTag2 *p)
+{
+    if (!p->bComplete)
+        return;
+    std::unique_lock<std::mutex> lock(s_across.lock);
+    s_across.held = true;
+    s_across.changed.notify_all();
+    s_across.changed.wait_for(lock, std::chrono::seconds(120), [] { return s_across.released; });
+}
+
+TEST_F(Itf, AReportReturningAfterAFailedStopOfItsTaskLeavesNoReportCounted)
+{
+    settings = rtstest::IniWriter()
+                   .section("SysCrypto")
+                   .section("SysFile")
+                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                   .section("CmpNameServiceClient")
+                   .key("ScanTimeSeconds", "1")
+                   .writeTo(dir, "DIVAdizore.ini");
+    SetSettingsFileName(settings.c_str());
+    PLCHSetIdleTaskFunction(UncancellableIdle);
+    PlcConfig config;
+    config.pszName = UtlStrDup("Scanner");
+    config.it = IT_ARTI3;
+    config.ulTimeout = 100;
+    RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, nullptr);
+    ASSERT_NE(h, 0u);
+    ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, HoldFinalUntilReleased), 0);
+    {
+        std::unique_lock<std::mutex> lock(s_across.lock);
+        ASSERT_TRUE(s_across.changed.wait_for(lock, std::chrono::seconds(60), [] { return s_across.held; }))
+            << "no final report";
+    }
+    Watchdog watchdog("the runtime's ends around a report that returns late", 120);
+    EXPECT_EQ(ExitComponentsFinal(), static_cast<RTS_RESULT>(ERR_TIMEOUT));
+    EXPECT_TRUE(log.contains("ExitComponentsFinal(): shutdown skipped"));
+    {
+        std::unique_lock<std::mutex> lock(s_across.lock);
+        s_across.released = true;
+        s_across.changed.notify_all();
+        // The report has returned through the library once its task leaves its cycle.
+        s_across.changed.wait(lock, [] { return s_across.idleEnded; });
+    }
+    EXPECT_EQ(DIVAdizoreExit(h), 0);
+    EXPECT_FALSE(log.contains("a scan report is still in a client's callback, the components keep running"))
+        << "a report that has returned is still counted";
+    // The components stopped with that handle, so the next one starts them anew and scans.
+    PLCHSetIdleTaskFunction(nullptr);
+    SetSettingsFileName(settings.c_str());
+    const RTS_UINTPTR hNext = DIVAdizoreInit(&config, nullptr, nullptr);
+    ASSERT_NE(hNext, 0u);
+    s_found = s_complete = 0;
+    ASSERT_EQ(DIVAdizoreScanNetwork(hNext, nullptr, Found), 0);
+    EXPECT_EQ(DIVAdizoreExit(hNext), 0);  // waits for the scan's end
+    EXPECT_EQ(s_complete.load(), 1);
+    EXPECT_EQ(ExitComponentsFinal(), static_cast<RTS_RESULT>(ERR_OK));
 }
 
 } // namespace
