@@ -223,6 +223,9 @@ extern "C" RTS_RESULT ExitComponents(int bFinalShutDown)
             int n = 0;
             const RTS_ID_TO_NAME *rows = CMGetHookEntries(CH_EXIT_COMM, CH_EXIT3, &n);
             result = CMExitSequence(rows, n);
+            /* Left running by an end that could not stop the idle task, they stop now: the
+               next start runs the init sequence again. */
+            s_bLeftRunning = 0;
             /* The name service has dropped its requests and the drivers have stopped. */
             PLCHFreeDetachedScans();
         }

@@ -317,11 +317,14 @@ TEST_F(Itf, AReportReturningAfterAFailedStopOfItsTaskLeavesNoReportCounted)
     EXPECT_EQ(DIVAdizoreExit(h), 0);
     EXPECT_FALSE(log.contains("a scan report is still in a client's callback, the components keep running"))
         << "a report that has returned is still counted";
-    // The components stopped with that handle, so the next one starts them anew and scans.
+    // The components stopped with that handle, so the next one starts them anew (the router
+    // tells its address at each start of the tasks) and scans.
     PLCHSetIdleTaskFunction(nullptr);
     SetSettingsFileName(settings.c_str());
+    const size_t nStarts = log.count("Setting router");
     const RTS_UINTPTR hNext = DIVAdizoreInit(&config, nullptr, nullptr);
     ASSERT_NE(hNext, 0u);
+    EXPECT_GT(log.count("Setting router"), nStarts) << "the components were not started again";
     s_found = s_complete = 0;
     ASSERT_EQ(DIVAdizoreScanNetwork(hNext, nullptr, Found), 0);
     EXPECT_EQ(DIVAdizoreExit(hNext), 0);  // waits for the scan's end
