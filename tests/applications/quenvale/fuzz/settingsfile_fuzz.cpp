@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +30,24 @@ QByteArray bytesOf(const QVariant& value)
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << value;
     return bytes;
+}
+
+// An empty text null or not alike. Qt's reader makes an empty list element null or empty by
+// where it stands and by the escape that made it ("a," and ",,x" give null, ",\  " gives
+// empty), which the one-text line below cannot repeat: written as nothing, an empty element
+// always reads back null.
+QVariant nullAsEmpty(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    if (value.userType() != QMetaType::QStringList)
+        return value;
+    QStringList elements = value.toStringList();
+    for (QString& element : elements) {
+        if (element.isNull())
+            element = QStringLiteral("");
+    }
+    return QVariant(elements);
 }
 
 // Every character as its own \x escape, so Qt's reader unescapes exactly the text.
@@ -95,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!put(one, line + "\n"))
             return 0;
         const QVariant qt = QSettings(one, QSettings::IniFormat).value(QStringLiteral("o/k"));
-        if (bytesOf(value) != bytesOf(qt))
+        if (bytesOf(nullAsEmpty(value)) != bytesOf(nullAsEmpty(qt)))
             differs("the value", key);
     }
     return 0;
