@@ -13,6 +13,8 @@
 #include "ctlsim/SecureChannel.h"
 #include "ctlsim/V3Responder.h"
 
+#include <qvtest/countedwait.h>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -284,13 +286,15 @@ TEST_F(Gateway3EndToEnd, CloseWaitsForTheEncryptedTaskToLeaveAnExchangeItsCaller
     PlcConfig config;
     config.pszName = UtlStrDup("PLC");
     config.it = IT_GATEWAY3;
-    config.ulTimeout = 100;  // the caller waits 200 ms
+    config.ulTimeout = 10000;  // the TLS open's, on a loaded machine too
     config.ulNumTries = 1;
     config.gwc = tcpGateway();
     auto o = std::make_unique<HookedGateway>(&config, &device->desc, nullptr, nullptr, nullptr, nullptr,
                                              RTS_INVALID_HANDLE);
     ASSERT_EQ(o->GetStatus(), PLCCOMSTATUS_OK);
     ASSERT_EQ(o->Open(), 0);
+    // The caller gives up after twice this, while the task is held inside.
+    o->SetTimeout(100);
     std::mutex m;
     std::condition_variable cv;
     bool release = false, held = false, inside = false;
@@ -311,12 +315,16 @@ TEST_F(Gateway3EndToEnd, CloseWaitsForTheEncryptedTaskToLeaveAnExchangeItsCaller
         result = o->SendService(request.data(), static_cast<uint32_t>(request.size()), &pReply, &ulReply);
         delete[] pReply;
     });
-    {
-        std::unique_lock<std::mutex> lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return held; }));
-    }
+    const bool taken = qvtest::eventually(
+        [&] {
+            std::lock_guard<std::mutex> lock(m);
+            return held;
+        },
+        10000);
     caller.join();
+    ASSERT_TRUE(taken) << "the task took up no exchange";
     ASSERT_EQ(result.load(), -1);  // the caller gave up, the task is still inside
+    o->SetTimeout(10000);
     bool closed = false, insideAtClose = false;
     std::thread closer([&] {
         o->Close();

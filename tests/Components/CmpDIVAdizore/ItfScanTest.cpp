@@ -7,8 +7,9 @@
 #include "HandlerRuntime.h"
 #include "Watchdog.h"
 
+#include <qvtest/countedwait.h>
+
 #include <CmpNameServiceClient.h>
-#include <SysTime.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,9 @@
 #include <thread>
 
 namespace {
+
+using qvtest::eventually;
+using qvtest::returnsWithin;
 
 std::atomic<int> s_found{0};
 std::atomic<int> s_complete{0};
@@ -43,24 +47,38 @@ protected:
     }
 };
 
+// The name service's requests that fill its table, each named by one of these, and those of
+// them ended: each ends with its time-out's report, given once it has left the table.
+char s_fillerIds[NS_MAX_REQUESTS];
+std::atomic<int> s_fillersEnded{0};
+void FillerEnded(RTS_RESULT result, NODEADDRESS, NODEINFOPACKED3 *, RTS_UI16, RTS_UI8, RTS_HANDLE, RTS_BOOL)
+{
+    if (result == ERR_TIMEOUT)
+        s_fillersEnded++;
+}
+
 TEST_F(Itf, ScansOneAtATimeAndExitWaitsForTheRunningOne)
 {
     RTS_UINTPTR h = DIVAdizoreInit2(IT_ARTI3, nullptr);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, nullptr), 9);
-    // Refused by a full name-service table: nothing stays marked as running.
-    auto ignore = [](RTS_RESULT, NODEADDRESS, NODEINFOPACKED3 *, RTS_UI16, RTS_UI8, RTS_HANDLE, RTS_BOOL) {};
-    for (int i = 0; i < NS_MAX_REQUESTS && NSResolveAll3(300, nullptr, ignore) == ERR_OK; i++) {
-    }
+    // Refused by a full name-service table: nothing stays marked as running. The table stays
+    // full until the test ends its requests.
+    int fillers = 0;
+    while (fillers < NS_MAX_REQUESTS && NSResolveAll3(100000, &s_fillerIds[fillers], FillerEnded) == ERR_OK)
+        fillers++;
     EXPECT_NE(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (int i = 0; i < fillers; i++)
+        EXPECT_EQ(NSAdjustResolveTimeout(0, &s_fillerIds[i]), ERR_OK);
+    ASSERT_TRUE(eventually([&] { return s_fillersEnded.load() == fillers; }, 30000))
+        << s_fillersEnded.load() << " of " << fillers << " requests ended";
     s_found = s_complete = 0;
     EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
     EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 22);
-    const uint32_t start = SysTimeGetMs();
-    EXPECT_EQ(DIVAdizoreExit(h), 0);
-    const uint32_t took = SysTimeGetMs() - start;
-    EXPECT_LT(took, 10000u + 5000u + 1000u);  // the configured time-out plus 5 s
+    RTS_I32 exited = -1;
+    EXPECT_TRUE(returnsWithin(10000 + 5000 + 1000, [&] { exited = DIVAdizoreExit(h); }))
+        << "the exit waited longer than the configured time-out and 5 s";
+    EXPECT_EQ(exited, 0);
     EXPECT_EQ(s_complete.load(), 1);
 }
 
@@ -89,9 +107,10 @@ TEST_F(Itf, AScanDetachedAtExitGoesWithTheRuntime)
         ASSERT_NE(h, 0u);
         s_found = s_complete = 0;
         ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, Found), 0);
-        const uint32_t start = SysTimeGetMs();
-        EXPECT_EQ(DIVAdizoreExit(h), 0);
-        EXPECT_LT(SysTimeGetMs() - start, 100u + 5000u + 2000u);
+        RTS_I32 exited = -1;
+        EXPECT_TRUE(returnsWithin(100 + 5000 + 2000, [&] { exited = DIVAdizoreExit(h); }))
+            << "the exit waited for the scan";
+        EXPECT_EQ(exited, 0);
         EXPECT_EQ(s_complete.load(), 0) << "the scan was not detached";
         EXPECT_TRUE(log.contains("scan did not finish, detached"));
         ExitComponentsFinal();
@@ -110,9 +129,7 @@ void HoldFinal(RTS_UINTPTR, NodeInfoTag2 *p)
     if (!p->bComplete)
         return;
     s_finalHeld = true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!s_exitReturned && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    eventually([] { return s_exitReturned.load(); }, 60000);
     s_callbackReturned = true;
 }
 
@@ -135,18 +152,12 @@ TEST_F(Itf, AFinalReportInTheClientAcrossTheExitReturnsAndTheRuntimeEnds)
     RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, dir.file("scan.log").c_str());
     ASSERT_NE(h, 0u);
     ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, HoldFinal), 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!s_finalHeld && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(s_finalHeld.load()) << "no final report";
+    ASSERT_TRUE(eventually([] { return s_finalHeld.load(); }, 30000)) << "no final report";
     {
         Watchdog watchdog("the exit and the runtime's end", 60);
         EXPECT_EQ(DIVAdizoreExit(h), 0);
         s_exitReturned = true;
-        const auto returned = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!s_callbackReturned && std::chrono::steady_clock::now() < returned)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_TRUE(s_callbackReturned.load()) << "the callback did not return";
+        EXPECT_TRUE(eventually([] { return s_callbackReturned.load(); }, 30000)) << "the callback did not return";
         ExitComponentsFinal();
     }
     EXPECT_TRUE(log.contains("a scan report is still in the client's callback, let go"));

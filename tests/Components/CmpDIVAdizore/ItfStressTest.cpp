@@ -22,9 +22,12 @@
 #include "HandlerRuntime.h"
 #include "Watchdog.h"
 
+#include <qvtest/countedwait.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +41,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -62,67 +66,19 @@ int threadCount()
     return n;
 }
 
-// Polls the condition until it holds or ms have passed, counted in looks of 10 ms, not by the
-// clock: a process that does not run for a while (a machine out of memory stops it for whole
-// seconds) would find its bound gone at its first look after, before the handler, stopped
-// along with it, had a moment to act on its own deadlines, which passed meanwhile. So the
-// wait lasts at least ms, and longer by the time the process did not run.
-bool eventually(const std::function<bool()> &done, int ms)
+using qvtest::eventually;
+using qvtest::ProcessStop;
+using qvtest::returnsWithin;
+
+// Whether the thread of this process with the id sleeps (in a wait, not running): its state
+// follows its name's closing parenthesis.
+bool asleep(long tid)
 {
-    constexpr int kLookMs = 10;
-    for (int waited = 0; !done(); waited += kLookMs) {
-        if (waited >= ms)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
-    }
-    return true;
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
 }
-
-// Stops this whole process from a child until it is continued after ms: SIGSTOP from a look,
-// SIGCONT from the child, which sees the stop in the process's state.
-class ProcessStop
-{
-public:
-    explicit ProcessStop(int ms)
-    {
-        const pid_t parent = getpid();
-        char path[64];
-        std::snprintf(path, sizeof(path), "/proc/%ld/stat", static_cast<long>(parent));
-        m_child = fork();
-        if (m_child != 0)
-            return;
-        const timespec poll{0, 1000000};
-        for (int i = 0; i < 20000 && !stopped(path); i++)
-            nanosleep(&poll, nullptr);
-        const timespec held{ms / 1000, (ms % 1000) * 1000000L};
-        nanosleep(&held, nullptr);
-        ::kill(parent, SIGCONT);
-        _exit(0);
-    }
-    ~ProcessStop()
-    {
-        if (m_child > 0)
-            waitpid(m_child, nullptr, 0);
-    }
-    void now() const { ::kill(getpid(), SIGSTOP); }
-
-private:
-    // The state field follows the name's closing parenthesis; only async-signal-safe calls.
-    static bool stopped(const char *path)
-    {
-        char buf[512];
-        const int fd = open(path, O_RDONLY);
-        if (fd < 0)
-            return false;
-        const ssize_t n = read(fd, buf, sizeof(buf) - 1);
-        close(fd);
-        for (ssize_t i = n - 1; i > 0; i--)
-            if (buf[i] == ')')
-                return i + 2 < n && buf[i + 2] == 'T';
-        return false;
-    }
-    pid_t m_child = -1;
-};
 
 // A stop of the whole process counts against no wait: the handler, stopped along with it,
 // finds its deadline passed and needs its own time after the stop to act (as a keep-alive whose
@@ -707,10 +663,10 @@ TEST_F(ItfStress, DisconnectEndsAReconnectThreadWaitingOnASilentController)
     ASSERT_TRUE(eventually([&] { return log.count(kOpening) > openingBefore; }, 20000))
         << "the lost read started no reconnect";
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(DIVAdizoreDisconnect(h), 0);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(took.count(), 15000);
+    RTS_I32 disconnected = -1;
+    EXPECT_TRUE(returnsWithin(15000, [&] { disconnected = DIVAdizoreDisconnect(h); }))
+        << "the disconnect waited for the thread's open";
+    EXPECT_EQ(disconnected, 0);
     EXPECT_GT(log.count(kEnded), endedBefore);
     EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }, 2000))
         << threadCount() << " threads, " << threadsIdle << " before";
@@ -737,8 +693,12 @@ TEST_F(ItfStress, ExitWithAThreadInAnExchangeToASilentControllerReturnsSoon)
     Ending ending(h);
     ASSERT_EQ(DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1), 0);
 
-    const char *const kOpening = "STATE_PLC_NOT_CONNECTED: tries to open channel";
-    const size_t openingBefore = log.count(kOpening);
+    // The thread whose open begins from here on: the reconnect thread's.
+    const auto opener = std::make_shared<std::atomic<long>>(0);
+    s_channels.set([opener](OpenStep step, long) {
+        if (step == OpenStep::Before && opener->load() == 0)
+            *opener = static_cast<long>(syscall(SYS_gettid));
+    });
     sim.pause();
     char a[] = "App.a";
     char *names[] = {a};
@@ -747,14 +707,14 @@ TEST_F(ItfStress, ExitWithAThreadInAnExchangeToASilentControllerReturnsSoon)
     HVARLIST hRead = DIVAdizoreSyncReadVarsFromPlc(h, names, 1, &pp, &n);
     if (hRead != nullptr)
         DIVAdizoreSyncReadVarsFromPlcReleaseValues(h, hRead);
-    ASSERT_TRUE(eventually([&] { return log.count(kOpening) > openingBefore; }, 20000))
+    // The open's first exchange, the address's resolution, is where the thread first sleeps.
+    ASSERT_TRUE(eventually([&] { return opener->load() != 0 && asleep(opener->load()); }, 20000))
         << "the lost read started no reconnect";
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on into the open's exchange
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ending.exit(), 0);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_LT(took.count(), 1000);
+    RTS_I32 exited = -1;
+    EXPECT_TRUE(returnsWithin(1000, [&] { exited = ending.exit(); })) << "the exit waited for the thread's open";
+    EXPECT_EQ(exited, 0);
+    s_channels.set(nullptr);
     sim.resume();
 }
 

@@ -3,6 +3,8 @@
 
 #include "faultproxy.h"
 
+#include <qvtest/countedwait.h>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -58,10 +60,8 @@ TEST(FaultProxy, NothingPassesOnceStallReturned)
     int passedAfterStall = 0;
     for (int round = 0; round < 1000; ++round) {
         const std::uint64_t flowing = proxy.serverToClientBytes();
-        const auto deadline = std::chrono::steady_clock::now() + Ms(10000);
-        while (proxy.serverToClientBytes() == flowing && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        ASSERT_GT(proxy.serverToClientBytes(), flowing) << "round " << round << ": the stream does not flow";
+        ASSERT_TRUE(qvtest::eventually([&] { return proxy.serverToClientBytes() > flowing; }, 10000))
+            << "round " << round << ": the stream does not flow";
         proxy.stall();
         const std::uint64_t stalled = proxy.serverToClientBytes();
         // Whatever the proxy's thread was doing when stall() was called is done by now.
