@@ -35,19 +35,26 @@ QByteArray bytesOf(const QVariant& value)
 // An empty text null or not alike. Qt's reader makes an empty list element null or empty by
 // where it stands and by the escape that made it ("a," and ",,x" give null, ",\  " gives
 // empty), which the one-text line below cannot repeat: written as nothing, an empty element
-// always reads back null.
+// always reads back null. A list with an "@" element is a list of variants, its texts too.
 QVariant nullAsEmpty(const QVariant& value)
 {
     if (value.userType() == QMetaType::QString && value.toString().isNull())
         return QVariant(QStringLiteral(""));
-    if (value.userType() != QMetaType::QStringList)
-        return value;
-    QStringList elements = value.toStringList();
-    for (QString& element : elements) {
-        if (element.isNull())
-            element = QStringLiteral("");
+    if (value.userType() == QMetaType::QStringList) {
+        QStringList elements = value.toStringList();
+        for (QString& element : elements) {
+            if (element.isNull())
+                element = QStringLiteral("");
+        }
+        return QVariant(elements);
     }
-    return QVariant(elements);
+    if (value.userType() == QMetaType::QVariantList) {
+        QVariantList elements = value.toList();
+        for (QVariant& element : elements)
+            element = nullAsEmpty(element);
+        return QVariant(elements);
+    }
+    return value;
 }
 
 // Every character as its own \x escape, so Qt's reader unescapes exactly the text.
