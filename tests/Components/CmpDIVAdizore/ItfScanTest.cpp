@@ -64,6 +64,7 @@ TEST_F(Itf, ScansOneAtATimeAndExitWaitsForTheRunningOne)
     EXPECT_EQ(DIVAdizoreScanNetwork(h, nullptr, nullptr), 9);
     // Refused by a full name-service table: nothing stays marked as running. The table stays
     // full until the test ends its requests.
+    s_fillersEnded = 0;
     int fillers = 0;
     while (fillers < NS_MAX_REQUESTS && NSResolveAll3(100000, &s_fillerIds[fillers], FillerEnded) == ERR_OK)
         fillers++;
@@ -149,6 +150,7 @@ TEST_F(Itf, AFinalReportInTheClientAcrossTheExitReturnsAndTheRuntimeEnds)
     config.ulTimeout = 100;
     config.bLogToFile = 1;
     config.ulLogFilter = 0xFFFFFFFFu;
+    s_finalHeld = s_exitReturned = s_callbackReturned = false;
     RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, dir.file("scan.log").c_str());
     ASSERT_NE(h, 0u);
     ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, HoldFinal), 0);
