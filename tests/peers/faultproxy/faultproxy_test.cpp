@@ -60,7 +60,7 @@ TEST(FaultProxy, NothingPassesOnceStallReturned)
     int passedAfterStall = 0;
     for (int round = 0; round < 1000; ++round) {
         const std::uint64_t flowing = proxy.serverToClientBytes();
-        ASSERT_TRUE(qvtest::eventually([&] { return proxy.serverToClientBytes() > flowing; }, 10000))
+        ASSERT_TRUE(qvtest::eventually([&] { return proxy.serverToClientBytes() > flowing; }, 10000, 1))
             << "round " << round << ": the stream does not flow";
         proxy.stall();
         const std::uint64_t stalled = proxy.serverToClientBytes();

@@ -18,19 +18,18 @@
 
 namespace qvtest {
 
-// Polls the condition until it holds or ms have passed, counted in looks of 10 ms, not by the
-// clock: a process that does not run for a while (a machine out of memory or a loaded one
-// stops it for whole seconds) would find its bound gone at its first look after, before the
-// code under test, stopped along with it, had a moment to act on its own deadlines, which
+// Polls the condition until it holds or ms have passed, counted in looks (of lookMs each), not
+// by the clock: a process that does not run for a while (a machine out of memory or a loaded
+// one stops it for whole seconds) would find its bound gone at its first look after, before
+// the code under test, stopped along with it, had a moment to act on its own deadlines, which
 // passed meanwhile. So the wait lasts at least ms, and longer by the time the process did not
-// run.
-inline bool eventually(const std::function<bool()> &done, int ms)
+// run. Shorter looks suit a condition that a test waits for a thousand times.
+inline bool eventually(const std::function<bool()> &done, int ms, int lookMs = 10)
 {
-    constexpr int kLookMs = 10;
-    for (int waited = 0; !done(); waited += kLookMs) {
+    for (int waited = 0; !done(); waited += lookMs) {
         if (waited >= ms)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(lookMs));
     }
     return true;
 }
