@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/fakesubscriptions.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uaplatformsetup.h>
@@ -46,34 +47,25 @@ T* allocArray(OpcUa_Int32 count)
 uafake::Answer subscriptionAnswer(const uafake::Request& request)
 {
     static OpcUa_UInt32 next = 100;
-    auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
-    r->SubscriptionId = ++next;
-    const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
-    r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
-    r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
-    r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
-    return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
+    return qvtest::createdSubscription(request, ++next);
 }
 
 // Results by request position: an id of 0 with a status, or the id.
 uafake::Answer itemsAnswer(const uafake::Request& request, const std::vector<std::pair<OpcUa_UInt32, OpcUa_StatusCode>>& script)
 {
-    const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
-    auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(&OpcUa_CreateMonitoredItemsResponse_EncodeableType);
-    r->NoOfResults = items.NoOfItemsToCreate;
-    r->Results = allocArray<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
-    for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
-        OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
-        if (std::size_t(i) < script.size()) {
-            r->Results[i].MonitoredItemId = script[std::size_t(i)].first;
-            r->Results[i].StatusCode = script[std::size_t(i)].second;
-        } else {
-            r->Results[i].MonitoredItemId = 1000 + items.ItemsToCreate[i].RequestedParameters.ClientHandle;
-        }
-        r->Results[i].RevisedQueueSize = 1;
-        r->Results[i].RevisedSamplingInterval = items.ItemsToCreate[i].RequestedParameters.SamplingInterval;
+    std::vector<OpcUa_UInt32> ids;
+    std::vector<OpcUa_StatusCode> statuses;
+    for (const auto& result : script) {
+        ids.push_back(result.first);
+        statuses.push_back(result.second);
     }
-    return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
+    return qvtest::CreatedItems(1000)
+        .byClientHandle()
+        .grantSampling()
+        .queueSize(1)
+        .ids(std::move(ids))
+        .statuses(std::move(statuses))
+        .answer(request);
 }
 
 template <typename Response>
@@ -109,11 +101,7 @@ protected:
             m_state->serverLimits().maxArrayLength = 65536;
         }
         m_session.reset(new UaSession(m_state));
-        lives.session = m_session.get();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().callback = &lives;
-        }
+        lives.attach(m_session.get(), m_state);
         app.current = m_session.get();
         app.addServer(1, QStringLiteral("One"));
         app.settings.insert(QStringLiteral("DaPlugin.PublishingInterval.Default"), 500.0);

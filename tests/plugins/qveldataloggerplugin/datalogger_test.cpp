@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/fakesubscriptions.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
@@ -97,28 +98,12 @@ T* allocArray(OpcUa_Int32 count)
 uafake::Answer subscriptionAnswer(const uafake::Request& request)
 {
     static OpcUa_UInt32 next = 100;
-    auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
-    r->SubscriptionId = ++next;
-    const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
-    r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
-    r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
-    r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
-    return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
+    return qvtest::createdSubscription(request, ++next);
 }
 
 uafake::Answer itemsAnswer(const uafake::Request& request)
 {
-    const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
-    auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(&OpcUa_CreateMonitoredItemsResponse_EncodeableType);
-    r->NoOfResults = items.NoOfItemsToCreate;
-    r->Results = allocArray<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
-    for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
-        OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
-        r->Results[i].MonitoredItemId = OpcUa_UInt32(1000 + i);
-        r->Results[i].RevisedQueueSize = items.ItemsToCreate[i].RequestedParameters.QueueSize;
-        r->Results[i].RevisedSamplingInterval = items.ItemsToCreate[i].RequestedParameters.SamplingInterval;
-    }
-    return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
+    return qvtest::CreatedItems(1000).grantSampling().grantQueueSize().answer(request);
 }
 
 uafake::Answer deleteAnswer(const uafake::Request& request)
@@ -202,11 +187,7 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaSession(m_state));
-        lives.session = m_session.get();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().callback = &lives;
-        }
+        lives.attach(m_session.get(), m_state);
         app.sessions.insert(1, m_session.get());
         app.addServer(1, QStringLiteral("One"));
         app.addServer(2, QStringLiteral("Two"));

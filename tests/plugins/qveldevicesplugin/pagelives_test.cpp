@@ -6,6 +6,7 @@
 #include <clientsdk/uasession.h>
 #include <quenvale/jobs/qvelflow.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/fakesubscriptions.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uaplatformsetup.h>
@@ -47,39 +48,15 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaClientSdk::UaSession(m_state));
-        lives.session = m_session.get();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().callback = &lives;
-        }
+        lives.attach(m_session.get(), m_state);
         app.m_session = m_session.get();
         app.addServer(1, QStringLiteral("Fake"));
         app.setSetting(QStringLiteral("General.CallTimeout"), 2000);
         app.setSetting(QStringLiteral("DevicesPlugin.PublishingInterval"), 500.0);
         app.setSetting(QStringLiteral("DevicesPlugin.SamplingInterval"), 250.0);
         plugin.initialize(&app);
-        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, [](const uafake::Request& request) {
-            auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(
-                &OpcUa_CreateSubscriptionResponse_EncodeableType);
-            const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
-            r->SubscriptionId = 61;
-            r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
-            r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
-            r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
-            return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
-        });
-        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& request) {
-            const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
-            auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(
-                &OpcUa_CreateMonitoredItemsResponse_EncodeableType);
-            r->NoOfResults = items.NoOfItemsToCreate;
-            r->Results = qvtest::allocate<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
-            for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
-                OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
-                r->Results[i].MonitoredItemId = 700 + OpcUa_UInt32(i);
-            }
-            return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
-        });
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, qvtest::subscriptionResponder(61));
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, qvtest::CreatedItems(700).responder());
         page.reset(new QvelUaServerWidget(&app, nullptr));
         page->setNode(UaNodeId(UaString("Devices.Gateway.Connections.C1"), 1), 0, QStringList(), 1);
         ASSERT_TRUE(qvtest::settle(*page));

@@ -15,6 +15,7 @@
 #include <qvtest/modeltester.h>
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/fakesubscriptions.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uabytestring.h>
@@ -161,30 +162,13 @@ uafake::Answer readAnswer(const uafake::Request& request)
 uafake::Answer subscriptionAnswer(const uafake::Request& request)
 {
     static OpcUa_UInt32 next = 100;
-    auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
-    r->SubscriptionId = ++next;
-    const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
-    r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
-    r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
-    r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
-    return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
+    return qvtest::createdSubscription(request, ++next);
 }
 
 // Results by request position: the statuses given, Good for the rest.
 uafake::Answer itemsAnswer(const uafake::Request& request, const std::vector<OpcUa_StatusCode>& script)
 {
-    const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
-    auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(&OpcUa_CreateMonitoredItemsResponse_EncodeableType);
-    r->NoOfResults = items.NoOfItemsToCreate;
-    r->Results = allocArray<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
-    for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
-        OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
-        r->Results[i].StatusCode = std::size_t(i) < script.size() ? script[std::size_t(i)] : OpcUa_Good;
-        r->Results[i].MonitoredItemId = 1000 + items.ItemsToCreate[i].RequestedParameters.ClientHandle;
-        r->Results[i].RevisedQueueSize = 10;
-        r->Results[i].RevisedSamplingInterval = items.ItemsToCreate[i].RequestedParameters.SamplingInterval;
-    }
-    return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
+    return qvtest::CreatedItems(1000).byClientHandle().grantSampling().queueSize(10).statuses(script).answer(request);
 }
 
 uafake::Answer callAnswer(const uafake::Request& request)
@@ -221,11 +205,7 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaSession(m_state));
-        lives.session = m_session.get();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().callback = &lives;
-        }
+        lives.attach(m_session.get(), m_state);
         app.current = m_session.get();
         app.addServer(1, QStringLiteral("One"));
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);

@@ -14,6 +14,7 @@
 #include <quenvale/jobs/qvelguiqueue.h>
 #include <quenvale/jobs/qvelsteppool.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/fakesubscriptions.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
@@ -74,38 +75,14 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaSession(m_state));
-        lives.session = m_session.get();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().callback = &lives;
-        }
+        lives.attach(m_session.get(), m_state);
         app.current = m_session.get();
         app.addServer(1, QStringLiteral("One"));
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
         plugin.initialize(&app);
-        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, [](const uafake::Request& request) {
-            auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(
-                &OpcUa_CreateSubscriptionResponse_EncodeableType);
-            const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
-            r->SubscriptionId = 77;
-            r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
-            r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
-            r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
-            return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
-        });
-        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& request) {
-            const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
-            auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(
-                &OpcUa_CreateMonitoredItemsResponse_EncodeableType);
-            r->NoOfResults = items.NoOfItemsToCreate;
-            r->Results = allocArray<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
-            for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
-                OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
-                r->Results[i].MonitoredItemId = 900 + OpcUa_UInt32(i);
-                r->Results[i].RevisedSamplingInterval = items.ItemsToCreate[i].RequestedParameters.SamplingInterval;
-            }
-            return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
-        });
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, qvtest::subscriptionResponder(77));
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                        qvtest::CreatedItems(900).grantSampling().responder());
         uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, [](const uafake::Request& request) {
             return goodAnswer<OpcUa_DeleteSubscriptionsResponse>(
                 &OpcUa_DeleteSubscriptionsResponse_EncodeableType,

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <qvtest/fakesubscriptions.h>
 #include <qvtest/sessionlives.h>
 
 #include "perffake.h"
@@ -37,21 +38,8 @@ protected:
     void SetUp() override
     {
         perftest::FakeSessionFixture::SetUp();
-        lives.session = m_session.get();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().callback = &lives;
-        }
-        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, [](const uafake::Request& request) {
-            const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
-            auto* r =
-                uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
-            r->SubscriptionId = 7;
-            r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
-            r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
-            r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
-            return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
-        });
+        lives.attach(m_session.get(), m_state);
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, qvtest::subscriptionResponder(7));
         uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
                         [this](const uafake::Request& request) { return created(request); });
         uafake::respond(&OpcUa_DeleteMonitoredItemsRequest_EncodeableType, [this](const uafake::Request& request) {

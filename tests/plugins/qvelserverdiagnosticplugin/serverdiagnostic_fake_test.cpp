@@ -15,6 +15,7 @@
 #include <clientsdk/uasession.h>
 #include <quenvale/qvelprompt.h>
 #include <qvtest/fakeapplication.h>
+#include <qvtest/fakesubscriptions.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
@@ -76,39 +77,15 @@ protected:
         uafake::reset();
         ASSERT_EQ(qvtest::openFakeSession(m_state), OpcUa_Good);
         m_session.reset(new UaClientSdk::UaSession(m_state));
-        lives.session = m_session.get();
-        {
-            UaMutexGuard guard(&m_state->mutex());
-            m_state->status().callback = &lives;
-        }
+        lives.attach(m_session.get(), m_state);
         app.current = m_session.get();
         app.settings.insert(QStringLiteral("General.CallTimeout"), 5000);
         app.settings.insert(QStringLiteral("General.MaxBrowseNextCalls"), 1000);
         plugin.initialize(&app);
-        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, [](const uafake::Request& request) {
-            auto* r = uafake::create<OpcUa_CreateSubscriptionResponse>(
-                &OpcUa_CreateSubscriptionResponse_EncodeableType);
-            const auto& asked = request.as<OpcUa_CreateSubscriptionRequest>();
-            r->SubscriptionId = 41;
-            r->RevisedPublishingInterval = asked.RequestedPublishingInterval;
-            r->RevisedLifetimeCount = asked.RequestedLifetimeCount;
-            r->RevisedMaxKeepAliveCount = asked.RequestedMaxKeepAliveCount;
-            return uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, r);
-        });
-        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, [](const uafake::Request& request) {
-            const auto& items = request.as<OpcUa_CreateMonitoredItemsRequest>();
-            auto* r = uafake::create<OpcUa_CreateMonitoredItemsResponse>(
-                &OpcUa_CreateMonitoredItemsResponse_EncodeableType);
-            r->NoOfResults = items.NoOfItemsToCreate;
-            r->Results = allocate<OpcUa_MonitoredItemCreateResult>(items.NoOfItemsToCreate);
-            for (OpcUa_Int32 i = 0; i < items.NoOfItemsToCreate; ++i) {
-                OpcUa_MonitoredItemCreateResult_Initialize(&r->Results[i]);
-                r->Results[i].MonitoredItemId = 500 + OpcUa_UInt32(i);
-                // The server has no subscription count to offer.
-                r->Results[i].StatusCode = i == 1 ? OpcUa_BadNodeIdUnknown : OpcUa_Good;
-            }
-            return uafake::Answer::response(&OpcUa_CreateMonitoredItemsResponse_EncodeableType, r);
-        });
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, qvtest::subscriptionResponder(41));
+        // The server has no subscription count to offer.
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType,
+                        qvtest::CreatedItems(500).statuses({OpcUa_Good, OpcUa_BadNodeIdUnknown}).responder());
         uafake::respond(&OpcUa_DeleteSubscriptionsRequest_EncodeableType, [](const uafake::Request& r) {
             return statusAnswer<OpcUa_DeleteSubscriptionsResponse>(
                 &OpcUa_DeleteSubscriptionsResponse_EncodeableType,

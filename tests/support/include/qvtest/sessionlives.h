@@ -3,6 +3,7 @@
 #include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
 #include <quenvale/jobs/qvelguiqueue.h>
+#include <uabase/uamutex.h>
 
 #include <thread>
 
@@ -18,6 +19,15 @@ public:
     {
         if (status == UaClientSdk::UaClient::Disconnected)
             QvelGuiQueue::endSessionLife(session);
+    }
+    // Takes the reports of this session, whose state is state (the session's private
+    // part), in place of a connection.
+    template <typename State>
+    void attach(const void* of, State* state)
+    {
+        session = of;
+        UaMutexGuard guard(&state->mutex());
+        state->status().callback = this;
     }
     const void* session = nullptr;
 };
