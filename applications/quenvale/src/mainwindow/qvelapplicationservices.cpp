@@ -92,6 +92,15 @@ QString QvelApplicationServices::serverName(ProjectServerId serverId)
     const QvelProjectNodeServer* server = serverOf(m_context.project, serverId);
     return server ? server->setting().displayName : unknownServer();
 }
+QString QvelApplicationServices::logServerName(ProjectServerId serverId)
+{
+    if (const QvelProjectNodeServer* server = serverOf(m_context.project, serverId))
+        return server->setting().displayName;
+    QString removed;
+    if (m_context.project && m_context.project->removedServerName(serverId, &removed))
+        return removed;
+    return unknownServer();
+}
 void QvelApplicationServices::typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType,
                                        int* valueRank, UaUInt32Array* arrayDimensions, QString* browseName,
                                        UaLocalizedText* description, int* nodeClass)

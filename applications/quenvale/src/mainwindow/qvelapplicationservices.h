@@ -58,6 +58,9 @@ public:
     QDockWidget* addressSpaceDock() override { return m_context.addressSpaceDock; }
     UaClientSdk::UaSession* session(ProjectServerId serverId) override;
     QString serverName(ProjectServerId serverId) override;
+    // The log's Server column: like serverName, and for a server removed from the
+    // project the name it had, as its teardown and its views log after the removal.
+    QString logServerName(ProjectServerId serverId);
     void typeInfo(ProjectServerId serverId, const UaNodeId& nodeId, UaNodeId* dataType, int* valueRank,
                   UaUInt32Array* arrayDimensions, QString* browseName, UaLocalizedText* description,
                   int* nodeClass) override;

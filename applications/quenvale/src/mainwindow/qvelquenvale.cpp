@@ -96,7 +96,8 @@ QvelQuenvale::QvelQuenvale(QWidget* parent, Qt::WindowFlags flags)
     d->projectModel = new QvelProjectModel(&d->services, this);
     QvelApplicationServices* services = &d->services;
     d->logModel = new QvelLogModel(
-        d->settingsModel, [services](int serverId) { return services->serverName(serverId); }, this);
+        d->settingsModel,
+        [services](int serverId) { return services->logServerName(ProjectServerId(serverId)); }, this);
     // Entries logged while the window builds itself reach the log.
     context.project = d->projectModel;
     context.log = d->logModel;

@@ -217,6 +217,7 @@ void QvelProjectModel::removeServer(QvelProjectNodeServer* node)
     {
         QMutexLocker hold(&m_serversLock);
         m_servers->removeChild(node);
+        m_removedNames.insert(node->serverId(), node->setting().displayName);
     }
     endRemoveRows();
 }
@@ -248,6 +249,16 @@ QvelProjectNodeServer* QvelProjectModel::serverNode(ProjectServerId id) const
             return server;
     }
     return nullptr;
+}
+
+bool QvelProjectModel::removedServerName(ProjectServerId id, QString* name) const
+{
+    QMutexLocker hold(&m_serversLock);
+    const auto found = m_removedNames.constFind(id);
+    if (found == m_removedNames.constEnd())
+        return false;
+    *name = found.value();
+    return true;
 }
 
 QvelProjectNodeDocument* QvelProjectModel::documentNode(const QString& name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QMutex>
 
 #include "qvelprojectnodeserver.h"
@@ -29,6 +30,9 @@ public:
     void removeDocument(QvelProjectNodeDocument* node);
     // Any thread: SDK callbacks look servers up while the GUI thread adds and removes them.
     QvelProjectNodeServer* serverNode(ProjectServerId id) const;
+    // Any thread: the display name a removed server had when it left the project, and
+    // whether id names one. Ids are never given twice, so the name stays its own.
+    bool removedServerName(ProjectServerId id, QString* name) const;
     QvelProjectNodeDocument* documentNode(const QString& name) const;
     QModelIndex nodeIndex(QvelProjectNode* node) const;
 
@@ -53,5 +57,8 @@ private:
     QvelProjectNode* m_root;
     QvelProjectNode* m_servers;
     QvelProjectNode* m_documents;
-    mutable QMutex m_serversLock;   // guards the servers folder's child list
+    mutable QMutex m_serversLock;   // guards the servers folder's child list and m_removedNames
+    // A removed server's session ends beside the window, after its node left the tree:
+    // what that end logs, and what its views log later, is still told by its name.
+    QHash<ProjectServerId, QString> m_removedNames;
 };

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <uabase/uaplatformsetup.h>
 
@@ -294,6 +296,58 @@ TEST_F(ProjectWindow, RemovedServerIsReportedBeforeItsNodeGoes)
     window->sltServerRemove();
     EXPECT_EQ(window->projectModel()->serverNode(id), nullptr);
     EXPECT_TRUE(journal.contains(QStringLiteral("removed %1 node=1").arg(id))) << journal.join("; ").toStdString();
+}
+
+// A removed server's session ends beside the window, after its node left the project:
+// the lines of that end, and those its views log for it later, still carry its name in
+// the Server column, whether Server > Remove or a new project took it.
+TEST_F(ProjectWindow, RemovedServerKeepsItsNameInTheLog)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void()> remove;
+    };
+    const Case cases[] = {
+        {"Server > Remove", [&] { window->sltServerRemove(); }},
+        {"project cleared", [&] { window->clearProject(); }},
+    };
+    const QString url = QString::fromStdString(qvtest::peerUrl("QV_PEER_APP_URL_FILE"));
+    for (const Case& c : cases) {
+        window->clearProject();
+        window->logModel()->sltClear();
+        QvelProjectNodeServer* other = addServer("other");
+        QvelProjectNodeServer* server = addServer("plant", url);
+        const ProjectServerId otherId = other->serverId();
+        const ProjectServerId id = server->serverId();
+        select(server);
+        window->sltServerConnect();
+        ASSERT_TRUE(qvtest::waitFor([&] { return server->state() == QvelConnectionStatus::Connected; })) << c.how;
+        const QPointer<QvelProjectNodeServer> node(server);
+        c.remove();
+        ASSERT_TRUE(qvtest::waitFor([&] { return node.isNull(); })) << c.how;
+        // What a data logger bound to it says after the removal, and lines for a server
+        // the project kept or cleared, and for one it never held.
+        QvelQuenvale::log(100, "Recreating subscription failed, logging will be stopped", int(id), "Data Logger Plugin");
+        QvelQuenvale::log(30, "later", int(otherId), "t");
+        QvelQuenvale::log(30, "never held", int(id + 1000), "t");
+        QMetaObject::invokeMethod(window->logModel(), "internalAddLog");
+
+        QStringList plant;
+        QStringList rest;
+        for (const QvelLogEntry& e : window->logModel()->entries()) {
+            if (e.serverId == int(id)) {
+                plant << e.message;
+                EXPECT_EQ(e.server.toStdString(), "plant") << c.how << ": " << e.message.toStdString();
+            } else if (e.serverId != -1) {
+                rest << e.server + "|" + e.message;
+            }
+        }
+        EXPECT_TRUE(plant.contains("Connection status of server 'plant' changed to 'Disconnected'."))
+            << c.how << ": " << plant.join("; ").toStdString();
+        EXPECT_TRUE(plant.contains("Recreating subscription failed, logging will be stopped")) << c.how;
+        EXPECT_EQ(rest, QStringList({"other|later", "Unknown Server|never held"})) << c.how;
+    }
 }
 
 TEST_F(ProjectWindow, LoadMapsStoredServerIdsAndReadsOlderForms)
