@@ -539,7 +539,17 @@ TEST_F(V3Services, ADisconnectEndsAnUploadUnderWay)
         uploaded = p.UploadFile("big.bin", dir.file("big.bin").c_str());
     });
     ASSERT_TRUE(eventually([&] { return rounds.load() >= 5; }));
-    EXPECT_EQ(p.Disconnect(), 0);
+    // The Disconnect returns within the handle's time-out, counted in looks.
+    std::atomic<bool> disconnected{false};
+    std::atomic<long> disconnect{-100};
+    std::thread disconnecting([&] {
+        disconnect = p.Disconnect();
+        disconnected = true;
+    });
+    EXPECT_TRUE(eventually([&] { return disconnected.load(); }, static_cast<int>(p.GetTimeout())))
+        << "the Disconnect waited longer than the handle's time-out of " << p.GetTimeout() << " ms";
+    disconnecting.join();
+    EXPECT_EQ(disconnect.load(), 0);
     upload.join();
     EXPECT_NE(uploaded.load(), 0) << "the caller sees the upload end unfinished";
     // The block in flight, then the abort; a round more when the cancel came after the state.
