@@ -6,7 +6,8 @@
 # Disconnect while the server holds the teardown's first call, Connect; a Remove while
 # it holds it. The log, saved through its Save button, names the server in every line
 # (none says "Unknown Server", the lines of the removed server's teardown among them),
-# File > Quit ends with code 0 and the sanitizers report nothing. Pictures of each view
+# File > Quit ends with code 0 and the sanitizers report nothing; the image viewer logs no
+# failed deletion of its subscription, which the session's end deletes itself. Pictures of each view
 # live (-VIEW-live.png) and after the removal (-VIEW.png).
 # Usage: program_teardown_names_xvfb_test.sh PROGRAM SCREENSHOT TESTPKI URLFILE PIDFILE SERVICELOG [VIEW...]
 #        (VIEW: events image perf diag logger, all by default; under xvfb-run -a -s "-screen 0 1280x900x24")
@@ -168,9 +169,12 @@ for view in "${views[@]}"; do
     unknown="$(grep -c '| Unknown Server ' "$saved" || true)"
     named="$(grep -c "| Held  *| Connection status of server 'Held' changed to 'Disconnected'" "$saved" || true)"
     red="$(grep -cE 'failed|\[ret = Bad|Error' "$saved" || true)"
+    ownfail=0
+    [ "$view" != image ] || ownfail="$(grep -c 'DeleteSubscription failed' "$saved" || true)"
     sanitizer=none
     if sanitizer_report; then sanitizer=REPORTED; sed -n '1,60p' "$err" >&2; fi
-    if [ "$verdict" != ok ] || [ "$rc" -ne 0 ] || [ "$unknown" -gt 0 ] || [ "$named" -lt 3 ] || [ "$sanitizer" != none ]; then
+    if [ "$verdict" != ok ] || [ "$rc" -ne 0 ] || [ "$unknown" -gt 0 ] || [ "$named" -lt 3 ] || [ "$ownfail" -gt 0 ] \
+        || [ "$sanitizer" != none ]; then
         failed=1
         verdict="${verdict/#ok/FAILED}"
         cp "$saved" "${screenshot%.png}-$view.log" 2>/dev/null || true
