@@ -45,6 +45,25 @@ protected:
         HandlerRuntime::SetUp();
         SetSettingsFileName(settings.c_str());
     }
+    // The settings of a scan that ends after seconds, in place of the runtime's own.
+    void scanFor(const char *seconds)
+    {
+        settings = rtstest::IniWriter()
+                       .section("SysCrypto")
+                       .section("SysFile")
+                       .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
+                       .section("CmpNameServiceClient")
+                       .key("ScanTimeSeconds", seconds)
+                       .writeTo(dir, "DIVAdizore.ini");
+        SetSettingsFileName(settings.c_str());
+    }
+    // A handler whose exit waits 100 ms (and 5 s more) for a scan.
+    static void makeScanner(PlcConfig &config)
+    {
+        config.pszName = UtlStrDup("Scanner");
+        config.it = IT_ARTI3;
+        config.ulTimeout = 100;
+    }
 };
 
 // The name service's requests that fill its table, each named by one of these, and those of
@@ -88,18 +107,9 @@ TEST_F(Itf, ScansOneAtATimeAndExitWaitsForTheRunningOne)
 // writes no more to the handler's log once the handler has gone.
 TEST_F(Itf, AScanDetachedAtExitGoesWithTheRuntime)
 {
-    settings = rtstest::IniWriter()
-                   .section("SysCrypto")
-                   .section("SysFile")
-                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
-                   .section("CmpNameServiceClient")
-                   .key("ScanTimeSeconds", "100")
-                   .writeTo(dir, "DIVAdizore.ini");
-    SetSettingsFileName(settings.c_str());
+    scanFor("100");
     PlcConfig config;
-    config.pszName = UtlStrDup("Scanner");
-    config.it = IT_ARTI3;
-    config.ulTimeout = 100;  // the exit waits this and 5 s more
+    makeScanner(config);
     config.bLogToFile = 1;
     config.ulLogFilter = 0xFFFFFFFFu;
     const std::string logFile = dir.file("scan.log");
@@ -136,18 +146,9 @@ void HoldFinal(RTS_UINTPTR, NodeInfoTag2 *p)
 
 TEST_F(Itf, AFinalReportInTheClientAcrossTheExitReturnsAndTheRuntimeEnds)
 {
-    settings = rtstest::IniWriter()
-                   .section("SysCrypto")
-                   .section("SysFile")
-                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
-                   .section("CmpNameServiceClient")
-                   .key("ScanTimeSeconds", "1")
-                   .writeTo(dir, "DIVAdizore.ini");
-    SetSettingsFileName(settings.c_str());
+    scanFor("1");
     PlcConfig config;
-    config.pszName = UtlStrDup("Scanner");
-    config.it = IT_ARTI3;
-    config.ulTimeout = 100;
+    makeScanner(config);
     config.bLogToFile = 1;
     config.ulLogFilter = 0xFFFFFFFFu;
     s_finalHeld = s_exitReturned = s_callbackReturned = false;
@@ -206,18 +207,9 @@ void CallWithTheEndedHandle(RTS_UINTPTR hOwn, NodeInfoTag2 *p)
 
 TEST_F(Itf, AnEndedHandleInTheCallbackNeverReachesTheNextHandle)
 {
-    settings = rtstest::IniWriter()
-                   .section("SysCrypto")
-                   .section("SysFile")
-                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
-                   .section("CmpNameServiceClient")
-                   .key("ScanTimeSeconds", "1")
-                   .writeTo(dir, "DIVAdizore.ini");
-    SetSettingsFileName(settings.c_str());
+    scanFor("1");
     PlcConfig config;
-    config.pszName = UtlStrDup("Scanner");
-    config.it = IT_ARTI3;
-    config.ulTimeout = 100;
+    makeScanner(config);
     RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, nullptr);
     ASSERT_NE(h, 0u);
     ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, CallWithTheEndedHandle), 0);
@@ -296,19 +288,10 @@ void HoldFinalUntilReleased(RTS_UINTPTR, NodeInfoTag2 *p)
 
 TEST_F(Itf, AReportReturningAfterAFailedStopOfItsTaskLeavesNoReportCounted)
 {
-    settings = rtstest::IniWriter()
-                   .section("SysCrypto")
-                   .section("SysFile")
-                   .key("PlaceholderFilePath.1", dir.file("pki") + ", $.pki$")
-                   .section("CmpNameServiceClient")
-                   .key("ScanTimeSeconds", "1")
-                   .writeTo(dir, "DIVAdizore.ini");
-    SetSettingsFileName(settings.c_str());
+    scanFor("1");
     PLCHSetIdleTaskFunction(UncancellableIdle);
     PlcConfig config;
-    config.pszName = UtlStrDup("Scanner");
-    config.it = IT_ARTI3;
-    config.ulTimeout = 100;
+    makeScanner(config);
     RTS_UINTPTR h = DIVAdizoreInit(&config, nullptr, nullptr);
     ASSERT_NE(h, 0u);
     ASSERT_EQ(DIVAdizoreScanNetwork(h, nullptr, HoldFinalUntilReleased), 0);
