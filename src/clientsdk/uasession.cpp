@@ -9,6 +9,7 @@
 #include <uabase/uathreadpool.h>
 
 #include <set>
+#include <vector>
 
 namespace UaClientSdk {
 
@@ -83,12 +84,15 @@ UaSessionPrivate::~UaSessionPrivate()
     dropReverseListener();
     waitForTransactionCompletion();
     deleteListedSubscriptions();
+    std::vector<UaSubscriptionPrivate*> forgotten;
     {
         // Under m_mutex, as everywhere: a handler still running finds no entry gone under it.
         UaMutexGuard guard(&m_mutex);
-        for (UaSubscriptionPrivate* subscription : m_publish.forgetSubscriptions())
-            subscription->release();
+        forgotten = m_publish.forgetSubscriptions();
     }
+    // After the hold: a last reference's destructor waits for the subscription's own calls.
+    for (UaSubscriptionPrivate* subscription : forgotten)
+        subscription->release();
     LibT::traceInterfaceCall("CALL OpcUa_Channel_Delete");
     if (m_calls.hChannel != nullptr)
         OpcUa_Channel_Delete(&m_calls.hChannel);
