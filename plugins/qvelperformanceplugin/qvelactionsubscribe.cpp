@@ -24,8 +24,13 @@ double sum(const QVector<double>& values)
 } // namespace
 
 QvelActionItems::QvelActionItems(QvelPerformanceJob* job, const QvelActionSetup& setup)
-    : QvelActionBase(job, setup)
+    : QvelActionBase(job, setup), m_relay(std::make_shared<QvelSubscriptionRelay>(this))
 {
+}
+
+QvelActionItems::~QvelActionItems()
+{
+    detachReports();
 }
 
 UaClientSdk::ServiceSettings& QvelActionItems::serviceSettings()
@@ -138,8 +143,8 @@ QvelActionItems::Subscription QvelActionItems::createSubscription(UaClientSdk::S
     UaClientSdk::ServiceSettings& settings = serviceSettings();
     const QvelGuiQueue::LifeUse use(m_pSession);
     UaSubscription* subscription = nullptr;
-    const UaStatus created =
-        m_pSession->createSubscription(settings, this, 0, subscriptionSettings, OpcUa_True, &subscription);
+    const UaStatus created = m_pSession->createSubscription(
+        settings, m_relay.get(), 0, subscriptionSettings, OpcUa_True, &subscription);
     if (!created.isGood() || !subscription) {
         trace(50, tr("UaSession::createSubscription() returned error (%1) - Test will be aborted!")
                       .arg(statusText(created.statusCode())));
@@ -155,8 +160,9 @@ bool QvelActionItems::deleteSubscription(const Subscription& subscription)
 {
     UaClientSdk::ServiceSettings& settings = serviceSettings();
     UaStatus deleted;
-    QvelGuiQueue::useKept(subscription,
-                          [&](UaSubscription* own) { deleted = m_pSession->deleteSubscription(settings, &own, 100); });
+    // Once its life ended the session deletes it, and the relay stays until it has.
+    QvelGuiQueue::useKept(subscription, m_relay,
+        [&](UaSubscription* own) { deleted = m_pSession->deleteSubscription(settings, &own, 100); });
     if (deleted.isGood())
         return true;
     trace(50, tr("UaSession::deleteSubscription() returned error (%1)").arg(statusText(deleted.statusCode())));
@@ -392,8 +398,10 @@ QList<QvelActionResult> QvelActionSubscribe::run()
         if (!QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
                 revised = own->publishingInterval();
                 keepAlive = own->maxKeepAliveCount();
-            }))
+            })) {
+            deleteSubscription(subscription);
             break;
+        }
         const double interval = m_iMode == 0 ? revised : m_dPublishingInterval;
         const int wait = waitTime(interval, keepAlive);
 

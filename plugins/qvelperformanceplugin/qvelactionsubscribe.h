@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include <QSemaphore>
@@ -7,6 +8,7 @@
 #include <clientsdk/uasessioncallback.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/jobs/qvelsessionlives.h>
+#include <quenvale/jobs/qvelsubscriptionrelay.h>
 #include <uabase/uaarrays.h>
 #include <uabase/uastructurearrays.h>
 
@@ -15,12 +17,14 @@
 
 // What the monitored-item and subscribe tests share: the requests of a node count
 // and the checked create and delete calls. Callbacks of its subscriptions come on
-// the session's callback thread.
+// the session's callback thread, through a relay: a subscription the session's end took
+// along may report until the session has deleted it, after this test is gone.
 class QvelActionItems : public QvelActionBase, public UaClientSdk::UaSubscriptionCallback
 {
     Q_OBJECT
 public:
     QvelActionItems(QvelPerformanceJob* job, const QvelActionSetup& setup);
+    ~QvelActionItems() override;
 
     void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus&) override {}
     void keepAlive(OpcUa_UInt32) override {}
@@ -57,7 +61,14 @@ protected:
     UaClientSdk::ServiceSettings& serviceSettings();
     QString nodeText(const OpcUa_NodeId& nodeId) const;
 
+    // No report reaches the test once this returns (one under way ends first); the most
+    // derived destructor calls it before its members go.
+    void detachReports() { m_relay->detach(); }
+
     UaMonitoredItemCreateRequests m_requests;
+
+private:
+    const std::shared_ptr<QvelSubscriptionRelay> m_relay;
 };
 
 // Times CreateMonitoredItems and DeleteMonitoredItems of every node count in one
@@ -67,6 +78,7 @@ class QvelActionMonitored : public QvelActionItems
     Q_OBJECT
 public:
     QvelActionMonitored(QvelPerformanceJob* job, const QvelActionSetup& setup);
+    ~QvelActionMonitored() override { detachReports(); }
 
     QvelPerformanceAction action() const override { return ActionMonitoredItems; }
     QList<QvelActionResult> run() override;
@@ -93,6 +105,7 @@ class QvelActionSubscribe : public QvelActionItems
     Q_OBJECT
 public:
     QvelActionSubscribe(QvelPerformanceJob* job, const QvelActionSetup& setup);
+    ~QvelActionSubscribe() override { detachReports(); }
 
     QvelPerformanceAction action() const override { return ActionSubscribe; }
     QList<QvelActionResult> run() override;

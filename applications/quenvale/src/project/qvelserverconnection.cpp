@@ -43,6 +43,14 @@ EndingSessions& endingSessions()
     return *ending;
 }
 
+// The worker, once the session's disconnect returned: one that ran deleted the objects of
+// the life it ended (an early refusal, of a session not connected, deleted nothing).
+void objectsDeletedBy(UaSession* session, const UaStatus& result)
+{
+    if (result.statusCode() != OpcUa_BadInternalError && result.statusCode() != OpcUa_BadInvalidState)
+        QvelGuiQueue::sessionObjectsDeleted(session);
+}
+
 // The connection's texts keep the node's translation context.
 QString trNode(const char* text)
 {
@@ -193,6 +201,7 @@ void QvelServerConnection::shutdown()
     QvelStepPool::instance().run([session = m_session, mark, &ending] {
         QvelGuiQueue::waitForSessionWork(session, mark);
         delete session;
+        QvelGuiQueue::sessionObjectsDeleted(session);
         std::lock_guard<std::mutex> lock(ending.mutex);
         --ending.count;
         ending.ended.notify_all();
@@ -218,7 +227,7 @@ void QvelServerConnection::closeHeldSession()
             before();
         ServiceSettings settings;
         settings.callTimeout = timeout;
-        session->disconnect(settings, OpcUa_True);
+        objectsDeletedBy(session, session->disconnect(settings, OpcUa_True));
     });
 }
 
@@ -730,6 +739,7 @@ bool QvelServerConnection::disconnectServer()
         ServiceSettings settings;
         settings.callTimeout = timeout;
         const UaStatus result = session->disconnect(settings, OpcUa_True);
+        objectsDeletedBy(session, result);
         QvelGuiQueue::post(guard, [this, result] { finishDisconnect(result); });
     });
     return true;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -94,4 +95,34 @@ TEST(SessionLives, NoUseOverlapsTheDeletionAfterItsLifesEnd)
     EXPECT_EQ(seenDeleted.load(), 0);
     EXPECT_GT(uses.load(), 0);
     std::printf("%d lives ended, %ld uses, %ld refused\n", ends, uses.load(), refused.load());
+}
+
+// What a subscription reports to stays until the session has deleted the objects of the
+// life it was made in, not only until that life's end; then it goes, and a holder of a
+// life whose objects are gone already is let go of at once.
+TEST(SessionLives, AHolderStaysUntilTheObjectsOfItsLifeAreDeleted)
+{
+    const int session = 0;
+    const SessionLife first = sessionLife(&session);
+    auto made = std::make_shared<int>(1);
+    const std::weak_ptr<int> watch = made;
+    keepUntilDeleted(&session, first, std::move(made));
+    endSessionLife(&session);
+    EXPECT_FALSE(watch.expired()) << "gone at the life's end, while the session still held its objects";
+    // One of the next life waits for that life's deletion, not the first one's.
+    auto next = std::make_shared<int>(2);
+    const std::weak_ptr<int> watchNext = next;
+    keepUntilDeleted(&session, sessionLife(&session), std::move(next));
+    sessionObjectsDeleted(&session);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_FALSE(watchNext.expired());
+
+    auto late = std::make_shared<int>(3);
+    const std::weak_ptr<int> watchLate = late;
+    keepUntilDeleted(&session, first, std::move(late));
+    EXPECT_TRUE(watchLate.expired());
+
+    endSessionLife(&session);
+    sessionObjectsDeleted(&session);
+    EXPECT_TRUE(watchNext.expired());
 }

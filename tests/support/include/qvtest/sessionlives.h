@@ -33,12 +33,14 @@ public:
 };
 
 // The session disconnects on a thread of its own while this thread, the window's, serves
-// nothing: a connection's worker beside a window busy for a moment.
+// nothing: a connection's worker beside a window busy for a moment. Its objects are then
+// deleted, as the connection tells.
 inline void disconnectWhileTheWindowWaits(UaClientSdk::UaSession& session)
 {
     std::thread disconnect([&session] {
         UaClientSdk::ServiceSettings settings;
         session.disconnect(settings, OpcUa_True);
+        QvelGuiQueue::sessionObjectsDeleted(&session);
     });
     disconnect.join();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <utility>
+
 // Without Qt, so that the ThreadSanitizer tree builds its test.
 namespace QvelGuiQueue {
 
@@ -20,6 +23,14 @@ SessionLife sessionLife(const void* session);
 // deletes its objects: the life ends, and the uses under way (whose calls end with the
 // channel, closed by then) are waited for.
 void endSessionLife(const void* session);
+// The thread that disconnects, once the session's disconnect or deletion returned: the
+// objects of every life ended so far are deleted, and nothing reports to their callbacks
+// any more.
+void sessionObjectsDeleted(const void* session);
+// Any thread: holder (what a subscription of life reports to) stays until the session has
+// deleted the objects of that life, which may report until then; let go of at once when
+// they are deleted already.
+void keepUntilDeleted(const void* session, SessionLife life, std::shared_ptr<void> holder);
 
 // What a job keeps of an object a session handed out (a subscription): the object, the
 // session and the life it came from. A step calls through it only by useKept.
@@ -77,6 +88,18 @@ bool useKept(const Kept<T>& kept, Call&& call)
         return false;
     call(kept.object);
     return true;
+}
+
+// Any thread: as useKept; when the kept object's life has ended, the session deletes the
+// object itself, and holder, the callback it reports to, stays until it has.
+template <typename T, typename Call>
+bool useKept(const Kept<T>& kept, const std::shared_ptr<void>& holder, Call&& call)
+{
+    if (useKept(kept, std::forward<Call>(call)))
+        return true;
+    if (kept.object)
+        keepUntilDeleted(kept.session, kept.life, holder);
+    return false;
 }
 
 // Any thread: the kept object is still its session's (its life has not ended).
