@@ -481,11 +481,22 @@ held_server() {
     printf '1\\SecurityPolicy=http://opcfoundation.org/UA/SecurityPolicy#None\n1\\UserTokenType=0\n'
 }
 
+# A picture of WINDOW into FILE, import's options between them. Fails at once for a
+# window that is gone, for which import would wait for a click on another, and is bounded
+# for one that goes meanwhile.
+# Usage: window_import WINDOW FILE [OPTION...]
+window_import() {
+    local win="$1" file="$2"
+    shift 2
+    xdotool getwindowname "$win" >/dev/null 2>&1 || { echo "no window $win to take a picture of" >&2; return 1; }
+    timeout 30 import -window "$win" "$@" "$file"
+}
+
 # A picture of the program's window, which must still run, taken whole.
 # Usage: window_picture FILE
 window_picture() {
-    import -window "$window" "$1"
     kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; return 1; }
+    window_import "$window" "$1" || return 1
     local geometry size
     geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
     size="$(identify -format '%wx%h' "$1")"

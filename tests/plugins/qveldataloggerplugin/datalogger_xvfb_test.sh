@@ -28,9 +28,9 @@ tap 519 494           # Start
 wait_until 60 "two full backups" test -s "$out/DataLogger_2.csv"
 # The status "Running" is red while the Uncertain variable reports.
 red_status() { colour_pixels "$1" 'rgb(255,0,0)' 80x20+585+456; }
-qv_red() { import -window "$window" "$screenshot"; [ "$(red_status "$screenshot")" -gt 10 ]; }
+qv_red() { window_import "$window" "$screenshot"; [ "$(red_status "$screenshot")" -gt 10 ]; }
 wait_until 20 "the red status" qv_red || true
-import -window "$window" "$screenshot"
+window_import "$window" "$screenshot"
 # The running counters never let the screen hold still: Stop without waiting for that.
 tap 605 494            # Stop
 sleep 1

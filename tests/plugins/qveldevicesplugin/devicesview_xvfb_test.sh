@@ -39,6 +39,6 @@ wait_lines 20 0 '"nodeId":"ns=1;s=Devices.Valve.ParameterSet","browseDirection":
     "$servicelog" || { echo "the device page did not browse the parameters" >&2; exit 1; }
 mouse_away 700 450
 valve="${screenshot%.png}-valve.png"
-import -window "$window" "$valve"
+window_import "$window" "$valve"
 kill -0 "$pid" 2>/dev/null || { echo "program ended" >&2; exit 1; }
 echo "ok: device set shown and browsed, pictures in $screenshot and $valve"

@@ -36,7 +36,7 @@ wait_window "Add UA Server" "$pid"
 wait_focus "$window"
 settle
 dialog="${screenshot%.png}-dialog.png"
-import -window "$window" "$dialog"
+window_import "$window" "$dialog"
 tap 380 120
 xdotool type --delay 20 "Added"
 tap 732 129

@@ -31,7 +31,7 @@ wait_lines 20 "$before" "$created" "$servicelog" || { echo "no CreateMonitoredIt
 # The alarm activated and message events raised for a second.
 node "$(dirname "$0")/raise_events.js" "$rawurl" 1
 # The event list: rows with text and green severity bars, not one flat colour.
-list_colours() { import -window "$window" "$qv_shots/list.png"; [ "$(colours "$qv_shots/list.png" 620x38+116+352)" -gt 20 ]; }
+list_colours() { window_import "$window" "$qv_shots/list.png"; [ "$(colours "$qv_shots/list.png" 620x38+116+352)" -gt 20 ]; }
 xdotool mousemove 1200 850
 wait_until 20 "rows in the event list" list_colours || true
 mouse_away 1200 850
@@ -42,7 +42,7 @@ list="$(colours "$screenshot" 620x38+116+352)"
 click 206 277        # the "Alarms" tab
 mouse_away 1200 850
 alarms="${screenshot%.png}_alarms.png"
-import -window "$window" "$alarms"
+window_import "$window" "$alarms"
 red="$(colour_pixels "$alarms" 'rgb(255,0,0)' 620x38+116+352)"
 [ "$red" -gt 50 ] || { echo "no red alarm row ($red red pixels)" >&2; exit 1; }
 echo "ok: events and the active alarm shown, pictures in $screenshot and $alarms"

@@ -43,7 +43,7 @@ xdotool mousemove --window "$dialog" 137 98 click 1 type 6
 xdotool mousemove --window "$dialog" 137 129 click 1 type 7
 xdotool mousemove --window "$dialog" 248 295 click 1
 green_line() {
-    import -window "$dialog" "$pictures/method_dialog.png" || return 1
+    window_import "$dialog" "$pictures/method_dialog.png" || return 1
     green="$(share "$pictures/method_dialog.png" 'rgb(0,255,0)')"
     [ "$green" -gt 10 ]
 }
