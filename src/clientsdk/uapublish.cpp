@@ -740,7 +740,7 @@ bool UaSessionPrivate::handlePublishResponse(OpcUa_PublishResponse* response,
     return taken;
 }
 
-bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
+bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription, bool tell)
 {
     bool wasValid = false;
     OpcUa_UInt32 id = 0;
@@ -749,6 +749,8 @@ bool UaSessionPrivate::giveUpSubscription(UaSubscriptionPrivate* subscription)
         wasValid = subscription->m_isValid;
         subscription->m_isValid = false;
         id = subscription->m_subscriptionId;
+        if (wasValid && tell)
+            ++subscription->m_transactionCount;
     }
     if (m_publish.remove(id, subscription)) {
         calculateSetPointPublishCount(false);
@@ -766,12 +768,14 @@ void releaseAll(std::vector<UaSubscriptionPrivate*>& list)
     list.clear();
 }
 
+// The report of a give-up that counted it (giveUpSubscription with tell), and the count's end.
 void statusChanged(UaSubscriptionPrivate* s, OpcUa_StatusCode status, OpcUa_UInt32 sessionNumber)
 {
     LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged (%s) [Session=%u][SubId=%u]",
                              UaStatusCode(status).toString().toUtf8(), sessionNumber, s->m_subscriptionId);
     s->m_pCallback->subscriptionStatusChanged(s->m_clientSubscriptionHandle, UaStatus(status));
     LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+    s->endTransaction();
 }
 
 // A republished message as a response of its own, taking the message and its
@@ -866,7 +870,8 @@ void UaSessionPrivate::doRepublishAfterReconnect()
             finished = true;
         } else if (status == OpcUa_BadSubscriptionIdInvalid) {
             guard.relock(&m_mutex);
-            const bool wasValid = giveUpSubscription(s);
+            // Told only while connected: counted only then.
+            const bool wasValid = giveUpSubscription(s, m_status.connected);
             if (wasValid && !m_status.connected) {
                 guard.unlock();
                 OpcUa_RequestHeader_Clear(&requestHeader);
@@ -983,7 +988,7 @@ void UaSessionPrivate::checkSubscriptions()
                         ended = true;
                         break;
                     }
-                    const bool wasValid = giveUpSubscription(group[k]);
+                    const bool wasValid = giveUpSubscription(group[k], true);
                     guard.unlock();
                     if (wasValid)
                         statusChanged(group[k], result, m_status.sessionNumber);

@@ -150,8 +150,11 @@ public:
     // Without m_mutex, from a Publish handler once the server answers: deletes the
     // subscriptions whose deletion it did not get before.
     void deleteLostSubscriptions();
-    // With m_mutex held: out of the map, the count and the set point; true when it was valid.
-    bool giveUpSubscription(UaSubscriptionPrivate* subscription);
+    // With m_mutex held: out of the map, the count and the set point, no new
+    // callback; true when it was valid. tell: then the caller's status report is
+    // counted as a call of the subscription, to end with endTransaction, so that
+    // a deletion meanwhile waits for it.
+    bool giveUpSubscription(UaSubscriptionPrivate* subscription, bool tell = false);
     // With m_mutex held (released around the status callback): gives up an entry
     // already registered under the id with BadUnexpectedError.
     void replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId, const char* method, UaMutexGuard& guard);
@@ -160,7 +163,8 @@ public:
                                     OpcUa_UInt32 clientSubscriptionHandle, OpcUa_Boolean publishingEnabled);
     // With m_mutex held: into the map, the list, the count and the set point.
     void registerSubscription(UaSubscription* subscription);
-    // Without m_mutex: deletes the objects still handed out, after their calls ended.
+    // Without m_mutex: deletes the objects still handed out, each given no new
+    // callback first and deleted once the calls under way ended.
     void deleteListedSubscriptions();
     // A publish response that no job will handle: out of its queue and, last, the
     // count (of its round; 0: the current one); what was ready behind it is dropped.

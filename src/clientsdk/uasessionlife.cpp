@@ -752,26 +752,30 @@ void closeUnactivatedSession(UaSessionPrivate* d)
 }
 
 // Tells a subscription the new session lacks that it is gone, once, then drops
-// the reference taken for it.
+// the reference taken for it. The report counts as a call of the subscription, so
+// that a deletion of its object meanwhile waits for it.
 void reportForgotten(UaSessionPrivate* d, UaSubscriptionPrivate* subscription, bool initial)
 {
-    bool wasValid = false;
+    bool tell = false;
     UaSubscriptionCallback* callback = nullptr;
     OpcUa_UInt32 handle = 0;
     {
         UaMutexGuard sessionGuard(&d->mutex());
         UaMutexGuard subscriptionGuard(&subscription->m_mutex);
-        wasValid = subscription->m_isValid;
-        subscription->m_isValid = false;
         callback = subscription->m_pCallback;
         handle = subscription->m_clientSubscriptionHandle;
+        tell = !initial && subscription->m_isValid && callback != nullptr;
+        subscription->m_isValid = false;
+        if (tell)
+            ++subscription->m_transactionCount;
     }
-    if (!initial && wasValid && callback != nullptr) {
+    if (tell) {
         LibT::traceInterfaceCall("CALL SubscriptionCallback::subscriptionStatusChanged "
                                  "(OpcUa_BadSubscriptionIdInvalid) [Session=%u][SubId=%u]",
                                  d->status().sessionNumber, subscription->m_subscriptionId);
         callback->subscriptionStatusChanged(handle, OpcUa_BadSubscriptionIdInvalid);
         LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
+        subscription->endTransaction();
     }
     subscription->release();
 }

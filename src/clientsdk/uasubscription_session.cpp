@@ -117,7 +117,7 @@ void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId
     LibT::traceError("Error: UaSession::%s - server returned SubscriptionId (%u) of an existing subscription", method,
                      subscriptionId);
     old->addRef();
-    const bool wasValid = giveUpSubscription(old);
+    const bool wasValid = giveUpSubscription(old, true);
     UaSubscriptionCallback* callback = nullptr;
     OpcUa_UInt32 handle = 0;
     {
@@ -133,6 +133,8 @@ void UaSessionPrivate::replaceRegisteredSubscription(OpcUa_UInt32 subscriptionId
         callback->subscriptionStatusChanged(handle, UaStatus(OpcUa_BadUnexpectedError));
         LibT::traceInterfaceCall("DONE SubscriptionCallback::subscriptionStatusChanged");
     }
+    if (wasValid)
+        old->endTransaction();
     old->release();
     guard.relock(&m_mutex);
 }
@@ -172,6 +174,14 @@ void UaSessionPrivate::deleteListedSubscriptions()
     {
         UaMutexGuard guard(&m_mutex);
         list = m_publish.takeObjects();
+        // In the hold in which handlers enter a subscription they found: none enters
+        // one from here on, and the wait below sees every one that did.
+        for (UaSubscription* subscription : list) {
+            if (subscription->d == nullptr)
+                continue;
+            UaMutexGuard subscriptionGuard(&subscription->d->m_mutex);
+            subscription->d->m_isValid = false;
+        }
     }
     for (UaSubscription* subscription : list) {
         if (subscription->d != nullptr)

@@ -7,18 +7,23 @@
 #include <clientsdk/uasession.h>
 #include <qvtest/tracerecorder.h>
 
+#include "fakesession.h"
 #include "virtualclock.h"
 #include "uasession_p.h"
+#include "uasessionasync_p.h"
 #include "uasubscription_p.h"
 
 #include <uafake/uafake.h>
 
 #include <opcua_clientapi.h>
+#include <opcua_identifiers.h>
 #include <uabase/uaplatformsetup.h>
+#include <uastack/opcua_encodeable.h>
 #include <uastack/opcua_memory.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -604,6 +609,256 @@ TEST_F(SessionLifeTest, DisconnectInAWarningSendsNoCloseSession)
     EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
     EXPECT_EQ(requests(OpcUa_CloseSessionRequest_EncodeableType), 0u);
 }
+
+// ---- No subscription callback once its object is deleted ----------------------------
+
+// A Publish handler that has found its subscription is held before it enters it;
+// the subscription's object is then deleted (by deleteSubscription, disconnect or
+// the session's end). At the deletion's trace line the handler goes on and the
+// deleting thread waits for it to finish, so the handler acts in the window right
+// after the deletion. Whatever it reaches then must not be the callback: the
+// application may free that at once.
+struct LateGate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    OpcUa_UInt32 subscriptionId = 0; // 0: not armed
+    std::thread::id handler;
+    bool held = false;
+    bool go = false;
+    bool gone = false; // the object's deletion was traced
+    bool done = false; // the held handler's count dropped
+
+    void reset()
+    {
+        subscriptionId = 0;
+        handler = std::thread::id();
+        held = go = gone = done = false;
+    }
+};
+
+LateGate& lateGate()
+{
+    static LateGate gate;
+    return gate;
+}
+
+void lateHook(PublishHandlerPoint point, const OpcUa_PublishResponse* response)
+{
+    LateGate& g = lateGate();
+    std::unique_lock<std::mutex> lock(g.mutex);
+    if (point == PublishHandlerPoint::Ordering && !g.held && g.subscriptionId != 0 && response != nullptr &&
+        response->SubscriptionId == g.subscriptionId) {
+        g.held = true;
+        g.handler = std::this_thread::get_id();
+        g.changed.notify_all();
+        g.changed.wait_for(lock, std::chrono::seconds(10), [&] { return g.go; });
+    } else if (point == PublishHandlerPoint::Done && g.held && std::this_thread::get_id() == g.handler) {
+        g.done = true;
+        g.changed.notify_all();
+    }
+}
+
+// On the deleting thread, at the object's deletion: the held handler goes on and
+// runs to its end meanwhile. The SDK's lines stop here, as this hook holds the
+// trace and the handler must not wait for it.
+class DeletionWatch : public qvtest::TraceRecorder
+{
+public:
+    void traceOutput(OpcUa_Int32 level, const char* text, OpcUa_Int32 reserved) override
+    {
+        if (std::string(text).find("<-- Dtor UaSubscription") == std::string::npos)
+            return;
+        LateGate& g = lateGate();
+        std::unique_lock<std::mutex> lock(g.mutex);
+        if (!g.held || g.gone)
+            return;
+        LibT::setTraceActive(false);
+        g.gone = true;
+        g.go = true;
+        g.changed.notify_all();
+        g.changed.wait_for(lock, std::chrono::seconds(10), [&] { return g.done; });
+        (void)level;
+        (void)reserved;
+    }
+};
+
+// Every subscription callback, and those made after the object's deletion.
+class LateCalls : public UaSubscriptionCallback
+{
+public:
+    void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus&) override { call(); }
+    void keepAlive(OpcUa_UInt32) override { call(); }
+    void notificationsMissing(OpcUa_UInt32, OpcUa_UInt32, OpcUa_UInt32) override { call(); }
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override { call(); }
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override { call(); }
+
+    std::atomic<int> calls{0};
+    std::atomic<int> late{0};
+
+private:
+    void call()
+    {
+        ++calls;
+        std::lock_guard<std::mutex> lock(lateGate().mutex);
+        if (lateGate().gone)
+            ++late;
+    }
+};
+
+// A data message of subscription `id` with one notification of the given type.
+uafake::Answer notificationAnswer(OpcUa_UInt32 id, OpcUa_UInt32 typeId)
+{
+    auto* r = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
+    r->SubscriptionId = id;
+    r->NoOfAvailableSequenceNumbers = 1;
+    r->AvailableSequenceNumbers = static_cast<OpcUa_UInt32*>(OpcUa_Memory_Alloc(sizeof(OpcUa_UInt32)));
+    r->AvailableSequenceNumbers[0] = 1;
+    OpcUa_NotificationMessage& message = r->NotificationMessage;
+    message.SequenceNumber = 1;
+    message.NoOfNotificationData = 1;
+    message.NotificationData = static_cast<OpcUa_ExtensionObject*>(OpcUa_Memory_Alloc(sizeof(OpcUa_ExtensionObject)));
+    OpcUa_ExtensionObject_Initialize(&message.NotificationData[0]);
+    void* body = nullptr;
+    if (typeId == OpcUaId_DataChangeNotification) {
+        OpcUa_EncodeableObject_CreateExtension(&OpcUa_DataChangeNotification_EncodeableType,
+                                               &message.NotificationData[0], &body);
+        auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
+        data->NoOfMonitoredItems = 1;
+        data->MonitoredItems = static_cast<OpcUa_MonitoredItemNotification*>(
+            OpcUa_Memory_Alloc(sizeof(OpcUa_MonitoredItemNotification)));
+        OpcUa_MonitoredItemNotification_Initialize(&data->MonitoredItems[0]);
+        data->MonitoredItems[0].Value.Value.Datatype = OpcUa_Types_Int32;
+    } else if (typeId == OpcUaId_EventNotificationList) {
+        OpcUa_EncodeableObject_CreateExtension(&OpcUa_EventNotificationList_EncodeableType,
+                                               &message.NotificationData[0], &body);
+        auto* events = static_cast<OpcUa_EventNotificationList*>(body);
+        events->NoOfEvents = 1;
+        events->Events = static_cast<OpcUa_EventFieldList*>(OpcUa_Memory_Alloc(sizeof(OpcUa_EventFieldList)));
+        OpcUa_EventFieldList_Initialize(&events->Events[0]);
+    } else {
+        OpcUa_EncodeableObject_CreateExtension(&OpcUa_StatusChangeNotification_EncodeableType,
+                                               &message.NotificationData[0], &body);
+        static_cast<OpcUa_StatusChangeNotification*>(body)->Status = OpcUa_BadTimeout;
+    }
+    return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, r);
+}
+
+enum class Deleter { DeleteSubscription, Disconnect, SessionEnd };
+
+struct LateRow
+{
+    const char* name;
+    OpcUa_UInt32 notification;
+    Deleter deleter;
+};
+
+void PrintTo(const LateRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const LateRow kLateRows[] = {
+    {"DataChangeAtDeleteSubscription", OpcUaId_DataChangeNotification, Deleter::DeleteSubscription},
+    {"DataChangeAtDisconnect", OpcUaId_DataChangeNotification, Deleter::Disconnect},
+    {"EventAtDisconnect", OpcUaId_EventNotificationList, Deleter::Disconnect},
+    {"StatusChangeAtDisconnect", OpcUaId_StatusChangeNotification, Deleter::Disconnect},
+    {"DataChangeAtTheSessionsEnd", OpcUaId_DataChangeNotification, Deleter::SessionEnd},
+};
+
+class NoLateCallback : public SessionLifeTest, public ::testing::WithParamInterface<LateRow>
+{
+protected:
+    void SetUp() override
+    {
+        SessionLifeTest::SetUp();
+        {
+            std::lock_guard<std::mutex> lock(lateGate().mutex);
+            lateGate().reset();
+        }
+        setPublishHandlerHook(&lateHook);
+    }
+    void TearDown() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(lateGate().mutex);
+            lateGate().go = true; // nothing stays held
+            lateGate().changed.notify_all();
+        }
+        if (m_session != nullptr) {
+            SessionLifeTest::TearDown();
+        } else {
+            UaClock::setCurrent(nullptr);
+            EXPECT_EQ(uafake::liveChannels(), 0u);
+            uafake::reset();
+        }
+        qvtest::stopTraceCapture();
+        setPublishHandlerHook(nullptr);
+        std::lock_guard<std::mutex> lock(lateGate().mutex);
+        lateGate().reset();
+    }
+
+    DeletionWatch m_watch;
+    LateCalls m_calls;
+};
+
+TEST_P(NoLateCallback, AHandlerHeldBeforeItEntersCallsNothingOnceTheObjectIsDeleted)
+{
+    const LateRow& row = GetParam();
+    const OpcUa_UInt32 id = 5;
+    auto* created = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
+    created->SubscriptionId = id;
+    created->RevisedPublishingInterval = 100.0;
+    created->RevisedLifetimeCount = 300;
+    created->RevisedMaxKeepAliveCount = 10;
+    uafake::push(&OpcUa_CreateSubscriptionRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, created));
+    // The first Publish gets the message; the others stay out until the channel goes.
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, notificationAnswer(id, row.notification));
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::none(OpcUa_BadTimeout).hold(); });
+    {
+        std::lock_guard<std::mutex> lock(lateGate().mutex);
+        lateGate().subscriptionId = id;
+    }
+    ASSERT_EQ(connect(), OpcUa_Good);
+    qvtest::startTraceCapture(m_watch);
+    ServiceSettings settings;
+    SubscriptionSettings subscriptionSettings;
+    UaSubscription* subscription = nullptr;
+    ASSERT_EQ(m_session->createSubscription(settings, &m_calls, 1, subscriptionSettings, OpcUa_True, &subscription),
+              OpcUa_Good);
+    {
+        std::unique_lock<std::mutex> lock(lateGate().mutex);
+        ASSERT_TRUE(lateGate().changed.wait_for(lock, std::chrono::seconds(10), [] { return lateGate().held; }))
+            << "the message's handler did not reach its subscription";
+    }
+
+    switch (row.deleter) {
+    case Deleter::DeleteSubscription:
+        m_session->deleteSubscription(settings, &subscription, 100);
+        break;
+    case Deleter::Disconnect:
+        EXPECT_EQ(m_session->disconnect(settings, OpcUa_True), OpcUa_Good);
+        break;
+    case Deleter::SessionEnd:
+        // The last reference goes without a disconnect.
+        m_session.reset();
+        d->release();
+        d = nullptr;
+        break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(lateGate().mutex);
+        EXPECT_TRUE(lateGate().gone) << "the held handler was not let go at the deletion";
+        EXPECT_TRUE(lateGate().done) << "the held handler did not end";
+    }
+    EXPECT_EQ(m_calls.late.load(), 0) << "a callback after the subscription's object was deleted";
+    EXPECT_EQ(m_calls.calls.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NoLateCallback, ::testing::ValuesIn(kLateRows),
+                         [](const ::testing::TestParamInfo<LateRow>& info) { return std::string(info.param.name); });
 
 // A server that no longer answers: disconnect waits a little for the calls in
 // progress, then closes the channel, which ends them, and sends no CloseSession.
