@@ -860,6 +860,77 @@ TEST_P(NoLateCallback, AHandlerHeldBeforeItEntersCallsNothingOnceTheObjectIsDele
 INSTANTIATE_TEST_SUITE_P(Paths, NoLateCallback, ::testing::ValuesIn(kLateRows),
                          [](const ::testing::TestParamInfo<LateRow>& info) { return std::string(info.param.name); });
 
+// Holds the first status report until let go.
+class HeldReport : public UaSubscriptionCallback
+{
+public:
+    void subscriptionStatusChanged(OpcUa_UInt32, const UaStatus& status) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        reported = status.statusCode();
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return go; });
+        returned = true;
+        changed.notify_all();
+    }
+    void keepAlive(OpcUa_UInt32) override {}
+    void notificationsMissing(OpcUa_UInt32, OpcUa_UInt32, OpcUa_UInt32) override {}
+    void dataChange(OpcUa_UInt32, const UaMonitoredItemNotifications&, const UaDiagnosticInfos&) override {}
+    void newEvents(OpcUa_UInt32, UaEventFieldLists&) override {}
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    OpcUa_StatusCode reported = OpcUa_Good;
+    bool go = false;
+    bool returned = false;
+};
+
+// The server no longer knows the subscription: the report of its give-up counts
+// as one of its calls, so deleting its object meanwhile waits for the report and
+// leaves the deletion to a pool thread, after the report returned.
+TEST_F(SessionLifeTest, ADeletionDuringTheReportOfAGiveUpWaitsForIt)
+{
+    const OpcUa_UInt32 id = 6;
+    auto* created = uafake::create<OpcUa_CreateSubscriptionResponse>(&OpcUa_CreateSubscriptionResponse_EncodeableType);
+    created->SubscriptionId = id;
+    created->RevisedPublishingInterval = 100.0;
+    created->RevisedLifetimeCount = 300;
+    created->RevisedMaxKeepAliveCount = 10;
+    uafake::push(&OpcUa_CreateSubscriptionRequest_EncodeableType,
+                 uafake::Answer::response(&OpcUa_CreateSubscriptionResponse_EncodeableType, created));
+    uafake::push(&OpcUa_PublishRequest_EncodeableType, uafake::Answer::fault(OpcUa_BadNoSubscription));
+    uafake::respond(&OpcUa_PublishRequest_EncodeableType,
+                    [](const uafake::Request&) { return uafake::Answer::none(OpcUa_BadTimeout).hold(); });
+    uafake::respond(&OpcUa_SetPublishingModeRequest_EncodeableType, [](const uafake::Request&) {
+        auto* r = uafake::create<OpcUa_SetPublishingModeResponse>(&OpcUa_SetPublishingModeResponse_EncodeableType);
+        r->NoOfResults = 1;
+        r->Results = static_cast<OpcUa_StatusCode*>(OpcUa_Memory_Alloc(sizeof(OpcUa_StatusCode)));
+        r->Results[0] = OpcUa_BadSubscriptionIdInvalid;
+        return uafake::Answer::response(&OpcUa_SetPublishingModeResponse_EncodeableType, r);
+    });
+    ASSERT_EQ(connect(), OpcUa_Good);
+    HeldReport report;
+    ServiceSettings settings;
+    SubscriptionSettings subscriptionSettings;
+    UaSubscription* subscription = nullptr;
+    ASSERT_EQ(m_session->createSubscription(settings, &report, 1, subscriptionSettings, OpcUa_True, &subscription),
+              OpcUa_Good);
+    {
+        std::unique_lock<std::mutex> lock(report.mutex);
+        ASSERT_TRUE(report.changed.wait_for(lock, std::chrono::seconds(10),
+                                            [&] { return report.reported != OpcUa_Good; }));
+    }
+    EXPECT_EQ(report.reported, OpcUa_BadSubscriptionIdInvalid);
+    EXPECT_EQ(m_session->deleteSubscription(settings, &subscription, 100).statusCode(),
+              OpcUa_GoodCompletesAsynchronously);
+    EXPECT_EQ(subscription, nullptr);
+    // The pool thread deletes the object once the report returned.
+    std::unique_lock<std::mutex> lock(report.mutex);
+    report.go = true;
+    report.changed.notify_all();
+    EXPECT_TRUE(report.changed.wait_for(lock, std::chrono::seconds(10), [&] { return report.returned; }));
+}
+
 // A server that no longer answers: disconnect waits a little for the calls in
 // progress, then closes the channel, which ends them, and sends no CloseSession.
 TEST_F(SessionLifeTest, DisconnectFromAServerThatDoesNotAnswerClosesTheChannelAndEndsTheCalls)
