@@ -10,6 +10,24 @@
 
 #include "qveldevicesplugin.h"
 
+namespace {
+// Step thread: deletes subscription within a use of its life. One whose life ended, or
+// whose session's disconnect began, the session deletes itself: relay, what it reports
+// to, stays until it has. connected: whether the session still was, after the call.
+void deleteKept(UaClientSdk::UaSession* session, UaClientSdk::ServiceSettings& settings,
+                const QvelSubscriptionRelay::Kept& subscription, const std::shared_ptr<QvelSubscriptionRelay>& relay,
+                UaStatus& status, bool* connected = nullptr)
+{
+    QvelGuiQueue::useKept(subscription, relay, [&](UaClientSdk::UaSubscription* own) {
+        status = session->deleteSubscription(settings, &own, 100);
+        if (connected)
+            *connected = session->isConnected();
+    });
+    if (status.statusCode() == OpcUa_BadConnectionClosed)
+        QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, relay);
+}
+} // namespace
+
 QvelDevicesWidgetSubscription::QvelDevicesWidgetSubscription(QvelApplicationInterface* applicationInterface,
                                                              QWidget* parent)
     : QvelDevicesWidgetBase(applicationInterface, parent), m_relay(std::make_shared<QvelSubscriptionRelay>(this)),
@@ -57,12 +75,15 @@ void QvelDevicesWidgetSubscription::releaseSubscription()
             OpcUa_UInt32(applicationInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
         // The relay stays until the session has let go of the subscriptions.
         QvelFlows::handOff([session, settings, doomed, relay = m_relay]() mutable {
-            // One whose session's life ended went with it.
-            for (const QvelSubscriptionRelay::Kept& former : doomed)
-                QvelGuiQueue::useKept(former, [&](UaClientSdk::UaSubscription* own) {
-                    session->deleteSubscription(settings, &own, 100);
-                });
+            for (const QvelSubscriptionRelay::Kept& former : doomed) {
+                UaStatus status;
+                deleteKept(session, settings, former, relay, status);
+            }
         });
+    } else {
+        // The server went: its session, whose deletion may still be under way, deletes them.
+        for (const QvelSubscriptionRelay::Kept& former : doomed)
+            QvelGuiQueue::keepUntilDeleted(former.session, former.life, m_relay);
     }
     m_relay.reset();
 }
@@ -99,7 +120,8 @@ void QvelDevicesWidgetSubscription::createSubscription(QvelFlow& flow)
             *made = use.keep(created);
             // The page went meanwhile: the new subscription is nobody's.
             if (created && !relay->keep(*made)) {
-                session->deleteSubscription(settings, &created, 100);
+                UaStatus deleted;
+                deleteKept(session, settings, *made, relay, deleted);
                 *made = {};
             }
         },
@@ -129,10 +151,7 @@ void QvelDevicesWidgetSubscription::deleteSubscription(QvelFlow& flow)
     // The relay stays until the session has let go of the subscription. Once its life
     // ended the session deleted it itself: nothing asked, nothing failed.
     flow.step([session, settings, former, status, connected, relay = m_relay]() mutable {
-            QvelGuiQueue::useKept(former, [&](UaClientSdk::UaSubscription* own) {
-                *status = session->deleteSubscription(settings, &own, 100);
-                *connected = session->isConnected();
-            });
+            deleteKept(session, settings, former, relay, *status, connected.get());
         },
         [this, status, connected] {
             // A server that is gone needs no report of each page it took along.
@@ -153,11 +172,14 @@ void QvelDevicesWidgetSubscription::subscriptionStatusChanged(OpcUa_UInt32 clien
                            serverId);
     if (!status.isBad())
         return;
-    // The field belongs to the GUI thread; the session still owns the object.
+    // The field belongs to the GUI thread; the session still owns the object, which
+    // reports to the relay until the session has deleted it.
     const quint64 generation = m_generation.load();
     QvelGuiQueue::post(m_guard, [this, generation] {
-        if (generation == m_generation.load())
-            subscription = {};
+        if (generation != m_generation.load())
+            return;
+        QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, m_relay);
+        subscription = {};
     });
 }
 

@@ -7,6 +7,7 @@
 #include <quenvale/jobs/qvelflow.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
+#include <qvtest/heldpublish.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uaplatformsetup.h>
@@ -124,6 +125,60 @@ TEST_F(DevicesPageLives, StepsBegunAfterADisconnectUseNoSubscriptionItDeleted)
         const auto log = app.log();
         for (int k = logged; k < log.size(); ++k)
             EXPECT_LT(log.at(k).level, int(QvelLogLevel::Error)) << log.at(k).message.toStdString();
+    }
+}
+
+// The page lets go of its subscription while the session still holds it: after the
+// subscription's life ended (the session deletes it later in its disconnect), after a Bad
+// status, or with the server gone (the session's deletion still under way). An answer
+// the server sent before reaches what the subscription reports to, which is not gone.
+TEST_F(DevicesPageLives, ADataChangeAfterThePageLetGoReachesNoRelayThatWent)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> letGo;
+    } cases[] = {
+        {"closed after the life's end",
+         [this] {
+             lives.connectionStatusChanged(0, UaClientSdk::UaClient::Disconnected);
+             page.reset();
+         }},
+        {"switched off after the life's end, then closed",
+         [this] {
+             lives.connectionStatusChanged(0, UaClientSdk::UaClient::Disconnected);
+             page->setActive(false, false);
+             ASSERT_TRUE(qvtest::settle(*page));
+             page.reset();
+         }},
+        {"left the server after the life's end",
+         [this] {
+             lives.connectionStatusChanged(0, UaClientSdk::UaClient::Disconnected);
+             page->leaveServer();
+         }},
+        {"closed after a Bad status",
+         [this] {
+             page->subscriptionStatusChanged(0, UaStatus(OpcUa_BadTimeout));
+             EXPECT_TRUE(qvtest::waitFor([this] { return page->currentSubscription() == nullptr; }));
+             page.reset();
+         }},
+        {"closed with the server gone",
+         [this] {
+             app.m_session = nullptr;
+             page.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        qvtest::HeldDataChange change;
+        ASSERT_TRUE(change.answerHeld(m_state, 61));
+        c.letGo();
+        EXPECT_TRUE(qvtest::stepsEnded());
+        EXPECT_TRUE(change.delivered(m_state));
+        // As the connection does at the server's end: the objects go, and what they reported to.
+        qvtest::disconnectWhileTheWindowWaits(*m_session);
     }
 }
 
