@@ -96,11 +96,28 @@ QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface*
 }
 
 namespace {
-// Step thread: the subscription's deletion, unless its session's life ended: the session
-// deleted it then itself.
-void deleteKept(UaSession* session, ServiceSettings& service, const QvelSubscriptionRelay::Kept& subscription)
+using Relay = std::shared_ptr<QvelSubscriptionRelay>;
+
+// Step thread: the subscription's deletion, unless its session's life ended or its
+// disconnect began: the session deletes it then itself, and relay, what it reports to,
+// stays until it has.
+void deleteKept(UaSession* session, ServiceSettings& service, const QvelSubscriptionRelay::Kept& subscription,
+                const Relay& relay)
 {
-    QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) { session->deleteSubscription(service, &own, 100); });
+    UaStatus status;
+    QvelGuiQueue::useKept(subscription, relay,
+                          [&](UaSubscription* own) { status = session->deleteSubscription(service, &own, 100); });
+    if (status.statusCode() == OpcUa_BadConnectionClosed)
+        QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, relay);
+}
+
+// GUI thread: subscriptions let go of without a session to delete them; the session,
+// whose end may still be under way, deletes them, and relay stays until it has.
+void keepUntilDeleted(const QList<QvelSubscriptionRelay::Kept>& subscriptions, const Relay& relay)
+{
+    for (const QvelSubscriptionRelay::Kept& subscription : subscriptions)
+        if (subscription)
+            QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, relay);
 }
 } // namespace
 
@@ -120,9 +137,11 @@ QvelServerDiagnosticWidget::~QvelServerDiagnosticWidget()
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s, service, doomed, relay = m_relay]() mutable {
                 for (const QvelSubscriptionRelay::Kept& subscription : doomed)
-                    deleteKept(s, service, subscription);
+                    deleteKept(s, service, subscription, relay);
             });
         }
+    } else {
+        keepUntilDeleted(doomed, m_relay);
     }
     m_guard.close();
 }
@@ -193,9 +212,11 @@ void QvelServerDiagnosticWidget::overtake()
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s, service, made, relay = m_relay]() mutable {
                 for (const QvelSubscriptionRelay::Kept& subscription : made)
-                    deleteKept(s, service, subscription);
+                    deleteKept(s, service, subscription, relay);
             });
         }
+    } else {
+        keepUntilDeleted(made, m_relay);
     }
     // The rows of the overtaken flow may go with it: their values are no more taken.
     itemsByHandle.clear();
@@ -247,8 +268,10 @@ void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
             ServiceSettings service;
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s = session, service, doomed, relay = m_relay]() mutable {
-                deleteKept(s, service, doomed);
+                deleteKept(s, service, doomed, relay);
             });
+        } else {
+            keepUntilDeleted({doomed}, m_relay);
         }
         sessionDiagnosticsItemIds.clear();
         sessionSecurityItemIds.clear();
@@ -380,26 +403,33 @@ void QvelServerDiagnosticWidget::createDiagnosticSubscription(QvelFlow& flow, Th
             *made = use.keep(created);
             // The view went or the flow was overtaken meanwhile: the subscription is nobody's.
             if (created && !relay->keep(*made, *stop)) {
-                s->deleteSubscription(service, &created, 100);
+                deleteKept(s, service, *made, relay);
                 *made = {};
             }
         },
         [this, flow, s, made, status, then]() mutable {
             m_relay->take(made->object);
             const QvelSubscriptionRelay::Kept created = *made;
-            // A Disconnect came meanwhile: the session's end took the subscription along.
-            if (!created || !QvelGuiQueue::lives(created))
+            if (!created)
                 return then();
+            // A Disconnect came meanwhile: the session's end takes the subscription along.
+            if (!QvelGuiQueue::lives(created)) {
+                keepUntilDeleted({created}, m_relay);
+                return then();
+            }
             if (status->isGood()) {
                 diagnosticSubscription = created;
                 return then();
             }
             // Not to be kept (failed), but still registered with this view as callback.
-            if (session != s)
+            if (session != s) {
+                keepUntilDeleted({created}, m_relay);
                 return then();
+            }
             ServiceSettings removal;
             removal.callTimeout = OpcUa_UInt32(callTimeout());
-            flow.step([s, removal, created, relay = m_relay]() mutable { deleteKept(s, removal, created); }, then);
+            flow.step([s, removal, created, relay = m_relay]() mutable { deleteKept(s, removal, created, relay); },
+                      then);
         });
 }
 
@@ -407,13 +437,17 @@ void QvelServerDiagnosticWidget::deleteDiagnosticSubscription(QvelFlow& flow, Th
 {
     const QvelSubscriptionRelay::Kept doomed = diagnosticSubscription;
     diagnosticSubscription = {};
-    if (!doomed || !session)
+    if (!doomed)
         return then();
+    if (!session) {
+        keepUntilDeleted({doomed}, m_relay);
+        return then();
+    }
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaSession* const s = session;
     // Whatever the result, the SDK calls the view no more for this subscription.
-    flow.step([s, service, doomed, relay = m_relay]() mutable { deleteKept(s, service, doomed); }, then);
+    flow.step([s, service, doomed, relay = m_relay]() mutable { deleteKept(s, service, doomed, relay); }, then);
 }
 
 void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts(QvelFlow& flow, Then then)

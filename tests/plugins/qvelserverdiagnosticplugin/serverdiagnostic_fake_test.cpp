@@ -16,6 +16,7 @@
 #include <quenvale/qvelprompt.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
+#include <qvtest/heldpublish.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
@@ -1019,6 +1020,48 @@ TEST_F(ServerDiagnosticFake, StepsBegunAfterADisconnectUseNoSubscriptionItDelete
                         type != &OpcUa_DeleteSubscriptionsRequest_EncodeableType)
                 << type->TypeName;
         }
+    }
+}
+
+// The view lets go of its subscription after the subscription's life ended, while the
+// session deletes it only later in its disconnect: an answer the server sent before
+// reaches what the subscription reports to, which is not gone.
+TEST_F(ServerDiagnosticFake, ADataChangeAfterTheLifesEndReachesNoRelayThatWent)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> letGo;
+    } cases[] = {
+        {"closed", [this] { view.reset(); }},
+        {"reset, then closed",
+         [this] {
+             view->resetView();
+             ASSERT_TRUE(qvtest::settle(*view));
+             view.reset();
+         }},
+        {"server removed, then closed",
+         [this] {
+             view->serverRemoved(1);
+             ASSERT_TRUE(qvtest::stepsEnded());
+             view.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        DiagnosticView* v = show();
+        ASSERT_NE(v->diagnosticSubscription.object, nullptr);
+        qvtest::HeldDataChange change;
+        ASSERT_TRUE(change.answerHeld(m_state, 41));
+        lives.connectionStatusChanged(0, UaClientSdk::UaClient::Disconnected);
+        c.letGo();
+        EXPECT_TRUE(qvtest::stepsEnded());
+        EXPECT_TRUE(change.delivered(m_state));
+        // No deletion was asked for a subscription the session deletes itself.
+        EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
+        qvtest::disconnectWhileTheWindowWaits(*m_session);
     }
 }
 
