@@ -127,8 +127,10 @@ void QvelDevicesWidgetSubscription::createSubscription(QvelFlow& flow)
         },
         [this, made, status, relay] {
             relay->take(made->object);
-            // A Disconnect came meanwhile: the session's end took the subscription along.
+            // A Disconnect came meanwhile: the session's end takes the subscription along.
             subscription = QvelGuiQueue::lives(*made) ? *made : QvelSubscriptionRelay::Kept();
+            if (*made && !subscription)
+                QvelGuiQueue::keepUntilDeleted(made->session, made->life, relay);
             if (!status->isGood()) {
                 QvelDevicesPlugin::logServiceError(tr("CreateSubscription"), status->statusCode(), serverId,
                                                    UaNodeId(), QString());
