@@ -197,7 +197,8 @@ QvelDaModel::~QvelDaModel()
     struct Doomed
     {
         OpcUa_UInt32 serverId;
-        UaSession* session;
+        UaSession* session; // null: the server left, its session deletes them
+        const void* madeBy; // the session the subscription came from
         UaSubscription* subscription;
         QvelGuiQueue::SessionLife life; // the subscription's
         std::shared_ptr<Owned> owned;   // read once the running call ended
@@ -205,18 +206,16 @@ QvelDaModel::~QvelDaModel()
     std::vector<Doomed> doomed;
     // Subscriptions a call made or still had to delete report to the relay until
     // they are deleted.
-    for (const std::shared_ptr<Owned>& owned : m_owned) {
-        if (UaSession* session = m_app->session(owned->serverId))
-            doomed.push_back({owned->serverId, session, nullptr, QvelGuiQueue::endedLife, owned});
-    }
+    for (const std::shared_ptr<Owned>& owned : m_owned)
+        doomed.push_back({owned->serverId, m_app->session(owned->serverId), owned->madeBy, nullptr,
+                          QvelGuiQueue::endedLife, owned});
     m_owned.clear();
     for (const auto& server : liveSubscriptions()) {
         UaSession* session = m_app->session(server.first);
-        if (!session)
-            continue; // its subscriptions went with it
         const QvelDaServerSubscription entry = takeSubscription(server.first);
-        QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(server.first));
-        doomed.push_back({server.first, session, entry.subscription, entry.life, nullptr});
+        if (session)
+            QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), int(server.first));
+        doomed.push_back({server.first, session, sessionKey(server.first), entry.subscription, entry.life, nullptr});
     }
     if (doomed.empty())
         return;
@@ -232,19 +231,27 @@ QvelDaModel::~QvelDaModel()
         // A call still running may yet make or delete one of them.
         running->waitIdle();
         for (const Doomed& d : doomed) {
-            QvelGuiQueue::Kept<UaSubscription> subscription{d.subscription, d.session, d.life};
+            QvelGuiQueue::Kept<UaSubscription> subscription{d.subscription, d.madeBy, d.life};
             if (d.owned) {
                 if (d.owned->settled || !d.owned->subscription)
                     continue;
-                subscription = {d.owned->subscription, d.session, d.owned->life};
+                subscription = {d.owned->subscription, d.madeBy, d.owned->life};
+            }
+            // The server left: its session, whose end may still be under way, deletes it.
+            if (!d.session) {
+                QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, relay);
+                continue;
             }
             ServiceSettings own = settings;
             UaStatus status;
-            // One whose session's life ended went with it: nothing to say.
-            if (!QvelGuiQueue::useKept(subscription, [&](UaSubscription* object) {
+            // One whose session's life ended goes with it: nothing to say, and the relay
+            // stays until it has gone.
+            if (!QvelGuiQueue::useKept(subscription, relay, [&](UaSubscription* object) {
                     status = d.session->deleteSubscription(own, &object, 100);
                 }))
                 continue;
+            if (status.statusCode() == OpcUa_BadConnectionClosed)
+                QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, relay);
             const OpcUa_UInt32 serverId = d.serverId;
             QvelGuiQueue::post(logGuard, [status, serverId] {
                 if (QvelDaPlugin* plugin = QvelDaPlugin::instance())
@@ -614,6 +621,7 @@ QvelDaModel::ServerState& QvelDaModel::serverState(OpcUa_UInt32 serverId)
 void QvelDaModel::forgetSession(OpcUa_UInt32 serverId)
 {
     QvelGuiQueue::assertGuiThread();
+    const void* madeBy = sessionKey(serverId);
     auto link = m_links.find(serverId);
     if (link != m_links.end()) {
         std::lock_guard<std::mutex> lock(link->second->mutex);
@@ -622,8 +630,10 @@ void QvelDaModel::forgetSession(OpcUa_UInt32 serverId)
     m_links.erase(serverId);
     for (auto it = m_dataTypes.begin(); it != m_dataTypes.end();)
         it = it->first.first == serverId ? m_dataTypes.erase(it) : std::next(it);
-    // What the session held went with it.
-    takeSubscription(serverId);
+    // What the session held goes with it; until then it reports to the relay.
+    const QvelDaServerSubscription entry = takeSubscription(serverId);
+    if (entry.subscription)
+        QvelGuiQueue::keepUntilDeleted(madeBy, entry.life, m_relay);
     forgetLost(serverId);
     m_servers.erase(serverId);
 }
@@ -640,6 +650,8 @@ void QvelDaModel::call(OpcUa_UInt32 serverId, Work work, QvelGuiQueue::SessionLi
         UaSession* session = m_app->session(serverId);
         std::lock_guard<std::mutex> lock(link->mutex);
         link->session = session;
+        if (session)
+            link->madeBy = session;
     }
     ++m_calls;
     const std::shared_ptr<QvelRunningCalls> running = m_running;
@@ -701,6 +713,17 @@ QvelGuiQueue::SessionLife QvelDaModel::lifeOf(OpcUa_UInt32 serverId, const UaSub
 {
     const QvelDaServerSubscription entry = serverSubscription(serverId);
     return subscription && entry.subscription == subscription ? entry.life : QvelGuiQueue::endedLife;
+}
+
+const void* QvelDaModel::sessionKey(OpcUa_UInt32 serverId) const
+{
+    if (UaSession* session = m_app->session(serverId))
+        return session;
+    auto link = m_links.find(serverId);
+    if (link == m_links.end())
+        return nullptr;
+    std::lock_guard<std::mutex> lock(link->second->mutex);
+    return link->second->madeBy;
 }
 
 std::vector<std::pair<OpcUa_UInt32, UaSubscription*>> QvelDaModel::liveSubscriptions() const
@@ -876,6 +899,7 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
     logSubscriptionRequest(handle, int(serverId));
     auto owned = std::make_shared<Owned>();
     owned->serverId = serverId;
+    owned->madeBy = sessionKey(serverId);
     m_owned.push_back(owned);
     const SubscriptionSettings requested = m_settings;
     const OpcUa_Boolean enabled = m_publishingEnabled ? OpcUa_True : OpcUa_False;
@@ -894,7 +918,10 @@ void QvelDaModel::startSubscription(OpcUa_UInt32 serverId, bool fromAdd, bool mo
             // The model went meanwhile: the new subscription is nobody's.
             if (owned->subscription && !relay->keep({owned->subscription, session, *life})) {
                 own = settings;
-                session->deleteSubscription(own, &owned->subscription, 100);
+                // Refused once the session's disconnect began: the session deletes it.
+                if (session->deleteSubscription(own, &owned->subscription, 100).statusCode() ==
+                    OpcUa_BadConnectionClosed)
+                    QvelGuiQueue::keepUntilDeleted(session, *life, relay);
                 owned->settled = true;
             }
         }
@@ -965,15 +992,21 @@ void QvelDaModel::deleteSubscriptionLater(OpcUa_UInt32 serverId, UaSubscription*
     owned->serverId = serverId;
     owned->subscription = subscription;
     owned->life = life;
+    owned->madeBy = sessionKey(serverId);
     m_owned.push_back(owned);
     const ServiceSettings settings = serviceSettings();
-    call(serverId, [this, owned, settings, serverId, logged](UaSession* session) -> std::function<void()> {
+    call(serverId, [this, owned, settings, serverId, logged, relay = m_relay](UaSession* session)
+                       -> std::function<void()> {
         ServiceSettings own = settings;
-        // Without session (or once the subscription's life ended) the subscription went
-        // with it: nothing was deleted here, and nothing failed.
+        // Without session (or once the subscription's life ended) the subscription goes
+        // with it: nothing was deleted here, and nothing failed. It reports to the relay
+        // until the session has deleted it, also after a deletion refused once the
+        // session's disconnect began.
         UaStatus status;
         if (session)
             status = session->deleteSubscription(own, &owned->subscription, 100);
+        if (!session || status.statusCode() == OpcUa_BadConnectionClosed)
+            QvelGuiQueue::keepUntilDeleted(owned->madeBy, owned->life, relay);
         owned->settled = true;
         return [this, owned, status, serverId, logged, session] {
             m_owned.erase(std::remove(m_owned.begin(), m_owned.end(), owned), m_owned.end());
@@ -1678,6 +1711,8 @@ void QvelDaModel::deleteEmptySubscriptions()
         QvelDaServerSubscription entry = takeSubscription(serverId);
         if (entry.subscription && m_app->session(serverId))
             deleteSubscriptionLater(serverId, entry.subscription, entry.life, true);
+        else if (entry.subscription)
+            QvelGuiQueue::keepUntilDeleted(sessionKey(serverId), entry.life, m_relay);
         // A creation still under way finds the server gone and deletes what it made.
         forgetLost(serverId);
         m_servers.erase(serverId);
@@ -2033,6 +2068,8 @@ void QvelDaModel::serverStatusChanged(OpcUa_UInt32 serverId, QvelConnectionStatu
         if (entry.subscription && m_app->session(serverId)) {
             QvelDaPlugin::log(m_app, QvelLogLevel::Data, tr("Deleting subscription %1").arg(entry.clientSubscriptionHandle), sid);
             deleteSubscriptionLater(serverId, entry.subscription, entry.life, false);
+        } else if (entry.subscription) {
+            QvelGuiQueue::keepUntilDeleted(sessionKey(serverId), entry.life, m_relay);
         }
     } else if (status == 5) {
         // A new session: the server's subscriptions of the old one are gone.

@@ -155,6 +155,9 @@ private:
     {
         std::mutex mutex;
         UaClientSdk::UaSession* session = nullptr; // guarded by mutex
+        // The last session given, not cleared: the server's subscriptions are its objects,
+        // which report to the relay until it has deleted them.
+        const void* madeBy = nullptr; // guarded by mutex
     };
     // A step's hold of its server's session: counted as session work while it lives, so the
     // connection does not delete the session under the step, and as a use of the session's
@@ -186,6 +189,8 @@ private:
         // The session's life the subscription came from: once it ended, the session
         // deleted the object itself.
         QvelGuiQueue::SessionLife life = QvelGuiQueue::endedLife;
+        // The session it comes from, which deletes it when the step does not.
+        const void* madeBy = nullptr;
         bool settled = false;
     };
     // What the model keeps per server it has used: the servers it caches sessions for.
@@ -226,6 +231,8 @@ private:
     // The life to name for a call through subscription: an ended one unless it is still
     // the server's.
     QvelGuiQueue::SessionLife lifeOf(OpcUa_UInt32 serverId, const UaClientSdk::UaSubscription* subscription) const;
+    // The session the server's subscriptions came from, also once the server left.
+    const void* sessionKey(OpcUa_UInt32 serverId) const;
     UaClientSdk::ServiceSettings serviceSettings();
     QString statusText(OpcUa_StatusCode status) const;
     QString valueText(const UaDataValue& value, const QvelDaItem& item, bool edit) const;

@@ -8,6 +8,7 @@
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
+#include <qvtest/heldpublish.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uaplatformsetup.h>
@@ -506,6 +507,66 @@ TEST_F(DaModelFake, StepsBegunAfterADisconnectUseNoSubscriptionItDeleted)
         const auto log = app.log();
         for (int k = before; k < log.size(); ++k)
             EXPECT_LT(log.at(k).level, int(QvelLogLevel::Error)) << log.at(k).message.toStdString();
+    }
+}
+
+// The model lets go of its subscription while the session still holds it: after the
+// subscription's life ended (the session deletes it later in its disconnect), or with the
+// server gone (its session's deletion still under way). An answer the server sent before
+// reaches what the subscription reports to, which is not gone.
+TEST_F(DaModelFake, ADataChangeAfterTheModelLetGoReachesNoRelayThatWent)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> letGo;
+    } cases[] = {
+        {"closed after the life's end",
+         [this] {
+             lives.connectionStatusChanged(0, UaClient::Disconnected);
+             model.reset();
+         }},
+        {"every row removed after the life's end, then closed",
+         [this] {
+             lives.connectionStatusChanged(0, UaClient::Disconnected);
+             ASSERT_TRUE(model->removeRows(0, 1));
+             answered();
+             model.reset();
+         }},
+        {"server removed, then closed",
+         [this] {
+             model->removeServerItems(1);
+             EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+             answered();
+             app.current = nullptr;
+             model.reset();
+         }},
+        {"closed with the server gone",
+         [this] {
+             app.current = nullptr;
+             model.reset();
+         }},
+        {"disconnected with the server gone, then closed",
+         [this] {
+             app.current = nullptr;
+             model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+             model.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        add({1});
+        UaSubscription* subscription = model->serverSubscription(1).subscription;
+        ASSERT_NE(subscription, nullptr);
+        qvtest::HeldDataChange change;
+        ASSERT_TRUE(change.answerHeld(m_state, subscription->subscriptionId()));
+        c.letGo();
+        EXPECT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        EXPECT_TRUE(change.delivered(m_state));
+        // As the connection does at the server's end: the objects go, and what they reported to.
+        qvtest::disconnectWhileTheWindowWaits(*m_session);
     }
 }
 
