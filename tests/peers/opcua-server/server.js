@@ -3247,8 +3247,8 @@ async function main() {
         }
         fs.writeFileSync(opts.endpointsFile, lines.join("\n") + "\n");
     }
+    compileCache.save();
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
-    setImmediate(() => compileCache.save());
 }
 
 // --modelling-rules: Mandatory, Optional, ExposesItsArray, OptionalPlaceholder and
@@ -3272,13 +3272,18 @@ function addModellingRules(server) {
 // node-opcua's modules were compiled again at every start, 0.2 s of a start's 2.4 s of
 // processor time, and the asan tests alone start some 120 servers: V8's code for them is
 // kept beside the modules (keyed by node's version, the file and its text) and taken up
-// by the next start. Made once a start is ready, so it holds the functions it ran.
+// by the next start. Made once a start is ready, so it holds the functions it ran, and
+// before it says so: writing it held the first client's connect up for seconds.
 function useCompileCache() {
     const Module = require("module");
     const vm = require("vm");
     const crypto = require("crypto");
     const none = { save() {} };
-    const dir = path.join(__dirname, "..", "node_modules", ".cache", `qv-v8-${process.version}-${process.arch}`);
+    // V8 refuses code made under other flags: a start under the PKCS#1 revert flag wrote
+    // every module's code again, and the next plain start wrote it back.
+    const flags = crypto.createHash("sha1").update(process.execArgv.join("\0")).digest("hex").slice(0, 8);
+    const dir = path.join(__dirname, "..", "node_modules", ".cache",
+        `qv-v8-${process.version}-${process.arch}-${flags}`);
     try { fs.mkdirSync(dir, { recursive: true }); } catch (e) { return none; }
     const load = vm.constants && vm.constants.USE_MAIN_CONTEXT_DEFAULT_LOADER;
     const made = [];
@@ -3360,8 +3365,8 @@ async function runLds(port, pkiDir) {
     };
     const stop = stopOnSignals(() => lds.shutdown());
     await lds.start();
+    compileCache.save();
     process.stdout.write(`READY opc.tcp://127.0.0.1:${port}\n`);
-    setImmediate(() => compileCache.save());
     return stop;
 }
 
