@@ -99,6 +99,22 @@ QPalette redPalette(QPalette::ColorRole role)
     return palette;
 }
 
+// Step thread: doomed goes at the server. One the session keeps (its life ended first,
+// and the session deletes it itself, or the call was refused) keeps relay, which it
+// reports to, until the session has deleted it. False when nothing was asked.
+bool deleteKept(UaSession* session, ServiceSettings service, const QvelGuiQueue::Kept<UaSubscription>& doomed,
+                const std::shared_ptr<void>& relay, UaStatus& status)
+{
+    UaSubscription* left = nullptr;
+    const bool asked = QvelGuiQueue::useKept(doomed, relay, [&](UaSubscription* own) {
+        status = session->deleteSubscription(service, &own, 100);
+        left = own;
+    });
+    if (left)
+        QvelGuiQueue::keepUntilDeleted(doomed.session, doomed.life, relay);
+    return asked;
+}
+
 } // namespace
 
 // The callback the document's subscriptions report to. It passes each report on to
@@ -335,12 +351,9 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
         QvelFlows::handOff([session, service, doomed, relay, serverId] {
             std::lock_guard<std::mutex> hold(relay->use);
             for (const QvelGuiQueue::Kept<UaSubscription>& subscription : doomed) {
-                ServiceSettings call = service;
                 UaStatus status;
-                // One whose session's life ended went with it: nothing to say.
-                QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
-                    status = session->deleteSubscription(call, &own, 100);
-                });
+                // One whose session's life ended goes with it: nothing to say.
+                deleteKept(session, service, subscription, relay, status);
                 if (status.isGood())
                     continue;
                 const QString text = QString::fromUtf8(UaStatusCode(status.statusCode()).toString().toUtf8());
@@ -351,11 +364,11 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
                 });
             }
         });
-    } else if (!doomed.isEmpty()) {
+    } else {
         // No session to say it to any more: the subscriptions go with theirs, which may
-        // report through the relay until then, so the relay stays.
-        static std::vector<std::shared_ptr<Relay>> kept;
-        kept.push_back(m_relay);
+        // report through the relay until then, so the relay stays until it deleted them.
+        for (const QvelGuiQueue::Kept<UaSubscription>& subscription : qAsConst(doomed))
+            QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, m_relay);
     }
     if (m_writer.isOpen() || !doomed.isEmpty()) {
         log(QvelLogLevel::Data, tr("Logging stopped"));
@@ -676,6 +689,7 @@ void QvelDataLoggerDocument::serverStatusNow(QvelFlow flow, ProjectServerId serv
         // must never reach the SDK again, where another view's object may live at
         // the same address. The run waits for the next connect.
         m_writer.acceptHandle(0);
+        QvelGuiQueue::keepUntilDeleted(m_subscription.session, m_subscription.life, m_relay);
         m_subscription = {};
         return;
     }
@@ -1072,9 +1086,12 @@ void QvelDataLoggerDocument::createSubscription(QvelFlow flow, std::function<voi
             return;
         }
         hold.unlock();
-        // The document went meanwhile: its subscription goes again at once.
+        // The document went meanwhile: its subscription goes again at once; one the
+        // session keeps keeps the relay until it has deleted it.
         if (made)
             session->deleteSubscription(call, &made, 100);
+        if (made)
+            QvelGuiQueue::keepUntilDeleted(session, use.life(), relay);
     }, [this, flow, session, making, then] {
         QvelGuiQueue::Kept<UaSubscription> made;
         {
@@ -1087,7 +1104,9 @@ void QvelDataLoggerDocument::createSubscription(QvelFlow flow, std::function<voi
         // A Disconnect came meanwhile, whose session's end took the subscription along; or
         // the server's session went.
         if (currentSession() != session || (made && !QvelGuiQueue::lives(made))) {
-            // The server's session went meanwhile, and the subscription with it.
+            // The server's session went meanwhile, and the subscription with it; the
+            // relay stays until the session has deleted it.
+            QvelGuiQueue::keepUntilDeleted(made.session, made.life, m_relay);
             m_writer.acceptHandle(0);
             then(false);
             return;
@@ -1195,6 +1214,8 @@ void QvelDataLoggerDocument::deleteSubscription(QvelFlow flow, std::function<voi
     m_writer.acceptHandle(0);
     UaSession* session = currentSession();
     if (!session || !m_subscription) {
+        // Gone with its session, which may report through the relay until it deleted it.
+        QvelGuiQueue::keepUntilDeleted(m_subscription.session, m_subscription.life, m_relay);
         m_subscription = {};
         then(false);
         return;
@@ -1208,11 +1229,8 @@ void QvelDataLoggerDocument::deleteSubscription(QvelFlow flow, std::function<voi
     // The relay, which the subscription reports to, stays until it is gone.
     const std::shared_ptr<Relay> relay = m_relay;
     flow.step([session, service, doomed, status, relay, asked] {
-        // Once its session's life ended the session deleted it itself.
-        *asked = QvelGuiQueue::useKept(doomed, [&](UaSubscription* own) {
-            ServiceSettings call = service;
-            *status = session->deleteSubscription(call, &own, 100);
-        });
+        // Once its session's life ended the session deletes it itself.
+        *asked = deleteKept(session, service, doomed, relay, *status);
     }, [this, session, status, then, asked] {
         if (currentSession() != session) {
             then(false);

@@ -21,6 +21,7 @@
 #include <qvtest/eventloopprobe.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
+#include <qvtest/lateanswers.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
@@ -1465,6 +1466,62 @@ TEST_F(DataLoggerTest, DisconnectForgetsTheSubscriptionAndConnectResumes)
     settle();
     // Only the second subscription was deleted.
     EXPECT_EQ(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).size(), 1u);
+}
+
+// The session's Disconnected report ended the subscription's life (or the server's session
+// went from the application) and the document forgot the subscription or went, but the
+// session deletes it only later: an answer the server sent before reaches the relay the
+// subscription reports to, which stays until the session has deleted it.
+TEST_F(DataLoggerTest, AnAnswerAfterTheSubscriptionWasLetGoReachesNoRelayThatWent)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(QvelDataLoggerDocument*)> letGo;
+    } cases[] = {
+        {"closed once the life ended", [](QvelDataLoggerDocument*) {}},
+        {"forgotten at Disconnected, then closed",
+         [](QvelDataLoggerDocument* d) {
+             d->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap());
+         }},
+        {"stopped once the life ended, then closed", [](QvelDataLoggerDocument* d) { d->stopLogging(); }},
+        {"stopped at the server's removal, its session gone from the application",
+         [this](QvelDataLoggerDocument*) {
+             app.sessions.clear();
+             plugin.serverRemoved(1);
+         }},
+        {"closed with its session gone from the application", [this](QvelDataLoggerDocument*) { app.sessions.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        qvtest::DeliveredAnswers delivered;
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, qvtest::subscriptionResponder(7));
+        // Answered by the server, each answer still on the way.
+        uafake::respond(&OpcUa_PublishRequest_EncodeableType, [](const uafake::Request&) {
+            return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, qvtest::publishAnswer(7, 1)).hold();
+        });
+        QvelDataLoggerDocument* document = logger({1});
+        document->startLogging();
+        settle();
+        ASSERT_TRUE(document->isRunning());
+        m_state->sendPublishRequests(false, true);
+        ASSERT_TRUE(uafake::waitForHeld(1));
+        lives.connectionStatusChanged(0, UaClient::Disconnected);
+        c.letGo(document);
+        settle();
+        documents.clear();
+        ASSERT_TRUE(qvtest::waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        const int before = delivered.count();
+        uafake::release();
+        EXPECT_TRUE(delivered.waitForMore(before));
+        m_state->waitForPublishHandlers();
+        // Nothing was asked of the server for a subscription the session deletes itself.
+        EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
+        // The relay goes once the session has deleted the subscription.
+        qvtest::disconnectWhileTheWindowWaits(*m_session);
+    }
 }
 
 } // namespace
