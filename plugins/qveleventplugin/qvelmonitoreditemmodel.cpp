@@ -256,11 +256,29 @@ struct DeleteItemsCall
     UaStatus status;
 };
 
+// The deletion of a subscription the model let go of. One the session still holds when
+// it ends (not asked once its life ended, or refused) keeps the relay, which it reports
+// to, until the session has deleted it.
 struct DeleteSubscriptionCall
 {
+    DeleteSubscriptionCall(const ServerSubscription& entry, std::shared_ptr<void> relay)
+        : subscription(entry.subscription), session(entry.session), life(entry.life), reports(std::move(relay))
+    {
+    }
+    ~DeleteSubscriptionCall()
+    {
+        if (subscription)
+            QvelGuiQueue::keepUntilDeleted(session, life, reports);
+    }
+    DeleteSubscriptionCall(const DeleteSubscriptionCall&) = delete;
+    DeleteSubscriptionCall& operator=(const DeleteSubscriptionCall&) = delete;
+
     ServiceSettings settings;
     UaSubscription* subscription = nullptr;
     UaStatus status;
+    const void* session;
+    QvelGuiQueue::SessionLife life;
+    std::shared_ptr<void> reports;
 };
 
 struct RefreshCall
@@ -294,25 +312,26 @@ QvelMonitoredItemModel::~QvelMonitoredItemModel()
     m_historyFlows.cancel();
     // The subscriptions are deleted beside the window, nobody waiting: once the calls
     // still out have ended, since one may be making a subscription or using one. Only
-    // those of sessions the application has now: a server gone took its own along.
+    // those of sessions the application has now are asked for: a server gone takes its
+    // own along, and the relay stays until that session has deleted them.
     struct Deletion
     {
-        UaSession* session;
+        UaSession* session; // null once the application no longer has it
+        const void* of;     // the session the subscription came from
         UaSubscription* subscription;
         QvelGuiQueue::SessionLife life; // the subscription's
         std::shared_ptr<Made> made;     // a subscription being made
     };
     std::vector<Deletion> deletions;
-    for (const std::shared_ptr<Made>& made : qAsConst(m_made))
-        if (m_app->session(made->serverId) == made->session)
-            deletions.push_back({made->session, nullptr, QvelGuiQueue::endedLife, made});
+    for (const std::shared_ptr<Made>& made : qAsConst(m_made)) {
+        UaSession* session = m_app->session(made->serverId) == made->session ? made->session : nullptr;
+        deletions.push_back({session, made->session, nullptr, QvelGuiQueue::endedLife, made});
+    }
     m_made.clear();
     for (const quint32 serverId : qAsConst(m_sessions)) {
         const ServerSubscription entry = m_subscriptions.take(serverId);
-        if (!entry.subscription)
-            continue;
-        if (UaSession* session = m_app->session(serverId))
-            deletions.push_back({session, entry.subscription, entry.life, nullptr});
+        if (entry.subscription)
+            deletions.push_back({m_app->session(serverId), entry.session, entry.subscription, entry.life, nullptr});
     }
     m_subscriptions.clear();
     if (!deletions.empty()) {
@@ -321,15 +340,25 @@ QvelMonitoredItemModel::~QvelMonitoredItemModel()
             calls->waitIdle();
             for (const Deletion& deletion : deletions) {
                 const QvelGuiQueue::Kept<UaSubscription> subscription =
-                    deletion.made ? QvelGuiQueue::Kept<UaSubscription>{deletion.made->subscription, deletion.session,
+                    deletion.made ? QvelGuiQueue::Kept<UaSubscription>{deletion.made->subscription, deletion.of,
                                                                        deletion.made->life}
-                                  : QvelGuiQueue::Kept<UaSubscription>{deletion.subscription, deletion.session,
+                                  : QvelGuiQueue::Kept<UaSubscription>{deletion.subscription, deletion.of,
                                                                        deletion.life};
+                if (!subscription.object)
+                    continue;
+                if (!deletion.session) {
+                    QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, reports);
+                    continue;
+                }
                 ServiceSettings service = settings;
-                // One whose session's life ended went with it.
-                QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+                UaSubscription* left = nullptr;
+                // One whose session's life ended goes with it.
+                QvelGuiQueue::useKept(subscription, reports, [&](UaSubscription* own) {
                     deletion.session->deleteSubscription(service, &own, 100);
+                    left = own;
                 });
+                if (left)
+                    QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, reports);
             }
         });
     }
@@ -911,7 +940,10 @@ void QvelMonitoredItemModel::createServerSubscription(QvelFlow flow, quint32 ser
          [this, flow, serverId, session, made, handle, then, life](bool goesOn) {
              // The session's end (a Disconnect) came meanwhile: it took the subscription along.
              if (!goesOn || QvelGuiQueue::sessionLife(session) != *life) {
-                 // The server's session went meanwhile, and the subscription with it.
+                 // The server's session went meanwhile, and the subscription with it; the
+                 // relay stays until the session has deleted it.
+                 if (made->subscription)
+                     QvelGuiQueue::keepUntilDeleted(session, made->life, m_reports);
                  m_made.removeOne(made);
                  return;
              }
@@ -934,11 +966,13 @@ void QvelMonitoredItemModel::createServerSubscription(QvelFlow flow, quint32 ser
                  entry.subscription = made->subscription;
                  entry.clientSubscriptionHandle = handle;
                  entry.life = *life;
+                 entry.session = session;
              }
              const auto built = [this, serverId, session, made, entry, result, then](QList<QvelEventNode*> roots) {
                  // The caller takes the subscription over from here, unless the session took it along.
                  m_made.removeOne(made);
                  if (sessionOf(serverId) != session) {
+                     QvelGuiQueue::keepUntilDeleted(entry.session, entry.life, m_reports);
                      qDeleteAll(roots);
                      return;
                  }
@@ -1415,9 +1449,8 @@ void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(QvelFlow flow, quint3
     const ServerSubscription entry = m_subscriptions.value(serverId);
     UaSession* session = sessionOf(serverId);
     if (session && entry.subscription) {
-        auto ask = std::make_shared<DeleteSubscriptionCall>();
+        auto ask = std::make_shared<DeleteSubscriptionCall>(entry, m_reports);
         ask->settings = callSettings();
-        ask->subscription = entry.subscription;
         // Out of the map first: nothing meanwhile uses it any more.
         m_subscriptions.remove(serverId);
         auto asked = std::make_shared<bool>(false);
@@ -1443,6 +1476,8 @@ void QvelMonitoredItemModel::deleteSubscriptionWithoutRows(QvelFlow flow, quint3
              entry.life);
         return;
     }
+    // Gone with its session, which may report through the relay until it deleted it.
+    QvelGuiQueue::keepUntilDeleted(entry.session, entry.life, m_reports);
     m_sessions.remove(serverId);
     m_subscriptions.remove(serverId);
     then();
@@ -1722,13 +1757,14 @@ void QvelMonitoredItemModel::serverStatusCalls(QvelFlow flow, quint32 serverId, 
             const ServerSubscription entry = m_subscriptions.take(serverId);
             UaSession* session = sessionOf(serverId);
             if (session && entry.subscription) {
-                auto ask = std::make_shared<DeleteSubscriptionCall>();
+                auto ask = std::make_shared<DeleteSubscriptionCall>(entry, m_reports);
                 ask->settings = callSettings();
-                ask->subscription = entry.subscription;
-                // Not run once its life ended: the session deleted it itself.
+                // Not run once its life ended: the session deletes it itself.
                 call(flow, serverId, session,
                      [ask, session] { session->deleteSubscription(ask->settings, &ask->subscription, 100); }, [](bool) {},
                      entry.life);
+            } else {
+                QvelGuiQueue::keepUntilDeleted(entry.session, entry.life, m_reports);
             }
         } else if (status == QvelConnectionStatus::Connected && hasRows) {
             const auto refreshed = [this, flow, serverId, previous](UaStatus) {
@@ -1801,14 +1837,14 @@ void QvelMonitoredItemModel::subscriptionStatusCalls(QvelFlow flow, quint32 clie
         });
     };
     if (UaSession* session = sessionOf(serverId)) {
-        auto ask = std::make_shared<DeleteSubscriptionCall>();
+        auto ask = std::make_shared<DeleteSubscriptionCall>(entry, m_reports);
         ask->settings = callSettings();
-        ask->subscription = entry.subscription;
         call(flow, serverId, session,
              [ask, session] { session->deleteSubscription(ask->settings, &ask->subscription, 100); },
              [again](bool) { again(); }, entry.life);
         return;
     }
+    QvelGuiQueue::keepUntilDeleted(entry.session, entry.life, m_reports);
     again();
 }
 

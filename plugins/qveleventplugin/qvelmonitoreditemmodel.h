@@ -35,6 +35,9 @@ struct ServerSubscription
     UaClientSdk::UaSubscription* subscription = nullptr;
     quint32 clientSubscriptionHandle = 0;
     QvelGuiQueue::SessionLife life = 0;
+    // The session it came from, named only to the session's lives (never called through):
+    // the relay stays until that session has deleted an object the model let go of.
+    const void* session = nullptr;
 };
 
 // The configuration tree of one event view and everything the view holds on the

@@ -16,6 +16,7 @@
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
+#include <qvtest/lateanswers.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uabytestring.h>
@@ -656,6 +657,57 @@ TEST_F(EventModelFake, DeletionsBegunAfterADisconnectAskForNoSubscriptionItDelet
         const auto log = app.log();
         for (int k = before; k < log.size(); ++k)
             EXPECT_LT(log.at(k).level, int(QvelLogLevel::Error)) << log.at(k).message.toStdString();
+    }
+}
+
+// The session's Disconnected report ended the subscription's life (or the server's session
+// went from the application) and the model forgot the subscription or went, but the
+// session deletes it only later: an answer the server sent before reaches the relay the
+// subscription reports to, which stays until the session has deleted it.
+TEST_F(EventModelFake, AnAnswerAfterTheSubscriptionWasLetGoReachesNoRelayThatWent)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> letGo;
+    } cases[] = {
+        {"closed once the life ended", [] {}},
+        {"last row removed once the life ended, then closed", [this] { ASSERT_TRUE(model->removeRows(0, 1)); }},
+        {"forgotten at Disconnected, then closed",
+         [this] { model->serverStatusChanged(1, QvelConnectionStatus::Disconnected, NamespaceMap()); }},
+        {"a bad status once the life ended, then closed",
+         [this] {
+             model->subscriptionStatusChanged(model->serverSubscription(1).clientSubscriptionHandle,
+                                              UaStatus(OpcUa_BadTimeout));
+         }},
+        {"closed with its session gone from the application", [this] { app.current = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        qvtest::DeliveredAnswers delivered;
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, qvtest::subscriptionResponder(7));
+        // Answered by the server, each answer still on the way.
+        uafake::respond(&OpcUa_PublishRequest_EncodeableType, [](const uafake::Request&) {
+            return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, qvtest::publishAnswer(7, 1, true))
+                .hold();
+        });
+        drop({10});
+        ASSERT_EQ(model->rowCount(), 1);
+        m_state->sendPublishRequests(false, true);
+        ASSERT_TRUE(uafake::waitForHeld(1));
+        lives.connectionStatusChanged(0, UaClient::Disconnected);
+        c.letGo();
+        settle();
+        model.reset();
+        ASSERT_TRUE(waitFor([] { return !QvelGuiQueue::servingWorkRunning(); }));
+        const int before = delivered.count();
+        uafake::release();
+        EXPECT_TRUE(delivered.waitForMore(before));
+        m_state->waitForPublishHandlers();
+        // The relay goes once the session has deleted the subscription.
+        qvtest::disconnectWhileTheWindowWaits(*m_session);
     }
 }
 
