@@ -86,6 +86,24 @@ private:
     const std::function<void(bool, const QImage&, const QSize&)> m_done;
 };
 
+// Step thread: doomed goes at the server. One the session keeps (its life ended first,
+// and the session deletes it itself, or the call was refused) keeps link, which it
+// reports to, until the session has deleted it. False when nothing was asked.
+bool deleteKept(UaSession* session, ServiceSettings& service, const QvelGuiQueue::Kept<UaSubscription>& doomed,
+                const std::shared_ptr<void>& link, UaStatus* status = nullptr)
+{
+    UaSubscription* left = nullptr;
+    const bool asked = QvelGuiQueue::useKept(doomed, link, [&](UaSubscription* own) {
+        const UaStatus deleted = session->deleteSubscription(service, &own, 100);
+        if (status)
+            *status = deleted;
+        left = own;
+    });
+    if (left)
+        QvelGuiQueue::keepUntilDeleted(doomed.session, doomed.life, link);
+    return asked;
+}
+
 } // namespace
 
 // What the view shares with its calls and what they may leave behind when it goes: the
@@ -110,25 +128,21 @@ public:
                                     [subscription](const Made& m) { return m.subscription.object == subscription; }),
                      m_made.end());
     }
-    // What was made on session and not taken.
-    std::vector<Kept> leftOn(UaSession* session)
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        std::vector<Kept> left;
-        for (const Made& m : m_made) {
-            if (m.session == session)
-                left.push_back(m.subscription);
-        }
-        m_made.clear();
-        return left;
-    }
-
-private:
     struct Made
     {
         UaSession* session;
         Kept subscription;
     };
+    // What was made and not taken.
+    std::vector<Made> takeLeft()
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        std::vector<Made> left;
+        left.swap(m_made);
+        return left;
+    }
+
+private:
     std::mutex m_mutex;
     std::vector<Made> m_made;
 };
@@ -208,13 +222,11 @@ QvelImage::~QvelImage()
     m_link->detach();
     // The end waits for no server: the monitored item and the subscription are deleted
     // beside the window once the calls still running have ended, and so are subscriptions
-    // made by calls whose answer came too late for the view. A session that went took
-    // its subscriptions with it.
+    // made by calls whose answer came too late for the view. A session that went takes
+    // its subscriptions with it, which may report through the link until it deleted them.
     UaSession* session = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
-    if (!session)
-        return;
-    const QvelGuiQueue::Kept<UaSubscription> subscription =
-        session == m_pSession ? m_subscription : QvelGuiQueue::Kept<UaSubscription>();
+    const QvelGuiQueue::Kept<UaSubscription> subscription = m_subscription;
+    const bool asked = session && session == m_pSession;
     ServiceSettings service;
     service.callTimeout = OpcUa_UInt32(callTimeout());
     const OpcUa_UInt32 itemId = m_monitoredItemId;
@@ -226,7 +238,7 @@ QvelImage::~QvelImage()
     if (!plugin)
         logGuard.close();
     const std::shared_ptr<QvelImageLink> link = m_link;
-    QvelFlows::handOff([link, session, subscription, service, itemId, app, serverId, logGuard]() mutable {
+    QvelFlows::handOff([link, session, subscription, asked, service, itemId, app, serverId, logGuard]() mutable {
         link->waitIdle();
         const auto logged = [&](const char* failed, const char* succeeded, const UaStatus& status) {
             const OpcUa_StatusCode code = status.statusCode();
@@ -239,8 +251,11 @@ QvelImage::~QvelImage()
                                            tr("ImageViewer Plugin"));
             });
         };
-        // A subscription whose session's life ended went with it: nothing to say.
-        QvelGuiQueue::useKept(subscription, [&](UaSubscription* own) {
+        // A subscription whose session's life ended goes with it: nothing to say. One of a
+        // session the application no longer has is only waited for.
+        const QvelGuiQueue::Kept<UaSubscription> doomed = asked ? subscription : QvelGuiQueue::Kept<UaSubscription>();
+        UaSubscription* left = asked ? nullptr : subscription.object;
+        QvelGuiQueue::useKept(doomed, link, [&](UaSubscription* own) {
             UaUInt32Array ids;
             ids.create(1);
             ids[0] = itemId;
@@ -253,9 +268,16 @@ QvelImage::~QvelImage()
             status = session->deleteSubscription(service, &own, 100);
             logged(QT_TR_NOOP("DeleteSubscription failed: %1"), QT_TR_NOOP("DeleteSubscription succeeded: %1"),
                    status);
+            left = own;
         });
-        for (const QvelGuiQueue::Kept<UaSubscription>& made : link->leftOn(session))
-            QvelGuiQueue::useKept(made, [&](UaSubscription* own) { session->deleteSubscription(service, &own, 100); });
+        if (left)
+            QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, link);
+        for (const QvelImageLink::Made& made : link->takeLeft()) {
+            if (session && made.session == session)
+                deleteKept(session, service, made.subscription, link);
+            else
+                QvelGuiQueue::keepUntilDeleted(made.subscription.session, made.subscription.life, link);
+        }
     });
 }
 
@@ -263,6 +285,9 @@ UaSession* QvelImage::liveSession()
 {
     UaSession* session = m_pAppInterface ? m_pAppInterface->session(m_serverId) : nullptr;
     if (session != m_pSession) {
+        // Gone with the session it came from, which may report through the link until
+        // it deleted it.
+        QvelGuiQueue::keepUntilDeleted(m_subscription.session, m_subscription.life, m_link);
         m_subscription = {};
         m_currentHandle = 0;
         m_pSession = session;
@@ -417,20 +442,20 @@ void QvelImage::createSubscription(QvelFlow flow, Next next)
             m_link->taken(call->subscription);
             // A Disconnect came meanwhile: the session's end took the subscription along.
             if (call->subscription && !QvelGuiQueue::lives(call->kept)) {
+                QvelGuiQueue::keepUntilDeleted(call->kept.session, call->kept.life, m_link);
                 m_currentHandle = 0;
                 return next(OpcUa_BadInvalidState);
             }
             if (call->status.isGood() && call->subscription && (liveSession() != session || m_subscription)) {
                 // The server went or another flow subscribed meanwhile: this one is not kept.
-                if (liveSession() != session)
+                if (liveSession() != session) {
+                    QvelGuiQueue::keepUntilDeleted(call->kept.session, call->kept.life, m_link);
                     return next(OpcUa_BadInvalidState);
+                }
                 const QvelGuiQueue::Kept<UaSubscription> unkept = call->kept;
+                const std::shared_ptr<QvelImageLink> link = m_link;
                 return step(
-                    flow,
-                    [session, service, unkept]() mutable {
-                        QvelGuiQueue::useKept(unkept,
-                                              [&](UaSubscription* own) { session->deleteSubscription(service, &own, 100); });
-                    },
+                    flow, [session, service, unkept, link]() mutable { deleteKept(session, service, unkept, link); },
                     [next] { next(OpcUa_BadInvalidState); });
             }
             m_subscription = call->subscription ? call->kept : QvelGuiQueue::Kept<UaSubscription>();
@@ -507,17 +532,19 @@ void QvelImage::deleteSubscription(QvelFlow flow, Next next)
             log(QvelLogLevel::Info, tr("DeleteSubscription succeeded: %1").arg(statusText(status)));
         next(status);
     };
-    if (!session)
+    if (!session) {
+        QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, m_link);
         return logged(OpcUa_BadConnectionClosed);
+    }
     // Once its session's life ended (a Disconnect), the session deleted the subscription
     // itself: nothing is asked, and nothing failed.
     const auto status = std::make_shared<UaStatus>();
     const auto asked = std::make_shared<bool>(false);
+    const std::shared_ptr<QvelImageLink> link = m_link;
     step(
         flow,
-        [session, service, subscription, status, asked]() mutable {
-            *asked = QvelGuiQueue::useKept(
-                subscription, [&](UaSubscription* own) { *status = session->deleteSubscription(service, &own, 100); });
+        [session, service, subscription, status, asked, link]() mutable {
+            *asked = deleteKept(session, service, subscription, link, status.get());
         },
         [logged, status, asked, next] {
             if (!*asked)

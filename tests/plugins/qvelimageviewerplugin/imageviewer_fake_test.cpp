@@ -15,6 +15,7 @@
 #include <quenvale/jobs/qvelsteppool.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
+#include <qvtest/lateanswers.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>
@@ -189,6 +190,47 @@ TEST_F(ImageViewerFake, StepsBegunAfterADisconnectUseNoSubscriptionItDeleted)
         EXPECT_EQ(viewRequests(), before);
         EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
         EXPECT_EQ(errors(), 0);
+    }
+}
+
+// The session's Disconnected report ended the subscription's life (or the server's session
+// went from the application) and the view forgot the subscription or went, but the
+// session deletes it only later: an answer the server sent before reaches the link the
+// subscription reports to, which stays until the session has deleted it.
+TEST_F(ImageViewerFake, AnAnswerAfterTheSubscriptionWasLetGoReachesNoLinkThatWent)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> letGo;
+    } cases[] = {
+        {"closed once the life ended", [] {}},
+        {"cleared once the life ended, then closed", [this] { viewer->clear(); }},
+        {"closed with its session gone from the application", [this] { app.current = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        qvtest::DeliveredAnswers delivered;
+        // Answered by the server, its answer still on the way.
+        uafake::push(&OpcUa_PublishRequest_EncodeableType,
+                     uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, qvtest::publishAnswer(77, 1))
+                         .hold());
+        m_state->sendPublishRequests(false, true);
+        ASSERT_TRUE(uafake::waitForHeld(1));
+        lives.connectionStatusChanged(0, UaClient::Disconnected);
+        c.letGo();
+        EXPECT_TRUE(qvtest::waitFor([this] { return !viewer->busy(); }));
+        viewer.reset();
+        ASSERT_TRUE(stepsEnded());
+        const int before = delivered.count();
+        uafake::release();
+        EXPECT_TRUE(delivered.waitForMore(before));
+        m_state->waitForPublishHandlers();
+        EXPECT_EQ(sent(&OpcUa_DeleteSubscriptionsRequest_EncodeableType), 0u);
+        // The link goes once the session has deleted the subscription.
+        qvtest::disconnectWhileTheWindowWaits(*m_session);
     }
 }
 
