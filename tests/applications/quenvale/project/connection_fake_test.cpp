@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <qvtest/disconnectwait.h>
 #include <qvtest/gate.h>
+#include <qvtest/fakesubscriptions.h>
+#include <qvtest/lateanswers.h>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -408,6 +410,50 @@ TEST_F(ModelChangeSubscription, ANodeRemovedWhileTheAttemptIsHeldHearsNothingOfI
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(record->saw(QvelConnectionStatus::Connected));
     EXPECT_EQ(uafake::requests(&OpcUa_CreateSubscriptionRequest_EncodeableType).size(), 1u);
+}
+
+// The node is the callback of its model-change subscription: whether deleted or retired,
+// it goes only after its session's disconnect deleted the subscription, so an event the
+// server sent before reaches no node that went.
+TEST_F(ModelChangeSubscription, AnEventOnItsWayWhenTheNodeGoesReachesNoNodeThatWent)
+{
+    const struct
+    {
+        const char* name;
+        bool retired;
+    } cases[] = {{"deleted", false}, {"retired", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        qvtest::DeliveredAnswers delivered;
+        node->connectServer(false);
+        ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() > 0; }, 10000));
+        // The first attempt is refused; the one asked for then registers.
+        uafake::respond(&OpcUa_CreateSubscriptionRequest_EncodeableType, qvtest::subscriptionResponder(9));
+        uafake::respond(&OpcUa_CreateMonitoredItemsRequest_EncodeableType, qvtest::CreatedItems(500).responder());
+        // Answered by the server, each answer still on the way.
+        uafake::respond(&OpcUa_PublishRequest_EncodeableType, [](const uafake::Request&) {
+            return uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, qvtest::publishAnswer(9, 1, true))
+                .hold();
+        });
+        uafake::release();
+        ASSERT_TRUE(qvtest::waitFor([&] { return node->state() == QvelConnectionStatus::Connected; }, 10000));
+        node->subscribeModelChangeEvents();
+        ASSERT_TRUE(qvtest::waitFor([&] { return node->subscribedToModelChanges(); }, 10000));
+        ASSERT_TRUE(qvtest::waitFor([] { return uafake::heldCount() > 0; }, 10000));
+        const int before = delivered.count();
+        if (c.retired) {
+            node.release()->retire();
+            ASSERT_TRUE(qvtest::waitFor([] { return QvelProjectNodeServer::retiring() == 0; }, 10000));
+        } else {
+            node.reset();
+        }
+        uafake::release();
+        QvelServerConnection::waitForEndedSessions();
+        // The session deleted the subscription before the node went: nothing was delivered.
+        EXPECT_EQ(delivered.count(), before);
+    }
 }
 
 namespace {
