@@ -46,7 +46,7 @@ inline OpcUa_PublishResponse* publishAnswer(OpcUa_UInt32 subscriptionId, OpcUa_U
     return response;
 }
 
-// Counts the session's Publish handlers that ended with notifications, while it lives.
+// Counts the Publish handlers (of any session) that ended with notifications, while it lives.
 class DeliveredAnswers
 {
 public:
