@@ -8,7 +8,7 @@
 #include <qvtest/waitfor.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
-#include <qvtest/heldpublish.h>
+#include <qvtest/lateanswers.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uaplatformsetup.h>

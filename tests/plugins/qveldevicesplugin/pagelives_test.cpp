@@ -7,7 +7,7 @@
 #include <quenvale/jobs/qvelflow.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
-#include <qvtest/heldpublish.h>
+#include <qvtest/lateanswers.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <uabase/uaplatformsetup.h>

@@ -4,17 +4,16 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include <qvtest/fakesubscriptions.h>
+#include <qvtest/lateanswers.h>
 #include <qvtest/sessionlives.h>
 
 #include "perffake.h"
-#include "uasessionasync_p.h"
 #include "qvelactionsubscribe.h"
 #include "qvelnodemodel.h"
 #include "qvelperformancejob.h"
@@ -219,80 +218,26 @@ TEST_F(ItemActions, AStopAfterADisconnectUsesNoSubscriptionTheSessionDeleted)
     EXPECT_FALSE(log().contains(QStringLiteral("returned error"))) << log().toStdString();
 }
 
-// A Publish answer of subscription 7 with one data change.
-OpcUa_PublishResponse* dataAnswer(OpcUa_UInt32 sequence)
-{
-    auto* response = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
-    response->SubscriptionId = 7;
-    OpcUa_NotificationMessage& message = response->NotificationMessage;
-    message.SequenceNumber = sequence;
-    message.NoOfNotificationData = 1;
-    message.NotificationData = allocArray<OpcUa_ExtensionObject>(1);
-    OpcUa_ExtensionObject_Initialize(&message.NotificationData[0]);
-    void* body = nullptr;
-    OpcUa_EncodeableObject_CreateExtension(
-        &OpcUa_DataChangeNotification_EncodeableType, &message.NotificationData[0], &body);
-    auto* data = static_cast<OpcUa_DataChangeNotification*>(body);
-    data->NoOfMonitoredItems = 1;
-    data->MonitoredItems = allocArray<OpcUa_MonitoredItemNotification>(1);
-    OpcUa_MonitoredItemNotification_Initialize(&data->MonitoredItems[0]);
-    return response;
-}
-
-// The Publish handlers that ended with a data answer.
-struct Delivered
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    int count = 0;
-    bool data = false; // of the handler under way
-};
-Delivered& delivered()
-{
-    static Delivered d;
-    return d;
-}
-void countDelivered(UaClientSdk::PublishHandlerPoint point, const OpcUa_PublishResponse* response)
-{
-    std::lock_guard<std::mutex> lock(delivered().mutex);
-    if (point == UaClientSdk::PublishHandlerPoint::Begin)
-        delivered().data = response && response->NotificationMessage.NoOfNotificationData > 0;
-    if (point == UaClientSdk::PublishHandlerPoint::Done && delivered().data) {
-        ++delivered().count;
-        delivered().changed.notify_all();
-    }
-}
-
 // The session's Disconnected report ended the subscription's life and the test went, but
 // the session deletes the subscription only later: an answer the server sent before
 // reaches what the subscription reports to, which is not the test that is gone.
 TEST_F(ItemActions, ADataChangeAfterTheLifesEndReachesNoTestThatWent)
 {
-    UaClientSdk::setPublishHandlerHook(countDelivered);
+    qvtest::HeldDataChange change;
     // Its wait for a data change outlasts any machine's delay here.
-    QvelActionSetup slow = setup({ 2 }, 3);
+    QvelActionSetup slow = setup({2}, 3);
     slow.publishingInterval = 10000.0;
     auto* action = new QvelActionSubscribe(job.get(), slow);
     std::thread running([action] { action->run(); });
     EXPECT_TRUE(qvtest::waitFor(
         [] { return uafake::requests(&OpcUa_CreateMonitoredItemsRequest_EncodeableType).size() == 1; }));
     // Answered by the server, its answer still on the way.
-    uafake::push(&OpcUa_PublishRequest_EncodeableType,
-        uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType, dataAnswer(1)).hold());
-    m_state->sendPublishRequests(false, true);
-    EXPECT_TRUE(uafake::waitForHeld(1));
+    EXPECT_TRUE(change.answerHeld(m_state, 7));
     lives.connectionStatusChanged(0, UaClientSdk::UaClient::Disconnected);
     action->abort();
     running.join();
     delete action;
-    uafake::release();
-    {
-        std::unique_lock<std::mutex> lock(delivered().mutex);
-        EXPECT_TRUE(delivered().changed.wait_for(
-            lock, std::chrono::seconds(30), [] { return delivered().count > 0; }));
-    }
-    m_state->waitForPublishHandlers();
-    UaClientSdk::setPublishHandlerHook(nullptr);
+    EXPECT_TRUE(change.delivered(m_state));
     // Nothing was asked of the server for a subscription the session deletes itself.
     EXPECT_TRUE(uafake::requests(&OpcUa_DeleteSubscriptionsRequest_EncodeableType).empty());
 }

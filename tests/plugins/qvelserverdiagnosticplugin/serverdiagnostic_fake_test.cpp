@@ -16,7 +16,7 @@
 #include <quenvale/qvelprompt.h>
 #include <qvtest/fakeapplication.h>
 #include <qvtest/fakesubscriptions.h>
-#include <qvtest/heldpublish.h>
+#include <qvtest/lateanswers.h>
 #include <qvtest/sessionlives.h>
 #include <qvtest/stephold.h>
 #include <qvtest/waitfor.h>

@@ -11,12 +11,15 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "uasession_p.h"
 #include "uasessionasync_p.h"
 
 namespace qvtest {
 
-// A Publish answer of subscriptionId with one data change, or with one event when event.
-inline OpcUa_PublishResponse* publishAnswer(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequence, bool event = false)
+// A Publish answer of subscriptionId with one data change (of the item of clientHandle), or
+// with one event when event.
+inline OpcUa_PublishResponse* publishAnswer(OpcUa_UInt32 subscriptionId, OpcUa_UInt32 sequence, bool event = false,
+                                            OpcUa_UInt32 clientHandle = 0)
 {
     auto* response = uafake::create<OpcUa_PublishResponse>(&OpcUa_PublishResponse_EncodeableType);
     response->SubscriptionId = subscriptionId;
@@ -43,6 +46,7 @@ inline OpcUa_PublishResponse* publishAnswer(OpcUa_UInt32 subscriptionId, OpcUa_U
     data->MonitoredItems =
         static_cast<OpcUa_MonitoredItemNotification*>(OpcUa_Memory_Alloc(sizeof(OpcUa_MonitoredItemNotification)));
     OpcUa_MonitoredItemNotification_Initialize(&data->MonitoredItems[0]);
+    data->MonitoredItems[0].ClientHandle = clientHandle;
     return response;
 }
 
@@ -102,6 +106,37 @@ private:
             changed().notify_all();
         }
     }
+};
+
+// A data change the scripted server has answered while the client takes it only later: its
+// Publish answer held by the fake stack until delivered(), which waits for the end of the
+// handler that delivers it.
+class HeldDataChange
+{
+public:
+    // The session of state sends one Publish request, which the server answers with a data
+    // change of subscriptionId (one item of clientHandle); the answer is held.
+    bool answerHeld(UaClientSdk::UaSessionPrivate* state, OpcUa_UInt32 subscriptionId, OpcUa_UInt32 clientHandle = 1)
+    {
+        uafake::push(&OpcUa_PublishRequest_EncodeableType,
+                     uafake::Answer::response(&OpcUa_PublishResponse_EncodeableType,
+                                              publishAnswer(subscriptionId, 1, false, clientHandle))
+                         .hold());
+        state->sendPublishRequests(false, true);
+        return uafake::waitForHeld(1);
+    }
+    // Releases the answer; true once its handler has delivered it and ended.
+    bool delivered(UaClientSdk::UaSessionPrivate* state)
+    {
+        const int before = m_answers.count();
+        uafake::release();
+        const bool ended = m_answers.waitForMore(before);
+        state->waitForPublishHandlers();
+        return ended;
+    }
+
+private:
+    DeliveredAnswers m_answers;
 };
 
 } // namespace qvtest
