@@ -167,12 +167,20 @@ protected:
     {
         return QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(QCoreApplication::applicationPid());
     }
-    void connectAndShow(const QString& name)
+    void connectAs(const QString& name)
     {
         SessionConnectInfo info;
         info.SessionName = name.toUtf8().constData();
         SessionSecurityInfo security;
         ASSERT_TRUE(app.live.connect(url().toUtf8().constData(), info, security, nullptr).isGood());
+    }
+    void connectAndShow(const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(connectAs(name));
+        ASSERT_NO_FATAL_FAILURE(show());
+    }
+    void show()
+    {
         view.reset(new DiagnosticView(&app));
         ASSERT_TRUE(qvtest::settle(*view));
         ASSERT_NE(view->diagnosticSubscription.object, nullptr);
@@ -206,6 +214,22 @@ protected:
         return QString::fromUtf8(UaVariant(values[0].Value).toString().toUtf8());
     }
     void readSomething() { readValue(OpcUaId_Server_ServerStatus_CurrentTime); }
+    // The sessions the server lists now: its session objects below the summary.
+    int serverSessions()
+    {
+        ServiceSettings service;
+        BrowseRequestSettings browse;
+        UaByteString point;
+        UaReferenceDescriptions references;
+        if (!app.live.browse(service, UaNodeId(OpcUaId_Server_ServerDiagnostics_SessionsDiagnosticsSummary, 0), browse,
+                             point, references)
+                 .isGood())
+            return -1;
+        int objects = 0;
+        for (OpcUa_UInt32 i = 0; i < references.length(); ++i)
+            objects += references[i].NodeClass == OpcUa_NodeClass_Object ? 1 : 0;
+        return objects;
+    }
     int readCount(QTreeWidget* tree)
     {
         // A service counter: "Total <n> / Error <m>".
@@ -221,7 +245,7 @@ protected:
 TEST_F(ServerDiagnosticPages, ServerInformation)
 {
     const QString session = own("diagpages-info");
-    connectAndShow(session);
+    ASSERT_NO_FATAL_FAILURE(connectAndShow(session));
 
     // Build Info as the server says it, read here on its own.
     const QString productName = readValue(OpcUaId_Server_ServerStatus_BuildInfo_ProductName);
@@ -313,7 +337,7 @@ TEST_F(ServerDiagnosticPages, ServerInformation)
 
 TEST_F(ServerDiagnosticPages, DiscoveryResultsAndCertificates)
 {
-    connectAndShow(own("diagpages-discovery"));
+    ASSERT_NO_FATAL_FAILURE(connectAndShow(own("diagpages-discovery")));
     QTreeWidget* discovery = view->part("treeWidget_discovery");
     // The discovery services answer on the view's worker.
     qvtest::waitFor([&] { return discovery->topLevelItemCount() > 0; });
@@ -502,7 +526,10 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
         return said.contains("SESSION") || second.state() == QProcess::NotRunning;
     }, 30000));
     ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
-    connectAndShow(session);
+    ASSERT_NO_FATAL_FAILURE(connectAs(session));
+    // A session an earlier test closed leaves the server's list a moment later.
+    waitFor([&] { return serverSessions() == 2; }, 30000);
+    ASSERT_NO_FATAL_FAILURE(show());
 
     QTreeWidget* sessions = view->part("treeWidget_sessions");
     ASSERT_EQ(sessions->topLevelItemCount(), 2) << topTexts(sessions).join(" | ").toStdString();
