@@ -15,6 +15,8 @@
 #include <CmpRouter.h>
 #include <SysTime.h>
 
+#include <qvtest/countedwait.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +38,8 @@ using ctlsim::V3Responder;
 using ctlsim::V3Writer;
 using plchtest::HandlerProbe;
 using plchtest::Params;
+using qvtest::eventually;
+using qvtest::returnsWithin;
 
 namespace {
 
@@ -67,6 +71,39 @@ public:
     }
     std::function<void()> beforeExchange;
 };
+
+// The messages the channel hands to an object whose counting began: each after the object took it.
+std::atomic<int> s_messagesIn{0};
+PFCLIENTAPPHANDLEMESSAGE s_handleMessage = nullptr;
+int CountingHandleMessage(RTS_HANDLE hInstance, RTS_UI16 wChannel, PROTOCOL_DATA_UNIT pdu)
+{
+    const int r = s_handleMessage(hInstance, wChannel, pdu);
+    s_messagesIn++;
+    return r;
+}
+// Until the next Open, which sets the object's own handler again.
+void countMessages(Arti3Probe &o)
+{
+    s_messagesIn = 0;
+    s_handleMessage = o.m_IAllChannelClientApp.ClientApp.IClientAppHandleMessage;
+    o.m_IAllChannelClientApp.ClientApp.IClientAppHandleMessage = CountingHandleMessage;
+}
+
+// Whether the call returns within ms, counted in looks, while the node holds its replies back;
+// they go either way, so a call that waits for one returns then and its thread is joined.
+bool returnsWhileRepliesHeld(ControllerNode &node, int ms, const std::function<void()> &call)
+{
+    std::atomic<bool> returned{false};
+    node.holdReplies(true);
+    std::thread caller([&] {
+        call();
+        returned = true;
+    });
+    const bool inTime = eventually([&] { return returned.load(); }, ms);
+    node.holdReplies(false);
+    caller.join();
+    return inTime;
+}
 
 // A request of the test service 0x7E/n, with n as content so a reply names its request.
 Bytes request(uint16_t service)
@@ -216,15 +253,19 @@ TEST_F(Arti3, ALateReplyAnswersNothingAndTheChannelStaysBrokenUntilReopened)
 {
     auto o = object(direct(), 300);  // 600 ms for a reply
     ASSERT_EQ(o->Open(), 0);
-    slowService = 2;
+    countMessages(*o);
     uint16_t answered = 0;
-    const uint32_t start = SysTimeGetMs();
-    EXPECT_EQ(exchange(*o, 2, &answered), -1);
-    EXPECT_LT(SysTimeGetMs() - start, 1400u);
-    slowService = 0;
-    // Broken: fails at once, before and after the late reply has come.
-    EXPECT_EQ(exchange(*o, 5, &answered), -1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    long late = 1, before = 1;
+    // The exchange gives up at its time-out, not at the reply, which the node holds back.
+    EXPECT_TRUE(returnsWhileRepliesHeld(*node, 1400, [&] {
+        late = exchange(*o, 2, &answered);
+        // Broken: fails at once, before and after the late reply has come.
+        before = exchange(*o, 5, &answered);
+    })) << "the exchange waited for its reply";
+    EXPECT_EQ(late, -1);
+    EXPECT_EQ(before, -1);
+    EXPECT_EQ(answered, 0);
+    ASSERT_TRUE(eventually([] { return s_messagesIn.load() >= 1; }, 10000)) << "the late reply never came";
     EXPECT_EQ(exchange(*o, 5, &answered), -1);
     EXPECT_EQ(o->Close(), 0);
     ASSERT_EQ(o->Open(), 0);
@@ -259,19 +300,26 @@ TEST_F(Arti3, AnUnacknowledgedRequestIsResentFromTheChannelsOwnCopy)
 
 TEST_F(Arti3, AChannelErrorEndsAWaitingExchangeAtOnce)
 {
-    auto o = object(direct(), 5000);
+    auto o = object(direct(), 5000);  // 10 s for a reply
     ASSERT_EQ(o->Open(), 0);
-    node->setMessageHandler([](const Bytes &, bool) { return Bytes(); });  // no reply ever
-    std::thread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        node->closeChannel(1, 0x1234);  // the node numbers its channels from 1
+    std::atomic<bool> asked{false};
+    node->setMessageHandler([&](const Bytes &, bool) {
+        asked = true;
+        return Bytes();  // no reply ever
     });
     uint16_t answered = 0;
-    const uint32_t start = SysTimeGetMs();
-    EXPECT_EQ(exchange(*o, 2, &answered), -1);
-    const uint32_t took = SysTimeGetMs() - start;
-    closer.join();
-    EXPECT_LT(took, 300u + 500u + 300u);
+    std::atomic<long> result{1};
+    std::atomic<bool> returned{false};
+    std::thread caller([&] {
+        result = exchange(*o, 2, &answered);
+        returned = true;
+    });
+    // The request is out, so the exchange waits (it begins to before it sends).
+    EXPECT_TRUE(eventually([&] { return asked.load(); }, 10000)) << "the request never came";
+    node->closeChannel(1, 0x1234);  // the node numbers its channels from 1
+    EXPECT_TRUE(eventually([&] { return returned.load(); }, 2000)) << "the exchange waited on after the error";
+    caller.join();
+    EXPECT_EQ(result.load(), -1);
     EXPECT_TRUE(logged("CPLCComARTI3: <-SendService3() failed, Result = "));
     o->Close();
 }
@@ -342,9 +390,16 @@ TEST_F(Arti3, CloseWaitsForTheEncryptedTaskToLeaveAnExchangeItsCallerGaveUp)
         closed = true;
         cv.notify_all();
     });
+    // Nothing to wait for: the Close must not end while the task is held. 300 ms of looks give
+    // a Close that does not wait its time to end.
+    EXPECT_FALSE(eventually(
+        [&] {
+            std::lock_guard<std::mutex> lock(m);
+            return closed;
+        },
+        300));
     {
-        std::unique_lock<std::mutex> lock(m);
-        EXPECT_FALSE(cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return closed; }));
+        std::lock_guard<std::mutex> lock(m);
         release = true;
     }
     cv.notify_all();
@@ -361,9 +416,10 @@ TEST_F(Arti3, DriverMaskSelectsTheDrivers)
     auto tcp = object({{"DriverMask", "2"}});  // loads the TCP driver
     EXPECT_EQ(tcp->GetStatus(), PLCCOMSTATUS_OK);
     markLog();
-    const uint32_t start = SysTimeGetMs();
-    auto again = object({{"DriverMask", "2"}});  // finds it loaded
-    EXPECT_LT(SysTimeGetMs() - start, 100u);  // nothing loaded, no sleep
+    std::unique_ptr<Arti3Probe> again;
+    // Nothing loaded, so not the 100 ms sleep for new drivers' threads: half that, counted in looks.
+    EXPECT_TRUE(returnsWithin(50, [&] { again = object({{"DriverMask", "2"}}); }))  // finds it loaded
+        << "the object waited for drivers it did not load";
     EXPECT_EQ(again->GetStatus(), PLCCOMSTATUS_OK);
     EXPECT_FALSE(logged("could not be loaded"));
 }
@@ -575,11 +631,11 @@ TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
     uint8_t first = 0;
     ASSERT_TRUE(read(&first));
     EXPECT_EQ(first, 0x21);
-    node->delayReplies(1200);
-    const uint32_t t0 = SysTimeGetMs();
-    EXPECT_FALSE(read(&first));
-    node->delayReplies(0);
-    const uint32_t t1 = SysTimeGetMs();
+    // The reply comes once the read has given up at its time-out, well within 5 s.
+    bool readLate = true;
+    EXPECT_TRUE(returnsWhileRepliesHeld(*node, 5000, [&] { readLate = read(&first); }))
+        << "the read waited for its reply";
+    EXPECT_FALSE(readLate);
     // The failed exchange started a reconnect, which may be back already: the log (written
     // behind the calls) tells.
     bool lost = false;
@@ -592,7 +648,6 @@ TEST_F(Arti3, AReadAnsweredTooLateFailsAndTheReadAfterTheReconnectIsRight)
     for (int i = 0; i < 300 && handler->GetState() != STATE_RUNNING; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(handler->GetState(), STATE_RUNNING);
-    EXPECT_LT(t1 - t0, 5000u);
     first = 0;
     EXPECT_TRUE(read(&first));
     EXPECT_EQ(first, 0x21);
@@ -790,21 +845,27 @@ TEST_F(Arti3, AnEmptyAddressConnectsToTheOwnNode)
     auto handler = std::make_unique<HandlerProbe>(&c, &handlerDevice->desc, nullptr);
     const std::string handlerLog = dir.file("Own.log");
     ASSERT_EQ(handler->SetLogFile(handlerLog.c_str()), RESULT_OK);
-    const uint32_t start = SysTimeGetMs();
-    ASSERT_EQ(handler->Connect(0xFFFFFFFFu, nullptr, 1), RESULT_OK) << plchtest::readFile(handlerLog);
+    // No time-out waited on the way: connect, read and disconnect within 5 s, counted in looks.
+    RTS_RESULT connected = ERR_FAILED;
+    EXPECT_TRUE(returnsWithin(5000, [&] { connected = handler->Connect(0xFFFFFFFFu, nullptr, 1); }))
+        << "the connect waited";
+    ASSERT_EQ(connected, RESULT_OK) << plchtest::readFile(handlerLog);
     EXPECT_EQ(handler->GetState(), STATE_RUNNING);
     char name[] = "own";
     char *names[] = {name};
     PlcVarValue **ppValues = nullptr;
     uint32_t n = 0;
-    HVARLIST hList = handler->SyncReadVarsFromPlc(names, 1, &ppValues, &n);
+    HVARLIST hList = nullptr;
+    EXPECT_TRUE(returnsWithin(5000, [&] { hList = handler->SyncReadVarsFromPlc(names, 1, &ppValues, &n); }))
+        << "the read waited";
     ASSERT_NE(hList, nullptr);
     ASSERT_EQ(n, 1u);
     EXPECT_EQ(ppValues[0]->byData[0], 0x5A);
     EXPECT_EQ(ppValues[0]->byData[3], 0x03);
     handler->SyncReadVarsFromPlcReleaseValues(hList);
-    EXPECT_EQ(handler->Disconnect(), RESULT_OK);
-    EXPECT_LT(SysTimeGetMs() - start, 5000u);
+    RTS_RESULT disconnected = ERR_FAILED;
+    EXPECT_TRUE(returnsWithin(5000, [&] { disconnected = handler->Disconnect(); })) << "the disconnect waited";
+    EXPECT_EQ(disconnected, RESULT_OK);
     handler.reset();
     for (int i = 0; i < 100 && channels.openChannels() != 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -935,13 +996,16 @@ TEST_F(Arti3SlowNameService, AnAddressRequestGivenUpLeavesNoCallbackBehind)
 // An idle task whose communication cycle can be held: the name service meanwhile ends no
 // request, as when that cycle is late.
 std::atomic<bool> s_cycleHeld{false};
+std::atomic<int> s_cycles{0};  // the cycles run
 
 void HoldableIdle(SYS_TASK_PARAM *ptp)
 {
     SysTaskEnter(ptp->hTask);
     while (!__atomic_load_n(&ptp->bExit, __ATOMIC_ACQUIRE)) {
-        if (!s_cycleHeld)
+        if (!s_cycleHeld) {
             CMCallHook(CH_COMM_CYCLE, 0, 0, 0);
+            s_cycles++;
+        }
         SysTaskWaitSleep(ptp->hTask, 10);
     }
     SysTaskLeave(ptp->hTask);
@@ -974,10 +1038,11 @@ TEST_F(Arti3LateNameService, AnAddressRequestEndedAfterTheObjectWentReachesNothi
         whileClockMoves(clock, 500, 0, [&] { EXPECT_EQ(o->Open(), -1); });
         EXPECT_TRUE(logged("CPLCComARTI3: the name service did not end an address request"));
     }
-    s_cycleHeld = false;
     clock.advanceMs(1000);
+    const int before = s_cycles;
+    s_cycleHeld = false;
     // A few cycles of the name service, which end the request now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(eventually([&] { return s_cycles.load() >= before + 3; }, 10000)) << "the idle task ran no cycle";
 }
 
 // A name resolution answered after its object went: its first answer came, so the request

@@ -9,6 +9,8 @@
 
 #include <CmpLog.h>
 
+#include <qvtest/countedwait.h>
+
 #include <dirent.h>
 #include <unistd.h>
 
@@ -186,9 +188,7 @@ CPLCComBase *CreateGone(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE h
         if (!s_bArmed.load(std::memory_order_relaxed))
             return;
         s_bInOpen.store(true, std::memory_order_relaxed);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!s_bRelease.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
+        qvtest::eventually([] { return s_bRelease.load(std::memory_order_relaxed); }, 5000, 1);
     };
     return p;
 }
@@ -211,13 +211,8 @@ TEST_F(HandlerLife, DestroyedWhileTheReconnectThreadTries)
         // Asynchronous: the first try fails and the thread goes on trying.
         easy->Connect(0, nullptr, 0);
         s_bArmed.store(true, std::memory_order_relaxed);
-        bool bInOpen = false;
-        for (int waited = 0; waited < 5000 && !bInOpen; waited++) {
-            bInOpen = s_bInOpen.load(std::memory_order_relaxed);
-            if (!bInOpen)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_TRUE(bInOpen) << "the reconnect thread did not try again";
+        ASSERT_TRUE(qvtest::eventually([] { return s_bInOpen.load(std::memory_order_relaxed); }, 5000, 1))
+            << "the reconnect thread did not try again";
         Watchdog watchdog("the handler's destructor", 60);
         s_bRelease.store(true, std::memory_order_relaxed);
         easy.reset();
@@ -289,13 +284,7 @@ std::atomic<bool> s_bInCreate{false}, s_bDeleted{false};
 
 bool spinUntil(const std::atomic<bool> &flag)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!flag.load(std::memory_order_relaxed))
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        else
-            std::this_thread::yield();
-    return true;
+    return qvtest::eventually([&] { return flag.load(std::memory_order_relaxed); }, 10000, 1);
 }
 
 CPLCComBase *CreateWhileADeleteRuns(PlcConfig *pConfig, PlcDeviceDesc *pDevice, RTS_HANDLE hLogger,

@@ -48,6 +48,7 @@ struct ControllerNode::Impl
     std::vector<Bytes> unsolicited;
     int dropN = 0, duplicateN = 0, badMagicN = 0, delayMs = 0, otherConnN = 0;
     bool reorder = false;
+    bool held = false;
     int accepted = 0;
     std::atomic<int> open{0};
 
@@ -104,6 +105,10 @@ struct ControllerNode::Impl
         }
         if (delay > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [this] { return !held || stop.load(); });
+        }
         if (holdBack) {
             heldBack = frame;
             return;
@@ -288,7 +293,11 @@ ControllerNode::ControllerNode(std::uint16_t port, Bytes address) : d(new Impl(p
 
 ControllerNode::~ControllerNode()
 {
-    d->stop.store(true);
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->stop.store(true);
+    }
+    d->changed.notify_all();
     d->listener.wakeUp();
     d->thread.join();
 }
@@ -412,6 +421,15 @@ void ControllerNode::delayReplies(int milliseconds)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->delayMs = milliseconds;
+}
+
+void ControllerNode::holdReplies(bool held)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->held = held;
+    }
+    d->changed.notify_all();
 }
 
 void ControllerNode::sendUnsolicited(const RouterPackage &p)

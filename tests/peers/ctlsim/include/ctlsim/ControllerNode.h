@@ -53,6 +53,9 @@ public:
     // Holds the next reply back and sends it after the one behind it.
     void reorderNextReplies();
     void delayReplies(int milliseconds);
+    // While held, each reply waits on the node's thread (which then serves nothing else) until
+    // let go: a reply late by as long as the test wants, whatever the clock does meanwhile.
+    void holdReplies(bool held);
     // Sends the next replies on the newest other connection (none: the same one).
     void replyOnOtherConnection(int n);
     // Sends a frame to every connection at once, outside any request.
