@@ -39,7 +39,7 @@ using ctlsim::V3Writer;
 using plchtest::HandlerProbe;
 using plchtest::Params;
 using qvtest::eventually;
-using qvtest::returnsWithin;
+using qvtest::returnsWithinHere;
 
 namespace {
 
@@ -418,7 +418,7 @@ TEST_F(Arti3, DriverMaskSelectsTheDrivers)
     markLog();
     std::unique_ptr<Arti3Probe> again;
     // Nothing loaded, so not the 100 ms sleep for new drivers' threads: half that, counted in looks.
-    EXPECT_TRUE(returnsWithin(50, [&] { again = object({{"DriverMask", "2"}}); }))  // finds it loaded
+    EXPECT_TRUE(returnsWithinHere(50, [&] { again = object({{"DriverMask", "2"}}); }))  // finds it loaded
         << "the object waited for drivers it did not load";
     EXPECT_EQ(again->GetStatus(), PLCCOMSTATUS_OK);
     EXPECT_FALSE(logged("could not be loaded"));
@@ -847,7 +847,7 @@ TEST_F(Arti3, AnEmptyAddressConnectsToTheOwnNode)
     ASSERT_EQ(handler->SetLogFile(handlerLog.c_str()), RESULT_OK);
     // No time-out waited on the way: connect, read and disconnect within 5 s, counted in looks.
     RTS_RESULT connected = ERR_FAILED;
-    EXPECT_TRUE(returnsWithin(5000, [&] { connected = handler->Connect(0xFFFFFFFFu, nullptr, 1); }))
+    EXPECT_TRUE(returnsWithinHere(5000, [&] { connected = handler->Connect(0xFFFFFFFFu, nullptr, 1); }))
         << "the connect waited";
     ASSERT_EQ(connected, RESULT_OK) << plchtest::readFile(handlerLog);
     EXPECT_EQ(handler->GetState(), STATE_RUNNING);
@@ -856,7 +856,7 @@ TEST_F(Arti3, AnEmptyAddressConnectsToTheOwnNode)
     PlcVarValue **ppValues = nullptr;
     uint32_t n = 0;
     HVARLIST hList = nullptr;
-    EXPECT_TRUE(returnsWithin(5000, [&] { hList = handler->SyncReadVarsFromPlc(names, 1, &ppValues, &n); }))
+    EXPECT_TRUE(returnsWithinHere(5000, [&] { hList = handler->SyncReadVarsFromPlc(names, 1, &ppValues, &n); }))
         << "the read waited";
     ASSERT_NE(hList, nullptr);
     ASSERT_EQ(n, 1u);
@@ -864,7 +864,7 @@ TEST_F(Arti3, AnEmptyAddressConnectsToTheOwnNode)
     EXPECT_EQ(ppValues[0]->byData[3], 0x03);
     handler->SyncReadVarsFromPlcReleaseValues(hList);
     RTS_RESULT disconnected = ERR_FAILED;
-    EXPECT_TRUE(returnsWithin(5000, [&] { disconnected = handler->Disconnect(); })) << "the disconnect waited";
+    EXPECT_TRUE(returnsWithinHere(5000, [&] { disconnected = handler->Disconnect(); })) << "the disconnect waited";
     EXPECT_EQ(disconnected, RESULT_OK);
     handler.reset();
     for (int i = 0; i < 100 && channels.openChannels() != 0; i++)

@@ -10,6 +10,8 @@
 #include <PLCComFactory.h>
 #include <PLCComV2.h>
 
+#include <qvtest/countedwait.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -851,9 +853,10 @@ TEST_F(HandlerConnect, DisconnectLetsGoOfTheCallersOnlineAccess)
     ASSERT_EQ(h->EnterOnlineAccess(0xFFFFFFFFu), 0);
     EXPECT_EQ(h->Connect(0xFFFFFFFEu, nullptr, 0), 0);
     ASSERT_TRUE(eventually([&] { return log.contains("Reconnect[1]: Reconnect cycle begin..."); }));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(h->Disconnect(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    std::atomic<long> disconnected{-100};
+    EXPECT_TRUE(qvtest::returnsWithinHere(4000, [&] { disconnected = h->Disconnect(); }))
+        << "the Disconnect waited for the online access the caller holds";
+    EXPECT_EQ(disconnected.load(), 0);
     // Still held twice afterwards, by the caller alone.
     std::atomic<long> other{-100};
     std::thread([&] { other = h->EnterOnlineAccess(0); }).join();

@@ -8,6 +8,8 @@
 #include "V3Sent.h"
 #include "V3SimKind.h"
 
+#include <qvtest/countedwait.h>
+
 #include <cstring>
 #include <algorithm>
 #include <chrono>
@@ -937,9 +939,9 @@ TEST_P(HostileSymbols, EndInAFailureWithItsLogLine)
         V3SimKind &k = kind();
         c.arrange(responder, k);
         markLog();
-        const auto started = std::chrono::steady_clock::now();
-        EXPECT_EQ(k.LoadSymbols(), -1);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        long loaded = 0;
+        EXPECT_TRUE(qvtest::returnsWithinHere(20000, [&] { loaded = k.LoadSymbols(); })) << "the load went on";
+        EXPECT_EQ(loaded, -1);
         EXPECT_TRUE(logged(c.line)) << c.line;
         EXPECT_TRUE(logged("CPLCComBase3: No symbols available on PLC"));
         // Nothing of the failed load is kept.

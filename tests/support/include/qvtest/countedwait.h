@@ -49,6 +49,19 @@ inline bool returnsWithin(int ms, const std::function<void()> &call)
     return held;
 }
 
+// The same for a call that must run on this thread (one that owns what the thread holds): the
+// looks are another thread's, and a call that never returns is the watchdog's here too.
+inline bool returnsWithinHere(int ms, const std::function<void()> &call)
+{
+    std::atomic<bool> returned{false};
+    std::atomic<bool> inTime{false};
+    std::thread looker([&] { inTime = eventually([&] { return returned.load(); }, ms); });
+    call();
+    returned = true;
+    looker.join();
+    return inTime;
+}
+
 // Stops this whole process from a child until it is continued after ms: SIGSTOP from now(),
 // SIGCONT from the child, which sees the stop in the process's state.
 class ProcessStop
