@@ -795,10 +795,15 @@ TEST_F(ItfVarAccess, DisconnectWhileAnotherThreadDeletesTheList)
     DIVAdizoreCycEnterVarAccess(h, hList);
     const size_t deleting = log.count("->CycDeleteVarListInternal");
     std::atomic<RTS_I32> deleted{-100};
-    std::thread deleter([&] { deleted = DIVAdizoreCycDeleteVarList(h, hList); });
-    // No ASSERT while the thread runs: its end is waited for below in any case.
+    std::atomic<long> deleterTid{0};
+    std::thread deleter([&] {
+        deleterTid = static_cast<long>(syscall(SYS_gettid));
+        deleted = DIVAdizoreCycDeleteVarList(h, hList);
+    });
+    // No ASSERT while the thread runs: its end is waited for below in any case. Past the line
+    // the delete sleeps only in its wait for the variable access.
     EXPECT_TRUE(eventually([&] { return log.count("->CycDeleteVarListInternal") > deleting; }, 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the variable access
+    EXPECT_TRUE(eventually([&] { return asleep(deleterTid.load()); }, 5000)) << "the delete waits for nothing";
     {
         Watchdog watchdog("a Disconnect under the variable access while the list is deleted", 30,
                           [this] { showLogTail(); });
@@ -835,9 +840,14 @@ TEST_F(ItfVarAccess, DisconnectWhileASynchronousConnectReactivatesTheList)
     DIVAdizoreCycEnterVarAccess(h, hList);
     const size_t running = log.count("]: STATE_RUNNING");
     std::atomic<RTS_I32> connected{-100};
-    std::thread connector([&] { connected = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1); });
+    std::atomic<long> connectorTid{0};
+    std::thread connector([&] {
+        connectorTid = static_cast<long>(syscall(SYS_gettid));
+        connected = DIVAdizoreConnect(h, 0xFFFFFFFFu, 0, 1);
+    });
     EXPECT_TRUE(eventually([&] { return log.count("]: STATE_RUNNING") > running; }, 20000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // on to the reactivation
+    // On to the reactivation, whose wait for the variable access is where the connect sleeps.
+    EXPECT_TRUE(eventually([&] { return asleep(connectorTid.load()); }, 5000)) << "the connect waits for nothing";
     {
         Watchdog watchdog("a Disconnect under the variable access while a connect reactivates the list", 30,
                           [this] { showLogTail(); });
@@ -1045,6 +1055,7 @@ TEST_F(ItfSyncConnect, WhileTheReconnectThreadsOpenFails)
                       [this] { showLogTail(); });
     startWithAFailingReconnectThread();
     const std::thread::id client = std::this_thread::get_id();
+    const long clientTid = static_cast<long>(syscall(SYS_gettid));
     FailureHold hold;
     hold.client = client;
     ASSERT_EQ(DIVAdizoreSetConnectionCallbacks2(h, HoldTheFailure, &hold, nullptr, nullptr), 0);
@@ -1053,7 +1064,7 @@ TEST_F(ItfSyncConnect, WhileTheReconnectThreadsOpenFails)
     // The thread's next failed open returns once the client's connect has begun and tries to
     // open beside it (waiting for the online access the thread holds), or a second after the
     // connect began; its report of the failure then waits until the client opens.
-    s_channels.set([&, client](OpenStep step, long lResult) {
+    s_channels.set([&, client, clientTid](OpenStep step, long lResult) {
         if (std::this_thread::get_id() == client) {
             if (step == OpenStep::Before)
                 hold.clientOpening = true;
@@ -1065,7 +1076,7 @@ TEST_F(ItfSyncConnect, WhileTheReconnectThreadsOpenFails)
         const size_t opening = log.count(kOpening);
         eventually([&] { return log.count(kConnecting) > connecting; }, 20000);
         eventually([&] { return log.count(kOpening) > opening; }, 1000);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on to the online access
+        eventually([&] { return asleep(clientTid); }, 1000);  // on to the online access
     });
     if (!eventually([&] { return held.load(); }, 20000)) {
         // The callback and the hook use this test's locals, the handler lives on to the tear-down.

@@ -46,6 +46,12 @@ public:
         }
     }
     bool ended() const { return m_ended; }
+    // Whether something arrives within ms.
+    bool readable(int ms)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) == 1;
+    }
 
 private:
     int m_fd = -1;
@@ -160,13 +166,40 @@ TEST(SimNode, InjectedFaultsShowOnTheWire)
         EXPECT_TRUE(first.readAll(50).empty());
     }
 
+    {
+        // Late by at least the delay: a stop of the process makes it later only.
+        ControllerNode node;
+        node.useEcho();
+        node.delayReplies(300);
+        RawClient client(node.port());
+        const auto start = std::chrono::steady_clock::now();
+        client.write(ctlsim::encodeFrame(ctlsim::encodePackage(request(1, {1}))));
+        ASSERT_TRUE(client.readable(10000));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_EQ(client.readAll(), r1);
+    }
+
+    // Held: nothing comes until the reply is let go, then it comes.
     ControllerNode node;
     node.useEcho();
-    node.delayReplies(300);
+    node.holdReplies(true);
     RawClient client(node.port());
     client.write(ctlsim::encodeFrame(ctlsim::encodePackage(request(1, {1}))));
-    EXPECT_TRUE(client.readAll(150).empty());
+    ASSERT_TRUE(node.waitReceived(1));
+    EXPECT_FALSE(client.readable(300));
+    node.holdReplies(false);
     EXPECT_EQ(client.readAll(), r1);
+}
+
+// A node that holds a reply when it goes still ends.
+TEST(SimNode, EndsWhileItHoldsAReply)
+{
+    ControllerNode node;
+    node.useEcho();
+    node.holdReplies(true);
+    RawClient client(node.port());
+    client.write(ctlsim::encodeFrame(ctlsim::encodePackage(request(1, {1}))));
+    ASSERT_TRUE(node.waitReceived(1));
 }
 
 TEST(SimNode, RecordsMalformedClientInputAsViolationsAndKeepsServing)
