@@ -37,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include <qvtest/countedwait.h>
+
 namespace {
 
 ssize_t seamGetRandom(void *p, size_t n, unsigned int flags)
@@ -172,10 +174,10 @@ bool pending(RTS_RESULT r)
 // Repeats a non-blocking step while it asks to, waiting for the socket in between (bounded).
 template <typename Step> RTS_RESULT repeat(int fd, Step step)
 {
-    // The socket adapter asks to retry reads and writes alike: wait for input, briefly.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The socket adapter asks to retry reads and writes alike: wait for input, briefly. The
+    // bound counts the waits (2 ms at most each), not the clock, which a stopped process passes.
     RTS_RESULT r = step();
-    while (pending(r) && std::chrono::steady_clock::now() < end) {
+    for (int waited = 0; pending(r) && waited < 5000; waited += 2) {
         pollfd p{fd, POLLIN, 0};
         (void)::poll(&p, 1, 2);
         r = step();
@@ -738,9 +740,11 @@ TEST_F(TlsSocket, AnImmediateClientShowsDecryptedDataAsReadable)
     rd.fd_array[0] = h;
     SOCKET_TIMEVAL wait{5, 0};
     int ready = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(itf->ISysSock2Select(h, 0, &rd, nullptr, nullptr, &wait, &ready), (RTS_RESULT)ERR_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    // At once, not after its 5 s: counted in looks, so a stop of the process counts for nothing.
+    RTS_RESULT selected = ERR_FAILED;
+    EXPECT_TRUE(qvtest::returnsWithinHere(
+        1000, [&] { selected = itf->ISysSock2Select(h, 0, &rd, nullptr, nullptr, &wait, &ready); }));
+    EXPECT_EQ(selected, (RTS_RESULT)ERR_OK);
     EXPECT_EQ(ready, 1);
     ASSERT_EQ(rd.fd_count, 1u);
     EXPECT_EQ(rd.fd_array[0], h);
