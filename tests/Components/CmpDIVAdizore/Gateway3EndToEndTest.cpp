@@ -333,9 +333,16 @@ TEST_F(Gateway3EndToEnd, CloseWaitsForTheEncryptedTaskToLeaveAnExchangeItsCaller
         closed = true;
         cv.notify_all();
     });
+    // Nothing to wait for: the Close must not end while the task is held. 300 ms of looks give
+    // a Close that does not wait its time to end.
+    EXPECT_FALSE(qvtest::eventually(
+        [&] {
+            std::lock_guard<std::mutex> lock(m);
+            return closed;
+        },
+        300));
     {
-        std::unique_lock<std::mutex> lock(m);
-        EXPECT_FALSE(cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return closed; }));
+        std::lock_guard<std::mutex> lock(m);
         release = true;
     }
     cv.notify_all();

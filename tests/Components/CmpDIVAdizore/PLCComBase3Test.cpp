@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <qvtest/countedwait.h>
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -1055,10 +1057,19 @@ TEST_F(V3, CloseWaitsForTheTaskToLeaveAnExchangeItsCallerGaveUp)
         cv.notify_all();
     });
     {
-        // Close may not get through while the task is held: it has not closed a while later.
+        // Close may not get through while the task is held: it has not closed 300 ms of looks
+        // later.
         std::unique_lock<std::mutex> lock(m);
         cv.wait(lock, [&] { return closing; });
-        EXPECT_FALSE(cv.wait_for(lock, std::chrono::milliseconds(300), [&] { return closed; }));
+    }
+    EXPECT_FALSE(qvtest::eventually(
+        [&] {
+            std::lock_guard<std::mutex> lock(m);
+            return closed;
+        },
+        300));
+    {
+        std::lock_guard<std::mutex> lock(m);
         release = true;
     }
     cv.notify_all();
