@@ -13,6 +13,13 @@ const char kDocumentType[] = "Image Viewer";
 
 } // namespace
 
+// Views may outlive the plug-in at the program's end: they find no instance then.
+QvelImageViewerPlugin::~QvelImageViewerPlugin()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
 void QvelImageViewerPlugin::initialize(QvelApplicationInterface* app)
 {
     instance = this;

@@ -20,6 +20,7 @@ class QvelImageViewerPlugin : public QObject,
     Q_INTERFACES(QvelPluginInterface QvelDocumentInterface QvelAppEventInterface)
     Q_CLASSINFO("PluginName", "Image Viewer Plugin")
 public:
+    ~QvelImageViewerPlugin() override;
     void initialize(QvelApplicationInterface* app) override;
     void cleanup() override {}
     QString name() const override { return tr("Image Viewer Plugin"); }

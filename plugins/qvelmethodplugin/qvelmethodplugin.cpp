@@ -35,6 +35,13 @@ bool isGood(OpcUa_StatusCode code)
 
 } // namespace
 
+// A dialog's log line after the plug-in went finds no instance.
+QvelMethodPlugin::~QvelMethodPlugin()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
 void QvelMethodPlugin::initialize(QvelApplicationInterface* app)
 {
     instance = this;

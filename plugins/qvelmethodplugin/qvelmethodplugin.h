@@ -18,6 +18,7 @@ class QvelMethodPlugin : public QObject, public QvelPluginInterface, public Qvel
     Q_INTERFACES(QvelPluginInterface QvelAppEventInterface)
     Q_CLASSINFO("PluginName", "Method Plugin")
 public:
+    ~QvelMethodPlugin() override;
     void initialize(QvelApplicationInterface* app) override;
     void cleanup() override;
     QString name() const override { return tr("Method Plugin"); }
