@@ -527,21 +527,26 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
     }, 30000));
     ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
     ASSERT_NO_FATAL_FAILURE(connectAs(session));
-    // A session an earlier test closed leaves the server's list a moment later.
-    waitFor([&] { return serverSessions() == 2; }, 30000);
+    // The server's list may still hold a session of another test of this server (the
+    // program's, which the program test ends without a Quit): the view shows every one.
+    const int listed = serverSessions();
+    ASSERT_GE(listed, 2);
     ASSERT_NO_FATAL_FAILURE(show());
 
     QTreeWidget* sessions = view->part("treeWidget_sessions");
-    ASSERT_EQ(sessions->topLevelItemCount(), 2) << topTexts(sessions).join(" | ").toStdString();
+    ASSERT_EQ(sessions->topLevelItemCount(), listed) << topTexts(sessions).join(" | ").toStdString();
+    EXPECT_TRUE(topTexts(sessions).contains(QStringLiteral("ClientSession1")))
+        << topTexts(sessions).join(" | ").toStdString();
     QTreeWidgetItem* current = nullptr;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < sessions->topLevelItemCount(); ++i) {
         if (sessions->topLevelItem(i)->text(0).endsWith(QLatin1String(" (Current session)"))) {
             EXPECT_EQ(current, nullptr);
             current = sessions->topLevelItem(i);
         }
     }
     ASSERT_NE(current, nullptr);
-    EXPECT_TRUE(current->text(0).startsWith(session)) << current->text(0).toStdString();
+    const QString currentText = current->text(0);
+    EXPECT_TRUE(currentText.startsWith(session)) << currentText.toStdString();
 
     // Its details: 43 and 9 fields in order, each tree resolved, read and monitored once.
     const QList<QJsonObject> before = lines(session, "TranslateBrowsePathsToNodeIdsRequest");
@@ -592,7 +597,7 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
         }
     }
     ASSERT_NE(mine, nullptr) << topTexts(subscriptions).join(" | ").toStdString();
-    EXPECT_EQ(subscriptions->topLevelItemCount(), 2);
+    EXPECT_EQ(subscriptions->topLevelItemCount(), listed);
     subscriptions->setCurrentItem(mine);
     ASSERT_TRUE(qvtest::settle(*view));
     QTreeWidget* subscription = view->part("treeWidget_subscriptionDiagnostics");
@@ -611,9 +616,10 @@ TEST_F(ServerDiagnosticPages, SessionsAndSubscriptionsWithASecondClient)
     // the details go on with the session chosen before.
     second.closeWriteChannel();
     EXPECT_TRUE(second.waitForFinished(20000));
-    ASSERT_TRUE(waitFor([&] { return sessions->topLevelItemCount() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return sessions->topLevelItemCount() == listed - 1; }, 5000));
     EXPECT_EQ(sessions->currentItem(), nullptr);
-    EXPECT_TRUE(sessions->topLevelItem(0)->text(0).endsWith(QLatin1String(" (Current session)")));
+    EXPECT_FALSE(topTexts(sessions).contains(QStringLiteral("ClientSession1")));
+    EXPECT_TRUE(topTexts(sessions).contains(currentText));
     EXPECT_TRUE(diagnostics->isEnabled());
     EXPECT_EQ(diagnostics->topLevelItemCount(), 43);
     const int later = readCount(diagnostics);
