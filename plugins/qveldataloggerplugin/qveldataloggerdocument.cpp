@@ -99,22 +99,6 @@ QPalette redPalette(QPalette::ColorRole role)
     return palette;
 }
 
-// Step thread: doomed goes at the server. One the session keeps (its life ended first,
-// and the session deletes it itself, or the call was refused) keeps relay, which it
-// reports to, until the session has deleted it. False when nothing was asked.
-bool deleteKept(UaSession* session, ServiceSettings service, const QvelGuiQueue::Kept<UaSubscription>& doomed,
-                const std::shared_ptr<void>& relay, UaStatus& status)
-{
-    UaSubscription* left = nullptr;
-    const bool asked = QvelGuiQueue::useKept(doomed, relay, [&](UaSubscription* own) {
-        status = session->deleteSubscription(service, &own, 100);
-        left = own;
-    });
-    if (left)
-        QvelGuiQueue::keepUntilDeleted(doomed.session, doomed.life, relay);
-    return asked;
-}
-
 } // namespace
 
 // The callback the document's subscriptions report to. It passes each report on to
@@ -352,8 +336,9 @@ QvelDataLoggerDocument::~QvelDataLoggerDocument()
             std::lock_guard<std::mutex> hold(relay->use);
             for (const QvelGuiQueue::Kept<UaSubscription>& subscription : doomed) {
                 UaStatus status;
+                ServiceSettings call = service;
                 // One whose session's life ended goes with it: nothing to say.
-                deleteKept(session, service, subscription, relay, status);
+                QvelSubscriptionRelay::deleteKept(session, call, subscription, relay, &status);
                 if (status.isGood())
                     continue;
                 const QString text = QString::fromUtf8(UaStatusCode(status.statusCode()).toString().toUtf8());
@@ -1230,7 +1215,8 @@ void QvelDataLoggerDocument::deleteSubscription(QvelFlow flow, std::function<voi
     const std::shared_ptr<Relay> relay = m_relay;
     flow.step([session, service, doomed, status, relay, asked] {
         // Once its session's life ended the session deletes it itself.
-        *asked = deleteKept(session, service, doomed, relay, *status);
+        ServiceSettings call = service;
+        *asked = QvelSubscriptionRelay::deleteKept(session, call, doomed, relay, status.get());
     }, [this, session, status, then, asked] {
         if (currentSession() != session) {
             then(false);

@@ -10,24 +10,6 @@
 
 #include "qveldevicesplugin.h"
 
-namespace {
-// Step thread: deletes subscription within a use of its life. One whose life ended, or
-// whose session's disconnect began, the session deletes itself: relay, what it reports
-// to, stays until it has. connected: whether the session still was, after the call.
-void deleteKept(UaClientSdk::UaSession* session, UaClientSdk::ServiceSettings& settings,
-                const QvelSubscriptionRelay::Kept& subscription, const std::shared_ptr<QvelSubscriptionRelay>& relay,
-                UaStatus& status, bool* connected = nullptr)
-{
-    QvelGuiQueue::useKept(subscription, relay, [&](UaClientSdk::UaSubscription* own) {
-        status = session->deleteSubscription(settings, &own, 100);
-        if (connected)
-            *connected = session->isConnected();
-    });
-    if (status.statusCode() == OpcUa_BadConnectionClosed)
-        QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, relay);
-}
-} // namespace
-
 QvelDevicesWidgetSubscription::QvelDevicesWidgetSubscription(QvelApplicationInterface* applicationInterface,
                                                              QWidget* parent)
     : QvelDevicesWidgetBase(applicationInterface, parent), m_relay(std::make_shared<QvelSubscriptionRelay>(this)),
@@ -75,10 +57,8 @@ void QvelDevicesWidgetSubscription::releaseSubscription()
             OpcUa_UInt32(applicationInterface->setting(QStringLiteral("General.CallTimeout")).toInt());
         // The relay stays until the session has let go of the subscriptions.
         QvelFlows::handOff([session, settings, doomed, relay = m_relay]() mutable {
-            for (const QvelSubscriptionRelay::Kept& former : doomed) {
-                UaStatus status;
-                deleteKept(session, settings, former, relay, status);
-            }
+            for (const QvelSubscriptionRelay::Kept& former : doomed)
+                QvelSubscriptionRelay::deleteKept(session, settings, former, relay);
         });
     } else {
         // The server went: its session, whose deletion may still be under way, deletes them.
@@ -120,8 +100,7 @@ void QvelDevicesWidgetSubscription::createSubscription(QvelFlow& flow)
             *made = use.keep(created);
             // The page went meanwhile: the new subscription is nobody's.
             if (created && !relay->keep(*made)) {
-                UaStatus deleted;
-                deleteKept(session, settings, *made, relay, deleted);
+                QvelSubscriptionRelay::deleteKept(session, settings, *made, relay);
                 *made = {};
             }
         },
@@ -153,7 +132,8 @@ void QvelDevicesWidgetSubscription::deleteSubscription(QvelFlow& flow)
     // The relay stays until the session has let go of the subscription. Once its life
     // ended the session deleted it itself: nothing asked, nothing failed.
     flow.step([session, settings, former, status, connected, relay = m_relay]() mutable {
-            deleteKept(session, settings, former, relay, *status, connected.get());
+            if (QvelSubscriptionRelay::deleteKept(session, settings, former, relay, status.get()))
+                *connected = session->isConnected();
         },
         [this, status, connected] {
             // A server that is gone needs no report of each page it took along.

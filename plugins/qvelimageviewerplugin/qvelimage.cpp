@@ -86,24 +86,6 @@ private:
     const std::function<void(bool, const QImage&, const QSize&)> m_done;
 };
 
-// Step thread: doomed goes at the server. One the session keeps (its life ended first,
-// and the session deletes it itself, or the call was refused) keeps link, which it
-// reports to, until the session has deleted it. False when nothing was asked.
-bool deleteKept(UaSession* session, ServiceSettings& service, const QvelGuiQueue::Kept<UaSubscription>& doomed,
-                const std::shared_ptr<void>& link, UaStatus* status = nullptr)
-{
-    UaSubscription* left = nullptr;
-    const bool asked = QvelGuiQueue::useKept(doomed, link, [&](UaSubscription* own) {
-        const UaStatus deleted = session->deleteSubscription(service, &own, 100);
-        if (status)
-            *status = deleted;
-        left = own;
-    });
-    if (left)
-        QvelGuiQueue::keepUntilDeleted(doomed.session, doomed.life, link);
-    return asked;
-}
-
 } // namespace
 
 // What the view shares with its calls and what they may leave behind when it goes: the
@@ -274,7 +256,7 @@ QvelImage::~QvelImage()
             QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, link);
         for (const QvelImageLink::Made& made : link->takeLeft()) {
             if (session && made.session == session)
-                deleteKept(session, service, made.subscription, link);
+                QvelSubscriptionRelay::deleteKept(session, service, made.subscription, link);
             else
                 QvelGuiQueue::keepUntilDeleted(made.subscription.session, made.subscription.life, link);
         }
@@ -455,7 +437,7 @@ void QvelImage::createSubscription(QvelFlow flow, Next next)
                 const QvelGuiQueue::Kept<UaSubscription> unkept = call->kept;
                 const std::shared_ptr<QvelImageLink> link = m_link;
                 return step(
-                    flow, [session, service, unkept, link]() mutable { deleteKept(session, service, unkept, link); },
+                    flow, [session, service, unkept, link]() mutable { QvelSubscriptionRelay::deleteKept(session, service, unkept, link); },
                     [next] { next(OpcUa_BadInvalidState); });
             }
             m_subscription = call->subscription ? call->kept : QvelGuiQueue::Kept<UaSubscription>();
@@ -544,7 +526,7 @@ void QvelImage::deleteSubscription(QvelFlow flow, Next next)
     step(
         flow,
         [session, service, subscription, status, asked, link]() mutable {
-            *asked = deleteKept(session, service, subscription, link, status.get());
+            *asked = QvelSubscriptionRelay::deleteKept(session, service, subscription, link, status.get());
         },
         [logged, status, asked, next] {
             if (!*asked)

@@ -160,12 +160,8 @@ bool QvelActionItems::deleteSubscription(const Subscription& subscription)
 {
     UaClientSdk::ServiceSettings& settings = serviceSettings();
     UaStatus deleted;
-    // Once its life ended the session deletes it, and the relay stays until it has; so
-    // too once a disconnect under way refused it.
-    QvelGuiQueue::useKept(subscription, m_relay,
-        [&](UaSubscription* own) { deleted = m_pSession->deleteSubscription(settings, &own, 100); });
-    if (deleted.statusCode() == OpcUa_BadConnectionClosed)
-        QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, m_relay);
+    // Once its life ended the session deletes it, and the relay stays until it has.
+    QvelSubscriptionRelay::deleteKept(m_pSession, settings, subscription, m_relay, &deleted);
     if (deleted.isGood())
         return true;
     trace(50, tr("UaSession::deleteSubscription() returned error (%1)").arg(statusText(deleted.statusCode())));

@@ -98,19 +98,6 @@ QvelServerDiagnosticWidget::QvelServerDiagnosticWidget(QvelApplicationInterface*
 namespace {
 using Relay = std::shared_ptr<QvelSubscriptionRelay>;
 
-// Step thread: the subscription's deletion, unless its session's life ended or its
-// disconnect began: the session deletes it then itself, and relay, what it reports to,
-// stays until it has.
-void deleteKept(UaSession* session, ServiceSettings& service, const QvelSubscriptionRelay::Kept& subscription,
-                const Relay& relay)
-{
-    UaStatus status;
-    QvelGuiQueue::useKept(subscription, relay,
-                          [&](UaSubscription* own) { status = session->deleteSubscription(service, &own, 100); });
-    if (status.statusCode() == OpcUa_BadConnectionClosed)
-        QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, relay);
-}
-
 // GUI thread: subscriptions let go of without a session to delete them; the session,
 // whose end may still be under way, deletes them, and relay stays until it has.
 void keepUntilDeleted(const QList<QvelSubscriptionRelay::Kept>& subscriptions, const Relay& relay)
@@ -137,7 +124,7 @@ QvelServerDiagnosticWidget::~QvelServerDiagnosticWidget()
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s, service, doomed, relay = m_relay]() mutable {
                 for (const QvelSubscriptionRelay::Kept& subscription : doomed)
-                    deleteKept(s, service, subscription, relay);
+                    QvelSubscriptionRelay::deleteKept(s, service, subscription, relay);
             });
         }
     } else {
@@ -212,7 +199,7 @@ void QvelServerDiagnosticWidget::overtake()
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s, service, made, relay = m_relay]() mutable {
                 for (const QvelSubscriptionRelay::Kept& subscription : made)
-                    deleteKept(s, service, subscription, relay);
+                    QvelSubscriptionRelay::deleteKept(s, service, subscription, relay);
             });
         }
     } else {
@@ -268,7 +255,7 @@ void QvelServerDiagnosticWidget::serverRemoved(OpcUa_UInt32 serverId)
             ServiceSettings service;
             service.callTimeout = OpcUa_UInt32(callTimeout());
             QvelFlows::handOff([s = session, service, doomed, relay = m_relay]() mutable {
-                deleteKept(s, service, doomed, relay);
+                QvelSubscriptionRelay::deleteKept(s, service, doomed, relay);
             });
         } else {
             keepUntilDeleted({doomed}, m_relay);
@@ -403,7 +390,7 @@ void QvelServerDiagnosticWidget::createDiagnosticSubscription(QvelFlow& flow, Th
             *made = use.keep(created);
             // The view went or the flow was overtaken meanwhile: the subscription is nobody's.
             if (created && !relay->keep(*made, *stop)) {
-                deleteKept(s, service, *made, relay);
+                QvelSubscriptionRelay::deleteKept(s, service, *made, relay);
                 *made = {};
             }
         },
@@ -428,7 +415,7 @@ void QvelServerDiagnosticWidget::createDiagnosticSubscription(QvelFlow& flow, Th
             }
             ServiceSettings removal;
             removal.callTimeout = OpcUa_UInt32(callTimeout());
-            flow.step([s, removal, created, relay = m_relay]() mutable { deleteKept(s, removal, created, relay); },
+            flow.step([s, removal, created, relay = m_relay]() mutable { QvelSubscriptionRelay::deleteKept(s, removal, created, relay); },
                       then);
         });
 }
@@ -447,7 +434,7 @@ void QvelServerDiagnosticWidget::deleteDiagnosticSubscription(QvelFlow& flow, Th
     service.callTimeout = OpcUa_UInt32(callTimeout());
     UaSession* const s = session;
     // Whatever the result, the SDK calls the view no more for this subscription.
-    flow.step([s, service, doomed, relay = m_relay]() mutable { deleteKept(s, service, doomed, relay); }, then);
+    flow.step([s, service, doomed, relay = m_relay]() mutable { QvelSubscriptionRelay::deleteKept(s, service, doomed, relay); }, then);
 }
 
 void QvelServerDiagnosticWidget::monitorSessionAndSubscriptionCounts(QvelFlow& flow, Then then)

@@ -3,8 +3,10 @@
 #include <QList>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
+#include <clientsdk/uasession.h>
 #include <clientsdk/uasessioncallback.h>
 #include <clientsdk/uasubscription.h>
 #include <quenvale/jobs/qvelsessionlives.h>
@@ -33,6 +35,25 @@ public:
     // the step then deletes what it made itself.
     bool keep(const Kept& made);
     bool keep(const Kept& made, const std::atomic<bool>& stop);
+    // Step thread: deletes subscription through session within a use of its life; false,
+    // nothing asked, once that life ended. One the session keeps (its life ended and it
+    // deletes it itself, or it refused the call at a disconnect under way) keeps holder,
+    // what it reports to, until the session has deleted it. status: the call's, if asked.
+    static bool deleteKept(UaClientSdk::UaSession* session, UaClientSdk::ServiceSettings& settings,
+                           const Kept& subscription, const std::shared_ptr<void>& holder, UaStatus* status = nullptr)
+    {
+        UaClientSdk::UaSubscription* left = nullptr;
+        const bool asked = QvelGuiQueue::useKept(subscription, holder, [&](UaClientSdk::UaSubscription* own) {
+            const UaStatus deleted = session->deleteSubscription(settings, &own, 100);
+            if (status)
+                *status = deleted;
+            left = own;
+        });
+        if (left)
+            QvelGuiQueue::keepUntilDeleted(subscription.session, subscription.life, holder);
+        return asked;
+    }
+
     // GUI thread, in the step's done.
     void take(UaClientSdk::UaSubscription* made);
     // GUI thread: the flow of stop is overtaken; what steps made and no done took is
